@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The data and state of a string grid: text cells addressed by (column, row) from 0, sizes, fixed
+// header rows and columns, row heights, column widths, the current cell and the selected block.
+//
+// Rules callers rely on:
+// - A cell never written, or cleared, reads as "". Cells may be written and read outside the
+//   current counts; changing a count never discards texts.
+// - A count below 1 is taken as 1. A row (column) count not above the number of fixed rows
+//   (columns) lowers that number to the count minus 1, for good.
+// - The current cell is never a fixed cell while a non-fixed one exists. It moves to the last row
+//   (column) when the table shrinks past it, and to the first non-fixed cell when fixed rows or
+//   columns are lowered.
+// - Setting the default row height (column width) drops every single height (width) set before.
+//
+// Storage is sparse: memory grows with the texts stored, not with rows x columns. The stored
+// cells of one row, and of one column, can be visited in order, so work over a big mostly empty
+// table costs O(stored cells).
+class CellTable {
+ public:
+  CellTable() = default;
+
+  const std::string& Cells(int col, int row) const;
+  void SetCells(int col, int row, std::string text);
+
+  int ColCount() const { return m_colCount; }
+  int RowCount() const { return m_rowCount; }
+  void SetColCount(int count);
+  void SetRowCount(int count);
+
+  int FixedCols() const { return m_fixedCols; }
+  int FixedRows() const { return m_fixedRows; }
+  // Sets the number of fixed columns (rows); it must be below the column (row) count, otherwise
+  // nothing changes. The current cell moves to the first non-fixed cell.
+  void SetFixedCols(int count);
+  void SetFixedRows(int count);
+
+  int DefaultColWidth() const { return m_defaultColWidth; }
+  int DefaultRowHeight() const { return m_defaultRowHeight; }
+  void SetDefaultColWidth(int width);
+  void SetDefaultRowHeight(int height);
+  int ColWidths(int col) const;
+  int RowHeights(int row) const;
+  void SetColWidths(int col, int width);
+  void SetRowHeights(int row, int height);
+  // Columns (rows) whose width (height) differs from the default, in order.
+  const std::map<int, int>& CustomColWidths() const { return m_colWidths; }
+  const std::map<int, int>& CustomRowHeights() const { return m_rowHeights; }
+
+  // The current cell.
+  int Col() const { return m_col; }
+  int Row() const { return m_row; }
+  // Makes (col, row) current when it lies inside the table and is not fixed; returns whether it
+  // did. With extendSelection the selected block stretches from its anchor to the new cell,
+  // otherwise the block shrinks to the cell.
+  bool SetCurrent(int col, int row, bool extendSelection = false);
+  // The selected block: from the anchor to the current cell, in either direction.
+  int AnchorCol() const { return m_anchorCol; }
+  int AnchorRow() const { return m_anchorRow; }
+  bool IsSelected(int col, int row) const;
+
+  // Empties rows 0 .. RowCount() - 1 of one column.
+  void ClearCol(int col);
+  // Empties every stored cell of one row, in every column, also beyond the column count.
+  void ClearRow(int row);
+
+  // Visits the non-empty cells of one row in column order, of one column in row order.
+  void ForEachInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
+  void ForEachInCol(int col, const std::function<void(int row, const std::string& text)>& visit) const;
+
+  // Called after every change of texts, sizes or the current cell; the grid repaints from it.
+  void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+
+ private:
+  struct Entry {
+    int col;
+    std::string text;  // empty: a removed cell, dropped at the next compaction
+  };
+  struct RowCells {
+    std::vector<Entry> entries;  // sorted by col
+    int removed = 0;
+  };
+
+  void Notify() const;
+  void ClampCurrent();
+  void MoveCurrentToFirstNonFixed();
+  static void CompactRow(RowCells& row);
+  void CompactCol(int col) const;
+
+  std::unordered_map<int, RowCells> m_rows;
+  // Rows that may hold a text, per column, sorted; rows whose text was removed are dropped lazily.
+  mutable std::unordered_map<int, std::vector<int>> m_colRows;
+  mutable std::unordered_map<int, int> m_colRemoved;
+
+  int m_colCount = 5;
+  int m_rowCount = 5;
+  int m_fixedCols = 1;
+  int m_fixedRows = 1;
+  int m_defaultColWidth = 64;
+  int m_defaultRowHeight = 24;
+  std::map<int, int> m_colWidths;
+  std::map<int, int> m_rowHeights;
+  int m_col = 1;
+  int m_row = 1;
+  int m_anchorCol = 1;
+  int m_anchorRow = 1;
+  std::function<void()> m_changed;
+};

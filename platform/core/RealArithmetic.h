@@ -1,0 +1,12 @@
+#pragma once
+
+// Reals are formed in extended precision (64-bit significand, round to nearest) and stored as
+// doubles. A zero divisor is an error, never an infinity or NaN:
+// PlatformError "Floating point division by zero" for a non-zero dividend,
+// PlatformError "Invalid floating point operation" for 0 / 0.
+double RealQuotient(long long dividend, long long divisor);
+double RealDifference(double minuend, double subtrahend);
+
+// The extended-precision value nearest to a decimal number, compared exactly with stored doubles.
+// `numerator / 10^decimals`, e.g. ExtendedDecimal(31, 2) for 0.31.
+long double ExtendedDecimal(long long numerator, int decimals);

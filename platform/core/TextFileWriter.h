@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes a text file in pieces and replaces the target atomically on Commit(): the bytes go to a
+// temporary file beside the target, which is renamed over it only when everything was written.
+// A writer destroyed without Commit() removes its temporary file and leaves the target untouched.
+//
+// The text passes through line normalisation: CR LF, a lone CR and a lone LF are each written as
+// CR LF; a NUL ends the content (nothing after it is written); Commit() ends a last line that has
+// no line break with CR LF. So writing a text gives the bytes of JoinLines(SplitLines(text)).
+class TextFileWriter {
+ public:
+  // Throws PlatformError "Cannot create file "<full path>". <reason>".
+  explicit TextFileWriter(const std::string& path);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  // Throws PlatformError "Stream write error" when the bytes cannot be written.
+  void Write(std::string_view text);
+  // Throws PlatformError "Stream write error"; the target is then unchanged.
+  void Commit();
+
+ private:
+  void Put(std::string_view bytes);
+  void Flush();
+
+  std::string m_target;
+  std::string m_tempPath;
+  int m_fd = -1;
+  std::string m_buffer;
+  bool m_ended = false;        // a NUL was written
+  bool m_afterCr = false;      // the last character written was a CR
+  bool m_lineOpen = false;     // characters were written since the last line break
+};
+
+// The full path of a file name as the messages show it.
+std::string ExpandFileName(const std::string& path);

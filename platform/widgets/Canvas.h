@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <string>
+
+class QPainter;
+class QWidget;
+
+// The platform's colours; the system ones follow the widget's palette.
+enum TColor { clBlack, clWhite, clWindow, clWindowText, clBtnFace, clHighlight, clHighlightText };
+QColor ResolveColor(TColor color, const QWidget* widget);
+
+// A cell rectangle: left and top inside, right and bottom just outside.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+  static TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Text drawing flags.
+inline constexpr unsigned DT_LEFT = 0x0;
+inline constexpr unsigned DT_CENTER = 0x1;
+inline constexpr unsigned DT_RIGHT = 0x2;
+inline constexpr unsigned DT_WORDBREAK = 0x10;
+
+struct TBrush {
+  TColor Color = clWindow;
+};
+
+// What a grid hands its drawing handler: a brush, a font and a font colour, drawing into the cell
+// being painted.
+class TCanvas {
+ public:
+  TCanvas(QPainter* painter, const QWidget* widget);
+
+  TBrush Brush;
+  QFont Font;
+  TColor FontColor = clWindowText;
+
+  // Fills the rectangle with the brush colour.
+  void FillRect(const TRect& rect);
+  // Draws Windows-1251 text into the rectangle with the flags above and returns the height of the
+  // formatted text in pixels. Lines break at CR LF, lone CR and LF, and, with DT_WORDBREAK, between
+  // words where the next word would pass the right edge. "&" underlines the next character and is
+  // not drawn; "&&" draws one "&". Output is clipped to the rectangle.
+  int DrawText(const std::string& text, const TRect& rect, unsigned flags);
+
+ private:
+  QPainter* m_painter;
+  const QWidget* m_widget;
+};

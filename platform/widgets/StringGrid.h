@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/CellTable.h"
+#include "platform/widgets/Canvas.h"
+
+// Draw state of a cell handed to OnDrawCell.
+enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using TGridDrawState = unsigned;
+
+// A string grid over a CellTable: paints only the visible cells, keeps fixed rows and columns in
+// place while scrolling, moves the current cell on clicks and arrow keys, selects blocks by
+// dragging, and fires OnClick, OnDblClick and OnDrawCell. The user cannot type into cells.
+//
+// Drawing a cell, with DefaultDrawing on: font := the grid's font; brush := clHighlight (font
+// colour clHighlightText) for a selected cell that is not focused, else FixedColor for fixed cells
+// and Color for the others; fill; draw the text on one line 2 px in from the top-left; call
+// OnDrawCell; then raised edges on fixed cells and a dotted focus rectangle on the focused cell.
+// The current cell counts as selected, and as focused while the grid has the keyboard focus.
+class TStringGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TStringGrid(QWidget* parent = nullptr);
+
+  // The grid's data; changes made to it directly repaint the grid too.
+  CellTable& Table() { return m_table; }
+  const CellTable& Table() const { return m_table; }
+
+  const std::string& Cells(int col, int row) const { return m_table.Cells(col, row); }
+  void SetCells(int col, int row, std::string text) { m_table.SetCells(col, row, std::move(text)); }
+  int ColCount() const { return m_table.ColCount(); }
+  int RowCount() const { return m_table.RowCount(); }
+  void SetColCount(int count) { m_table.SetColCount(count); }
+  void SetRowCount(int count) { m_table.SetRowCount(count); }
+  int FixedCols() const { return m_table.FixedCols(); }
+  int FixedRows() const { return m_table.FixedRows(); }
+  void SetFixedCols(int count) { m_table.SetFixedCols(count); }
+  void SetFixedRows(int count) { m_table.SetFixedRows(count); }
+  int Col() const { return m_table.Col(); }
+  int Row() const { return m_table.Row(); }
+  int DefaultColWidth() const { return m_table.DefaultColWidth(); }
+  int DefaultRowHeight() const { return m_table.DefaultRowHeight(); }
+  void SetDefaultColWidth(int width) { m_table.SetDefaultColWidth(width); }
+  void SetDefaultRowHeight(int height) { m_table.SetDefaultRowHeight(height); }
+  int ColWidths(int col) const { return m_table.ColWidths(col); }
+  int RowHeights(int row) const { return m_table.RowHeights(row); }
+  void SetColWidths(int col, int width) { m_table.SetColWidths(col, width); }
+  void SetRowHeights(int row, int height) { m_table.SetRowHeights(row, height); }
+
+  bool DefaultDrawing = true;
+  TColor Color = clWindow;
+  TColor FixedColor = clBtnFace;
+
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+  std::function<void(int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;
+
+  // The canvas of the cell being drawn; valid only inside OnDrawCell.
+  TCanvas* Canvas() { return m_canvas; }
+
+  // The rectangle of a cell in viewport pixels, empty when the cell is not visible.
+  TRect CellRect(int col, int row) const;
+  // The cell under a viewport point, nothing over the blank area beyond the last row or column.
+  std::optional<std::pair<int, int>> CellAt(QPoint point) const;
+  // The first non-fixed column and row in view.
+  int LeftCol() const;
+  int TopRow() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  CellTable m_table;
+  TCanvas* m_canvas = nullptr;
+  struct Private;
+  std::shared_ptr<Private> d;  // cached metrics, recomputed in one place
+};

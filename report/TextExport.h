@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/CellTable.h"
+
+// Empties the header row (every stored cell, also beyond the column count) and refills cells
+// (a, 0), a = 1..n + 3, from the header column. Throws after emptying when the group size does not
+// convert.
+void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText);
+
+// Writes the table section (the roster file form of the sociomatrix), two empty lines and the
+// memo's text to the file, streaming row by row and replacing the file atomically.
+void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/core/CellTable.h"
+
+// The sociomatrix of n persons is an (n + 4) x (n + 4) cell table: row 0 and column 0 name the
+// persons, cells (c, r) for c, r = 1..n hold the mark that person r gives person c ("+" chooses,
+// "-" rejects), and rows and columns n + 1..n + 3 hold the tallies of "+", of "-" and their sum.
+
+// The largest and smallest group sizes accepted: n (n - 1) must fit a signed 32-bit integer.
+inline constexpr int kMinGroupSize = -46340;
+inline constexpr int kMaxGroupSize = 46341;
+
+// Converts the count field's text to the group size. Throws PlatformError with the conversion
+// error for a text that is no integer, and with a Ukrainian message naming the accepted range for
+// an integer outside it.
+int GroupSize(const std::string& text);
+// The same without an error: nothing when the text gives no accepted group size.
+std::optional<int> TryGroupSize(const std::string& text);
+
+// Sizes the table for the group size, writes the names of roster rows 1..n (column 1) into the
+// header column and, in vertical form, into the header row, and writes the tally labels. Writes
+// no other cell. Throws before changing anything when the group size does not convert.
+void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::string& groupSizeText);
+
+// One step of the current cell's mark: "" -> "+" -> "-" -> ""; any other text stays.
+void StepMark(CellTable& matrix);
+
+// Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
+// group size does not convert.
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText);
+
+// Writes the counts of "+" and "-" received (tally rows) and given (tally columns) by each person.
+// Throws before changing anything when the group size does not convert.
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText);
+
+// The vertical form of a text: every character followed by CR LF.
+std::string VerticalForm(const std::string& text);
+
+// Whether the drawing blacks out cell (col, row) for a group size.
+inline bool IsBlackedOut(int col, int row, int groupSize) {
+  return col == row && col >= 1 && col <= groupSize;
+}
