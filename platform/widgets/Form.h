@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QEventLoop;
+
+// A window of the program. Dialog windows (BorderStyle bsDialog) have a fixed client size and a
+// close box only, are centred on the desktop when shown, and closing them only hides them. The
+// main window has the default sizeable frame; closing it ends the program. No window has a
+// default or cancel button: Enter and Esc press nothing.
+class TForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum TBorderStyle { bsSizeable, bsDialog };
+  enum TPosition { poDesigned, poDesktopCenter };
+
+  explicit TForm(QWidget* parent = nullptr);
+  ~TForm() override;
+
+  void SetCaption(const QString& caption);
+  void SetBorderStyle(TBorderStyle style);
+  // Client area size in logical pixels.
+  void SetClientSize(int width, int height);
+  // Outer frame position and size, for poDesigned windows.
+  void SetBounds(int left, int top, int width, int height);
+  void SetPosition(TPosition position);
+  // The font of the window and of its controls: family and character height in pixels.
+  void SetFontSpec(const QString& family, int pixelHeight, bool bold = false);
+
+  // Shows the window modally: the other windows take no input but repaint; returns when the
+  // window is closed (hidden).
+  int ShowModal();
+  // Ends the modal showing (hides the window); on the main window ends the program.
+  void Close();
+
+  // Runs each time the window becomes the active window.
+  std::function<void()> OnActivate;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  TBorderStyle m_borderStyle = bsSizeable;
+  TPosition m_position = poDesigned;
+  QEventLoop* m_modalLoop = nullptr;
+};
