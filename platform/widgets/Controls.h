@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QToolButton;
+
+// The simple controls of the windows. Texts at their surface are Windows-1251 bytes, as everywhere
+// in the program; captions, which only the program sets, are Qt strings. Handlers run through
+// RunHandler, so an error they raise is shown and the program goes on.
+
+// A font asked for by family and character height in pixels.
+QFont PlatformFont(const QString& family, int pixelHeight, bool bold = false);
+
+// A one-line edit field.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+  std::string Text() const;
+  void SetText(const std::string& text);
+  // A disabled field takes no focus and no input.
+  bool Enabled() const { return isEnabled(); }
+  void SetEnabled(bool enabled) { setEnabled(enabled); }
+};
+
+// Spin buttons attached to the right edge of an edit field. The buttons, and the Up and Down arrow
+// keys while the field has the focus, set the field to the next higher or lower whole number in
+// Min()..Max() as decimal text, without wrapping round. They step from the number shown when it is
+// integer text inside the range, otherwise from the position they last set (Min() at first).
+class TUpDown : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TUpDown(QWidget* parent = nullptr);
+
+  // Places the buttons against the field's right edge, as high as the field, and takes over its
+  // arrow keys.
+  void SetAssociate(TEdit* edit);
+  int Min() const { return m_min; }
+  int Max() const { return m_max; }
+  int Position() const { return m_position; }
+
+  // One step up (+1) or down (-1), as a click on a button does.
+  void Step(int delta);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TEdit* m_edit = nullptr;
+  QToolButton* m_up = nullptr;
+  QToolButton* m_down = nullptr;
+  int m_min = 0;
+  int m_max = 100;
+  int m_position = 0;
+};
+
+// The position spin buttons step to from the text shown: the next whole number up (delta +1) or
+// down (-1) from the shown number when it is integer text in min..max, otherwise from the last
+// position; clamped to min..max.
+int NextUpDownPosition(const std::string& shownText, int lastPosition, int delta, int min, int max);
+
+// An editable combo box whose list offers choices and whose text may be anything. Typing completes
+// from the list: the text before the selection plus the typed character is looked up from the first
+// item, without regard to case; on a match the text becomes what was typed plus the rest of the
+// item, the rest selected and the item current; otherwise the character is inserted as usual.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit TComboBox(QWidget* parent = nullptr);
+
+  std::string Text() const;
+  // Sets the edit part's text, whether or not it is an item of the list.
+  void SetText(const std::string& text);
+  // Appends items given as Windows-1251 texts, in order, unsorted.
+  void AddItems(const std::vector<std::string>& items);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Complete(const QString& typed);
+};
+
+// The index of the first item that begins with the prefix, without regard to case.
+std::optional<int> FindCompletion(const QStringList& items, const QString& prefix);
+
+// A multi-line text field with word wrap and no scroll bars.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TMemo(QWidget* parent = nullptr);
+
+  // The whole text with CR LF between lines; a text that ended with a line break ends with CR LF.
+  std::string Text() const;
+  // Replaces the whole text; CR LF, a lone CR and a lone LF break lines, a NUL ends the text.
+  // Setting the text it already holds changes nothing (the cursor stays where it is).
+  void SetText(const std::string& text);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+  bool Enabled() const { return isEnabled(); }
+  void SetEnabled(bool enabled) { setEnabled(enabled); }
+};
+
+// A push button; never a default button, so Enter does not press it.
+class TButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit TButton(QWidget* parent = nullptr);
+
+  void SetCaption(const QString& caption) { setText(caption); }
+  std::function<void()> OnClick;
+};
+
+// A label that sizes itself to its text.
+class TLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit TLabel(QWidget* parent = nullptr);
+
+  void SetCaption(const QString& caption);
+  // Sets the label's own font and resizes to the text.
+  void SetFontSpec(const QString& family, int pixelHeight, bool bold = false);
+};

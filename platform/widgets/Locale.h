@@ -1,0 +1,5 @@
+#pragma once
+
+// The decimal separator of the user's locale as a Windows-1251 byte; a full stop when the locale
+// gives none that Windows-1251 can hold.
+char DecimalSeparator();
