@@ -12,8 +12,11 @@
 // no line break with CR LF. So writing a text gives the bytes of JoinLines(SplitLines(text)).
 class TextFileWriter {
  public:
-  // Throws PlatformError "Cannot create file "<full path>". <reason>".
-  explicit TextFileWriter(const std::string& path);
+  enum LineBreaks { NormaliseLineBreaks, Verbatim };
+
+  // Throws PlatformError "Cannot create file "<full path>". <reason>". Verbatim writes the bytes
+  // as given, without line normalisation.
+  explicit TextFileWriter(const std::string& path, LineBreaks lineBreaks = NormaliseLineBreaks);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -31,9 +34,10 @@ class TextFileWriter {
   std::string m_tempPath;
   int m_fd = -1;
   std::string m_buffer;
-  bool m_ended = false;        // a NUL was written
-  bool m_afterCr = false;      // the last character written was a CR
-  bool m_lineOpen = false;     // characters were written since the last line break
+  bool m_normalise = true;
+  bool m_ended = false;     // a NUL was written
+  bool m_afterCr = false;   // the last character written was a CR
+  bool m_lineOpen = false;  // characters were written since the last line break
 };
 
 // The full path of a file name as the messages show it.

@@ -1,0 +1,100 @@
+#include "platform/core/Text.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// The code page's 256 characters as UTF-8, asked of iconv once rather than typed in by hand.
+struct Cp1251Tables {
+  std::array<std::string, 256> toUtf8;
+  std::unordered_map<char32_t, char> fromCodePoint;
+
+  Cp1251Tables() {
+    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
+    for (int byte = 0; byte < 256; ++byte) {
+      char in = static_cast<char>(byte);
+      char out[8] = {};
+      char* inPtr = &in;
+      char* outPtr = out;
+      size_t inLeft = 1;
+      size_t outLeft = sizeof out;
+      bool converted = cd != reinterpret_cast<iconv_t>(-1) &&
+                       iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+      toUtf8[byte] = converted ? std::string(out, outPtr) : std::string("\xEF\xBF\xBD");
+      if (converted) fromCodePoint.emplace(DecodeOne(toUtf8[byte]), in);
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+
+  static char32_t DecodeOne(std::string_view utf8) {
+    size_t pos = 0;
+    return NextCodePoint(utf8, pos);
+  }
+
+  // Decodes one UTF-8 sequence at pos and advances past it; a malformed byte gives U+FFFD.
+  static char32_t NextCodePoint(std::string_view s, size_t& pos) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = byte(pos);
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
+    if (length == 0 || pos + length > s.size()) {
+      ++pos;
+      return 0xFFFD;
+    }
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      unsigned char next = byte(pos + i);
+      if ((next & 0xC0) != 0x80) {
+        ++pos;
+        return 0xFFFD;
+      }
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    pos += length;
+    return cp;
+  }
+};
+
+const Cp1251Tables& Tables() {
+  static const Cp1251Tables tables;
+  return tables;
+}
+
+}  // namespace
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  const auto& tables = Tables();
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80)
+      out.push_back(c);
+    else
+      out += tables.toUtf8[byte];
+  }
+  return out;
+}
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+  const auto& tables = Tables();
+  std::string out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      out.push_back(utf8[pos++]);
+      continue;
+    }
+    char32_t cp = Cp1251Tables::NextCodePoint(utf8, pos);
+    auto found = tables.fromCodePoint.find(cp);
+    out.push_back(found != tables.fromCodePoint.end() ? found->second : '?');
+  }
+  return out;
+}

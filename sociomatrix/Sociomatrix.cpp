@@ -1,0 +1,119 @@
+#include "sociomatrix/Sociomatrix.h"
+
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+// The vertical labels of the tally columns end without a line break, unlike a vertical name.
+std::string SumLabel(char sign) { return VerticalForm(Ansi("Сума")) + " \r\n\"" + sign + "\"\r\n.."; }
+
+std::string TotalLabel() {
+  return VerticalForm(Ansi("Загальна")) + " \r\n" + VerticalForm(Ansi("сума")) + "..";
+}
+
+}  // namespace
+
+std::optional<int> TryGroupSize(const std::string& text) {
+  std::optional<int> n = TryStrToInt(text);
+  if (!n || *n < kMinGroupSize || *n > kMaxGroupSize) return std::nullopt;
+  return n;
+}
+
+int GroupSize(const std::string& text) {
+  int n = StrToInt(text);
+  if (n < kMinGroupSize || n > kMaxGroupSize) {
+    throw PlatformError("Кількість військовослужбовців " + IntToStr(n) + " поза межами: допустимо від " +
+                        IntToStr(kMinGroupSize) + " до " + IntToStr(kMaxGroupSize));
+  }
+  return n;
+}
+
+std::string VerticalForm(const std::string& text) {
+  std::string vertical;
+  vertical.reserve(text.size() * 3);
+  for (char c : text) {
+    vertical += c;
+    vertical += "\r\n";
+  }
+  return vertical;
+}
+
+void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::string& groupSizeText) {
+  const int n = GroupSize(groupSizeText);
+  matrix.SetRowCount(n + 4);
+  matrix.SetDefaultRowHeight(20);
+  matrix.SetColCount(n + 4);
+  matrix.SetDefaultColWidth(20);
+  matrix.SetRowHeights(0, 150);
+  matrix.SetColWidths(0, 150);
+
+  for (int k = 1; k <= n; ++k) matrix.SetCells(0, k, roster.Cells(1, k));
+
+  const int r = n >= 1 ? n + 1 : 1;
+  matrix.SetCells(0, r, Ansi("Сума \"+\":"));
+  matrix.SetCells(0, r + 1, Ansi("Сума \"-\":"));
+  matrix.SetCells(0, r + 2, Ansi("Загальна сума:"));
+
+  for (int k = 1; k <= n; ++k) matrix.SetCells(k, 0, VerticalForm(roster.Cells(1, k)));
+
+  matrix.SetCells(r, 0, SumLabel('+'));
+  matrix.SetCells(r + 1, 0, SumLabel('-'));
+  matrix.SetCells(r + 2, 0, TotalLabel());
+}
+
+void StepMark(CellTable& matrix) {
+  const int col = matrix.Col();
+  const int row = matrix.Row();
+  const std::string& text = matrix.Cells(col, row);
+  if (text.empty())
+    matrix.SetCells(col, row, "+");
+  else if (text == "+")
+    matrix.SetCells(col, row, "-");
+  else if (text == "-")
+    matrix.SetCells(col, row, "");
+}
+
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText) {
+  const int n = GroupSize(groupSizeText);
+  for (int col = 0; col <= n + 3; ++col) matrix.ClearCol(col);
+}
+
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
+  const int n = GroupSize(groupSizeText);
+  if (n <= 0) return;
+
+  struct Counts {
+    int plus = 0;
+    int minus = 0;
+  };
+  auto countMark = [](Counts& counts, const std::string& text) {
+    if (text == "+")
+      ++counts.plus;
+    else if (text == "-")
+      ++counts.minus;
+  };
+  auto writeCounts = [&](const Counts& counts, int col, int row, int dCol, int dRow) {
+    matrix.SetCells(col, row, IntToStr(counts.plus));
+    matrix.SetCells(col + dCol, row + dRow, IntToStr(counts.minus));
+    matrix.SetCells(col + 2 * dCol, row + 2 * dRow, IntToStr(counts.plus + counts.minus));
+  };
+
+  // Received: down each person's column. Only the stored cells of the choice area are visited.
+  for (int c = 1; c <= n; ++c) {
+    Counts counts;
+    matrix.ForEachInCol(c, [&](int row, const std::string& text) {
+      if (row >= 1 && row <= n) countMark(counts, text);
+    });
+    writeCounts(counts, c, n + 1, 0, 1);
+  }
+  // Given: along each person's row.
+  for (int r = 1; r <= n; ++r) {
+    Counts counts;
+    matrix.ForEachInRow(r, [&](int col, const std::string& text) {
+      if (col >= 1 && col <= n) countMark(counts, text);
+    });
+    writeCounts(counts, n + 1, r, 1, 0);
+  }
+}
