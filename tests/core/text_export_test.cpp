@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+#include "report/Report.h"
+#include "report/TextExport.h"
+#include "sociomatrix/Sociomatrix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string AnsiCrLf(std::string_view utf8) {
+  std::string text;
+  for (char c : utf8) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return Ansi(text);
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::map<int, std::string> StoredCellsOfRow(const CellTable& table, int row) {
+  std::map<int, std::string> cells;
+  table.ForEachInRow(row, [&](int col, const std::string& text) { cells[col] = text; });
+  return cells;
+}
+
+// The three-person test: built, marked and tallied.
+struct ExampleTest {
+  CellTable roster;
+  CellTable matrix;
+
+  ExampleTest() {
+    const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
+    for (int k = 1; k <= 3; ++k) {
+      roster.SetCells(0, k, Ansi(persons[k - 1][0]));
+      roster.SetCells(1, k, Ansi(persons[k - 1][1]));
+    }
+    BuildSociomatrix(matrix, roster, "3");
+    // Cell (receiver, giver).
+    matrix.SetCells(2, 1, "+");
+    matrix.SetCells(3, 1, "-");
+    matrix.SetCells(1, 2, "+");
+    matrix.SetCells(3, 2, "+");
+    matrix.SetCells(1, 3, "-");
+    matrix.SetCells(2, 3, "+");
+    ComputeTallies(matrix, "3");
+  }
+};
+
+class TextExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "text_export_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  fs::path Dir() const { return m_dir; }
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+ private:
+  fs::path m_dir;
+};
+
+// A one-cell table "x": its section is the size line and one row line.
+CellTable OneCellTable() {
+  CellTable table;
+  table.SetRowCount(1);
+  table.SetColCount(1);
+  table.SetCells(0, 0, "x");
+  return table;
+}
+const std::string kOneCellSection = "1\t1\r\nx\t\r\n";
+
+TEST_F(TextExportTest, ExampleTestFileByteForByte) {
+  ExampleTest test;
+  const std::string report = BuildReportText("3", test.roster, test.matrix, ',');
+  RewriteHeaderRow(test.matrix, "3");
+  const fs::path file = Dir() / "test.txt";
+  WriteTextExport(file.string(), test.matrix, report);
+
+  const std::string expected = AnsiCrLf(
+      "7\t7\n"
+      "\tПерший\tДругий\tТретій\tСума \"+\":\tСума \"-\":\tЗагальна сума:\t\n"
+      "Перший\t\t+\t-\t1\t1\t2\t\n"
+      "Другий\t+\t\t+\t2\t0\t2\t\n"
+      "Третій\t-\t+\t\t1\t1\t2\t\n"
+      "Сума \"+\":\t1\t2\t1\t\t\t\t\n"
+      "Сума \"-\":\t1\t0\t1\t\t\t\t\n"
+      "Загальна сума:\t2\t2\t2\t\t\t\t\n"
+      "\n"
+      "\n"
+      "Опитано: 3 в/с.\n"
+      "\n"
+      "Статуси індивідів:\n"
+      "солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\n"
+      "сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1\n"
+      "лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\n"
+      "\n"
+      "\n"
+      "Індекс єдності = 0,666666666666667\n"
+      "Індекс розрідності = 0,333333333333333\n"
+      "Індекс згуртованості = 0,333333333333333\n");
+  const std::string bytes = ReadBytes(file);
+  EXPECT_EQ(bytes, expected);
+  size_t lines = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 21u);
+}
+
+TEST_F(TextExportTest, SecondExportAfterAnotherRewriteWritesTheSameFile) {
+  ExampleTest test;
+  const fs::path first = Dir() / "first.txt";
+  const fs::path second = Dir() / "second.txt";
+  RewriteHeaderRow(test.matrix, "3");
+  WriteTextExport(first.string(), test.matrix, "");
+  RewriteHeaderRow(test.matrix, "3");
+  WriteTextExport(second.string(), test.matrix, "");
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+}
+
+TEST(HeaderRewrite, RefillsFromTheHeaderColumnForTheCountField) {
+  const std::string p = Ansi("Перший"), d = Ansi("Другий"), t = Ansi("Третій");
+  const std::string plus = Ansi("Сума \"+\":"), minus = Ansi("Сума \"-\":"), total = Ansi("Загальна сума:");
+  const struct {
+    const char* size;
+    std::map<int, std::string> row0;
+    const char* error;
+  } cases[] = {
+      {"3", {{1, p}, {2, d}, {3, t}, {4, plus}, {5, minus}, {6, total}}, nullptr},
+      {"2", {{1, p}, {2, d}, {3, t}, {4, plus}, {5, minus}}, nullptr},
+      // (0, 8) lies below the table; its text lands in (8, 0), outside it.
+      {"5", {{1, p}, {2, d}, {3, t}, {4, plus}, {5, minus}, {6, total}, {8, "below"}}, nullptr},
+      {"-2", {{1, p}}, nullptr},
+      {"-3", {}, nullptr},
+      {"abc", {}, "'abc' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ExampleTest test;
+    test.matrix.SetCells(0, 8, "below");
+    test.matrix.SetCells(20, 0, "beyond the columns");
+    if (c.error) {
+      try {
+        RewriteHeaderRow(test.matrix, c.size);
+        ADD_FAILURE() << "no error";
+      } catch (const PlatformError& error) {
+        EXPECT_EQ(std::string(error.what()), c.error);
+      }
+    } else {
+      RewriteHeaderRow(test.matrix, c.size);
+    }
+    EXPECT_EQ(StoredCellsOfRow(test.matrix, 0), c.row0);
+    EXPECT_EQ(test.matrix.Cells(0, 1), p) << "the header column stays";
+  }
+}
+
+TEST_F(TextExportTest, RowZeroTextsOutsideTheTableAreNotWritten) {
+  ExampleTest test;
+  test.matrix.SetCells(0, 8, "below");
+  RewriteHeaderRow(test.matrix, "5");
+  const fs::path file = Dir() / "test.txt";
+  WriteTextExport(file.string(), test.matrix, "");
+  const std::string bytes = ReadBytes(file);
+  EXPECT_EQ(bytes.find("below"), std::string::npos);
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n", 6)),
+            Ansi("7\t7\r\n\tПерший\tДругий\tТретій\tСума \"+\":\tСума \"-\":\tЗагальна сума:\t"));
+}
+
+// The memo's text goes through the same line splitting as the table: every break becomes CR LF,
+// a NUL ends the content, a last line gets its break.
+TEST_F(TextExportTest, MemoTextLineBreaks) {
+  const struct {
+    const char* name;
+    std::string memo;
+    std::string afterTable;
+  } cases[] = {
+      {"empty memo", "", "\r\n\r\n"},
+      {"report text", "a\r\nb\r\n", "\r\n\r\na\r\nb\r\n"},
+      {"no final break", "a\r\nb", "\r\n\r\na\r\nb\r\n"},
+      {"lone CR and LF", "a\rb\nc", "\r\n\r\na\r\nb\r\nc\r\n"},
+      {"CR CR LF", "a\r\r\nb", "\r\n\r\na\r\n\r\nb\r\n"},
+      {"final lone CR", "a\r", "\r\n\r\na\r\n"},
+      {"leading LF", "\nz", "\r\n\r\n\r\nz\r\n"},
+      {"NUL ends the content", std::string("a\0b\r\n", 5), "\r\n\r\na\r\n"},
+  };
+  const CellTable table = OneCellTable();
+  const fs::path file = Dir() / "memo.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTextExport(file.string(), table, c.memo);
+    EXPECT_EQ(ReadBytes(file), kOneCellSection + c.afterTable);
+  }
+}
+
+TEST_F(TextExportTest, LineBreaksAndNulInCells) {
+  CellTable table;
+  table.SetRowCount(2);
+  table.SetColCount(2);
+  table.SetCells(1, 0, "a\nb\rc");
+  table.SetCells(0, 1, std::string("d\0e", 3));
+  table.SetCells(1, 1, "never written");
+  const fs::path file = Dir() / "cells.txt";
+  WriteTextExport(file.string(), table, "memo");
+  EXPECT_EQ(ReadBytes(file), "2\t2\r\n\ta\r\nb\r\nc\t\r\nd\r\n");
+}
+
+TEST_F(TextExportTest, OnlyCellsInsideTheTableAreWritten) {
+  CellTable table;
+  table.SetRowCount(3);
+  table.SetColCount(3);
+  table.SetCells(2, 0, "c");
+  table.SetCells(3, 0, "beyond the columns");
+  table.SetCells(1, 2, "e");
+  table.SetCells(0, 3, "below the rows");
+  const fs::path file = Dir() / "sizes.txt";
+  WriteTextExport(file.string(), table, "");
+  EXPECT_EQ(ReadBytes(file), "3\t3\r\n\t\tc\t\r\n\t\t\t\r\n\te\t\t\r\n\r\n\r\n");
+}
+
+TEST_F(TextExportTest, ReplacesAnEarlierFile) {
+  const fs::path file = Dir() / "test.txt";
+  WriteBytes(file, std::string(100000, 'o'));
+  WriteTextExport(file.string(), OneCellTable(), "m");
+  EXPECT_EQ(ReadBytes(file), kOneCellSection + "\r\n\r\nm\r\n");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"test.txt"});
+}
+
+TEST_F(TextExportTest, MissingFolderCannotBeCreated) {
+  const fs::path file = Dir() / "missing" / "test.txt";
+  try {
+    WriteTextExport(file.string(), OneCellTable(), "");
+    FAIL() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + file.string() + "\". ", 0), 0u)
+        << error.what();
+  }
+  EXPECT_TRUE(FilesInDir().empty());
+}
+
+// A table whose section is about 200 KB: more than the room the full-disk cases leave.
+CellTable BigTable() {
+  CellTable table;
+  table.SetRowCount(400);
+  table.SetColCount(500);
+  return table;
+}
+
+void ExpectStreamWriteErrorKeepsEarlierFile(const fs::path& file) {
+  try {
+    WriteTextExport(file.string(), BigTable(), "");
+    ADD_FAILURE() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(std::string(error.what()), "Stream write error");
+  }
+  EXPECT_EQ(ReadBytes(file), "earlier export");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextExportTest, FileSizeLimitGivesStreamWriteErrorAndKeepsEarlierFile) {
+  const fs::path file = Dir() / "test.txt";
+  WriteBytes(file, "earlier export");
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectStreamWriteErrorKeepsEarlierFile(file);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+}
+
+TEST_F(TextExportTest, FullDiskGivesStreamWriteErrorAndKeepsEarlierFile) {
+  const fs::path mountPoint = Dir() / "disk";
+  fs::create_directory(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a small file system needs privileges this run lacks";
+  }
+  const fs::path file = mountPoint / "test.txt";
+  WriteBytes(file, "earlier export");
+  ExpectStreamWriteErrorKeepsEarlierFile(file);
+  ::umount2(mountPoint.c_str(), MNT_DETACH);
+}
+
+}  // namespace
