@@ -29,3 +29,10 @@ void ShowException(const std::exception& error);
 // program goes on. Controls call their handlers through this so that no error crosses Qt's own
 // code.
 void RunHandler(const std::function<void()>& handler);
+
+// The caption of the error box for a program file: its name without the folder and without
+// everything from its first full stop, every letter after the first in lower case.
+QString ApplicationTitle(const QString& programPath);
+// The message as the error box shows it: a full stop added when its last character sorts after
+// ".".
+QString WithFinalFullStop(const QString& message);

@@ -47,4 +47,9 @@ class TForm : public QWidget {
   TBorderStyle m_borderStyle = bsSizeable;
   TPosition m_position = poDesigned;
   QEventLoop* m_modalLoop = nullptr;
+  bool m_activatedThisShowing = false;
+
+  void CentreOnDesktop();
+  // Runs OnActivate once per showing, however often the platform activates the window.
+  void Activate();
 };

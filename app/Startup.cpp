@@ -1,0 +1,18 @@
+#include "app/Startup.h"
+
+#include "help/Unit5.h"
+#include "help/Unit6.h"
+#include "report/Unit4.h"
+#include "roster/Unit2.h"
+#include "roster/Unit3.h"
+#include "sociomatrix/Unit1.h"
+
+void CreateForms() {
+  // The first window created becomes the main window.
+  Form1 = new TForm1;
+  Form2 = new TForm2;
+  Form3 = new TForm3;
+  Form4 = new TForm4;
+  Form5 = new TForm5;
+  Form6 = new TForm6;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QWidget;
+
+// A file dialog of the platform, shown only while Execute() runs. The dialog offers the name last
+// chosen in it, never asks before a file is replaced, and accepts the name of a file that does not
+// exist (opening it then fails in the caller).
+class TFileDialog {
+ public:
+  // owner: the window the dialog is centred on; may be null.
+  explicit TFileDialog(QWidget* owner = nullptr);
+  virtual ~TFileDialog() = default;
+
+  // "description|pattern|description|pattern...", patterns separated by ";".
+  const QString& Filter() const { return m_filter; }
+  void SetFilter(const QString& filter) { m_filter = filter; }
+  // Extension without its dot, added to a chosen name that has none; empty adds nothing.
+  const QString& DefaultExt() const { return m_defaultExt; }
+  void SetDefaultExt(const QString& extension) { m_defaultExt = extension; }
+
+  // Shows the dialog; true when the user confirmed a name, false when the user cancelled.
+  bool Execute();
+  // The full path last chosen, in the file system's encoding (UTF-8).
+  const std::string& FileName() const { return m_fileName; }
+  void SetFileName(std::string path) { m_fileName = std::move(path); }
+
+ protected:
+  virtual bool IsSaveDialog() const = 0;
+
+ private:
+  QWidget* m_owner;
+  QString m_filter;
+  QString m_defaultExt;
+  std::string m_fileName;
+};
+
+class TOpenDialog : public TFileDialog {
+ public:
+  using TFileDialog::TFileDialog;
+
+ protected:
+  bool IsSaveDialog() const override { return false; }
+};
+
+class TSaveDialog : public TFileDialog {
+ public:
+  using TFileDialog::TFileDialog;
+
+ protected:
+  bool IsSaveDialog() const override { return true; }
+};
+
+// Answers the next Execute() of any file dialog without showing it, in the order queued: a chosen
+// path (the default extension still applies) or a cancel. With the queue empty the real dialog
+// shows.
+void QueueFileDialogAnswer(const std::string& path);
+void QueueFileDialogCancel();
+
+// The Qt name filter for a platform filter: "Таблиця|*.txt" gives "Таблиця (*.txt)".
+QString QtNameFilter(const QString& platformFilter);
+// The chosen name with "." + extension added when its file name has no extension.
+std::string WithDefaultExtension(const std::string& path, const QString& extension);

@@ -1,0 +1,138 @@
+#include "platform/widgets/Form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/widgets/Application.h"
+
+namespace {
+
+// The first window created is the main window: closing it ends the program.
+TForm* g_mainForm = nullptr;
+
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+  if (!g_mainForm) g_mainForm = this;
+}
+
+TForm::~TForm() {
+  if (g_mainForm == this) g_mainForm = nullptr;
+}
+
+void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  m_borderStyle = style;
+  if (style == bsDialog) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+  } else {
+    setWindowFlags(Qt::Window);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TForm::SetClientSize(int width, int height) {
+  if (m_borderStyle == bsDialog) {
+    setFixedSize(width, height);
+  } else {
+    resize(width, height);
+  }
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  // Frame extents are known only once the window manager has framed the window; before that the
+  // frame adds nothing.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  move(left, top);
+  SetClientSize(width - frame.width(), height - frame.height());
+}
+
+void TForm::SetPosition(TPosition position) { m_position = position; }
+
+void TForm::SetFontSpec(const QString& family, int pixelHeight, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  setFont(font);
+}
+
+int TForm::ShowModal() {
+  if (m_modalLoop) return 0;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  // Not every platform activates a window it shows; the report is due at every showing anyway.
+  Activate();
+  if (isVisible()) {
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec();
+    m_modalLoop = nullptr;
+  }
+  setWindowModality(Qt::NonModal);
+  return 0;
+}
+
+void TForm::Close() { close(); }
+
+void TForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (this == g_mainForm) QCoreApplication::exit(0);
+}
+
+bool TForm::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      if (!event->spontaneous() && m_position == poDesktopCenter) CentreOnDesktop();
+      break;
+    case QEvent::Hide:
+      // A spontaneous hide is the window being minimised, which ends no showing.
+      if (!event->spontaneous()) {
+        m_activatedThisShowing = false;
+        if (m_modalLoop) m_modalLoop->exit();
+      }
+      break;
+    case QEvent::WindowActivate:
+      Activate();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void TForm::CentreOnDesktop() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desktop = screen->availableGeometry();
+  const QSize outer = frameGeometry().size();
+  move(desktop.x() + (desktop.width() - outer.width()) / 2,
+       desktop.y() + (desktop.height() - outer.height()) / 2);
+}
+
+void TForm::Activate() {
+  if (m_activatedThisShowing) return;
+  m_activatedThisShowing = true;
+  RunHandler(OnActivate);
+}

@@ -1,0 +1,125 @@
+#include "sociomatrix/Unit1.h"
+
+#include <QVBoxLayout>
+
+#include "help/Unit5.h"
+#include "help/Unit6.h"
+#include "platform/widgets/Dialogs.h"
+#include "report/TextExport.h"
+#include "report/Unit4.h"
+#include "roster/Unit2.h"
+#include "sociomatrix/Sociomatrix.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  SetCaption(QStringLiteral("Гуртограф"));
+  SetFontSpec(QStringLiteral("Tahoma"), 11);
+  SetBounds(459, 187, 539, 419);
+  CreateComponents();
+  CreateMenu();
+  ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateComponents() {
+  StringGrid1 = new TStringGrid(this);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->SetDefaultRowHeight(20);
+  const int designedWidths[] = {64, 25, 24, 26, 28};
+  for (int col = 0; col < 5; ++col) StringGrid1->SetColWidths(col, designedWidths[col]);
+
+  SaveDialog1 = std::make_unique<TSaveDialog>(this);
+  SaveDialog1->SetDefaultExt(QStringLiteral("txt"));
+  SaveDialog1->SetFilter(QStringLiteral("Таблиця|*.txt"));
+}
+
+void TForm1::CreateMenu() {
+  MainMenu1 = new TMainMenu(QStringLiteral("MainMenu1"), this);
+  const auto item = [this](const char* name, const QString& caption) {
+    return new TMenuItem(QString::fromLatin1(name), caption, this);
+  };
+  N1 = item("N1", QStringLiteral("Файл"));
+  N7 = item("N7", QStringLiteral("Очистити таблицю"));
+  N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
+  N14 = item("N14", QStringLiteral("Вихід з програми"));
+  N2 = item("N2", QStringLiteral("База о\\с"));
+  N12 = item("N12", QStringLiteral("Загрузити базу о\\с"));
+  N3 = item("N3", QStringLiteral("Звіт"));
+  N13 = item("N13", QStringLiteral("Розрахувати тест"));
+  N15 = item("N15", QStringLiteral("Створити звіт"));
+  N4 = item("N4", QStringLiteral("Допомога"));
+  N5 = item("N5", QStringLiteral("Справка"));
+  N6 = item("N6", QStringLiteral("Про програму"));
+
+  for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
+  for (TMenuItem* command : {N7, N8, N14}) N1->Add(command);
+  N2->Add(N12);
+  for (TMenuItem* command : {N13, N15}) N3->Add(command);
+  for (TMenuItem* command : {N5, N6}) N4->Add(command);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(MainMenu1);
+  layout->addWidget(StringGrid1);
+}
+
+void TForm1::ConnectHandlers() {
+  N7->OnClick = [this] { N7Click(); };
+  N8->OnClick = [this] { N8Click(); };
+  N14->OnClick = [this] { N14Click(); };
+  N12->OnClick = [this] { N12Click(); };
+  N13->OnClick = [this] { N13Click(); };
+  N15->OnClick = [this] { N15Click(); };
+  N5->OnClick = [this] { N5Click(); };
+  N6->OnClick = [this] { N6Click(); };
+  StringGrid1->OnClick = [this] { StringGrid1Click(); };
+  StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
+  StringGrid1->OnDrawCell = [this](int ACol, int ARow, TRect Rect, TGridDrawState State) {
+    StringGrid1DrawCell(ACol, ARow, Rect, State);
+  };
+}
+
+void TForm1::N7Click() { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Text()); }
+
+void TForm1::N8Click() {
+  RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text());
+  if (!SaveDialog1->Execute()) return;
+  WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text());
+}
+
+void TForm1::N14Click() { Close(); }
+
+void TForm1::N12Click() { Form2->ShowModal(); }
+
+void TForm1::N13Click() { ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text()); }
+
+void TForm1::N15Click() { Form4->ShowModal(); }
+
+void TForm1::N5Click() { Form5->ShowModal(); }
+
+void TForm1::N6Click() { Form6->ShowModal(); }
+
+void TForm1::StringGrid1Click() {}
+
+void TForm1::StringGrid1DblClick() { StepMark(StringGrid1->Table()); }
+
+void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState) {
+  TCanvas& canvas = *StringGrid1->Canvas();
+  canvas.FillRect(Rect);
+  static constexpr unsigned kAlignmentByColumn[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const TRect inset{Rect.Left + 3, Rect.Top, Rect.Right - 3, Rect.Bottom};
+  const int textHeight =
+      canvas.DrawText(StringGrid1->Cells(ACol, ARow), inset, kAlignmentByColumn[ACol % 3] | DT_WORDBREAK);
+  if (textHeight > StringGrid1->RowHeights(ARow)) StringGrid1->SetRowHeights(ARow, textHeight);
+  // The count field is read at every paint, also while the user is typing into it: a text that
+  // is no group size blacks out nothing and is not reported.
+  const std::optional<int> groupSize = TryGroupSize(Form2->Edit1->Text());
+  if (groupSize && IsBlackedOut(ACol, ARow, *groupSize)) {
+    canvas.Brush.Color = clBlack;
+    canvas.FillRect(inset);
+  }
+}
