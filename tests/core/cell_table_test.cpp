@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/CellTable.h"
+
+namespace {
+
+std::vector<std::pair<int, std::string>> RowCells(const CellTable& table, int row) {
+  std::vector<std::pair<int, std::string>> cells;
+  table.ForEachInRow(row, [&](int col, const std::string& text) { cells.emplace_back(col, text); });
+  return cells;
+}
+
+std::vector<std::pair<int, std::string>> ColCells(const CellTable& table, int col) {
+  std::vector<std::pair<int, std::string>> cells;
+  table.ForEachInCol(col, [&](int row, const std::string& text) { cells.emplace_back(row, text); });
+  return cells;
+}
+
+TEST(CellTable, StartsAsTheDesignedGrid) {
+  CellTable table;
+  EXPECT_EQ(table.ColCount(), 5);
+  EXPECT_EQ(table.RowCount(), 5);
+  EXPECT_EQ(table.FixedCols(), 1);
+  EXPECT_EQ(table.FixedRows(), 1);
+  EXPECT_EQ(table.Col(), 1);
+  EXPECT_EQ(table.Row(), 1);
+  EXPECT_EQ(table.Cells(3, 3), "");
+}
+
+TEST(CellTable, CellsOutsideTheSizeKeepTheirTextsThroughResizing) {
+  CellTable table;
+  table.SetCells(10, 20, "far");
+  table.SetCells(2, 2, "near");
+  EXPECT_EQ(table.Cells(10, 20), "far");
+  table.SetRowCount(2);
+  table.SetColCount(2);
+  EXPECT_EQ(table.Cells(2, 2), "near");
+  table.SetRowCount(30);
+  table.SetColCount(30);
+  EXPECT_EQ(table.Cells(10, 20), "far");
+  EXPECT_EQ(table.Cells(2, 2), "near");
+}
+
+TEST(CellTable, CountsBelowOneAreOneAndLowerFixedHeadersForGood) {
+  CellTable table;
+  table.SetCurrent(3, 4);
+  table.SetRowCount(-7);
+  EXPECT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.FixedRows(), 0);
+  EXPECT_EQ(table.Row(), 0);
+  EXPECT_EQ(table.Col(), 1);  // first non-fixed cell: column 1 is still the first non-fixed column
+  table.SetColCount(1);
+  EXPECT_EQ(table.ColCount(), 1);
+  EXPECT_EQ(table.FixedCols(), 0);
+  EXPECT_EQ(table.Col(), 0);
+  table.SetRowCount(10);
+  table.SetColCount(10);
+  EXPECT_EQ(table.FixedRows(), 0);
+  EXPECT_EQ(table.FixedCols(), 0);
+  EXPECT_TRUE(table.SetCurrent(0, 0));
+}
+
+TEST(CellTable, RowCountEqualToFixedRowsLowersThemToo) {
+  CellTable table;
+  table.SetFixedRows(2);
+  table.SetRowCount(2);
+  EXPECT_EQ(table.FixedRows(), 1);
+  EXPECT_EQ(table.Row(), 1);
+}
+
+TEST(CellTable, CurrentCellMovesToTheLastRowAndColumnWhenTheTableShrinks) {
+  CellTable table;
+  table.SetRowCount(10);
+  table.SetColCount(10);
+  ASSERT_TRUE(table.SetCurrent(8, 9));
+  table.SetRowCount(4);
+  EXPECT_EQ(table.Row(), 3);
+  EXPECT_EQ(table.Col(), 8);
+  table.SetColCount(3);
+  EXPECT_EQ(table.Col(), 2);
+}
+
+TEST(CellTable, FixedAndOutsideCellsNeverBecomeCurrent) {
+  CellTable table;
+  EXPECT_FALSE(table.SetCurrent(0, 2));
+  EXPECT_FALSE(table.SetCurrent(2, 0));
+  EXPECT_FALSE(table.SetCurrent(5, 2));
+  EXPECT_FALSE(table.SetCurrent(2, 5));
+  EXPECT_EQ(table.Col(), 1);
+  EXPECT_EQ(table.Row(), 1);
+}
+
+TEST(CellTable, SelectionStretchesFromTheAnchor) {
+  CellTable table;
+  table.SetCurrent(3, 3);
+  table.SetCurrent(1, 2, true);
+  EXPECT_TRUE(table.IsSelected(2, 3));
+  EXPECT_TRUE(table.IsSelected(1, 2));
+  EXPECT_FALSE(table.IsSelected(4, 3));
+  table.SetCurrent(4, 4);
+  EXPECT_FALSE(table.IsSelected(3, 3));
+  EXPECT_TRUE(table.IsSelected(4, 4));
+}
+
+TEST(CellTable, DefaultSizesDropSingleSizes) {
+  CellTable table;
+  table.SetRowHeights(0, 150);
+  table.SetColWidths(2, 7);
+  EXPECT_EQ(table.RowHeights(0), 150);
+  EXPECT_EQ(table.RowHeights(1), 24);
+  table.SetDefaultRowHeight(20);
+  EXPECT_EQ(table.RowHeights(0), 20);
+  EXPECT_EQ(table.ColWidths(2), 7);
+  table.SetDefaultColWidth(30);
+  EXPECT_EQ(table.ColWidths(2), 30);
+  EXPECT_TRUE(table.CustomColWidths().empty());
+}
+
+TEST(CellTable, ClearColEmptiesOnlyRowsInsideTheRowCount) {
+  CellTable table;
+  table.SetRowCount(3);
+  table.SetCells(1, 0, "a");
+  table.SetCells(1, 2, "b");
+  table.SetCells(1, 3, "beyond");
+  table.SetCells(2, 1, "other column");
+  table.ClearCol(1);
+  EXPECT_EQ(table.Cells(1, 0), "");
+  EXPECT_EQ(table.Cells(1, 2), "");
+  EXPECT_EQ(table.Cells(1, 3), "beyond");
+  EXPECT_EQ(table.Cells(2, 1), "other column");
+  EXPECT_EQ(ColCells(table, 1), (std::vector<std::pair<int, std::string>>{{3, "beyond"}}));
+}
+
+TEST(CellTable, ClearRowEmptiesEveryStoredCellOfTheRowAlsoBeyondTheColumnCount) {
+  CellTable table;
+  table.SetCells(0, 0, "corner");
+  table.SetCells(3, 0, "in");
+  table.SetCells(100, 0, "beyond");
+  table.SetCells(3, 1, "next row");
+  table.ClearRow(0);
+  EXPECT_TRUE(RowCells(table, 0).empty());
+  EXPECT_EQ(table.Cells(100, 0), "");
+  EXPECT_EQ(table.Cells(3, 1), "next row");
+  EXPECT_EQ(ColCells(table, 3), (std::vector<std::pair<int, std::string>>{{1, "next row"}}));
+}
+
+TEST(CellTable, VisitsStoredCellsInOrderWhateverOrderTheyWereWritten) {
+  CellTable table;
+  for (int i : {7, 2, 9, 0, 4}) {
+    table.SetCells(i, 5, "r" + std::to_string(i));
+    table.SetCells(5, i, "c" + std::to_string(i));
+  }
+  table.SetCells(9, 5, "");
+  table.SetCells(5, 0, "");
+  EXPECT_EQ(RowCells(table, 5),
+            (std::vector<std::pair<int, std::string>>{{0, "r0"}, {2, "r2"}, {4, "r4"}, {7, "r7"}}));
+  EXPECT_EQ(ColCells(table, 5),
+            (std::vector<std::pair<int, std::string>>{{2, "c2"}, {4, "c4"}, {7, "c7"}, {9, "c9"}}));
+}
+
+TEST(CellTable, ManyRemovalsAndRewritesKeepLookupsRight) {
+  // Exercises the lazy removal of emptied cells from the row and column indexes.
+  CellTable table;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 200; ++i) table.SetCells(i, 1, "x");
+    for (int i = 0; i < 200; i += 2) table.SetCells(i, 1, "");
+    for (int i = 0; i < 200; ++i) table.SetCells(3, i, i % 3 ? "y" : "");
+    for (int i = 0; i < 200; i += 4) table.SetCells(3, i, "z");
+  }
+  int rowCount = 0;
+  table.ForEachInRow(1, [&](int col, const std::string& text) {
+    ++rowCount;
+    EXPECT_TRUE(col % 2 == 1 || col == 3) << col << text;
+  });
+  EXPECT_EQ(rowCount, 100);
+  int colCount = 0;
+  table.ForEachInCol(3, [&](int row, const std::string&) {
+    ++colCount;
+    EXPECT_TRUE(row % 3 != 0 || row % 4 == 0) << row;
+  });
+  int expected = 0;
+  for (int i = 0; i < 200; ++i) expected += (i % 3 != 0 || i % 4 == 0);
+  EXPECT_EQ(colCount, expected);
+}
+
+TEST(CellTable, ChangeListenerHearsEveryChange) {
+  CellTable table;
+  int changes = 0;
+  table.SetChangeListener([&] { ++changes; });
+  table.SetCells(1, 1, "+");
+  table.SetRowCount(7);
+  table.SetRowHeights(2, 40);
+  table.SetCurrent(2, 2);
+  EXPECT_EQ(changes, 4);
+}
+
+}  // namespace
