@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,21 @@ class QToolButton;
 
 // A font asked for by family and character height in pixels.
 QFont PlatformFont(const QString& family, int pixelHeight, bool bold = false);
+
+// Names a control after its component and puts it at its place (left, top in the client area) and
+// size.
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+// Makes the control fill its parent's client area.
+void AlignClient(QWidget* control);
+
+// Sets the tab order of a window's controls, first to last.
+void SetTabChain(std::initializer_list<QWidget*> controls);
 
 // A one-line edit field.
 class TEdit : public QLineEdit {
@@ -37,8 +53,8 @@ class TEdit : public QLineEdit {
 
 // Spin buttons attached to the right edge of an edit field. The buttons, and the Up and Down arrow
 // keys while the field has the focus, set the field to the next higher or lower whole number in
-// Min()..Max() as decimal text, without wrapping round. They step from the number shown when it is
-// integer text inside the range, otherwise from the position they last set (Min() at first).
+// Min()..Max() as decimal text, without wrapping round (see NextUpDownPosition). The buttons never
+// take the focus from the field.
 class TUpDown : public QWidget {
   Q_OBJECT
 
@@ -68,9 +84,9 @@ class TUpDown : public QWidget {
   int m_position = 0;
 };
 
-// The position spin buttons step to from the text shown: the next whole number up (delta +1) or
-// down (-1) from the shown number when it is integer text in min..max, otherwise from the last
-// position; clamped to min..max.
+// The position spin buttons step to: the shown number plus delta (+1 up, -1 down), kept inside
+// min..max. A shown text that is no integer text steps from the last position instead; an integer
+// outside the range steps back into it (150 down gives max).
 int NextUpDownPosition(const std::string& shownText, int lastPosition, int delta, int min, int max);
 
 // An editable combo box whose list offers choices and whose text may be anything. Typing completes
@@ -90,9 +106,10 @@ class TComboBox : public QComboBox {
   void AddItems(const std::vector<std::string>& items);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Completes the text with the typed character; false when no item matches.
   bool Complete(const QString& typed);
 };
 
@@ -115,6 +132,10 @@ class TMemo : public QPlainTextEdit {
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+ private:
+  // The text with LF between lines.
+  QString PlainText() const;
 };
 
 // A push button; never a default button, so Enter does not press it.

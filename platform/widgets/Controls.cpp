@@ -1,0 +1,198 @@
+#include "platform/widgets/Controls.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Application.h"
+
+namespace {
+
+QString ToQString(const std::string& bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
+
+std::string FromQString(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+
+}  // namespace
+
+QFont PlatformFont(const QString& family, int pixelHeight, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+void AlignClient(QWidget* control) {
+  auto* layout = new QVBoxLayout(control->parentWidget());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(control);
+}
+
+void SetTabChain(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+std::string TEdit::Text() const { return FromQString(text()); }
+
+void TEdit::SetText(const std::string& text) { setText(ToQString(text)); }
+
+int NextUpDownPosition(const std::string& shownText, int lastPosition, int delta, int min, int max) {
+  const long long from = TryStrToInt(shownText).value_or(lastPosition);
+  return static_cast<int>(std::clamp<long long>(from + delta, min, max));
+}
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  const auto makeButton = [this](Qt::ArrowType arrow, int delta) {
+    auto* button = new QToolButton(this);
+    button->setArrowType(arrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    // Held down, a button repeats at an even pace.
+    button->setAutoRepeat(true);
+    connect(button, &QToolButton::clicked, this, [this, delta] { Step(delta); });
+    return button;
+  };
+  m_up = makeButton(Qt::UpArrow, +1);
+  m_down = makeButton(Qt::DownArrow, -1);
+  resize(16, 21);
+}
+
+void TUpDown::SetAssociate(TEdit* edit) {
+  if (m_edit) m_edit->removeEventFilter(this);
+  m_edit = edit;
+  if (!m_edit) return;
+  m_edit->installEventFilter(this);
+  setGeometry(m_edit->x() + m_edit->width(), m_edit->y(), width(), m_edit->height());
+}
+
+void TUpDown::Step(int delta) {
+  m_position = NextUpDownPosition(m_edit ? m_edit->Text() : std::string(), m_position, delta, m_min, m_max);
+  if (m_edit) m_edit->SetText(IntToStr(m_position));
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      Step(key == Qt::Key_Up ? +1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TUpDown::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int upHeight = height() / 2;
+  m_up->setGeometry(0, 0, width(), upHeight);
+  m_down->setGeometry(0, upHeight, width(), height() - upHeight);
+}
+
+std::optional<int> FindCompletion(const QStringList& items, const QString& prefix) {
+  for (int i = 0; i < items.size(); ++i) {
+    if (items[i].startsWith(prefix, Qt::CaseInsensitive)) return i;
+  }
+  return std::nullopt;
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  // Our own completion replaces Qt's completer; the list never grows from what is typed.
+  setCompleter(nullptr);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(8);
+}
+
+std::string TComboBox::Text() const { return FromQString(currentText()); }
+
+void TComboBox::SetText(const std::string& text) { setEditText(ToQString(text)); }
+
+void TComboBox::AddItems(const std::vector<std::string>& items) {
+  for (const std::string& item : items) addItem(ToQString(item));
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool isCharacter = typed.size() == 1 && typed[0].isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (isCharacter && Complete(typed)) {
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+bool TComboBox::Complete(const QString& typed) {
+  QLineEdit* edit = lineEdit();
+  const QString before = edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
+  const QString prefix = before + typed;
+  QStringList items;
+  for (int i = 0; i < count(); ++i) items << itemText(i);
+  const std::optional<int> match = FindCompletion(items, prefix);
+  if (!match) return false;
+  const QString& item = items[*match];
+  setCurrentIndex(*match);
+  edit->setText(prefix + item.mid(prefix.size()));
+  edit->setSelection(prefix.size(), item.size() - prefix.size());
+  return true;
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTabChangesFocus(true);
+}
+
+QString TMemo::PlainText() const {
+  // Block by block rather than toPlainText(), which would turn no-break spaces into spaces.
+  QStringList lines;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) lines << block.text();
+  return lines.join(QChar('\n'));
+}
+
+std::string TMemo::Text() const {
+  std::string text;
+  for (const char c : FromQString(PlainText())) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+void TMemo::SetText(const std::string& text) {
+  QString plain = ToQString(text.substr(0, text.find('\0')));
+  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  plain.replace(QChar('\r'), QChar('\n'));
+  if (plain != PlainText()) setPlainText(plain);
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+  setAutoDefault(false);
+  setDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (OnClick) RunHandler(OnClick);
+  });
+}
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void TLabel::SetCaption(const QString& caption) {
+  setText(caption);
+  adjustSize();
+}
+
+void TLabel::SetFontSpec(const QString& family, int pixelHeight, bool bold) {
+  setFont(PlatformFont(family, pixelHeight, bold));
+  adjustSize();
+}
