@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/CellTable.h"
@@ -8,19 +9,40 @@
 // The roster file: a size line (row count, TAB, column count), then one line per table row with
 // every cell followed by a TAB; CR LF after every line; Windows-1251 bytes.
 
+// What a roster can be. Rows: the largest group (46 341 persons, see the group size bounds) and
+// the header row. Columns: rank and name, and room for what a spreadsheet may keep beside them;
+// the bound keeps the largest table a file can fill at about three million cells. Bytes: about
+// 1.4 KB per row of the largest roster, many times what ranks and names take.
+// Only loading widens the table, so every table the program holds stays within these bounds and
+// its file loads again.
+inline constexpr int kMaxRosterRows = 46342;
+inline constexpr int kMaxRosterCols = 64;
+inline constexpr std::size_t kMaxRosterFileBytes = std::size_t{64} << 20;
+
 // The lines of a roster file for the table's cells inside its size.
 LineList WriteRosterLines(const CellTable& table);
 
-// Applies the lines of a roster file to the table: sizes from the size line, then row k - 2 from
-// line k. Nothing is cleared first. Throws PlatformError on a file without lines or with counts that
-// are not integer text; see the definition for the state each failure leaves.
+// Applies the lines of a roster file to the table: row count, then column count from the size
+// line, then row k - 2 from line k, every piece ended by a TAB one cell (a last piece without a
+// TAB too); cells a line does not reach keep their texts. Nothing is cleared first.
+// Throws PlatformError, in this order:
+// - "List index out of bounds (0)" for no lines; the table is unchanged;
+// - the conversion error for a row count that is no integer text; the table is unchanged;
+// - a Ukrainian message for counts, row lines or pieces beyond the bounds above; the table is
+//   unchanged;
+// - the conversion error for a column count that is no integer text; the row count is then set,
+//   nothing else changed.
 void ReadRosterLines(const LineList& lines, CellTable& table);
 
 // The file name a save writes for the name chosen in the dialog: ".GrpLst" appended unless the
 // name already ends in it (in any letter case).
 std::string RosterFileName(const std::string& chosen);
 
-// Writes the table to a roster file, replacing it atomically.
+// Writes the table to a roster file, replacing it atomically: on failure the file that was there
+// stays as it was. Throws PlatformError "Cannot create file ..." or "Stream write error".
 void SaveRosterFile(const std::string& path, const CellTable& table);
-// Reads a roster file into the table.
+
+// Reads a roster file into the table as ReadRosterLines does. Throws PlatformError "Cannot open
+// file ..." for a missing file, a folder or no right to read, and a Ukrainian message for a file
+// larger than kMaxRosterFileBytes; the table is then unchanged.
 void LoadRosterFile(const std::string& path, CellTable& table);

@@ -1,0 +1,177 @@
+#include "roster/RosterFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/TextFileWriter.h"
+
+namespace {
+
+constexpr std::string_view kExtension = ".GrpLst";
+
+[[noreturn]] void RefuseRoster(const std::string& reason) {
+  throw PlatformError("Файл не є базою о\\с: " + reason);
+}
+
+// Calls visit for every piece of a row line: the text before each TAB, and the text after the
+// last TAB when there is some.
+template <typename Visit>
+void ForEachPiece(std::string_view line, Visit visit) {
+  while (!line.empty()) {
+    size_t tab = line.find('\t');
+    visit(line.substr(0, tab));
+    line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+  }
+}
+
+// Refuses, before anything is applied, a file whose row lines no roster could have: this bounds
+// the cells that loading stores beyond the table's size.
+void CheckRowLines(const LineList& lines) {
+  if (lines.size() - 1 > static_cast<size_t>(kMaxRosterRows))
+    RefuseRoster("рядків таблиці більше, ніж " + IntToStr(kMaxRosterRows) + ".");
+  for (size_t k = 1; k < lines.size(); ++k) {
+    int pieces = 0;
+    ForEachPiece(lines[k], [&](std::string_view) { ++pieces; });
+    if (pieces > kMaxRosterCols)
+      RefuseRoster("рядок " + IntToStr(k + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
+  }
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// The bytes of a roster file, reading no more than a roster can take, so that a huge file or an
+// endless device costs neither memory nor time.
+std::string ReadRosterBytes(const std::string& path) {
+  auto cannotOpen = [&](int error) {
+    return PlatformError("Cannot open file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
+  };
+  // Without O_NONBLOCK a named pipe that nobody writes to would freeze the window.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0) throw cannotOpen(errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw cannotOpen(errno);
+  if (S_ISDIR(info.st_mode)) throw cannotOpen(EISDIR);
+  auto tooLarge = [&] {
+    return PlatformError("Файл \"" + ExpandFileName(path) + "\" не є базою о\\с: він більший за " +
+                         IntToStr(kMaxRosterFileBytes >> 20) + " МБ.");
+  };
+  if (info.st_size > static_cast<off_t>(kMaxRosterFileBytes)) throw tooLarge();
+
+  std::string bytes;
+  bytes.resize(std::min<size_t>(static_cast<size_t>(info.st_size), kMaxRosterFileBytes) + 1);
+  size_t size = 0;
+  for (;;) {
+    if (size == bytes.size()) {
+      if (size > kMaxRosterFileBytes) throw tooLarge();
+      bytes.resize(std::min(2 * size, kMaxRosterFileBytes + 1));
+    }
+    ssize_t got = ::read(file.Get(), bytes.data() + size, bytes.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw cannotOpen(errno);
+    if (got == 0) break;
+    size += static_cast<size_t>(got);
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// Splits the bytes into lines after making sure that their number stays within what a roster
+// can have: a line takes at least one line break of at most two bytes, so this many breaks
+// means more row lines than kMaxRosterRows.
+LineList SplitRosterBytes(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  const auto breaks =
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+  if (breaks > 2 * (static_cast<std::ptrdiff_t>(kMaxRosterRows) + 1))
+    RefuseRoster("рядків таблиці більше, ніж " + IntToStr(kMaxRosterRows) + ".");
+  return SplitLines(bytes);
+}
+
+}  // namespace
+
+LineList WriteRosterLines(const CellTable& table) {
+  const int rows = table.RowCount();
+  const int cols = table.ColCount();
+  LineList lines;
+  lines.reserve(static_cast<size_t>(rows) + 1);
+  lines.push_back(IntToStr(rows) + '\t' + IntToStr(cols));
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int col = 0; col < cols; ++col) {
+      line += table.Cells(col, row);
+      line += '\t';
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void ReadRosterLines(const LineList& lines, CellTable& table) {
+  if (lines.empty()) throw PlatformError("List index out of bounds (0)");
+  const std::string_view sizeLine = lines.front();
+  const size_t tab = sizeLine.find('\t');
+  const std::string_view rowText =
+      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(0, tab);
+  const std::string_view colText =
+      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(tab + 1);
+
+  const int rows = StrToInt(rowText);
+  if (rows > kMaxRosterRows)
+    RefuseRoster("кількість рядків (" + IntToStr(rows) + ") перевищує найбільшу можливу (" +
+                 IntToStr(kMaxRosterRows) + ").");
+  const std::optional<int> cols = TryStrToInt(colText);
+  if (cols && *cols > kMaxRosterCols)
+    RefuseRoster("кількість стовпців (" + IntToStr(*cols) + ") перевищує найбільшу можливу (" +
+                 IntToStr(kMaxRosterCols) + ").");
+  CheckRowLines(lines);
+
+  table.SetRowCount(rows);
+  // A column count that is no integer text fails only here, with the row count already set.
+  table.SetColCount(cols ? *cols : StrToInt(colText));
+
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const int row = static_cast<int>(k) - 1;
+    int col = 0;
+    ForEachPiece(lines[k], [&](std::string_view piece) { table.SetCells(col++, row, std::string(piece)); });
+  }
+}
+
+std::string RosterFileName(const std::string& chosen) {
+  const bool hasExtension =
+      chosen.size() >= kExtension.size() &&
+      std::equal(kExtension.begin(), kExtension.end(), chosen.end() - kExtension.size(), [](char a, char b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+      });
+  return hasExtension ? chosen : chosen + std::string(kExtension);
+}
+
+void SaveRosterFile(const std::string& path, const CellTable& table) {
+  SaveLinesToFile(path, WriteRosterLines(table));
+}
+
+void LoadRosterFile(const std::string& path, CellTable& table) {
+  const LineList lines = SplitRosterBytes(ReadRosterBytes(path));  // the bytes are freed here
+  ReadRosterLines(lines, table);
+}
