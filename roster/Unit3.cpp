@@ -50,7 +50,6 @@ void TForm3::CreateComponents() {
   std::vector<std::string> ranks;
   for (const char* rank : kRanks) ranks.push_back(Ansi(rank));
   ComboBox1->AddItems(ranks);
-  ComboBox1->SetText("");
 
   Label2 = Place(new TLabel(this), "Label2", 15, 55, 105, 13);
   Label2->SetCaption(QStringLiteral("Прізвище та ініціали:"));

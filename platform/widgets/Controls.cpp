@@ -117,7 +117,12 @@ std::string TComboBox::Text() const { return FromQString(currentText()); }
 void TComboBox::SetText(const std::string& text) { setEditText(ToQString(text)); }
 
 void TComboBox::AddItems(const std::vector<std::string>& items) {
+  // Qt makes the first item of an empty list current; here adding items leaves the text as it was.
+  const int index = currentIndex();
+  const QString text = currentText();
   for (const std::string& item : items) addItem(ToQString(item));
+  setCurrentIndex(index);
+  setEditText(text);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {
