@@ -1,5 +1,8 @@
 #include "report/Report.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Convert.h"
 #include "platform/core/RealArithmetic.h"
 #include "platform/core/Text.h"
@@ -65,6 +68,17 @@ MutualCounts CountMutual(const CellTable& sociomatrix, int k, int n) {
   return counts;
 }
 
+// The texts of cells (1, row) .. (n, row), read in one pass along the row rather than by n lookups.
+// They point into the table, which the report does not change.
+std::vector<const std::string*> TallyTexts(const CellTable& sociomatrix, int row, int n) {
+  static const std::string empty;
+  std::vector<const std::string*> texts(static_cast<size_t>(n) + 1, &empty);
+  sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+    if (col >= 1 && col <= n) texts[col] = &text;
+  });
+  return texts;
+}
+
 }  // namespace
 
 std::string BuildReportText(const std::string& groupSizeText, const CellTable& roster,
@@ -79,12 +93,14 @@ std::string BuildReportText(const std::string& groupSizeText, const CellTable& r
   // Wide integers: with our bound on n the sums can exceed 32 bits, and a tally cell may hold any
   // 32-bit value, whose difference must not wrap.
   const long long personDivisor = static_cast<long long>(n) - 1;
+  const std::vector<const std::string*> choicesReceived = TallyTexts(sociomatrix, n + 1, std::max(n, 0));
+  const std::vector<const std::string*> rejectionsReceived = TallyTexts(sociomatrix, n + 2, std::max(n, 0));
   long long choiceSum = 0;
   long long rejectionSum = 0;
   for (int k = 1; k <= n; ++k) {
     text += roster.Cells(0, k) + " " + roster.Cells(1, k) + " - ";
-    const long long received = StrToInt(sociomatrix.Cells(k, n + 1));
-    const long long rejected = StrToInt(sociomatrix.Cells(k, n + 2));
+    const long long received = StrToInt(*choicesReceived[k]);
+    const long long rejected = StrToInt(*rejectionsReceived[k]);
     const double status = RealQuotient(received - rejected, personDivisor);
     const std::string& label = StatusLabel(received - rejected, personDivisor, status);
     const MutualCounts mutual = CountMutual(sociomatrix, k, n);
