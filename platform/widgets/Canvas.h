@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -19,7 +21,9 @@ struct TRect {
   int Right = 0;
   int Bottom = 0;
   QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-  static TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+  static TRect FromQRect(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
@@ -46,12 +50,20 @@ class TCanvas {
   // Fills the rectangle with the brush colour.
   void FillRect(const TRect& rect);
   // Draws Windows-1251 text into the rectangle with the flags above and returns the height of the
-  // formatted text in pixels. Lines break at CR LF, lone CR and LF, and, with DT_WORDBREAK, between
-  // words where the next word would pass the right edge. "&" underlines the next character and is
-  // not drawn; "&&" draws one "&". Output is clipped to the rectangle.
+  // formatted text in pixels: the number of lines times the font's line height. Lines break at
+  // CR LF, lone CR and LF (a final line break adds no line), and, with DT_WORDBREAK, between words
+  // where the next word would pass the right edge; a single word wider than the rectangle keeps
+  // its line and is clipped. Each line is aligned by itself, the first one at the top. "&"
+  // underlines the next character and is not drawn; "&&" draws one "&". Text is drawn in the font
+  // colour on the brush colour, clipped to the rectangle.
   int DrawText(const std::string& text, const TRect& rect, unsigned flags);
 
  private:
+  const QFontMetrics& Metrics();
+
   QPainter* m_painter;
   const QWidget* m_widget;
+  // Metrics of the last font used; fonts rarely change between the cells of one paint.
+  QFont m_metricsFont;
+  std::optional<QFontMetrics> m_metrics;
 };

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/CellTable.h"
 #include "platform/widgets/Canvas.h"
@@ -80,10 +82,36 @@ class TStringGrid : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // A column or row in view: its index, where it starts in the viewport and its size; the grid
+  // line follows it.
+  struct Span {
+    int index;
+    int start;
+    int size;
+  };
+
+  std::vector<Span> VisibleCols() const;
+  std::vector<Span> VisibleRows() const;
+  // Recomputes the scroll ranges after a change of the table or the viewport's size.
+  void EnsureMetrics() const;
+  void RequestRepaint();
+  bool HasGridFocus() const;
+  bool IsFixed(int col, int row) const { return col < FixedCols() || row < FixedRows(); }
+  void DrawCell(QPainter& painter, const Span& col, const Span& row, bool gridFocused);
+  void MoveCurrent(int col, int row, bool extendSelection);
+  void ScrollIntoView(int col, int row);
+
   CellTable m_table;
   TCanvas* m_canvas = nullptr;
-  struct Private;
-  std::shared_ptr<Private> d;  // cached metrics, recomputed in one place
+  mutable bool m_metricsDirty = true;
+  mutable int m_maxLeftCol = 0;  // the last column that can be the first scrolled one in view
+  mutable int m_maxTopRow = 0;
+  bool m_painting = false;
+  bool m_repaintAfterPaint = false;  // a handler changed the table while the grid painted
+  bool m_dragging = false;           // the left button went down on a non-fixed cell
+  bool m_clickPending = false;       // the left button went down on a cell
 };
