@@ -17,9 +17,18 @@
 namespace {
 
 constexpr std::string_view kExtension = ".GrpLst";
+constexpr size_t kQuotedCountBytes = 100;
 
 [[noreturn]] void RefuseRoster(const std::string& reason) {
   throw PlatformError("Файл не є базою о\\с: " + reason);
+}
+
+// A count of the size line. The conversion error quotes the text, and a message box takes minutes
+// to lay out a text of megabytes, so a long text is quoted by its beginning and "...".
+int CountFromText(std::string_view text) {
+  if (std::optional<int> value = TryStrToInt(text)) return *value;
+  if (text.size() <= kQuotedCountBytes) return StrToInt(text);
+  return StrToInt(std::string(text.substr(0, kQuotedCountBytes)) + "...");  // "..." is no integer text
 }
 
 // Calls visit for every piece of a row line: the text before each TAB, and the text after the
@@ -136,7 +145,7 @@ void ReadRosterLines(const LineList& lines, CellTable& table) {
   const std::string_view colText =
       tab == std::string_view::npos ? std::string_view() : sizeLine.substr(tab + 1);
 
-  const int rows = StrToInt(rowText);
+  const int rows = CountFromText(rowText);
   if (rows > kMaxRosterRows)
     RefuseRoster("кількість рядків (" + IntToStr(rows) + ") перевищує найбільшу можливу (" +
                  IntToStr(kMaxRosterRows) + ").");
@@ -148,7 +157,7 @@ void ReadRosterLines(const LineList& lines, CellTable& table) {
 
   table.SetRowCount(rows);
   // A column count that is no integer text fails only here, with the row count already set.
-  table.SetColCount(cols ? *cols : StrToInt(colText));
+  table.SetColCount(cols ? *cols : CountFromText(colText));
 
   for (size_t k = 1; k < lines.size(); ++k) {
     const int row = static_cast<int>(k) - 1;

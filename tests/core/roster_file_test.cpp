@@ -248,6 +248,8 @@ TEST(RosterReader, CountsMayHaveLeadingBlanksAndAreIntegerTexts) {
   ReadRosterLines({"$A\t0x2"}, table);
   EXPECT_EQ(table.RowCount(), 10);
   EXPECT_EQ(table.ColCount(), 2);
+  ReadRosterLines({std::string(1 << 20, ' ') + "5\t2"}, table);
+  EXPECT_EQ(table.RowCount(), 5);
 }
 
 TEST(RosterReader, ARowCountOfOneOrLessLosesTheFixedRowForGood) {
@@ -292,6 +294,11 @@ TEST_F(RosterFileTest, EveryFailureGivesItsMessageAndLeavesItsState) {
       {"column count no number", "4\ttwo\r\n" + rows, "'two' is not a valid integer value", true},
       {"TAB after the column count", "4\t2\t\r\n" + rows, "'2\t' is not a valid integer value", true},
       {"empty column count", "4\t\r\n" + rows, "'' is not a valid integer value", true},
+      // A message box would take minutes to lay out a megabyte of text.
+      {"a megabyte before the first TAB", std::string(1 << 20, 'x') + "\t2\r\n" + rows,
+       "'" + std::string(100, 'x') + "...' is not a valid integer value", false},
+      {"a megabyte of column count", "4\t" + std::string(1 << 20, '7') + "z\r\n" + rows,
+       "'" + std::string(100, '7') + "...' is not a valid integer value", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
