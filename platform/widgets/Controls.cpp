@@ -34,8 +34,16 @@ void AlignClient(QWidget* control) {
 void SetTabChain(std::initializer_list<QWidget*> controls) {
   QWidget* previous = nullptr;
   for (QWidget* control : controls) {
+    // A control that takes no focus has no place in the order; Qt would not move it.
+    if (control->focusPolicy() == Qt::NoFocus) continue;
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
+  }
+  // The window's focus starts on the first control, wherever Qt put the chain's start.
+  for (QWidget* control : controls) {
+    if (control->focusPolicy() == Qt::NoFocus) continue;
+    control->setFocus();
+    break;
   }
 }
 

@@ -34,7 +34,8 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 // Makes the control fill its parent's client area.
 void AlignClient(QWidget* control);
 
-// Sets the tab order of a window's controls, first to last.
+// Sets the tab order of a window's controls, first to last (controls that take no focus are passed),
+// and gives the first one the focus for when the window is first shown.
 void SetTabChain(std::initializer_list<QWidget*> controls);
 
 // A one-line edit field.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Form.h"
+#include "platform/widgets/StringGrid.h"
+
+// Helpers for tests that drive the program's windows.
+
+// A main for window tests: the program's application object and its six windows, as at start-up.
+#define WINDOW_TEST_MAIN(TestClass)         \
+  int main(int argc, char** argv) {         \
+    TApplication app(argc, argv);           \
+    CreateForms();                          \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
+  }
+
+// Runs `inside` once the window's modal showing has begun, then ends the showing if `inside` left
+// it open, so that a failed check never leaves the test waiting.
+inline void WhileModal(TForm* form, const std::function<void()>& inside) {
+  QTimer::singleShot(0, form, [form, inside] {
+    inside();
+    if (form->isVisible()) form->Close();
+  });
+  form->ShowModal();
+}
+
+// Collects the messages the top-level error handler would show, while it lives.
+class ErrorCollector {
+ public:
+  ErrorCollector() {
+    SetErrorReporter([this](const std::string& message) { m_messages.push_back(message); });
+  }
+  ~ErrorCollector() { SetErrorReporter({}); }
+  ErrorCollector(const ErrorCollector&) = delete;
+  ErrorCollector& operator=(const ErrorCollector&) = delete;
+
+  const std::vector<std::string>& Messages() const { return m_messages; }
+
+ private:
+  std::vector<std::string> m_messages;
+};
+
+// Double-clicks the middle of a visible cell with the events a real mouse gives: a click, then a
+// press followed by the double-click, then the release.
+inline void DoubleClickCell(TStringGrid* grid, int col, int row) {
+  const QPoint centre = grid->CellRect(col, row).ToQRect().center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
