@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <utility>
 
 #include "platform/widgets/Application.h"
 
@@ -48,11 +49,15 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  // Frame extents are known only once the window manager has framed the window; before that the
-  // frame adds nothing.
+  const QRect outer(left, top, width, height);
+  ApplyBounds(outer);
+  if (!isVisible()) m_designedBounds = outer;
+}
+
+void TForm::ApplyBounds(const QRect& outer) {
   const QSize frame = frameGeometry().size() - geometry().size();
-  move(left, top);
-  SetClientSize(width - frame.width(), height - frame.height());
+  move(outer.topLeft());
+  SetClientSize(outer.width() - frame.width(), outer.height() - frame.height());
 }
 
 void TForm::SetPosition(TPosition position) { m_position = position; }
@@ -92,7 +97,10 @@ void TForm::closeEvent(QCloseEvent* event) {
 bool TForm::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
-      if (!event->spontaneous() && m_position == poDesktopCenter) CentreOnDesktop();
+      if (event->spontaneous()) break;
+      // The frame is known from the first showing on; until then the outer size was a guess.
+      if (m_designedBounds) ApplyBounds(*std::exchange(m_designedBounds, std::nullopt));
+      if (m_position == poDesktopCenter) CentreOnDesktop();
       break;
     case QEvent::Hide:
       // A spontaneous hide is the window being minimised, which ends no showing.

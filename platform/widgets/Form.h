@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QEventLoop;
 
@@ -48,7 +50,10 @@ class TForm : public QWidget {
   TPosition m_position = poDesigned;
   QEventLoop* m_modalLoop = nullptr;
   bool m_activatedThisShowing = false;
+  // Outer bounds still to be made exact once the frame is known, at the first showing.
+  std::optional<QRect> m_designedBounds;
 
+  void ApplyBounds(const QRect& outer);
   void CentreOnDesktop();
   // Runs OnActivate once per showing, however often the platform activates the window.
   void Activate();
