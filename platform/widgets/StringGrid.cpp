@@ -225,7 +225,7 @@ void TStringGrid::DrawCell(QPainter& painter, const Span& col, const Span& row, 
     canvas.FillRect(rect);
     const std::string& text = m_table.Cells(col.index, row.index);
     if (!text.empty()) {
-      painter.setFont(canvas.Font);
+      if (!(painter.font() == canvas.Font)) painter.setFont(canvas.Font);
       painter.setPen(ResolveColor(canvas.FontColor, this));
       painter.drawText(rect.ToQRect().adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                        QString::fromStdString(Cp1251ToUtf8(text)));
