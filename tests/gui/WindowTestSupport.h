@@ -48,6 +48,16 @@ class ErrorCollector {
   std::vector<std::string> m_messages;
 };
 
+// The names of the controls that Tab reaches, in order, starting with `first`: as Qt's own
+// navigation, it passes controls that take no focus, are disabled or hand their focus to another.
+inline QStringList TabOrder(QWidget* first, int count) {
+  QStringList order = {first->objectName()};
+  for (QWidget* w = first->nextInFocusChain(); order.size() < count; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy()) order << w->objectName();
+  }
+  return order;
+}
+
 // Double-clicks the middle of a visible cell with the events a real mouse gives: a click, then a
 // press followed by the double-click, then the release.
 inline void DoubleClickCell(TStringGrid* grid, int col, int row) {

@@ -140,12 +140,7 @@ void TestRosterWindow::tabOrder() {
   const QStringList expected = {"Button2", "Edit1",   "Button3", "StringGrid1",
                                 "Button1", "Button4", "Button2"};
   QCOMPARE(Form2->focusWidget(), Form2->Button2);
-  QStringList order = {"Button2"};
-  for (QWidget* w = Form2->Button2->nextInFocusChain(); order.size() < expected.size();
-       w = w->nextInFocusChain()) {
-    if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
-  }
-  QCOMPARE(order, expected);
+  QCOMPARE(TabOrder(Form2->Button2, int(expected.size())), expected);
 }
 
 void TestRosterWindow::spinButtonsStepTheCountField() {
