@@ -1,0 +1,361 @@
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
+#include "report/Unit4.h"
+#include "roster/Unit2.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "sociomatrix/Unit1.h"
+
+namespace {
+
+// The report of the three-person example, with the locale's decimal separator.
+std::string ExampleReport() {
+  std::string text = Ansi(
+      "Опитано: 3 в/с.\r\n"
+      "\r\n"
+      "Статуси індивідів:\r\n"
+      "солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\r\n"
+      "сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1\r\n"
+      "лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\r\n"
+      "\r\n"
+      "\r\n"
+      "Індекс єдності = 0#666666666666667\r\n"
+      "Індекс розрідності = 0#333333333333333\r\n"
+      "Індекс згуртованості = 0#333333333333333\r\n");
+  std::replace(text.begin(), text.end(), '#', DecimalSeparator());
+  return text;
+}
+
+std::string ExampleTableSection() {
+  return Ansi(
+      "7\t7\r\n"
+      "\tПерший\tДругий\tТретій\tСума \"+\":\tСума \"-\":\tЗагальна сума:\t\r\n"
+      "Перший\t\t+\t-\t1\t1\t2\t\r\n"
+      "Другий\t+\t\t+\t2\t0\t2\t\r\n"
+      "Третій\t-\t+\t\t1\t1\t2\t\r\n"
+      "Сума \"+\":\t1\t2\t1\t\t\t\t\r\n"
+      "Сума \"-\":\t1\t0\t1\t\t\t\t\r\n"
+      "Загальна сума:\t2\t2\t2\t\t\t\t\r\n");
+}
+
+// (giver, receiver) of each "+" and "-" of the example; cell (receiver, giver) holds the mark.
+struct Mark {
+  int giver;
+  int receiver;
+  const char* mark;
+};
+const Mark kExampleMarks[] = {{1, 2, "+"}, {1, 3, "-"}, {2, 1, "+"}, {2, 3, "+"}, {3, 1, "-"}, {3, 2, "+"}};
+
+// Texts as byte arrays, which QCOMPARE can show when they differ.
+QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(no file)";
+  return file.readAll();
+}
+
+CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
+CellTable& Roster() { return Form2->StringGrid1->Table(); }
+
+// Row 0 of the sociomatrix as its stored cells, (column, text).
+std::map<int, std::string> HeaderRow() {
+  std::map<int, std::string> cells;
+  Sociomatrix().ForEachInRow(0, [&](int col, const std::string& text) { cells[col] = text; });
+  return cells;
+}
+
+// Types text as the keyboard does, also letters that QTest::keyClicks cannot name.
+void TypeText(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+// Chooses an item of the main menu as the mouse does: the top item on the menu bar, then the
+// command in its drop-down menu. `whileModal` runs once the window that the command shows
+// modally is open.
+void ChooseMenuItem(TMenuItem* top, TMenuItem* command, const std::function<void()>& whileModal = {}) {
+  QMenuBar* bar = Form1->MainMenu1;
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+  QMenu* menu = top->Submenu();
+  QVERIFY(QTest::qWaitForWindowExposed(menu));
+  if (whileModal) QTimer::singleShot(0, Form1, whileModal);
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(command).center());
+}
+
+}  // namespace
+
+class TestReportWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void reportShownThroughN15Click();
+  void reportReplacesEditsAtEveryShowing();
+  void failedReportLeavesMemo_data();
+  void failedReportLeavesMemo();
+
+  void exportWritesTableAndMemo();
+  void exportOfMemoEditedByHand();
+  void cancelledDialogKeepsHeaderRewrite();
+  void countFieldNoNumberEmptiesHeaderAndAsksNothing();
+  void dialogAddsTxtOnlyToNameWithoutExtension();
+  void unwritableFileReportedAndHeaderRewritten();
+
+  void wholeTestThroughTheMenus();
+
+ private:
+  // The example built, marked and tallied, the count field at "3".
+  void SetUpExample();
+  // Shows the report window through "Створити звіт" and runs `inside` while it is open.
+  void ShowReport(const std::function<void()>& inside = [] {});
+
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<ErrorCollector> m_errors;
+};
+
+void TestReportWindow::init() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_dir->isValid());
+  m_errors = std::make_unique<ErrorCollector>();
+  Form4->Memo1->SetText("");
+}
+
+void TestReportWindow::cleanup() {
+  m_errors.reset();
+  Form4->hide();
+  Form2->hide();
+  for (int row = 0; row <= 10; ++row) {
+    Sociomatrix().ClearRow(row);
+    Roster().ClearRow(row);
+  }
+  Form2->FormCreate();
+  Form2->Edit1->SetText("0");
+}
+
+void TestReportWindow::SetUpExample() {
+  const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
+  for (int k = 1; k <= 3; ++k) {
+    Roster().SetCells(0, k, Ansi(persons[k - 1][0]));
+    Roster().SetCells(1, k, Ansi(persons[k - 1][1]));
+  }
+  Form2->Edit1->SetText("3");
+  Form2->Button1Click();
+  for (const Mark& m : kExampleMarks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
+  Form1->N13Click();
+}
+
+void TestReportWindow::ShowReport(const std::function<void()>& inside) {
+  bool active = false;
+  QTimer::singleShot(0, Form4, [&] {
+    // Acting before the window's activation arrives would let that late activation recompute the
+    // report after the window has closed.
+    active = QTest::qWaitForWindowActive(Form4);
+    if (active) inside();
+    Form4->Close();
+  });
+  Form1->N15Click();
+  QVERIFY(active);
+  QVERIFY(!Form4->isVisible());
+}
+
+void TestReportWindow::reportShownThroughN15Click() {
+  SetUpExample();
+  std::string shown;
+  ShowReport([&] { shown = Form4->Memo1->Text(); });
+  QCOMPARE(Bytes(shown), Bytes(ExampleReport()));
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(ExampleReport()));
+  QVERIFY(m_errors->Messages().empty());
+}
+
+void TestReportWindow::reportReplacesEditsAtEveryShowing() {
+  SetUpExample();
+  ShowReport([] {
+    Form4->Memo1->setFocus();
+    TypeText(Form4->Memo1, QStringLiteral("правка"));
+  });
+  QVERIFY(Form4->Memo1->Text() != ExampleReport());
+  ShowReport();
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(ExampleReport()));
+}
+
+void TestReportWindow::failedReportLeavesMemo_data() {
+  QTest::addColumn<QString>("count");
+  QTest::addColumn<bool>("tallied");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("count field no number") << "три" << true << "'три' is not a valid integer value.";
+  QTest::newRow("never tallied") << "3" << false << "'' is not a valid integer value.";
+  QTest::newRow("count field smaller than the table") << "1" << true << "'+' is not a valid integer value.";
+  QTest::newRow("nobody") << "0" << true << "Invalid floating point operation.";
+}
+
+void TestReportWindow::failedReportLeavesMemo() {
+  QFETCH(QString, count);
+  QFETCH(bool, tallied);
+  QFETCH(QString, message);
+  SetUpExample();
+  if (!tallied) {
+    for (int k = 1; k <= 3; ++k) Sociomatrix().ClearCol(k);
+  }
+  Form2->Edit1->setText(count);
+  const std::string earlier = Ansi("попередній звіт\r\n");
+  Form4->Memo1->SetText(earlier);
+
+  bool openAfterError = false;
+  ShowReport([&] { openAfterError = Form4->isVisible(); });
+  QVERIFY(openAfterError);
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(earlier));
+  QCOMPARE(m_errors->Messages().size(), size_t(1));
+  QCOMPARE(QString::fromStdString(m_errors->Messages()[0]), message);
+}
+
+void TestReportWindow::exportWritesTableAndMemo() {
+  SetUpExample();
+  ShowReport();
+  const QString path = m_dir->filePath("test.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  QCOMPARE(ReadBytes(path), Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport()));
+}
+
+void TestReportWindow::exportOfMemoEditedByHand() {
+  SetUpExample();
+  ShowReport([] {
+    Form4->Memo1->moveCursor(QTextCursor::End);
+    Form4->Memo1->setFocus();
+    TypeText(Form4->Memo1, QStringLiteral("Висновок: згуртований"));
+  });
+  const QString path = m_dir->filePath("edited.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  QCOMPARE(ReadBytes(path),
+           Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport() + Ansi("Висновок: згуртований\r\n")));
+}
+
+void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
+  SetUpExample();
+  QueueFileDialogCancel();
+  Form1->N8Click();
+  const std::map<int, std::string> rewritten = {{1, Ansi("Перший")},      {2, Ansi("Другий")},
+                                                {3, Ansi("Третій")},      {4, Ansi("Сума \"+\":")},
+                                                {5, Ansi("Сума \"-\":")}, {6, Ansi("Загальна сума:")}};
+  QVERIFY(HeaderRow() == rewritten);
+  QVERIFY(QDir(m_dir->path()).isEmpty());
+  QVERIFY(m_errors->Messages().empty());
+
+  // Exporting afterwards writes the same table as without the cancel.
+  const QString path = m_dir->filePath("after-cancel.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  QCOMPARE(ReadBytes(path), Bytes(ExampleTableSection() + "\r\n\r\n"));
+}
+
+void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
+  SetUpExample();
+  Form2->Edit1->SetText("x");
+  const QString path = m_dir->filePath("never.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  QVERIFY_THROWS_EXCEPTION(PlatformError, Form1->N8Click());
+  QVERIFY(HeaderRow().empty());
+  // The queued answer is still there: no dialog was shown. Use it up.
+  Form2->Edit1->SetText("3");
+  Form1->N8Click();
+  QVERIFY(QFile::exists(path));
+}
+
+void TestReportWindow::dialogAddsTxtOnlyToNameWithoutExtension() {
+  SetUpExample();
+  QCOMPARE(Form1->SaveDialog1->Filter(), QStringLiteral("Таблиця|*.txt"));
+  QCOMPARE(Form1->SaveDialog1->DefaultExt(), QStringLiteral("txt"));
+  QueueFileDialogAnswer(m_dir->filePath("plain").toStdString());
+  Form1->N8Click();
+  QueueFileDialogAnswer(m_dir->filePath("sheet.csv").toStdString());
+  Form1->N8Click();
+  QVERIFY(QFile::exists(m_dir->filePath("plain.txt")));
+  QVERIFY(QFile::exists(m_dir->filePath("sheet.csv")));
+  QVERIFY(!QFile::exists(m_dir->filePath("plain")));
+}
+
+void TestReportWindow::unwritableFileReportedAndHeaderRewritten() {
+  SetUpExample();
+  const QString path = m_dir->filePath("missing/test.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  RunHandler([] { Form1->N8Click(); });
+  QCOMPARE(m_errors->Messages().size(), size_t(1));
+  QVERIFY(
+      QString::fromStdString(m_errors->Messages()[0]).startsWith("Cannot create file \"" + path + "\". "));
+  QCOMPARE(Bytes(HeaderRow()[1]), Bytes(Ansi("Перший")));
+  QVERIFY(!QFile::exists(path));
+}
+
+// Roster file, roster window, marks by double-clicks, then "Розрахувати тест", "Створити звіт" and
+// "Зберегти тест в тхт файл", every command chosen from the menu.
+void TestReportWindow::wholeTestThroughTheMenus() {
+  const QString rosterPath = m_dir->filePath("platoon.GrpLst");
+  {
+    QFile roster(rosterPath);
+    QVERIFY(roster.open(QIODevice::WriteOnly));
+    roster.write(Ansi("4\t2\r\n"
+                      "Військове звання\tПрізвище та ініціали\t\r\n"
+                      "солдат\tПерший\t\r\n"
+                      "сержант\tДругий\t\r\n"
+                      "лейтенант\tТретій\t\r\n")
+                     .c_str());
+  }
+  Form1->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+  ChooseMenuItem(Form1->N2, Form1->N12, [&] {
+    QueueFileDialogAnswer(rosterPath.toStdString());
+    QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+    Form2->Edit1->selectAll();
+    QTest::keyClicks(Form2->Edit1, QStringLiteral("3"));
+    QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    if (Form2->isVisible()) Form2->Close();
+  });
+  QVERIFY(!Form2->isVisible());
+  QCOMPARE(Sociomatrix().RowCount(), 7);
+
+  for (const Mark& m : kExampleMarks) {
+    for (const char* step : {"+", "-"}) {
+      DoubleClickCell(Form1->StringGrid1, m.receiver, m.giver);
+      if (std::string(step) == m.mark) break;
+    }
+  }
+  ChooseMenuItem(Form1->N3, Form1->N13);
+  QCOMPARE(Bytes(Sociomatrix().Cells(2, 4)), QByteArray("2"));
+
+  std::string shown;
+  ChooseMenuItem(Form1->N3, Form1->N15, [&] {
+    if (QTest::qWaitForWindowActive(Form4)) shown = Form4->Memo1->Text();
+    Form4->Close();
+  });
+  QCOMPARE(Bytes(shown), Bytes(ExampleReport()));
+
+  const QString exportPath = m_dir->filePath("test");
+  QueueFileDialogAnswer(exportPath.toStdString());
+  ChooseMenuItem(Form1->N1, Form1->N8);
+  QCOMPARE(ReadBytes(exportPath + ".txt"), Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport()));
+  QVERIFY(m_errors->Messages().empty());
+  Form1->hide();
+}
+
+WINDOW_TEST_MAIN(TestReportWindow)
+
+#include "tst_report_window.moc"
