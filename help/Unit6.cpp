@@ -20,4 +20,6 @@ TForm6::TForm6(QWidget* parent) : TForm(parent) {
   Label3 = Place(new TLabel(this), "Label3", 67, 152, 183, 42);
   Label3->SetFontSpec(QStringLiteral("Tahoma"), 35, true);
   Label3->SetCaption(QStringLiteral("Команда"));
+  // Where Tahoma is missing its stand-in may run wider than the window.
+  for (TLabel* label : {Label1, Label2, Label3}) label->FitWidth(width() - label->x() - 4);
 }

@@ -56,6 +56,8 @@ void TForm2::CreateComponents() {
   Button2->SetCaption(QStringLiteral("Загрузити базу"));
   Button1 = Place(new TButton(this), "Button1", 346, 376, 147, 60);
   Button1->SetCaption(QStringLiteral("Примінити"));
+  // Where Tahoma is missing its stand-in runs wider; the caption must stay clear of "Зберегти базу".
+  Label1->FitWidth(Button4->x() - Label1->x() - 2);
 
   const QString rosterFilter = QStringLiteral("База о\\с|*.GrpLst");
   SaveDialog1 = std::make_unique<TSaveDialog>(this);

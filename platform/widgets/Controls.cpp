@@ -209,3 +209,12 @@ void TLabel::SetFontSpec(const QString& family, int pixelHeight, bool bold) {
   setFont(PlatformFont(family, pixelHeight, bold));
   adjustSize();
 }
+
+void TLabel::FitWidth(int maxWidth) {
+  QFont narrower = font();
+  for (int stretch = 99; width() > maxWidth && stretch >= 50; --stretch) {
+    narrower.setStretch(stretch);
+    setFont(narrower);
+    adjustSize();
+  }
+}

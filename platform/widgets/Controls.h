@@ -160,4 +160,7 @@ class TLabel : public QLabel {
   void SetCaption(const QString& caption);
   // Sets the label's own font and resizes to the text.
   void SetFontSpec(const QString& family, int pixelHeight, bool bold = false);
+  // Narrows the font until the text is at most maxWidth pixels wide, for where the font that
+  // stands in for the one asked for runs wider.
+  void FitWidth(int maxWidth);
 };

@@ -93,6 +93,7 @@ void TestRosterWindow::windowAsCreated() {
   QCOMPARE(Form2->UpDown1->Position(), 0);
   QCOMPARE(Form2->Label1->text(), QStringLiteral("Кількість військовослужбовців"));
   QCOMPARE(Form2->Label2->text(), QStringLiteral(" тестування:"));
+  QVERIFY(!Form2->Label1->geometry().intersects(Form2->Button4->geometry()));
   QCOMPARE(Form2->Button1->text(), QStringLiteral("Примінити"));
   QCOMPARE(Form2->Button2->text(), QStringLiteral("Загрузити базу"));
   QCOMPARE(Form2->Button3->text(), QStringLiteral("Примінити"));
