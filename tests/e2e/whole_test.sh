@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# A whole sociometric test as a user runs it, in the real program on Xvfb with real mouse and
+# keyboard input: load a roster of five, set the group size, build the sociomatrix, set marks by
+# double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
+# report, export. The export must equal the expected file byte for byte. Screenshots of the main
+# window and of the report window are left in the current folder.
+# Usage: whole_test.sh <path of the hurtohraf binary>
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+data=$(cd "$here/../data/e2e" && pwd)
+artefacts=$PWD
+# shellcheck source=x11_session.bash
+source "$here/x11_session.bash"
+
+work=$(mktemp -d)
+on_exit() {
+  local status=$?
+  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$artefacts/whole_test_failure.png" 2>/dev/null || true
+    echo "program output:" >&2
+    cat "$work/program.log" >&2 2>/dev/null || true
+  fi
+  stop_session
+  rm -rf "$work"
+}
+trap on_exit EXIT
+
+# Where things are, in pixels. Controls of the roster window: centres, from its client area's
+# top-left corner (the window's designed layout).
+readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
+# The sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest header text
+# (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's top-left corner
+# from the main window's top-left corner (menu bar and the grid's border), measured once.
+readonly GRID_LEFT=1 GRID_TOP=19 HEADER_WIDTH=150 HEADER_HEIGHT=182 CELL=20
+
+# The centre of sociomatrix cell (col, row) on the screen, for col, row >= 1, into CX and CY.
+cell_centre() {
+  CX=$((MAIN_X + GRID_LEFT + HEADER_WIDTH + 1 + ($1 - 1) * (CELL + 1) + CELL / 2))
+  CY=$((MAIN_Y + GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2))
+}
+
+# Opens the main window's menu number $1 (from 0, left to right) and clicks item $2 of its $3.
+# The first menu is opened with a click, the others by moving right with the arrow key, so that only
+# the first title's place matters; the item is clicked inside the opened popup's own geometry.
+menu_command() {
+  local menu=$1 item=$2 items=$3 before popup i
+  before=$(visible_windows)
+  click_at $((MAIN_X + 12)) $((MAIN_Y + 10))
+  popup=$(wait_new_window "$before")
+  for ((i = 0; i < menu; i++)); do
+    xdotool key Right
+    wait_window_gone "$popup"
+    popup=$(wait_new_window "$before")
+  done
+  window_geometry "$popup"
+  click_at $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * item + 1) / (2 * items)))
+  wait_window_gone "$popup"
+}
+
+# Answers the file dialog that the click at ($1, $2) opens: types the full path $3 and Return.
+answer_file_dialog() {
+  local before dialog
+  before=$(visible_windows)
+  click_at "$1" "$2"
+  dialog=$(wait_new_window "$before")
+  focus_window "$dialog"
+  xdotool key ctrl+a
+  type_text "$3"
+  xdotool key Return
+  wait_window_gone "$dialog"
+}
+
+# Fails when the program shows a window that is not expected now (e.g. an error message).
+expect_windows() {
+  local expected
+  expected=$(printf '%s\n' "$@" | sort)
+  sleep 0.3
+  [ "$(visible_windows)" = "$expected" ] || {
+    local id
+    for id in $(comm -13 <(echo "$expected") <(visible_windows)); do
+      echo "unexpected window: $(xdotool getwindowname "$id")" >&2
+    done
+    fail "the program shows other windows than expected"
+  }
+}
+
+mkdir "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
+
+start_xvfb "$work"
+start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
+main=$(wait_window "Гуртограф")
+window_geometry "$main"
+MAIN_X=$X MAIN_Y=$Y
+
+# "База о\с" -> "Загрузити базу о\с": the roster window.
+menu_command 1 0 1
+roster=$(wait_window 'Створення бази о\с')
+window_geometry "$roster"
+ROSTER_X=$X ROSTER_Y=$Y
+answer_file_dialog $((ROSTER_X + LOAD_BUTTON[0])) $((ROSTER_Y + LOAD_BUTTON[1])) "$work/platoon.GrpLst"
+expect_windows "$main" "$roster"
+
+click_at $((ROSTER_X + COUNT_FIELD[0])) $((ROSTER_Y + COUNT_FIELD[1]))
+focus_window "$roster"
+xdotool key ctrl+a
+type_text 5
+click_at $((ROSTER_X + SMALL_APPLY[0])) $((ROSTER_Y + SMALL_APPLY[1]))
+expect_windows "$main" "$roster"
+click_at $((ROSTER_X + LARGE_APPLY[0])) $((ROSTER_Y + LARGE_APPLY[1]))
+wait_window_gone "$roster"
+
+# Marks: (column, row, double-clicks); person r gives person c what cell (c, r) holds. One
+# double-click gives "+", two "-", three bring the cell back to empty.
+marks=(
+  2 1 1  3 1 1  5 1 2
+  1 2 1  3 2 1  4 2 2
+  1 3 1  2 3 1  5 3 2
+  2 4 1  4 4 1  5 4 2
+  4 5 2  3 5 1  1 5 3
+)
+for ((i = 0; i < ${#marks[@]}; i += 3)); do
+  cell_centre "${marks[i]}" "${marks[i + 1]}"
+  for ((k = 0; k < marks[i + 2]; k++)); do
+    double_click_at "$CX" "$CY"
+  done
+done
+
+# "Звіт" -> "Розрахувати тест".
+menu_command 2 0 2
+expect_windows "$main"
+screenshot "$main" "$artefacts/whole_test_main.png"
+
+# The diagonal of five persons is blacked out where we think the cells are, and cell (6, 6) is
+# not: this checks the cell geometry the clicks above relied on.
+for d in 1 4 5; do
+  cell_centre "$d" "$d"
+  [ "$(pixel_rgb "$artefacts/whole_test_main.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ] ||
+    fail "diagonal cell ($d, $d) is not black at its expected place"
+done
+cell_centre 6 6
+[ "$(pixel_rgb "$artefacts/whole_test_main.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" != "0,0,0" ] ||
+  fail "cell (6, 6) is black: the cell geometry is off"
+
+# "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
+menu_command 2 1 2
+report=$(wait_window "Звіт")
+expect_windows "$main" "$report"
+screenshot "$report" "$artefacts/whole_test_report.png"
+close_window "$report"
+wait_window_gone "$report"
+
+# "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
+before=$(visible_windows)
+menu_command 0 1 3
+dialog=$(wait_new_window "$before")
+focus_window "$dialog"
+xdotool key ctrl+a
+type_text "$work/export.txt"
+xdotool key Return
+wait_window_gone "$dialog"
+wait_for "the export file" test -s "$work/export.txt"
+expect_windows "$main"
+
+cmp "$data/expected_export.txt" "$work/export.txt" || {
+  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt") \
+    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export.txt") >&2 || true
+  fail "the export differs from the expected file"
+}
+
+# Closing the main window ends the program at once.
+close_window "$main"
+status=0
+wait "$PROGRAM_PID" || status=$?
+((status == 0)) || fail "the program ended with status $status"
+echo "PASS: whole test, export identical to $data/expected_export.txt"
