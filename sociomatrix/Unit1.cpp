@@ -30,6 +30,8 @@ void TForm1::CreateComponents() {
   StringGrid1->SetDefaultRowHeight(20);
   const int designedWidths[] = {64, 25, 24, 26, 28};
   for (int col = 0; col < 5; ++col) StringGrid1->SetColWidths(col, designedWidths[col]);
+  // The grid is the window's only control that takes the keyboard focus.
+  StringGrid1->setFocus();
 
   SaveDialog1 = std::make_unique<TSaveDialog>(this);
   SaveDialog1->SetDefaultExt(QStringLiteral("txt"));
