@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Locale.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ class TestControls : public QObject {
   void buttonRunsHandlerAndReportsItsError();
   void buttonIsNoDefaultButton();
   void labelSizesItselfToItsText();
+
+  void decimalSeparatorOfLocale_data();
+  void decimalSeparatorOfLocale();
 };
 
 void TestControls::upDownSteps_data() {
@@ -258,6 +262,22 @@ void TestControls::labelSizesItselfToItsText() {
   label->SetFontSpec(QStringLiteral("Tahoma"), 35, true);
   QVERIFY(label->width() > narrow);
   QCOMPARE(label->size(), label->sizeHint());
+}
+
+void TestControls::decimalSeparatorOfLocale_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<char>("separator");
+  QTest::newRow("C") << QLocale::c() << '.';
+  QTest::newRow("Ukrainian") << QLocale(QLocale::Ukrainian, QLocale::Ukraine) << ',';
+  QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
+  // U+066B, which Windows-1251 lacks.
+  QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
+}
+
+void TestControls::decimalSeparatorOfLocale() {
+  QFETCH(QLocale, locale);
+  QFETCH(char, separator);
+  QCOMPARE(DecimalSeparatorOf(locale), separator);
 }
 
 QTEST_MAIN(TestControls)
