@@ -1,57 +1,82 @@
-// The report text of a big tallied group: n = 10 000 persons with 80 000 marks.
+// The report of a big tallied group, n = 10 000 persons with 80 000 marks: the text alone, and the
+// report window's activation up to the text in its memo (offscreen unless a platform is set).
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
+#include "app/Startup.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Controls.h"
 #include "report/Report.h"
+#include "report/Unit4.h"
+#include "roster/Unit2.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "sociomatrix/Unit1.h"
 
 namespace {
 
-struct BigGroup {
-  CellTable roster;
-  CellTable matrix;
-  std::string size;
-};
+constexpr int kPersons = 10000;
+constexpr int kMarks = 80000;
 
-// n persons, `marks` random marks (half of them answered by the same mark), tallied.
-const BigGroup& Group(int n, int marks) {
-  static BigGroup group = [&] {
-    BigGroup built;
-    built.size = IntToStr(n);
-    for (int k = 1; k <= n; ++k) {
-      built.roster.SetCells(0, k, Ansi("солдат"));
-      built.roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
-    }
-    BuildSociomatrix(built.matrix, built.roster, built.size);
-    std::mt19937 random(20240501);
-    std::uniform_int_distribution<int> person(1, n);
-    for (int i = 0; i < marks; i += 2) {
-      const int giver = person(random);
-      const int receiver = person(random);
-      const char* mark = random() % 3 == 0 ? "-" : "+";
-      built.matrix.SetCells(receiver, giver, mark);
-      built.matrix.SetCells(giver, receiver, mark);
-    }
-    ComputeTallies(built.matrix, built.size);
-    return built;
-  }();
-  return group;
+// Writes n persons into the roster, builds the sociomatrix, puts `marks` random marks (half of
+// them answered by the same mark) and tallies them.
+void MakeGroup(CellTable& roster, CellTable& matrix, int n, int marks) {
+  const std::string size = IntToStr(n);
+  for (int k = 1; k <= n; ++k) {
+    roster.SetCells(0, k, Ansi("солдат"));
+    roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
+  }
+  BuildSociomatrix(matrix, roster, size);
+  std::mt19937 random(20240501);
+  std::uniform_int_distribution<int> person(1, n);
+  for (int i = 0; i < marks; i += 2) {
+    const int giver = person(random);
+    const int receiver = person(random);
+    const char* mark = random() % 3 == 0 ? "-" : "+";
+    matrix.SetCells(receiver, giver, mark);
+    matrix.SetCells(giver, receiver, mark);
+  }
+  ComputeTallies(matrix, size);
 }
 
 void BM_ReportText(benchmark::State& state) {
-  const BigGroup& group = Group(10000, 80000);
+  CellTable roster;
+  CellTable matrix;
+  MakeGroup(roster, matrix, kPersons, kMarks);
+  const std::string size = IntToStr(kPersons);
   for (auto _ : state) {
-    std::string text = BuildReportText(group.size, group.roster, group.matrix, ',');
+    std::string text = BuildReportText(size, roster, matrix, ',');
     benchmark::DoNotOptimize(text);
   }
 }
 BENCHMARK(BM_ReportText)->Unit(benchmark::kMillisecond);
 
+void BM_ReportWindowActivation(benchmark::State& state) {
+  MakeGroup(Form2->StringGrid1->Table(), Form1->StringGrid1->Table(), kPersons, kMarks);
+  Form2->Edit1->SetText(IntToStr(kPersons));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Form4->Memo1->SetText("");  // so that every activation sets a new text
+    state.ResumeTiming();
+    Form4->FormActivate();
+  }
+  state.counters["lines"] = Form4->Memo1->blockCount();
+}
+BENCHMARK(BM_ReportWindowActivation)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication application(argc, argv);
+  CreateForms();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -53,18 +53,21 @@ struct MutualCounts {
   long long rejections = 0;
 };
 
-// Mutual marks of person k: rows j = 1..n whose cell (k, j) holds a "+" (or "-") answered by the
-// same mark in cell (j, k). Only the stored cells of column k are visited; the diagonal cell answers
-// itself.
-MutualCounts CountMutual(const CellTable& sociomatrix, int k, int n) {
-  MutualCounts counts;
-  sociomatrix.ForEachInCol(k, [&](int j, const std::string& mark) {
-    if (j < 1 || j > n) return;
-    const bool choice = mark == "+";
-    if (!choice && mark != "-") return;
-    if (sociomatrix.Cells(j, k) != mark) return;
-    ++(choice ? counts.choices : counts.rejections);
-  });
+// Mutual marks of persons 1..n: person k has one for every row j = 1..n whose cell (k, j) holds a
+// "+" (or "-") answered by the same mark in cell (j, k); the diagonal cell answers itself. The
+// stored cells of the choice rows are visited once each, which spares the long header and tally
+// rows that a pass down every column would search.
+std::vector<MutualCounts> CountMutual(const CellTable& sociomatrix, int n) {
+  std::vector<MutualCounts> counts(static_cast<size_t>(n) + 1);
+  for (int j = 1; j <= n; ++j) {
+    sociomatrix.ForEachInRow(j, [&](int k, const std::string& mark) {
+      if (k < 1 || k > n) return;
+      const bool choice = mark == "+";
+      if (!choice && mark != "-") return;
+      if (sociomatrix.Cells(j, k) != mark) return;
+      ++(choice ? counts[k].choices : counts[k].rejections);
+    });
+  }
   return counts;
 }
 
@@ -95,6 +98,7 @@ std::string BuildReportText(const std::string& groupSizeText, const CellTable& r
   const long long personDivisor = static_cast<long long>(n) - 1;
   const std::vector<const std::string*> choicesReceived = TallyTexts(sociomatrix, n + 1, std::max(n, 0));
   const std::vector<const std::string*> rejectionsReceived = TallyTexts(sociomatrix, n + 2, std::max(n, 0));
+  const std::vector<MutualCounts> mutualCounts = CountMutual(sociomatrix, std::max(n, 0));
   long long choiceSum = 0;
   long long rejectionSum = 0;
   for (int k = 1; k <= n; ++k) {
@@ -103,7 +107,7 @@ std::string BuildReportText(const std::string& groupSizeText, const CellTable& r
     const long long rejected = StrToInt(*rejectionsReceived[k]);
     const double status = RealQuotient(received - rejected, personDivisor);
     const std::string& label = StatusLabel(received - rejected, personDivisor, status);
-    const MutualCounts mutual = CountMutual(sociomatrix, k, n);
+    const MutualCounts& mutual = mutualCounts[k];
     const double compatibility = RealQuotient(mutual.choices - mutual.rejections, personDivisor);
 
     text += texts.statusIndex + FloatToStr(status, decimalSeparator) + label + ", ";
