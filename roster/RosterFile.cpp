@@ -23,6 +23,10 @@ constexpr size_t kQuotedCountBytes = 100;
   throw PlatformError("Файл не є базою о\\с: " + reason);
 }
 
+[[noreturn]] void RefuseTooManyRowLines() {
+  RefuseRoster("рядків таблиці більше, ніж " + IntToStr(kMaxRosterRows) + ".");
+}
+
 // A count of the size line. The conversion error quotes the text, and a message box takes minutes
 // to lay out a text of megabytes, so a long text is quoted by its beginning and "...".
 int CountFromText(std::string_view text) {
@@ -45,8 +49,7 @@ void ForEachPiece(std::string_view line, Visit visit) {
 // Refuses, before anything is applied, a file whose row lines no roster could have: this bounds
 // the cells that loading stores beyond the table's size.
 void CheckRowLines(const LineList& lines) {
-  if (lines.size() - 1 > static_cast<size_t>(kMaxRosterRows))
-    RefuseRoster("рядків таблиці більше, ніж " + IntToStr(kMaxRosterRows) + ".");
+  if (lines.size() - 1 > static_cast<size_t>(kMaxRosterRows)) RefuseTooManyRowLines();
   for (size_t k = 1; k < lines.size(); ++k) {
     int pieces = 0;
     ForEachPiece(lines[k], [&](std::string_view) { ++pieces; });
@@ -112,8 +115,7 @@ LineList SplitRosterBytes(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\0'));
   const auto breaks =
       std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
-  if (breaks > 2 * (static_cast<std::ptrdiff_t>(kMaxRosterRows) + 1))
-    RefuseRoster("рядків таблиці більше, ніж " + IntToStr(kMaxRosterRows) + ".");
+  if (breaks > 2 * (static_cast<std::ptrdiff_t>(kMaxRosterRows) + 1)) RefuseTooManyRowLines();
   return SplitLines(bytes);
 }
 
