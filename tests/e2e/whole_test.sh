@@ -41,6 +41,13 @@ cell_centre() {
   CY=$((MAIN_Y + GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2))
 }
 
+# Whether the centre of sociomatrix cell (col, row) is black on the screen now.
+cell_is_black() {
+  cell_centre "$1" "$2"
+  screenshot "$main" "$work/now.png"
+  [ "$(pixel_rgb "$work/now.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ]
+}
+
 # Opens the main window's menu number $1 (from 0, left to right) and clicks item $2 of its $3.
 # The first menu is opened with a click, the others by moving right with the arrow key, so that only
 # the first title's place matters; the item is clicked inside the opened popup's own geometry.
@@ -112,6 +119,9 @@ click_at $((ROSTER_X + SMALL_APPLY[0])) $((ROSTER_Y + SMALL_APPLY[1]))
 expect_windows "$main" "$roster"
 click_at $((ROSTER_X + LARGE_APPLY[0])) $((ROSTER_Y + LARGE_APPLY[1]))
 wait_window_gone "$roster"
+# Row 0 grows to its tallest header text while the new table is painted; the last diagonal cell
+# black at its place shows that the clicks below land where we aim them.
+wait_for "the built sociomatrix" cell_is_black 5 5
 
 # Marks: (column, row, double-clicks); person r gives person c what cell (c, r) holds. One
 # double-click gives "+", two "-", three bring the cell back to empty.
@@ -134,16 +144,11 @@ menu_command 2 0 2
 expect_windows "$main"
 screenshot "$main" "$artefacts/whole_test_main.png"
 
-# The diagonal of five persons is blacked out where we think the cells are, and cell (6, 6) is
-# not: this checks the cell geometry the clicks above relied on.
+# The diagonal of five persons is blacked out, also under a mark, and nothing beyond it.
 for d in 1 4 5; do
-  cell_centre "$d" "$d"
-  [ "$(pixel_rgb "$artefacts/whole_test_main.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ] ||
-    fail "diagonal cell ($d, $d) is not black at its expected place"
+  cell_is_black "$d" "$d" || fail "diagonal cell ($d, $d) is not black"
 done
-cell_centre 6 6
-[ "$(pixel_rgb "$artefacts/whole_test_main.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" != "0,0,0" ] ||
-  fail "cell (6, 6) is black: the cell geometry is off"
+! cell_is_black 6 6 || fail "cell (6, 6), a tally cell, is black"
 
 # "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
 menu_command 2 1 2
