@@ -21,36 +21,25 @@ void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) 
   for (auto& [index, text] : headers) sociomatrix.SetCells(index, 0, std::move(text));
 }
 
-namespace {
-
-// Appends the roster-file form of one row inside the table: every cell of columns 0 .. colCount - 1
-// followed by a TAB, the runs of empty cells written as runs of TABs.
-void AppendRowLine(std::string& line, const CellTable& table, int row, int colCount) {
-  int next = 0;
-  table.ForEachInRow(row, [&](int col, const std::string& text) {
-    if (col >= colCount) return;
-    line.append(col - next, '\t');
-    line += text;
-    line += '\t';
-    next = col + 1;
-  });
-  line.append(colCount - next, '\t');
-}
-
-}  // namespace
-
 void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText) {
   const int rowCount = sociomatrix.RowCount();
   const int colCount = sociomatrix.ColCount();
 
   TextFileWriter file(path);
   file.Write(IntToStr(rowCount) + "\t" + IntToStr(colCount) + "\r\n");
-  std::string line;
+  // Each row goes out as it is visited: the texts of its stored cells inside the table, with runs
+  // of TABs for the empty cells between them.
   for (int row = 0; row < rowCount; ++row) {
-    line.clear();
-    AppendRowLine(line, sociomatrix, row, colCount);
-    line += "\r\n";
-    file.Write(line);
+    int next = 0;
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (col >= colCount) return;
+      file.WriteRun('\t', col - next);
+      file.Write(text);
+      file.WriteRun('\t', 1);
+      next = col + 1;
+    });
+    file.WriteRun('\t', colCount - next);
+    file.Write("\r\n");
   }
   file.Write("\r\n\r\n");
   file.Write(memoText);

@@ -46,6 +46,7 @@ void CellTable::SetCells(int col, int row, std::string text) {
   auto it = FindCol(cells.entries, col);
   bool wasEmpty;
   if (it != cells.entries.end() && it->col == col) {
+    if (it->text == text) return;
     wasEmpty = it->text.empty();
     if (wasEmpty) --cells.removed;
     it->text = std::move(text);
@@ -137,7 +138,7 @@ int CellTable::RowHeights(int row) const {
 }
 
 void CellTable::SetColWidths(int col, int width) {
-  if (col < 0) return;
+  if (col < 0 || ColWidths(col) == width) return;
   if (width == m_defaultColWidth)
     m_colWidths.erase(col);
   else
@@ -146,7 +147,7 @@ void CellTable::SetColWidths(int col, int width) {
 }
 
 void CellTable::SetRowHeights(int row, int height) {
-  if (row < 0) return;
+  if (row < 0 || RowHeights(row) == height) return;
   if (height == m_defaultRowHeight)
     m_rowHeights.erase(row);
   else
@@ -156,6 +157,9 @@ void CellTable::SetRowHeights(int row, int height) {
 
 bool CellTable::SetCurrent(int col, int row, bool extendSelection) {
   if (col < m_fixedCols || col >= m_colCount || row < m_fixedRows || row >= m_rowCount) return false;
+  const int anchorCol = extendSelection ? m_anchorCol : col;
+  const int anchorRow = extendSelection ? m_anchorRow : row;
+  if (col == m_col && row == m_row && anchorCol == m_anchorCol && anchorRow == m_anchorRow) return true;
   m_col = col;
   m_row = row;
   if (!extendSelection) {

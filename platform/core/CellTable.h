@@ -74,7 +74,8 @@ class CellTable {
   void ForEachInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
   void ForEachInCol(int col, const std::function<void(int row, const std::string& text)>& visit) const;
 
-  // Called after every change of texts, sizes or the current cell; the grid repaints from it.
+  // Called after every change of texts, sizes or the current cell (a setter that changes nothing
+  // stays silent); the grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
  private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -62,22 +63,33 @@ void TextFileWriter::Write(std::string_view text) {
     return;
   }
   if (m_ended) return;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t run = pos;
-    while (run < text.size() && text[run] != '\r' && text[run] != '\n' && text[run] != '\0') ++run;
-    if (run > pos) {
-      Put(text.substr(pos, run - pos));
+  // Runs between line breaks go out whole; memchr finds the next break far faster than a loop
+  // over every byte, which matters for tables of mostly empty cells.
+  const char* pos = text.data();
+  const char* const end = pos + text.size();
+  auto next = [&](char c) {
+    auto found = static_cast<const char*>(std::memchr(pos, c, static_cast<size_t>(end - pos)));
+    return found ? found : end;
+  };
+  const char* cr = next('\r');
+  const char* lf = next('\n');
+  const char* nul = next('\0');
+  while (pos < end) {
+    const char* special = std::min({cr, lf, nul});
+    if (special > pos) {
+      Put(std::string_view(pos, static_cast<size_t>(special - pos)));
       m_afterCr = false;
       m_lineOpen = true;
-      pos = run;
-      continue;
+      pos = special;
+      if (pos == end) break;
     }
-    char c = text[pos++];
+    const char c = *pos++;
     if (c == '\0') {
       m_ended = true;
       return;
     }
+    if (c == '\r') cr = next('\r');
+    if (c == '\n') lf = next('\n');
     if (c == '\n' && m_afterCr) {
       m_afterCr = false;  // the LF of a CR LF already written
       continue;
@@ -86,6 +98,18 @@ void TextFileWriter::Write(std::string_view text) {
     m_afterCr = c == '\r';
     m_lineOpen = false;
   }
+}
+
+void TextFileWriter::WriteRun(char c, size_t count) {
+  if (count == 0 || (m_normalise && m_ended)) return;
+  while (count > 0) {
+    if (m_buffer.size() == kBufferSize) Flush();
+    const size_t piece = std::min(count, kBufferSize - m_buffer.size());
+    m_buffer.append(piece, c);
+    count -= piece;
+  }
+  m_afterCr = false;
+  m_lineOpen = true;
 }
 
 void TextFileWriter::Put(std::string_view bytes) {

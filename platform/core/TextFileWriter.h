@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class TextFileWriter {
 
   // Throws PlatformError "Stream write error" when the bytes cannot be written.
   void Write(std::string_view text);
+  // Writes `count` copies of a byte that is no CR, LF or NUL without looking at them: the fast
+  // path for the long runs of TABs of a mostly empty table.
+  void WriteRun(char c, size_t count);
   // Throws PlatformError "Stream write error"; the target is then unchanged.
   void Commit();
 

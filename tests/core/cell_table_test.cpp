@@ -194,6 +194,11 @@ TEST(CellTable, ChangeListenerHearsEveryChange) {
   table.SetRowHeights(2, 40);
   table.SetCurrent(2, 2);
   EXPECT_EQ(changes, 4);
+  // Setting what is already there is silent, so a drawing handler can set heights freely.
+  table.SetCells(1, 1, "+");
+  table.SetRowHeights(2, 40);
+  table.SetCurrent(2, 2);
+  EXPECT_EQ(changes, 4);
 }
 
 }  // namespace
