@@ -110,7 +110,8 @@ bool TForm::event(QEvent* event) {
       }
       break;
     case QEvent::WindowActivate:
-      Activate();
+      // An activation queued while the window was closing belongs to no showing.
+      if (isVisible()) Activate();
       break;
     default:
       break;
