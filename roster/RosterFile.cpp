@@ -1,12 +1,5 @@
 #include "roster/RosterFile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -58,53 +51,14 @@ void CheckRowLines(const LineList& lines) {
   }
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 // The bytes of a roster file, reading no more than a roster can take, so that a huge file or an
 // endless device costs neither memory nor time.
 std::string ReadRosterBytes(const std::string& path) {
-  auto cannotOpen = [&](int error) {
-    return PlatformError("Cannot open file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
-  };
-  // Without O_NONBLOCK a named pipe that nobody writes to would freeze the window.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) throw cannotOpen(errno);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) throw cannotOpen(errno);
-  if (S_ISDIR(info.st_mode)) throw cannotOpen(EISDIR);
-  auto tooLarge = [&] {
-    return PlatformError("Файл \"" + ExpandFileName(path) + "\" не є базою о\\с: він більший за " +
-                         IntToStr(kMaxRosterFileBytes >> 20) + " МБ.");
-  };
-  if (info.st_size > static_cast<off_t>(kMaxRosterFileBytes)) throw tooLarge();
-
-  std::string bytes;
-  bytes.resize(std::min<size_t>(static_cast<size_t>(info.st_size), kMaxRosterFileBytes) + 1);
-  size_t size = 0;
-  for (;;) {
-    if (size == bytes.size()) {
-      if (size > kMaxRosterFileBytes) throw tooLarge();
-      bytes.resize(std::min(2 * size, kMaxRosterFileBytes + 1));
-    }
-    ssize_t got = ::read(file.Get(), bytes.data() + size, bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw cannotOpen(errno);
-    if (got == 0) break;
-    size += static_cast<size_t>(got);
+  std::string bytes = LoadBytesFromFile(path, kMaxRosterFileBytes);
+  if (bytes.size() > kMaxRosterFileBytes) {
+    throw PlatformError("Файл \"" + ExpandFileName(path) + "\" не є базою о\\с: він більший за " +
+                        IntToStr(kMaxRosterFileBytes >> 20) + " МБ.");
   }
-  bytes.resize(size);
   return bytes;
 }
 

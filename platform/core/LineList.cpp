@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,34 +39,50 @@ std::string JoinLines(const LineList& lines) {
   return text;
 }
 
-LineList LoadLinesFromFile(const std::string& path) {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
   auto cannotOpen = [&](int error) {
     return PlatformError("Cannot open file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
   };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw cannotOpen(errno);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0) throw cannotOpen(errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throw cannotOpen(error);
-  }
+  if (::fstat(file.Get(), &info) != 0) throw cannotOpen(errno);
+  if (S_ISDIR(info.st_mode)) throw cannotOpen(EISDIR);
+
+  const size_t limit = maxBytes + 1;
   std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
+  // One byte more than the size tells at once whether the file grew or is a stream.
+  bytes.resize(std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1, limit));
+  size_t size = 0;
+  while (size < limit) {
+    if (size == bytes.size()) bytes.resize(std::min(std::max<size_t>(2 * size, 1 << 16), limit));
+    ssize_t got = ::read(file.Get(), bytes.data() + size, bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      throw cannotOpen(error);
-    }
+    if (got < 0 && errno == EAGAIN) break;  // a pipe with no writer yet: nothing to read
+    if (got < 0) throw cannotOpen(errno);
     if (got == 0) break;
-    bytes.append(chunk, static_cast<size_t>(got));
+    size += static_cast<size_t>(got);
   }
-  ::close(fd);
-  return SplitLines(bytes);
+  bytes.resize(size);
+  return bytes;
 }
 
 void SaveLinesToFile(const std::string& path, const LineList& lines) {

@@ -41,7 +41,7 @@ TextFileWriter::TextFileWriter(const std::string& path, LineBreaks lineBreaks)
   bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) ThrowCannotCreate(path, EISDIR);
   // A file the user may not write stays as it is, as it would with writing in place.
-  if (exists && ::access(path.c_str(), W_OK) != 0) ThrowCannotCreate(path, errno);
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) ThrowCannotCreate(path, errno);
 
   std::filesystem::path target(ExpandFileName(path));
   std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();

@@ -89,7 +89,8 @@ TEST_F(LineFileTest, SavesAndLoadsLines) {
   const auto path = (m_dir / "list.txt").string();
   SaveLinesToFile(path, {"4\t2", "\xC2\xB3\t", ""});
   EXPECT_EQ(ReadBytes(path), "4\t2\r\n\xC2\xB3\t\r\n\r\n");
-  EXPECT_EQ(LoadLinesFromFile(path), (LineList{"4\t2", "\xC2\xB3\t", ""}));
+  EXPECT_EQ(SplitLines(LoadBytesFromFile(path, 1000)), (LineList{"4\t2", "\xC2\xB3\t", ""}));
+  EXPECT_EQ(LoadBytesFromFile(path, 3), "4\t2\r");
   SaveLinesToFile(path, {"again"});
   EXPECT_EQ(ReadBytes(path), "again\r\n");
   EXPECT_EQ(FileCount(), 1u);
@@ -98,14 +99,14 @@ TEST_F(LineFileTest, SavesAndLoadsLines) {
 TEST_F(LineFileTest, OpeningFailuresNameTheFullPathAndTheReason) {
   fs::current_path(m_dir);
   try {
-    LoadLinesFromFile("missing.txt");
+    LoadBytesFromFile("missing.txt", 100);
     FAIL();
   } catch (const PlatformError& e) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot open file \"" + (m_dir / "missing.txt").string() + "\". No such file or directory");
   }
   try {
-    LoadLinesFromFile(m_dir.string());
+    LoadBytesFromFile(m_dir.string(), 100);
     FAIL();
   } catch (const PlatformError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + m_dir.string() + "\". Is a directory");
