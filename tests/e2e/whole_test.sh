@@ -5,6 +5,8 @@
 # report, export. The export must equal the expected file byte for byte. Screenshots of the main
 # window and of the report window are left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
+# With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
+# is in the windows' own (logical) pixels and is scaled here.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -18,7 +20,7 @@ work=$(mktemp -d)
 on_exit() {
   local status=$?
   if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
-    import -window root "$artefacts/whole_test_failure.png" 2>/dev/null || true
+    import -window root "${shots:-$artefacts/whole_test}_failure.png" 2>/dev/null || true
     echo "program output:" >&2
     cat "$work/program.log" >&2 2>/dev/null || true
   fi
@@ -34,11 +36,13 @@ readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_
 # (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's top-left corner
 # from the main window's top-left corner (menu bar and the grid's border), measured once.
 readonly GRID_LEFT=1 GRID_TOP=19 HEADER_WIDTH=150 HEADER_HEIGHT=182 CELL=20
+readonly SCALE=${E2E_SCALE:-1}
+shots=$artefacts/whole_test$( ((SCALE == 1)) || echo "_x$SCALE")
 
 # The centre of sociomatrix cell (col, row) on the screen, for col, row >= 1, into CX and CY.
 cell_centre() {
-  CX=$((MAIN_X + GRID_LEFT + HEADER_WIDTH + 1 + ($1 - 1) * (CELL + 1) + CELL / 2))
-  CY=$((MAIN_Y + GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2))
+  CX=$((MAIN_X + SCALE * (GRID_LEFT + HEADER_WIDTH + 1 + ($1 - 1) * (CELL + 1) + CELL / 2)))
+  CY=$((MAIN_Y + SCALE * (GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2)))
 }
 
 # Whether the centre of sociomatrix cell (col, row) is black on the screen now.
@@ -54,7 +58,7 @@ cell_is_black() {
 menu_command() {
   local menu=$1 item=$2 items=$3 before popup i
   before=$(visible_windows)
-  click_at $((MAIN_X + 12)) $((MAIN_Y + 10))
+  click_at $((MAIN_X + SCALE * 12)) $((MAIN_Y + SCALE * 8))
   popup=$(wait_new_window "$before")
   for ((i = 0; i < menu; i++)); do
     xdotool key Right
@@ -97,8 +101,9 @@ mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
 
-start_xvfb "$work"
-start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
+start_xvfb "$work" "$((1280 * SCALE))x$((1024 * SCALE))x24"
+start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 \
+  QT_SCALE_FACTOR="$SCALE" "$program"
 main=$(wait_window "Гуртограф")
 window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
@@ -108,16 +113,17 @@ menu_command 1 0 1
 roster=$(wait_window 'Створення бази о\с')
 window_geometry "$roster"
 ROSTER_X=$X ROSTER_Y=$Y
-answer_file_dialog $((ROSTER_X + LOAD_BUTTON[0])) $((ROSTER_Y + LOAD_BUTTON[1])) "$work/platoon.GrpLst"
+answer_file_dialog $((ROSTER_X + SCALE * LOAD_BUTTON[0])) $((ROSTER_Y + SCALE * LOAD_BUTTON[1])) \
+  "$work/platoon.GrpLst"
 expect_windows "$main" "$roster"
 
-click_at $((ROSTER_X + COUNT_FIELD[0])) $((ROSTER_Y + COUNT_FIELD[1]))
+click_at $((ROSTER_X + SCALE * COUNT_FIELD[0])) $((ROSTER_Y + SCALE * COUNT_FIELD[1]))
 focus_window "$roster"
 xdotool key ctrl+a
 type_text 5
-click_at $((ROSTER_X + SMALL_APPLY[0])) $((ROSTER_Y + SMALL_APPLY[1]))
+click_at $((ROSTER_X + SCALE * SMALL_APPLY[0])) $((ROSTER_Y + SCALE * SMALL_APPLY[1]))
 expect_windows "$main" "$roster"
-click_at $((ROSTER_X + LARGE_APPLY[0])) $((ROSTER_Y + LARGE_APPLY[1]))
+click_at $((ROSTER_X + SCALE * LARGE_APPLY[0])) $((ROSTER_Y + SCALE * LARGE_APPLY[1]))
 wait_window_gone "$roster"
 # Row 0 grows to its tallest header text while the new table is painted; the last diagonal cell
 # black at its place shows that the clicks below land where we aim them.
@@ -142,7 +148,7 @@ done
 # "Звіт" -> "Розрахувати тест".
 menu_command 2 0 2
 expect_windows "$main"
-screenshot "$main" "$artefacts/whole_test_main.png"
+screenshot "$main" "${shots}_main.png"
 
 # The diagonal of five persons is blacked out, also under a mark, and nothing beyond it.
 for d in 1 4 5; do
@@ -154,7 +160,7 @@ done
 menu_command 2 1 2
 report=$(wait_window "Звіт")
 expect_windows "$main" "$report"
-screenshot "$report" "$artefacts/whole_test_report.png"
+screenshot "$report" "${shots}_report.png"
 close_window "$report"
 wait_window_gone "$report"
 
