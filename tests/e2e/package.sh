@@ -79,7 +79,6 @@ start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/r
   LC_ALL=uk_UA.UTF-8 "$work/root/usr/bin/hurtohraf"
 main=$(wait_window "Гуртограф")
 close_window "$main"
-status=0
-wait "$PROGRAM_PID" || status=$?
-((status == 0)) || fail "the unpacked program ended with status $status"
+wait_program_end
+((PROGRAM_STATUS == 0)) || fail "the unpacked program ended with status $PROGRAM_STATUS"
 echo "PASS: $(basename "$deb") ($(dpkg-deb -f "$deb" Installed-Size) KiB installed), Depends: $depends"

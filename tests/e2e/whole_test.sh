@@ -29,7 +29,7 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# Where things are, in pixels. Controls of the roster window: centres, from its client area's
+# Where things are, in the windows' logical pixels. Controls of the roster window: centres, from its client area's
 # top-left corner (the window's designed layout).
 readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
 # The sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest header text
@@ -70,15 +70,14 @@ menu_command() {
   wait_window_gone "$popup"
 }
 
-# Answers the file dialog that the click at ($1, $2) opens: types the full path $3 and Return.
+# Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
+# into its file name field and presses Return.
 answer_file_dialog() {
-  local before dialog
-  before=$(visible_windows)
-  click_at "$1" "$2"
-  dialog=$(wait_new_window "$before")
+  local dialog
+  dialog=$(wait_new_window "$1")
   focus_window "$dialog"
   xdotool key ctrl+a
-  type_text "$3"
+  type_text "$2"
   xdotool key Return
   wait_window_gone "$dialog"
 }
@@ -113,8 +112,9 @@ menu_command 1 0 1
 roster=$(wait_window 'Створення бази о\с')
 window_geometry "$roster"
 ROSTER_X=$X ROSTER_Y=$Y
-answer_file_dialog $((ROSTER_X + SCALE * LOAD_BUTTON[0])) $((ROSTER_Y + SCALE * LOAD_BUTTON[1])) \
-  "$work/platoon.GrpLst"
+before=$(visible_windows)
+click_at $((ROSTER_X + SCALE * LOAD_BUTTON[0])) $((ROSTER_Y + SCALE * LOAD_BUTTON[1]))
+answer_file_dialog "$before" "$work/platoon.GrpLst"
 expect_windows "$main" "$roster"
 
 click_at $((ROSTER_X + SCALE * COUNT_FIELD[0])) $((ROSTER_Y + SCALE * COUNT_FIELD[1]))
@@ -167,12 +167,7 @@ wait_window_gone "$report"
 # "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
 before=$(visible_windows)
 menu_command 0 1 3
-dialog=$(wait_new_window "$before")
-focus_window "$dialog"
-xdotool key ctrl+a
-type_text "$work/export.txt"
-xdotool key Return
-wait_window_gone "$dialog"
+answer_file_dialog "$before" "$work/export.txt"
 wait_for "the export file" test -s "$work/export.txt"
 expect_windows "$main"
 
@@ -184,7 +179,6 @@ cmp "$data/expected_export.txt" "$work/export.txt" || {
 
 # Closing the main window ends the program at once.
 close_window "$main"
-status=0
-wait "$PROGRAM_PID" || status=$?
-((status == 0)) || fail "the program ended with status $status"
+wait_program_end
+((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"
 echo "PASS: whole test, export identical to $data/expected_export.txt"

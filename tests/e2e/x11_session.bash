@@ -52,6 +52,13 @@ start_program() {
 
 program_running() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
+# Waits for the program to end; its exit status is then in PROGRAM_STATUS.
+wait_program_end() {
+  wait_for "the program to end" eval '! program_running'
+  PROGRAM_STATUS=0
+  wait "$PROGRAM_PID" || PROGRAM_STATUS=$?
+}
+
 # The id of the program's visible window whose whole title is the given text.
 visible_window() {
   local title=$1 id
