@@ -1,6 +1,7 @@
 #include "platform/core/CellTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,10 +15,37 @@ auto FindCol(Entries& entries, int col) {
 
 }  // namespace
 
+const CellTable::RowCells* CellTable::FindRow(int row) const {
+  if (row < 0) return nullptr;
+  if (row < kDenseRows) {
+    return row < static_cast<int>(m_denseRows.size()) && !m_denseRows[row].entries.empty() ? &m_denseRows[row]
+                                                                                           : nullptr;
+  }
+  auto found = m_sparseRows.find(row);
+  return found != m_sparseRows.end() ? &found->second : nullptr;
+}
+
+CellTable::RowCells* CellTable::FindRow(int row) {
+  return const_cast<RowCells*>(std::as_const(*this).FindRow(row));
+}
+
+CellTable::RowCells& CellTable::RowAt(int row) {
+  if (row >= kDenseRows) return m_sparseRows[row];
+  if (row >= static_cast<int>(m_denseRows.size())) m_denseRows.resize(static_cast<size_t>(row) + 1);
+  return m_denseRows[row];
+}
+
+void CellTable::EraseRow(int row) {
+  if (row < kDenseRows)
+    m_denseRows[row] = RowCells();  // gives the row's memory back
+  else
+    m_sparseRows.erase(row);
+}
+
 const std::string& CellTable::Cells(int col, int row) const {
-  auto found = m_rows.find(row);
-  if (found == m_rows.end()) return kEmpty;
-  const auto& entries = found->second.entries;
+  const RowCells* found = FindRow(row);
+  if (!found) return kEmpty;
+  const auto& entries = found->entries;
   auto it = FindCol(entries, col);
   return it != entries.end() && it->col == col ? it->text : kEmpty;
 }
@@ -25,15 +53,15 @@ const std::string& CellTable::Cells(int col, int row) const {
 void CellTable::SetCells(int col, int row, std::string text) {
   if (col < 0 || row < 0) return;
   if (text.empty()) {
-    auto found = m_rows.find(row);
-    if (found == m_rows.end()) return;
-    RowCells& cells = found->second;
+    RowCells* found = FindRow(row);
+    if (!found) return;
+    RowCells& cells = *found;
     auto it = FindCol(cells.entries, col);
     if (it == cells.entries.end() || it->col != col || it->text.empty()) return;
     it->text.clear();
     ++cells.removed;
     if (cells.removed == static_cast<int>(cells.entries.size())) {
-      m_rows.erase(found);
+      EraseRow(row);
     } else if (cells.removed > static_cast<int>(cells.entries.size()) / 2 + 8) {
       CompactRow(cells);
     }
@@ -42,7 +70,7 @@ void CellTable::SetCells(int col, int row, std::string text) {
     return;
   }
 
-  RowCells& cells = m_rows[row];
+  RowCells& cells = RowAt(row);
   auto it = FindCol(cells.entries, col);
   bool wasEmpty;
   if (it != cells.entries.end() && it->col == col) {
@@ -194,15 +222,15 @@ void CellTable::ClearCol(int col) {
   auto end = std::lower_bound(rows.begin(), rows.end(), m_rowCount);
   int cleared = 0;
   for (auto it = rows.begin(); it != end; ++it) {
-    auto row = m_rows.find(*it);
-    if (row == m_rows.end()) continue;
-    RowCells& cells = row->second;
+    RowCells* row = FindRow(*it);
+    if (!row) continue;
+    RowCells& cells = *row;
     auto entry = FindCol(cells.entries, col);
     if (entry == cells.entries.end() || entry->col != col || entry->text.empty()) continue;
     entry->text.clear();
     ++cleared;
     if (++cells.removed == static_cast<int>(cells.entries.size())) {
-      m_rows.erase(row);
+      EraseRow(*it);
     } else if (cells.removed > static_cast<int>(cells.entries.size()) / 2 + 8) {
       CompactRow(cells);
     }
@@ -216,13 +244,13 @@ void CellTable::ClearCol(int col) {
 }
 
 void CellTable::ClearRow(int row) {
-  auto found = m_rows.find(row);
-  if (found == m_rows.end()) return;
+  const RowCells* found = FindRow(row);
+  if (!found) return;
   std::vector<int> cols;
-  for (const Entry& entry : found->second.entries) {
+  for (const Entry& entry : found->entries) {
     if (!entry.text.empty()) cols.push_back(entry.col);
   }
-  m_rows.erase(found);
+  EraseRow(row);
   for (int col : cols) {
     if (++m_colRemoved[col] > static_cast<int>(m_colRows[col].size()) / 2 + 8) CompactCol(col);
   }
@@ -230,9 +258,9 @@ void CellTable::ClearRow(int row) {
 }
 
 void CellTable::ForEachInRow(int row, const std::function<void(int, const std::string&)>& visit) const {
-  auto found = m_rows.find(row);
-  if (found == m_rows.end()) return;
-  for (const Entry& entry : found->second.entries) {
+  const RowCells* found = FindRow(row);
+  if (!found) return;
+  for (const Entry& entry : found->entries) {
     if (!entry.text.empty()) visit(entry.col, entry.text);
   }
 }

@@ -88,13 +88,22 @@ class CellTable {
     int removed = 0;
   };
 
+  // Rows below this are kept in a vector indexed by row, the rest in a hash map: every table the
+  // program builds lies below it, and a lookup then costs one memory access less.
+  static constexpr int kDenseRows = 1 << 16;
+
+  const RowCells* FindRow(int row) const;
+  RowCells* FindRow(int row);
+  RowCells& RowAt(int row);
+  void EraseRow(int row);
   void Notify() const;
   void ClampCurrent();
   void MoveCurrentToFirstNonFixed();
   static void CompactRow(RowCells& row);
   void CompactCol(int col) const;
 
-  std::unordered_map<int, RowCells> m_rows;
+  std::vector<RowCells> m_denseRows;
+  std::unordered_map<int, RowCells> m_sparseRows;
   // Rows that may hold a text, per column, sorted; rows whose text was removed are dropped lazily.
   mutable std::unordered_map<int, std::vector<int>> m_colRows;
   mutable std::unordered_map<int, int> m_colRemoved;

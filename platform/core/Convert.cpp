@@ -1,7 +1,7 @@
 #include "platform/core/Convert.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "platform/core/PlatformError.h"
@@ -55,11 +55,16 @@ std::string FloatToStr(double value, char decimalSeparator) {
 
   // 18 significant digits, correctly rounded, then cut to 15 rounding half up on the 16th.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17e", value < 0 ? -value : value);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? -value : value,
+                                     std::chars_format::scientific, 17);
+  const std::string_view form(buffer, static_cast<size_t>(written.ptr - buffer));  // d.ddd...e[+-]xx
   std::string digits;
-  digits.push_back(buffer[0]);
-  digits.append(buffer + 2, 17);
-  int exponent = std::atoi(buffer + 20) + 1;  // |x| = 0.d1d2... x 10^exponent
+  digits.push_back(form[0]);
+  digits.append(form.substr(2, 17));
+  int exponent = 0;
+  const size_t exponentAt = form.find('e') + 1;
+  std::from_chars(form.data() + exponentAt + (form[exponentAt] == '+'), form.data() + form.size(), exponent);
+  ++exponent;  // |x| = 0.d1d2... x 10^exponent
 
   std::string kept = digits.substr(0, 15);
   if (digits[15] >= '5') {

@@ -160,6 +160,22 @@ TEST(CellTable, VisitsStoredCellsInOrderWhateverOrderTheyWereWritten) {
             (std::vector<std::pair<int, std::string>>{{2, "c2"}, {4, "c4"}, {7, "c7"}, {9, "c9"}}));
 }
 
+TEST(CellTable, RowsFarDownBehaveLikeNearOnes) {
+  CellTable table;
+  for (int row : {3, 70000, 2000000000}) {
+    table.SetCells(1, row, "a");
+    table.SetCells(4, row, "b");
+    EXPECT_EQ(table.Cells(4, row), "b");
+    table.SetCells(4, row, "");
+    EXPECT_EQ(RowCells(table, row), (std::vector<std::pair<int, std::string>>{{1, "a"}}));
+  }
+  EXPECT_EQ(ColCells(table, 1),
+            (std::vector<std::pair<int, std::string>>{{3, "a"}, {70000, "a"}, {2000000000, "a"}}));
+  table.ClearRow(70000);
+  EXPECT_EQ(table.Cells(1, 70000), "");
+  EXPECT_EQ(ColCells(table, 1), (std::vector<std::pair<int, std::string>>{{3, "a"}, {2000000000, "a"}}));
+}
+
 TEST(CellTable, ManyRemovalsAndRewritesKeepLookupsRight) {
   // Exercises the lazy removal of emptied cells from the row and column indexes.
   CellTable table;
