@@ -168,10 +168,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QString TMemo::PlainText() const {
-  // Block by block rather than toPlainText(), which would turn no-break spaces into spaces.
-  QStringList lines;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) lines << block.text();
-  return lines.join(QChar('\n'));
+  // The raw text rather than toPlainText(), which would turn no-break spaces into spaces.
+  QString text = document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QChar('\n'));
+  return text;
 }
 
 std::string TMemo::Text() const {
