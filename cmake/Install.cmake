@@ -30,6 +30,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # ships with libqt6gui6. The windows are laid out for DejaVu Sans, fontconfig's stand-in for the
 # font they ask for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n")
 
 include(CPack)

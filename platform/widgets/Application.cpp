@@ -1,7 +1,9 @@
 #include "platform/widgets/Application.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace {
 
@@ -15,6 +17,10 @@ std::function<void(const std::string&)>& ErrorReporter() {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The program ends when its main window closes, not when the last visible window goes.
   setQuitOnLastWindowClosed(false);
+  // The toolkit's own texts (file dialogs, message box buttons) in Ukrainian, like the program's.
+  auto* translator = new QTranslator(this);
+  if (translator->load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(translator);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
