@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "platform/widgets/Application.h"
@@ -100,7 +101,10 @@ bool TForm::event(QEvent* event) {
       if (event->spontaneous()) break;
       // The frame is known from the first showing on; until then the outer size was a guess.
       if (m_designedBounds) ApplyBounds(*std::exchange(m_designedBounds, std::nullopt));
-      if (m_position == poDesktopCenter) CentreOnDesktop();
+      if (m_position == poDesktopCenter)
+        CentreOnDesktop();
+      else
+        KeepOnDesktop();
       break;
     case QEvent::Hide:
       // A spontaneous hide is the window being minimised, which ends no showing.
@@ -138,6 +142,16 @@ void TForm::CentreOnDesktop() {
   const QSize outer = frameGeometry().size();
   move(desktop.x() + (desktop.width() - outer.width()) / 2,
        desktop.y() + (desktop.height() - outer.height()) / 2);
+}
+
+void TForm::KeepOnDesktop() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desktop = screen->availableGeometry();
+  const QRect outer = frameGeometry();
+  const int left = std::max(desktop.left(), std::min(outer.left(), desktop.right() + 1 - outer.width()));
+  const int top = std::max(desktop.top(), std::min(outer.top(), desktop.bottom() + 1 - outer.height()));
+  if (left != outer.left() || top != outer.top()) move(left, top);
 }
 
 void TForm::Activate() {

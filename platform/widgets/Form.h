@@ -55,6 +55,9 @@ class TForm : public QWidget {
 
   void ApplyBounds(const QRect& outer);
   void CentreOnDesktop();
+  // Moves a window at its designed place just far enough to lie wholly on the desktop, for
+  // screens smaller than the design's (or scaled up); where it fits, it stays where designed.
+  void KeepOnDesktop();
   // Runs OnActivate once per showing, however often the platform activates the window.
   void Activate();
 };
