@@ -7,6 +7,9 @@ TForm5* Form5 = nullptr;
 
 namespace {
 
+// The lines that hold text; the empty ones after them need not show.
+constexpr int kTextLines = 20;
+
 const char* const kHelpLines[] = {
     "Програма Гуртограф розрахована для спрощення роботи з тестування",
     "по соціметрії. ",
@@ -52,4 +55,5 @@ TForm5::TForm5(QWidget* parent) : TForm(parent) {
   for (const char* line : kHelpLines) lines.push_back(Ansi(line));
   Memo1->SetText(JoinLines(lines));
   Memo1->SetEnabled(false);
+  Memo1->FitLines(kTextLines);
 }

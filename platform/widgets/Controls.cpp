@@ -1,7 +1,9 @@
 #include "platform/widgets/Controls.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -181,6 +183,38 @@ std::string TMemo::Text() const {
     text += c;
   }
   return text;
+}
+
+int TMemo::WrappedHeight(int lineCount, const QFont& font, int width) const {
+  const QFontMetrics metrics(font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  int displayLines = 0;
+  QTextBlock block = document()->begin();
+  for (int i = 0; i < lineCount && block.isValid(); ++i, block = block.next()) {
+    QTextLayout layout(block.text(), font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int linesOfBlock = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++linesOfBlock;
+    }
+    layout.endLayout();
+    displayLines += std::max(linesOfBlock, 1);
+  }
+  return displayLines * metrics.lineSpacing();
+}
+
+void TMemo::FitLines(int lineCount) {
+  const int margin = static_cast<int>(document()->documentMargin());
+  const int width = contentsRect().width() - 2 * margin;
+  const int height = contentsRect().height() - 2 * margin;
+  QFont narrower = font();
+  for (int stretch = 99; WrappedHeight(lineCount, narrower, width) > height && stretch >= 50; --stretch) {
+    narrower.setStretch(stretch);
+  }
+  setFont(narrower);
 }
 
 void TMemo::SetText(const std::string& text) {

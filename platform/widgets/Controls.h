@@ -133,10 +133,16 @@ class TMemo : public QPlainTextEdit {
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
+  // Narrows the font, down to half its width at most, until the first `lineCount` lines of the
+  // text show wrapped within the memo's present size: where a fallback font is wider than the
+  // designed one, text the design showed would otherwise fall off the bottom.
+  void FitLines(int lineCount);
 
  private:
   // The text with LF between lines.
   QString PlainText() const;
+  // The height, in pixels, that the first `lineCount` lines take wrapped at `width` in `font`.
+  int WrappedHeight(int lineCount, const QFont& font, int width) const;
 };
 
 // A push button; never a default button, so Enter does not press it.
