@@ -2,21 +2,10 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/core/CellTable.h"
 
 namespace {
-
-std::vector<std::pair<int, std::string>> RowCells(const CellTable& table, int row) {
-  std::vector<std::pair<int, std::string>> cells;
-  table.ForEachInRow(row, [&](int col, const std::string& text) { cells.emplace_back(col, text); });
-  return cells;
-}
-
-std::vector<std::pair<int, std::string>> ColCells(const CellTable& table, int col) {
-  std::vector<std::pair<int, std::string>> cells;
-  table.ForEachInCol(col, [&](int row, const std::string& text) { cells.emplace_back(row, text); });
-  return cells;
-}
 
 TEST(CellTable, StartsAsTheDesignedGrid) {
   CellTable table;

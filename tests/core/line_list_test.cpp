@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "TestSupport.h"
 #include "platform/core/LineList.h"
-#include "platform/core/PlatformError.h"
 #include "platform/core/TextFileWriter.h"
 
 namespace {
@@ -60,30 +58,7 @@ TEST(LineList, JoinsWithCrLfAfterEveryLine) {
   EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
-class LineFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("hurtohraf-lines-" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    fs::permissions(m_dir, fs::perms::owner_all);
-    fs::remove_all(m_dir);
-  }
-  static std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  static void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  size_t FileCount() const { return std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()); }
-
-  fs::path m_dir;
-};
+class LineFileTest : public TempFolderTest {};
 
 TEST_F(LineFileTest, SavesAndLoadsLines) {
   const auto path = (m_dir / "list.txt").string();
@@ -126,14 +101,27 @@ TEST_F(LineFileTest, CreationFailuresLeaveNothingBehind) {
 }
 
 TEST_F(LineFileTest, AReadOnlyFileOrFolderIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  // The folder lets anyone write in it: only the file's own rights keep it.
+  fs::permissions(m_dir, fs::perms::all);
   const auto path = m_dir / "kept.txt";
   WriteBytes(path, "old\r\n");
-  fs::permissions(path, fs::perms::owner_read);
-  EXPECT_THROW(SaveLinesToFile(path.string(), {"new"}), PlatformError);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    OrdinaryUser user;
+    EXPECT_THROW(SaveLinesToFile(path.string(), {"new"}), PlatformError);
+    SaveLinesToFile((m_dir / "beside.txt").string(), {"new"});
+  }
   EXPECT_EQ(ReadBytes(path), "old\r\n");
-  fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(SaveLinesToFile((m_dir / "other.txt").string(), {"new"}), PlatformError);
+  EXPECT_EQ(ReadBytes(m_dir / "beside.txt"), "new\r\n");
+
+  fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  {
+    OrdinaryUser user;
+    EXPECT_THROW(SaveLinesToFile((m_dir / "other.txt").string(), {"new"}), PlatformError);
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "other.txt"));
+  EXPECT_EQ(FileCount(), 2u);
 }
 
 TEST_F(LineFileTest, AFailedWriteKeepsTheEarlierFileAndLeavesNoPartialFile) {

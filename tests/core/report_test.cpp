@@ -5,27 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/core/Convert.h"
-#include "platform/core/PlatformError.h"
-#include "platform/core/Text.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
-
-// Windows-1251 text from UTF-8 source lines, every LF becoming CR LF.
-std::string AnsiCrLf(std::string_view utf8) {
-  std::string text;
-  for (char c : utf8) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  return Ansi(text);
-}
-
-struct Person {
-  const char* rank;
-  const char* name;
-};
 
 struct Mark {
   int giver;
@@ -40,15 +24,12 @@ struct Group {
   CellTable matrix;
   std::string size;
 
-  Group(const std::vector<Person>& persons, const std::vector<Mark>& marks)
-      : size(IntToStr(static_cast<long long>(persons.size()))) {
-    for (int k = 1; k <= static_cast<int>(persons.size()); ++k) {
-      roster.SetCells(0, k, Ansi(persons[k - 1].rank));
-      roster.SetCells(1, k, Ansi(persons[k - 1].name));
-    }
+  Group(const Persons& persons, const std::vector<Mark>& marks)
+      : roster(RosterTable(persons)), size(IntToStr(static_cast<long long>(persons.size()))) {
     BuildSociomatrix(matrix, roster, size);
     for (const Mark& m : marks) matrix.SetCells(m.receiver, m.giver, m.mark);
   }
+  explicit Group(const WorkedExample& example) : roster(example.roster), matrix(example.matrix), size("3") {}
 
   Group& Tally() {
     ComputeTallies(matrix, size);
@@ -58,16 +39,13 @@ struct Group {
   std::string Report(char separator = ',') const { return BuildReportText(size, roster, matrix, separator); }
 };
 
-// The three-person group whose report the help describes.
-Group ExampleGroup() {
-  return Group({{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}},
-               {{1, 2, "+"}, {1, 3, "-"}, {2, 1, "+"}, {2, 3, "+"}, {3, 1, "-"}, {3, 2, "+"}});
-}
+// The three-person group whose report the help describes, not yet tallied.
+Group ExampleGroup() { return Group(WorkedExample()); }
 
 // A group of n unnamed persons without marks whose tally rows say that person 1 received p1
 // choices and r1 rejections, everybody else none.
 Group TalliedGroup(int n, int p1, int r1) {
-  Group group(std::vector<Person>(n, Person{"", ""}), {});
+  Group group(Persons(n), {});
   for (int k = 1; k <= n; ++k) {
     group.matrix.SetCells(k, n + 1, IntToStr(k == 1 ? p1 : 0));
     group.matrix.SetCells(k, n + 2, IntToStr(k == 1 ? r1 : 0));
@@ -83,12 +61,7 @@ std::string Line(const std::string& text, int index) {
 }
 
 std::string ReportError(const Group& group, const std::string& size) {
-  try {
-    BuildReportText(size, group.roster, group.matrix, ',');
-  } catch (const PlatformError& error) {
-    return error.what();
-  }
-  return "no error";
+  return ErrorOf([&] { BuildReportText(size, group.roster, group.matrix, ','); });
 }
 
 TEST(ReportText, WorkedExampleWithEitherSeparator) {

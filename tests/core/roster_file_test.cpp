@@ -2,15 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <tuple>
 #include <vector>
 
-#include "platform/core/PlatformError.h"
-#include "platform/core/Text.h"
+#include "TestSupport.h"
 #include "roster/RosterFile.h"
 
 namespace {
@@ -19,25 +15,10 @@ namespace fs = std::filesystem;
 
 const std::string kRosterRefusal = "Файл не є базою о\\с: ";
 
-// The roster table as the roster window holds it: two columns, one fixed header row.
-CellTable Roster(const std::vector<std::pair<std::string, std::string>>& persons) {
-  CellTable table;
-  table.SetColCount(2);
-  table.SetFixedCols(0);
-  table.SetRowCount(static_cast<int>(persons.size()) + 1);
-  table.SetCells(0, 0, Ansi("Військове звання"));
-  table.SetCells(1, 0, Ansi("Прізвище та ініціали"));
-  for (size_t k = 0; k < persons.size(); ++k) {
-    table.SetCells(0, static_cast<int>(k) + 1, persons[k].first);
-    table.SetCells(1, static_cast<int>(k) + 1, persons[k].second);
-  }
-  return table;
-}
-
 CellTable TenPersons() {
-  std::vector<std::pair<std::string, std::string>> persons;
+  Persons persons;
   for (int k = 1; k <= 10; ++k) persons.emplace_back(Ansi("солдат"), Ansi("Особа ") + std::to_string(k));
-  return Roster(persons);
+  return RosterTable(persons);
 }
 
 // Everything a load may change: sizes, fixed rows and columns, the current cell and every stored
@@ -63,80 +44,29 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
-// Runs with the rights of an ordinary user while it lives, so that file permissions apply when
-// the tests run as root too.
-class OrdinaryUser {
- public:
-  OrdinaryUser() : m_wasRoot(::geteuid() == 0) {
-    if (m_wasRoot && ::seteuid(65534) != 0) ADD_FAILURE() << "cannot drop root rights";
-  }
-  ~OrdinaryUser() {
-    if (m_wasRoot && ::seteuid(0) != 0) std::abort();
-  }
-  OrdinaryUser(const OrdinaryUser&) = delete;
-  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-
- private:
-  bool m_wasRoot;
-};
-
-class RosterFileTest : public testing::Test {
+class RosterFileTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("hurtohraf-roster-" + std::to_string(::getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-    fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-  }
-  void TearDown() override {
-    fs::permissions(m_dir, fs::perms::owner_all);
-    fs::remove_all(m_dir);
-  }
-  std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::vector<std::string> FileNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   // Loads the file and returns the message of the error it raised ("" for none).
   static std::string LoadError(const std::string& path, CellTable& table) {
-    try {
-      LoadRosterFile(path, table);
-    } catch (const PlatformError& e) {
-      return e.what();
-    }
-    return "";
+    return ErrorOf([&] { LoadRosterFile(path, table); });
   }
-
-  fs::path m_dir;
 };
 
 TEST(RosterWriter, WritesTheSizeLineAndATabAfterEveryCellInside) {
-  CellTable three = Roster({{Ansi("солдат"), Ansi("Іваненко І.І.")}, {"", ""}, {Ansi("сержант"), ""}});
+  CellTable three = RosterTable({{Ansi("солдат"), Ansi("Іваненко І.І.")}, {"", ""}, {Ansi("сержант"), ""}});
   three.SetCells(2, 1, "beyond the columns");
   three.SetCells(0, 4, "beyond the rows");
   EXPECT_EQ(WriteRosterLines(three),
             (LineList{"4\t2", Ansi("Військове звання\tПрізвище та ініціали\t"),
                       Ansi("солдат\tІваненко І.І.\t"), "\t\t", Ansi("сержант\t\t")}));
 
-  const CellTable nobody = Roster({});
+  const CellTable nobody = RosterTable({});
   EXPECT_EQ(WriteRosterLines(nobody), (LineList{"1\t2", Ansi("Військове звання\tПрізвище та ініціали\t")}));
 }
 
 TEST_F(RosterFileTest, RoundTripRestoresTheSizesAndEveryCellInsideTheTable) {
   CellTable table =
-      Roster({{Ansi("молодший сержант"), Ansi("Ґудзь Є.Ї.")}, {"", "  spaced  "}, {"\xFF\x98\x80", ""}});
+      RosterTable({{Ansi("молодший сержант"), Ansi("Ґудзь Є.Ї.")}, {"", "  spaced  "}, {"\xFF\x98\x80", ""}});
   table.SetColCount(3);
   table.SetCells(0, 0, Ansi("Звання"));
   table.SetCells(2, 2, "third column");
@@ -186,7 +116,7 @@ TEST_F(RosterFileTest, TextAfterANulByteIsNotRead) {
 }
 
 TEST(RosterReader, SurplusLinesAndPiecesAreStoredBeyondTheSize) {
-  CellTable table = Roster({});
+  CellTable table = RosterTable({});
   ReadRosterLines({"2\t2", "H0\tH1\tH2\t", "a\tb\tc\t", "d\te\t"}, table);
   EXPECT_EQ(table.RowCount(), 2);
   EXPECT_EQ(table.ColCount(), 2);
@@ -222,7 +152,7 @@ TEST(RosterReader, PiecesAreCutAtEveryTabAndALastPieceWithoutTabIsACell) {
   };
   for (const auto& [line, cells] : cases) {
     SCOPED_TRACE(line);
-    CellTable table = Roster({{"x", "x"}});
+    CellTable table = RosterTable({{"x", "x"}});
     table.SetCells(2, 1, "x");
     table.SetCells(3, 1, "kept");
     ReadRosterLines({"2\t2", "H0\tH1\t", line}, table);
@@ -233,7 +163,7 @@ TEST(RosterReader, PiecesAreCutAtEveryTabAndALastPieceWithoutTabIsACell) {
 }
 
 TEST(RosterReader, ATabInsideACellReadsBackAsTwoCells) {
-  CellTable table = Roster({{"rank", "first\tsecond"}});
+  CellTable table = RosterTable({{"rank", "first\tsecond"}});
   CellTable loaded;
   ReadRosterLines(WriteRosterLines(table), loaded);
   EXPECT_EQ(loaded.Cells(1, 1), "first");
@@ -241,7 +171,7 @@ TEST(RosterReader, ATabInsideACellReadsBackAsTwoCells) {
 }
 
 TEST(RosterReader, CountsMayHaveLeadingBlanksAndAreIntegerTexts) {
-  CellTable table = Roster({});
+  CellTable table = RosterTable({});
   ReadRosterLines({"   4\t  3"}, table);
   EXPECT_EQ(table.RowCount(), 4);
   EXPECT_EQ(table.ColCount(), 3);
@@ -342,7 +272,7 @@ TEST_F(RosterFileTest, WhatNoRosterCanBeIsRefusedAndChangesNothing) {
 }
 
 TEST_F(RosterFileTest, TheLargestRosterTheProgramCanHoldSavesAndLoadsAgain) {
-  CellTable table = Roster({});
+  CellTable table = RosterTable({});
   table.SetRowCount(kMaxRosterRows);
   table.SetColCount(kMaxRosterCols);
   for (int row = 1; row < kMaxRosterRows; row += 97)
@@ -428,7 +358,7 @@ TEST_F(RosterFileTest, SavingReplacesTheChosenFileInPlace) {
   SaveRosterFile(RosterFileName(PathOf("group")), TenPersons());
   EXPECT_EQ(FileNames(), std::vector<std::string>{"group.GrpLst"});
 
-  const CellTable two = Roster({{"a", "b"}, {"c", "d"}});
+  const CellTable two = RosterTable({{"a", "b"}, {"c", "d"}});
   SaveRosterFile(RosterFileName(PathOf("group.GrpLst")), two);
   EXPECT_EQ(FileNames(), std::vector<std::string>{"group.GrpLst"});
   EXPECT_EQ(ReadBytes(PathOf("group.GrpLst")), JoinLines(WriteRosterLines(two)));
@@ -449,7 +379,7 @@ TEST_F(RosterFileTest, SavingWhereItMayNotWriteKeepsTheOldFileAndLeavesNothingBe
     SCOPED_TRACE(target);
     OrdinaryUser user;
     try {
-      SaveRosterFile(target, Roster({}));
+      SaveRosterFile(target, RosterTable({}));
       ADD_FAILURE() << "saved";
     } catch (const PlatformError& e) {
       EXPECT_EQ(std::string(e.what()), message);

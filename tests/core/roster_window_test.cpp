@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/PlatformError.h"
-#include "platform/core/Text.h"
+#include "TestSupport.h"
 #include "roster/Roster.h"
 
 namespace {
@@ -15,15 +14,6 @@ CellTable NewRoster() {
   roster.SetFixedRows(1);
   WriteRosterHeaders(roster);
   return roster;
-}
-
-std::string ErrorOf(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const PlatformError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST(RosterHeaders, HeaderRowAndFirstPersonCurrent) {

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/PlatformError.h"
-#include "platform/core/Text.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -15,12 +14,11 @@ const std::string kVerticalMinus = Ansi("С\r\nу\r\nм\r\nа\r\n \r\n\"-\"\r\n.
 const std::string kVerticalTotal =
     Ansi("З\r\nа\r\nг\r\nа\r\nл\r\nь\r\nн\r\nа\r\n \r\nс\r\nу\r\nм\r\nа\r\n..");
 
-CellTable Roster(std::vector<std::string> names) {
-  CellTable roster;
-  roster.SetColCount(2);
-  roster.SetFixedCols(0);
-  for (size_t k = 0; k < names.size(); ++k) roster.SetCells(1, static_cast<int>(k) + 1, Ansi(names[k]));
-  return roster;
+// A roster of the given names (UTF-8), ranks left empty.
+CellTable Roster(const std::vector<std::string>& names) {
+  Persons persons;
+  for (const std::string& name : names) persons.emplace_back("", Ansi(name));
+  return RosterTable(persons);
 }
 
 // The main window's grid before the first build.
@@ -28,15 +26,6 @@ CellTable InitialMatrix() {
   CellTable matrix;
   matrix.SetDefaultRowHeight(20);
   return matrix;
-}
-
-std::string ErrorOf(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const PlatformError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST(BuildSociomatrix, WritesSizesNamesAndLabels) {
@@ -215,15 +204,8 @@ class TalliesTest : public testing::Test {
 };
 
 TEST_F(TalliesTest, CountsReceivedAndGivenMarks) {
-  Build(3);
   // Person 1 chooses 2 and rejects 3; person 2 chooses 1 and 3; person 3 rejects 1, chooses 2.
-  m_matrix.SetCells(2, 1, "+");
-  m_matrix.SetCells(3, 1, "-");
-  m_matrix.SetCells(1, 2, "+");
-  m_matrix.SetCells(3, 2, "+");
-  m_matrix.SetCells(1, 3, "-");
-  m_matrix.SetCells(2, 3, "+");
-  ComputeTallies(m_matrix, "3");
+  m_matrix = WorkedExample().Tally().matrix;
   const char* received[3][3] = {{"1", "1", "2"}, {"2", "0", "2"}, {"1", "1", "2"}};
   const char* given[3][3] = {{"1", "1", "2"}, {"2", "0", "2"}, {"1", "1", "2"}};
   for (int k = 1; k <= 3; ++k) {

@@ -4,14 +4,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/core/PlatformError.h"
-#include "platform/core/Text.h"
+#include "TestSupport.h"
 #include "report/Report.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -20,72 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string AnsiCrLf(std::string_view utf8) {
-  std::string text;
-  for (char c : utf8) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  return Ansi(text);
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::map<int, std::string> StoredCellsOfRow(const CellTable& table, int row) {
-  std::map<int, std::string> cells;
-  table.ForEachInRow(row, [&](int col, const std::string& text) { cells[col] = text; });
-  return cells;
-}
-
-// The three-person test: built, marked and tallied.
-struct ExampleTest {
-  CellTable roster;
-  CellTable matrix;
-
-  ExampleTest() {
-    const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
-    for (int k = 1; k <= 3; ++k) {
-      roster.SetCells(0, k, Ansi(persons[k - 1][0]));
-      roster.SetCells(1, k, Ansi(persons[k - 1][1]));
-    }
-    BuildSociomatrix(matrix, roster, "3");
-    // Cell (receiver, giver).
-    matrix.SetCells(2, 1, "+");
-    matrix.SetCells(3, 1, "-");
-    matrix.SetCells(1, 2, "+");
-    matrix.SetCells(3, 2, "+");
-    matrix.SetCells(1, 3, "-");
-    matrix.SetCells(2, 3, "+");
-    ComputeTallies(matrix, "3");
-  }
-};
-
-class TextExportTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "text_export_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  fs::path Dir() const { return m_dir; }
-  std::vector<std::string> FilesInDir() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
-    return names;
-  }
-
- private:
-  fs::path m_dir;
-};
+class TextExportTest : public TempFolderTest {};
 
 // A one-cell table "x": its section is the size line and one row line.
 CellTable OneCellTable() {
@@ -98,10 +29,10 @@ CellTable OneCellTable() {
 const std::string kOneCellSection = "1\t1\r\nx\t\r\n";
 
 TEST_F(TextExportTest, ExampleTestFileByteForByte) {
-  ExampleTest test;
+  WorkedExample test = WorkedExample().Tally();
   const std::string report = BuildReportText("3", test.roster, test.matrix, ',');
   RewriteHeaderRow(test.matrix, "3");
-  const fs::path file = Dir() / "test.txt";
+  const fs::path file = m_dir / "test.txt";
   WriteTextExport(file.string(), test.matrix, report);
 
   const std::string expected = AnsiCrLf(
@@ -134,9 +65,9 @@ TEST_F(TextExportTest, ExampleTestFileByteForByte) {
 }
 
 TEST_F(TextExportTest, SecondExportAfterAnotherRewriteWritesTheSameFile) {
-  ExampleTest test;
-  const fs::path first = Dir() / "first.txt";
-  const fs::path second = Dir() / "second.txt";
+  WorkedExample test = WorkedExample().Tally();
+  const fs::path first = m_dir / "first.txt";
+  const fs::path second = m_dir / "second.txt";
   RewriteHeaderRow(test.matrix, "3");
   WriteTextExport(first.string(), test.matrix, "");
   RewriteHeaderRow(test.matrix, "3");
@@ -149,7 +80,7 @@ TEST(HeaderRewrite, RefillsFromTheHeaderColumnForTheCountField) {
   const std::string plus = Ansi("Сума \"+\":"), minus = Ansi("Сума \"-\":"), total = Ansi("Загальна сума:");
   const struct {
     const char* size;
-    std::map<int, std::string> row0;
+    std::vector<std::pair<int, std::string>> row0;
     const char* error;
   } cases[] = {
       {"3", {{1, p}, {2, d}, {3, t}, {4, plus}, {5, minus}, {6, total}}, nullptr},
@@ -162,7 +93,7 @@ TEST(HeaderRewrite, RefillsFromTheHeaderColumnForTheCountField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    ExampleTest test;
+    WorkedExample test = WorkedExample().Tally();
     test.matrix.SetCells(0, 8, "below");
     test.matrix.SetCells(20, 0, "beyond the columns");
     if (c.error) {
@@ -175,16 +106,16 @@ TEST(HeaderRewrite, RefillsFromTheHeaderColumnForTheCountField) {
     } else {
       RewriteHeaderRow(test.matrix, c.size);
     }
-    EXPECT_EQ(StoredCellsOfRow(test.matrix, 0), c.row0);
+    EXPECT_EQ(RowCells(test.matrix, 0), c.row0);
     EXPECT_EQ(test.matrix.Cells(0, 1), p) << "the header column stays";
   }
 }
 
 TEST_F(TextExportTest, RowZeroTextsOutsideTheTableAreNotWritten) {
-  ExampleTest test;
+  WorkedExample test = WorkedExample().Tally();
   test.matrix.SetCells(0, 8, "below");
   RewriteHeaderRow(test.matrix, "5");
-  const fs::path file = Dir() / "test.txt";
+  const fs::path file = m_dir / "test.txt";
   WriteTextExport(file.string(), test.matrix, "");
   const std::string bytes = ReadBytes(file);
   EXPECT_EQ(bytes.find("below"), std::string::npos);
@@ -210,7 +141,7 @@ TEST_F(TextExportTest, MemoTextLineBreaks) {
       {"NUL ends the content", std::string("a\0b\r\n", 5), "\r\n\r\na\r\n"},
   };
   const CellTable table = OneCellTable();
-  const fs::path file = Dir() / "memo.txt";
+  const fs::path file = m_dir / "memo.txt";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteTextExport(file.string(), table, c.memo);
@@ -225,7 +156,7 @@ TEST_F(TextExportTest, LineBreaksAndNulInCells) {
   table.SetCells(1, 0, "a\nb\rc");
   table.SetCells(0, 1, std::string("d\0e", 3));
   table.SetCells(1, 1, "never written");
-  const fs::path file = Dir() / "cells.txt";
+  const fs::path file = m_dir / "cells.txt";
   WriteTextExport(file.string(), table, "memo");
   EXPECT_EQ(ReadBytes(file), "2\t2\r\n\ta\r\nb\r\nc\t\r\nd\r\n");
 }
@@ -238,21 +169,21 @@ TEST_F(TextExportTest, OnlyCellsInsideTheTableAreWritten) {
   table.SetCells(3, 0, "beyond the columns");
   table.SetCells(1, 2, "e");
   table.SetCells(0, 3, "below the rows");
-  const fs::path file = Dir() / "sizes.txt";
+  const fs::path file = m_dir / "sizes.txt";
   WriteTextExport(file.string(), table, "");
   EXPECT_EQ(ReadBytes(file), "3\t3\r\n\t\tc\t\r\n\t\t\t\r\n\te\t\t\r\n\r\n\r\n");
 }
 
 TEST_F(TextExportTest, ReplacesAnEarlierFile) {
-  const fs::path file = Dir() / "test.txt";
+  const fs::path file = m_dir / "test.txt";
   WriteBytes(file, std::string(100000, 'o'));
   WriteTextExport(file.string(), OneCellTable(), "m");
   EXPECT_EQ(ReadBytes(file), kOneCellSection + "\r\n\r\nm\r\n");
-  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"test.txt"});
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"test.txt"});
 }
 
 TEST_F(TextExportTest, MissingFolderCannotBeCreated) {
-  const fs::path file = Dir() / "missing" / "test.txt";
+  const fs::path file = m_dir / "missing" / "test.txt";
   try {
     WriteTextExport(file.string(), OneCellTable(), "");
     FAIL() << "no error";
@@ -260,7 +191,7 @@ TEST_F(TextExportTest, MissingFolderCannotBeCreated) {
     EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + file.string() + "\". ", 0), 0u)
         << error.what();
   }
-  EXPECT_TRUE(FilesInDir().empty());
+  EXPECT_TRUE(FileNames().empty());
 }
 
 // A table whose section is about 200 KB: more than the room the full-disk cases leave.
@@ -283,7 +214,7 @@ void ExpectStreamWriteErrorKeepsEarlierFile(const fs::path& file) {
 }
 
 TEST_F(TextExportTest, FileSizeLimitGivesStreamWriteErrorAndKeepsEarlierFile) {
-  const fs::path file = Dir() / "test.txt";
+  const fs::path file = m_dir / "test.txt";
   WriteBytes(file, "earlier export");
 
   rlimit saved{};
@@ -298,7 +229,7 @@ TEST_F(TextExportTest, FileSizeLimitGivesStreamWriteErrorAndKeepsEarlierFile) {
 }
 
 TEST_F(TextExportTest, FullDiskGivesStreamWriteErrorAndKeepsEarlierFile) {
-  const fs::path mountPoint = Dir() / "disk";
+  const fs::path mountPoint = m_dir / "disk";
   fs::create_directory(mountPoint);
   if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "mounting a small file system needs privileges this run lacks";
