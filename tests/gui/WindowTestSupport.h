@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/StringGrid.h"
+#include "roster/Unit2.h"
 
 // Helpers for tests that drive the program's windows.
 
@@ -66,4 +68,55 @@ inline void DoubleClickCell(TStringGrid* grid, int col, int row) {
   QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
   QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// Checks where a control of `window` stands. A label sizes itself to its text, so for a label
+// (`geometry` with an empty size) only its top-left corner is fixed.
+inline void CheckPlace(const QWidget* window, const QString& name, const QRect& geometry) {
+  const QWidget* control = window->findChild<QWidget*>(name);
+  QVERIFY(control);
+  if (geometry.size().isNull()) {
+    QCOMPARE(control->pos(), geometry.topLeft());
+  } else {
+    QCOMPARE(control->geometry(), geometry);
+  }
+}
+
+// The bytes of a file, or "(no file)" when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(no file)";
+  return file.readAll();
+}
+inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString::fromStdString(path)); }
+
+// The roster window's table.
+inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
+
+// Puts the roster window back as start-up made it: hidden, two columns, the header row and one
+// empty person row with its first cell current, the count field "0".
+inline void ResetRosterWindow() {
+  Form2->hide();
+  CellTable& roster = Roster();
+  roster.SetColCount(2);
+  roster.SetRowCount(2);
+  if (roster.FixedRows() == 0) roster.SetFixedRows(1);
+  for (int row = 0; row <= 200; ++row) roster.ClearRow(row);
+  Form2->FormCreate();
+  roster.SetCurrent(0, 1);
+  Form2->Edit1->SetText("0");
+}
+
+// Checks that the roster has lost its fixed row: one row left and the current cell at (0, 0);
+// the count field's "3" and the small "Примінити" then give four rows, still without a fixed one.
+inline void CheckRosterLostItsFixedRow() {
+  QCOMPARE(Roster().RowCount(), 1);
+  QCOMPARE(Roster().FixedRows(), 0);
+  QCOMPARE(Roster().Col(), 0);
+  QCOMPARE(Roster().Row(), 0);
+
+  Form2->Edit1->SetText("3");
+  QTest::mouseClick(Form2->Button3, Qt::LeftButton);
+  QCOMPARE(Roster().RowCount(), 4);
+  QCOMPARE(Roster().FixedRows(), 0);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "WindowTestSupport.h"
 #include "platform/core/PlatformError.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
@@ -58,7 +59,7 @@ class TestApplication : public QObject {
   Q_OBJECT
 
  private:
-  std::vector<std::string> m_messages;
+  std::unique_ptr<ErrorCollector> m_errors;
   TForm* m_mainForm = nullptr;
   TForm* m_dialog = nullptr;
   QPushButton* m_mainButton = nullptr;
@@ -82,13 +83,10 @@ class TestApplication : public QObject {
     m_dialog->SetPosition(TForm::poDesktopCenter);
   }
 
-  void init() {
-    m_messages.clear();
-    SetErrorReporter([this](const std::string& message) { m_messages.push_back(message); });
-  }
+  void init() { m_errors = std::make_unique<ErrorCollector>(); }
 
   void cleanup() {
-    SetErrorReporter({});
+    m_errors.reset();
     m_dialog->OnActivate = {};
   }
 
@@ -148,12 +146,12 @@ class TestApplication : public QObject {
     RunHandler([&] { ran = true; });
     RunHandler({});
     QVERIFY(ran);
-    QVERIFY(m_messages.empty());
+    QVERIFY(m_errors->Messages().empty());
 
     RunHandler([] { throw PlatformError("'abc' is not a valid integer value"); });
     RunHandler([] { throw std::runtime_error("Text exceeds memo capacity"); });
-    QCOMPARE(m_messages, (std::vector<std::string>{"'abc' is not a valid integer value.",
-                                                   "Text exceeds memo capacity."}));
+    QCOMPARE(m_errors->Messages(), (std::vector<std::string>{"'abc' is not a valid integer value.",
+                                                             "Text exceeds memo capacity."}));
   }
 
   void errorBoxHasStopIconOneButtonAndTheProgramCaption() {
@@ -189,8 +187,8 @@ class TestApplication : public QObject {
     QTimer::singleShot(40, &loop, [&] { loop.exit(7); });
     QCOMPARE(loop.exec(), 7);
     QCOMPARE(widget.presses, 2);
-    QCOMPARE(m_messages.size(), size_t{2});
-    QCOMPARE(m_messages.front(), std::string("'abc' is not a valid integer value."));
+    QCOMPARE(m_errors->Messages().size(), size_t{2});
+    QCOMPARE(m_errors->Messages().front(), std::string("'abc' is not a valid integer value."));
   }
 
   void menuItemRunsItsHandlerThroughTheErrorHandler() {
@@ -203,7 +201,7 @@ class TestApplication : public QObject {
     item.trigger();
     item.trigger();
     QCOMPARE(runs, 2);
-    QCOMPARE(m_messages.size(), size_t{2});
+    QCOMPARE(m_errors->Messages().size(), size_t{2});
     QCOMPARE(item.objectName(), QStringLiteral("N7"));
     QCOMPARE(item.text(), QStringLiteral("Очистити таблицю"));
   }
@@ -298,7 +296,7 @@ class TestApplication : public QObject {
     });
     m_dialog->ShowModal();
     QVERIFY(shownModally);
-    QCOMPARE(m_messages, std::vector<std::string>{"Invalid floating point operation."});
+    QCOMPARE(m_errors->Messages(), std::vector<std::string>{"Invalid floating point operation."});
   }
 
   void platformFilterBecomesQtFilter_data() {

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "WindowTestSupport.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
@@ -224,8 +225,7 @@ void TestControls::memoSettingSameTextChangesNothing() {
 }
 
 void TestControls::buttonRunsHandlerAndReportsItsError() {
-  std::vector<std::string> reported;
-  SetErrorReporter([&](const std::string& message) { reported.push_back(message); });
+  ErrorCollector errors;
   TButton button;
   int clicks = 0;
   button.OnClick = [&] {
@@ -235,8 +235,7 @@ void TestControls::buttonRunsHandlerAndReportsItsError() {
   button.show();
   QTest::mouseClick(&button, Qt::LeftButton);
   QCOMPARE(clicks, 1);
-  QCOMPARE(reported, std::vector<std::string>{"'x' is not a valid integer value."});
-  SetErrorReporter({});
+  QCOMPARE(errors.Messages(), std::vector<std::string>{"'x' is not a valid integer value."});
 }
 
 void TestControls::buttonIsNoDefaultButton() {

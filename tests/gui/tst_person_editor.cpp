@@ -27,8 +27,6 @@ const char* const kRanks[] = {
     "генерал полковник",
 };
 
-CellTable& Roster() { return Form2->StringGrid1->Table(); }
-
 // The three fields as the editor showed them.
 struct Shown {
   std::string number;
@@ -130,14 +128,7 @@ void TestPersonEditor::controlsAtTheirPlaces_data() {
 void TestPersonEditor::controlsAtTheirPlaces() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
-  const QWidget* control = Form3->findChild<QWidget*>(name);
-  QVERIFY(control);
-  // Labels size themselves to their texts; only their places are fixed.
-  if (geometry.size().isNull()) {
-    QCOMPARE(control->pos(), geometry.topLeft());
-  } else {
-    QCOMPARE(control->geometry(), geometry);
-  }
+  CheckPlace(Form3, name, geometry);
 }
 
 void TestPersonEditor::saveWritesExactlyTheRowsTwoCells() {

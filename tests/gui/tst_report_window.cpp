@@ -61,14 +61,7 @@ const Mark kExampleMarks[] = {{1, 2, "+"}, {1, 3, "-"}, {2, 1, "+"}, {2, 3, "+"}
 // Texts as byte arrays, which QCOMPARE can show when they differ.
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "(no file)";
-  return file.readAll();
-}
-
 CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-CellTable& Roster() { return Form2->StringGrid1->Table(); }
 
 // Row 0 of the sociomatrix as its stored cells, (column, text).
 std::map<int, std::string> HeaderRow() {

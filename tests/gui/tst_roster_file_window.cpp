@@ -27,13 +27,8 @@ class TestRosterFileWindow : public QObject {
   void refusedFileIsReportedAndChangesNothing();
 
  private:
-  static CellTable& Roster() { return Form2->StringGrid1->Table(); }
   static std::string Fixture(const char* name) { return TEST_DATA_DIR "/roster/" + std::string(name); }
   std::string PathIn(const QString& name) const { return m_dir.filePath(name).toStdString(); }
-  static QByteArray ReadBytes(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
   // Fills the roster table with persons 1..count through the count field and the small "Примінити".
   static void TypePersons(int count) {
     Form2->Edit1->SetText(std::to_string(count));
@@ -55,15 +50,7 @@ void TestRosterFileWindow::init() {
 
 // Puts the roster window back as start-up made it.
 void TestRosterFileWindow::cleanup() {
-  Form2->hide();
-  CellTable& roster = Roster();
-  roster.SetColCount(2);
-  roster.SetRowCount(2);
-  if (roster.FixedRows() == 0) roster.SetFixedRows(1);
-  for (int row = 0; row <= 200; ++row) roster.ClearRow(row);
-  Form2->FormCreate();
-  roster.SetCurrent(0, 1);
-  Form2->Edit1->SetText("0");
+  ResetRosterWindow();
   for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) QFile::remove(m_dir.filePath(name));
 }
 
@@ -135,15 +122,7 @@ void TestRosterFileWindow::loadingOneRowLosesTheFixedRow() {
   Roster().SetCurrent(1, 2);
   QueueFileDialogAnswer(Fixture("header-only.GrpLst"));
   QTest::mouseClick(Form2->Button2, Qt::LeftButton);
-  QCOMPARE(Roster().RowCount(), 1);
-  QCOMPARE(Roster().FixedRows(), 0);
-  QCOMPARE(Roster().Row(), 0);
-  QCOMPARE(Roster().Col(), 0);
-
-  Form2->Edit1->SetText("3");
-  QTest::mouseClick(Form2->Button3, Qt::LeftButton);
-  QCOMPARE(Roster().RowCount(), 4);
-  QCOMPARE(Roster().FixedRows(), 0);
+  CheckRosterLostItsFixedRow();
 }
 
 void TestRosterFileWindow::refusedFileIsReportedAndChangesNothing_data() {

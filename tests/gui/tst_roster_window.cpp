@@ -40,21 +40,13 @@ class TestRosterWindow : public QObject {
   void cleanup();
 
  private:
-  CellTable& Roster() { return Form2->StringGrid1->Table(); }
   void ShowRosterWindow();
 };
 
 // Puts the roster window back as start-up made it.
 void TestRosterWindow::cleanup() {
-  Form2->hide();
   Form3->hide();
-  CellTable& roster = Roster();
-  roster.SetRowCount(2);
-  if (roster.FixedRows() == 0) roster.SetFixedRows(1);
-  for (int row = 0; row <= 200; ++row) roster.ClearRow(row);
-  Form2->FormCreate();
-  roster.SetCurrent(0, 1);
-  Form2->Edit1->SetText("0");
+  ResetRosterWindow();
 }
 
 void TestRosterWindow::ShowRosterWindow() {
@@ -126,14 +118,7 @@ void TestRosterWindow::controlsAtTheirPlaces_data() {
 void TestRosterWindow::controlsAtTheirPlaces() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
-  const QWidget* control = Form2->findChild<QWidget*>(name);
-  QVERIFY(control);
-  // Labels size themselves to their texts; only their places are fixed.
-  if (geometry.size().isNull()) {
-    QCOMPARE(control->pos(), geometry.topLeft());
-  } else {
-    QCOMPARE(control->geometry(), geometry);
-  }
+  CheckPlace(Form2, name, geometry);
 }
 
 void TestRosterWindow::tabOrder() {
@@ -185,15 +170,7 @@ void TestRosterWindow::smallApplyWithZeroOrLessLosesTheFixedRow() {
   ShowRosterWindow();
   Form2->Edit1->SetText(count.toStdString());
   QTest::mouseClick(Form2->Button3, Qt::LeftButton);
-  QCOMPARE(Roster().RowCount(), 1);
-  QCOMPARE(Roster().FixedRows(), 0);
-  QCOMPARE(Roster().Col(), 0);
-  QCOMPARE(Roster().Row(), 0);
-
-  Form2->Edit1->SetText("3");
-  QTest::mouseClick(Form2->Button3, Qt::LeftButton);
-  QCOMPARE(Roster().RowCount(), 4);
-  QCOMPARE(Roster().FixedRows(), 0);
+  CheckRosterLostItsFixedRow();
   QCOMPARE(Roster().Cells(0, 0), Ansi("Військове звання"));
 }
 

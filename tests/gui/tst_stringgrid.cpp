@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
@@ -122,11 +123,8 @@ class TestStringGrid : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    m_errors.clear();
-    SetErrorReporter([this](const std::string& message) { m_errors.push_back(message); });
-  }
-  void cleanup() { SetErrorReporter({}); }
+  void init() { m_errors = std::make_unique<ErrorCollector>(); }
+  void cleanup() { m_errors.reset(); }
 
   void clickMovesCurrentCellOnlyOnNonFixedCells_data() {
     QTest::addColumn<QPoint>("point");
@@ -369,7 +367,7 @@ class TestStringGrid : public QObject {
       if (col == 1 && row == 1) throw PlatformError("'x' is not a valid integer value");
     };
     f.Paint();
-    QCOMPARE(m_errors, std::vector<std::string>{"'x' is not a valid integer value."});
+    QCOMPARE(m_errors->Messages(), std::vector<std::string>{"'x' is not a valid integer value."});
     QCOMPARE(drawn.size(), size_t(25));
   }
 
@@ -455,7 +453,7 @@ class TestStringGrid : public QObject {
   }
 
  private:
-  std::vector<std::string> m_errors;
+  std::unique_ptr<ErrorCollector> m_errors;
 };
 
 QTEST_MAIN(TestStringGrid)
