@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "BenchSupport.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/StringGrid.h"
@@ -125,12 +126,4 @@ BENCHMARK(BM_ScrollStepAndRepaint)->Apply(ViewportSizes);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+OFFSCREEN_BENCHMARK_MAIN()

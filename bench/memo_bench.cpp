@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "BenchSupport.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
@@ -67,12 +68,4 @@ BENCHMARK(BM_ApplyRosterSize);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+OFFSCREEN_BENCHMARK_MAIN()

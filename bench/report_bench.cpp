@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "app/Startup.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/Convert.h"
@@ -74,9 +75,5 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication application(argc, argv);
   CreateForms();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
@@ -136,9 +137,5 @@ int main(int argc, char** argv) {
     Register(BM_PlainWriteOfSameSize, "BM_PlainWriteOfSameSize", kMaxGroupSize, 1);
   }
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }
