@@ -1,3 +1,6 @@
+#include <QTextBlock>
+#include <QTextCursor>
+
 #include "WindowTestSupport.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
@@ -12,6 +15,7 @@ class TestHelpAbout : public QObject {
   void helpText_data();
   void helpText();
   void helpParagraphNamesMoreno();
+  void everyLineOfHelpTextShows();
   void aboutWindow_data();
   void aboutWindow();
   void bothShowTheSameOnSecondShowing();
@@ -75,6 +79,19 @@ void TestHelpAbout::helpParagraphNamesMoreno() {
        {"Соціометрія", "міжособистісних", "Морено", "австрійсько-американський", "ієрархії"}) {
     QVERIFY2(paragraph.contains(QString::fromUtf8(word)), word);
   }
+}
+
+// The memo cannot scroll, so a line below its bottom edge is lost to the reader.
+void TestHelpAbout::everyLineOfHelpTextShows() {
+  WhileModal(Form5, [] {
+    TMemo* memo = Form5->Memo1;
+    const QTextBlock lastTextLine = memo->document()->findBlockByNumber(19);
+    QVERIFY(lastTextLine.text().contains(QStringLiteral("Еxcel")));
+    QTextCursor endOfText(lastTextLine);
+    endOfText.movePosition(QTextCursor::EndOfBlock);
+    QVERIFY2(memo->cursorRect(endOfText).bottom() <= memo->viewport()->height(),
+             "the last line of the help text lies below the memo's bottom edge");
+  });
 }
 
 void TestHelpAbout::aboutWindow_data() {
