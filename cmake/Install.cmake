@@ -2,9 +2,7 @@
 # and lets `cpack` turn that into a .deb.
 include(GNUInstallDirs)
 
-if(TARGET hurtohraf)
-  install(TARGETS hurtohraf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS hurtohraf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/hurtohraf.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/hurtohraf.svg
