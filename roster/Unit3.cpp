@@ -1,6 +1,7 @@
 #include "roster/Unit3.h"
 
 #include "platform/core/Text.h"
+#include "platform/widgets/Fonts.h"
 #include "roster/Roster.h"
 #include "roster/Unit2.h"
 

@@ -7,6 +7,11 @@ namespace {
 
 const std::string kEmpty;
 
+// Removed entries are dropped in one pass once they outnumber half the live ones (and a few more,
+// so that small rows and columns are not compacted at every removal): each removal then costs
+// O(1) amortised, and no more than about half of a row's or a column's index is ever stale.
+bool WorthCompacting(int removed, size_t size) { return removed > static_cast<int>(size / 2) + 8; }
+
 template <typename Entries>
 auto FindCol(Entries& entries, int col) {
   return std::lower_bound(entries.begin(), entries.end(), col,
@@ -59,13 +64,8 @@ void CellTable::SetCells(int col, int row, std::string text) {
     auto it = FindCol(cells.entries, col);
     if (it == cells.entries.end() || it->col != col || it->text.empty()) return;
     it->text.clear();
-    ++cells.removed;
-    if (cells.removed == static_cast<int>(cells.entries.size())) {
-      EraseRow(row);
-    } else if (cells.removed > static_cast<int>(cells.entries.size()) / 2 + 8) {
-      CompactRow(cells);
-    }
-    if (++m_colRemoved[col] > static_cast<int>(m_colRows[col].size()) / 2 + 8) CompactCol(col);
+    NoteRemovedInRow(row, cells);
+    NoteRemovedInCol(col);
     Notify();
     return;
   }
@@ -94,6 +94,18 @@ void CellTable::SetCells(int col, int row, std::string text) {
   Notify();
 }
 
+void CellTable::NoteRemovedInRow(int row, RowCells& cells) {
+  if (++cells.removed == static_cast<int>(cells.entries.size())) {
+    EraseRow(row);
+  } else if (WorthCompacting(cells.removed, cells.entries.size())) {
+    CompactRow(cells);
+  }
+}
+
+void CellTable::NoteRemovedInCol(int col) const {
+  if (WorthCompacting(++m_colRemoved[col], m_colRows[col].size())) CompactCol(col);
+}
+
 void CellTable::CompactRow(RowCells& row) {
   std::erase_if(row.entries, [](const Entry& entry) { return entry.text.empty(); });
   row.removed = 0;
@@ -109,6 +121,7 @@ void CellTable::CompactCol(int col) const {
 
 void CellTable::SetColCount(int count) {
   count = std::max(count, 1);
+  if (count == m_colCount) return;
   if (count <= m_fixedCols) {
     m_fixedCols = count - 1;
     MoveCurrentToFirstNonFixed();
@@ -120,6 +133,7 @@ void CellTable::SetColCount(int count) {
 
 void CellTable::SetRowCount(int count) {
   count = std::max(count, 1);
+  if (count == m_rowCount) return;
   if (count <= m_fixedRows) {
     m_fixedRows = count - 1;
     MoveCurrentToFirstNonFixed();
@@ -130,26 +144,28 @@ void CellTable::SetRowCount(int count) {
 }
 
 void CellTable::SetFixedCols(int count) {
-  if (count < 0 || count >= m_colCount) return;
+  if (count < 0 || count >= m_colCount || (count == m_fixedCols && IsCurrentFirstNonFixed())) return;
   m_fixedCols = count;
   MoveCurrentToFirstNonFixed();
   Notify();
 }
 
 void CellTable::SetFixedRows(int count) {
-  if (count < 0 || count >= m_rowCount) return;
+  if (count < 0 || count >= m_rowCount || (count == m_fixedRows && IsCurrentFirstNonFixed())) return;
   m_fixedRows = count;
   MoveCurrentToFirstNonFixed();
   Notify();
 }
 
 void CellTable::SetDefaultColWidth(int width) {
+  if (width == m_defaultColWidth && m_colWidths.empty()) return;
   m_defaultColWidth = width;
   m_colWidths.clear();
   Notify();
 }
 
 void CellTable::SetDefaultRowHeight(int height) {
+  if (height == m_defaultRowHeight && m_rowHeights.empty()) return;
   m_defaultRowHeight = height;
   m_rowHeights.clear();
   Notify();
@@ -210,6 +226,10 @@ void CellTable::ClampCurrent() {
   m_anchorRow = std::min(m_anchorRow, m_rowCount - 1);
 }
 
+bool CellTable::IsCurrentFirstNonFixed() const {
+  return m_col == m_fixedCols && m_anchorCol == m_fixedCols && m_row == m_fixedRows && m_anchorRow == m_fixedRows;
+}
+
 void CellTable::MoveCurrentToFirstNonFixed() {
   m_col = m_anchorCol = m_fixedCols;
   m_row = m_anchorRow = m_fixedRows;
@@ -229,11 +249,7 @@ void CellTable::ClearCol(int col) {
     if (entry == cells.entries.end() || entry->col != col || entry->text.empty()) continue;
     entry->text.clear();
     ++cleared;
-    if (++cells.removed == static_cast<int>(cells.entries.size())) {
-      EraseRow(*it);
-    } else if (cells.removed > static_cast<int>(cells.entries.size()) / 2 + 8) {
-      CompactRow(cells);
-    }
+    NoteRemovedInRow(*it, cells);
   }
   // The cleared rows and the removed ones among them leave the column's index together.
   int staleDropped = static_cast<int>(end - rows.begin()) - cleared;
@@ -251,9 +267,7 @@ void CellTable::ClearRow(int row) {
     if (!entry.text.empty()) cols.push_back(entry.col);
   }
   EraseRow(row);
-  for (int col : cols) {
-    if (++m_colRemoved[col] > static_cast<int>(m_colRows[col].size()) / 2 + 8) CompactCol(col);
-  }
+  for (int col : cols) NoteRemovedInCol(col);
   Notify();
 }
 

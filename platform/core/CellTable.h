@@ -74,8 +74,8 @@ class CellTable {
   void ForEachInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
   void ForEachInCol(int col, const std::function<void(int row, const std::string& text)>& visit) const;
 
-  // Called after every change of texts, sizes or the current cell (a setter that changes nothing
-  // stays silent); the grid repaints from it.
+  // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
+  // that changes nothing stays silent. The grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
  private:
@@ -98,7 +98,12 @@ class CellTable {
   void EraseRow(int row);
   void Notify() const;
   void ClampCurrent();
+  bool IsCurrentFirstNonFixed() const;
   void MoveCurrentToFirstNonFixed();
+  // Count one more removed entry in a row (erasing the row when none is left) or in a column's
+  // index, compacting it when that pays.
+  void NoteRemovedInRow(int row, RowCells& cells);
+  void NoteRemovedInCol(int col) const;
   static void CompactRow(RowCells& row);
   void CompactCol(int col) const;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/LineList.h"
-#include "platform/core/Text.h"
+#include "platform/widgets/QtText.h"
 
 QColor ResolveColor(TColor color, const QWidget* widget) {
   // The active group throughout: a cell looks the same whether or not its window is active.
@@ -123,7 +123,7 @@ int TCanvas::DrawText(const std::string& text, const TRect& rect, unsigned flags
 
   std::vector<TextLine> lines;
   for (const std::string& source : SplitLines(text)) {
-    TextLine line = StripMnemonics(QString::fromStdString(Cp1251ToUtf8(source)));
+    TextLine line = StripMnemonics(ToQString(source));
     if (flags & DT_WORDBREAK) {
       AppendWrapped(std::move(line), box.width(), metrics, lines);
     } else {

@@ -9,23 +9,9 @@
 #include <algorithm>
 
 #include "platform/core/Convert.h"
-#include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
-
-namespace {
-
-QString ToQString(const std::string& bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
-
-std::string FromQString(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
-
-}  // namespace
-
-QFont PlatformFont(const QString& family, int pixelHeight, bool bold) {
-  QFont font(family);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/QtText.h"
 
 void AlignClient(QWidget* control) {
   auto* layout = new QVBoxLayout(control->parentWidget());
@@ -210,11 +196,9 @@ void TMemo::FitLines(int lineCount) {
   const int margin = static_cast<int>(document()->documentMargin());
   const int width = contentsRect().width() - 2 * margin;
   const int height = contentsRect().height() - 2 * margin;
-  QFont narrower = font();
-  for (int stretch = 99; WrappedHeight(lineCount, narrower, width) > height && stretch >= 50; --stretch) {
-    narrower.setStretch(stretch);
-  }
-  setFont(narrower);
+  setFont(NarrowedToFit(font(), [&](const QFont& candidate) {
+    return WrappedHeight(lineCount, candidate, width) <= height;
+  }));
 }
 
 void TMemo::SetText(const std::string& text) {
@@ -245,10 +229,10 @@ void TLabel::SetFontSpec(const QString& family, int pixelHeight, bool bold) {
 }
 
 void TLabel::FitWidth(int maxWidth) {
-  QFont narrower = font();
-  for (int stretch = 99; width() > maxWidth && stretch >= 50; --stretch) {
-    narrower.setStretch(stretch);
-    setFont(narrower);
+  setFont(NarrowedToFit(font(), [&](const QFont& candidate) {
+    setFont(candidate);
     adjustSize();
-  }
+    return width() <= maxWidth;
+  }));
+  adjustSize();
 }

@@ -19,9 +19,6 @@ class QToolButton;
 // in the program; captions, which only the program sets, are Qt strings. Handlers run through
 // RunHandler, so an error they raise is shown and the program goes on.
 
-// A font asked for by family and character height in pixels.
-QFont PlatformFont(const QString& family, int pixelHeight, bool bold = false);
-
 // Names a control after its component and puts it at its place (left, top in the client area) and
 // size.
 template <typename Control>

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/Fonts.h"
 
 namespace {
 
@@ -64,10 +65,7 @@ void TForm::ApplyBounds(const QRect& outer) {
 void TForm::SetPosition(TPosition position) { m_position = position; }
 
 void TForm::SetFontSpec(const QString& family, int pixelHeight, bool bold) {
-  QFont font(family);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  setFont(font);
+  setFont(PlatformFont(family, pixelHeight, bold));
 }
 
 int TForm::ShowModal() {

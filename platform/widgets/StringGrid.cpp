@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/core/Text.h"
+#include "platform/widgets/QtText.h"
 #include "platform/widgets/Application.h"
 
 namespace {
@@ -228,7 +228,7 @@ void TStringGrid::DrawCell(QPainter& painter, const Span& col, const Span& row, 
       if (!(painter.font() == canvas.Font)) painter.setFont(canvas.Font);
       painter.setPen(ResolveColor(canvas.FontColor, this));
       painter.drawText(rect.ToQRect().adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                       QString::fromStdString(Cp1251ToUtf8(text)));
+                       ToQString(text));
     }
   }
   if (OnDrawCell) RunHandler([&] { OnDrawCell(col.index, row.index, rect, state); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "TestSupport.h"
@@ -199,11 +200,49 @@ TEST(CellTable, ChangeListenerHearsEveryChange) {
   table.SetRowHeights(2, 40);
   table.SetCurrent(2, 2);
   EXPECT_EQ(changes, 4);
-  // Setting what is already there is silent, so a drawing handler can set heights freely.
-  table.SetCells(1, 1, "+");
-  table.SetRowHeights(2, 40);
-  table.SetCurrent(2, 2);
-  EXPECT_EQ(changes, 4);
+  // The same fixed count still moves the current cell; the same default height still drops the
+  // single one.
+  table.SetFixedRows(1);
+  EXPECT_EQ(table.Row(), 1);
+  table.SetDefaultRowHeight(24);
+  EXPECT_EQ(table.RowHeights(2), 24);
+  EXPECT_EQ(changes, 6);
+}
+
+// A drawing handler may set heights freely, and a command may set what is already there: neither
+// makes the grid repaint.
+TEST(CellTable, CallsThatChangeNothingStaySilent) {
+  const struct {
+    const char* name;
+    std::function<void(CellTable&)> call;
+  } cases[] = {
+      {"same text", [](CellTable& t) { t.SetCells(1, 1, "+"); }},
+      {"emptying an empty cell", [](CellTable& t) { t.SetCells(2, 2, ""); }},
+      {"cell at a negative place", [](CellTable& t) { t.SetCells(-1, 2, "x"); }},
+      {"same column count", [](CellTable& t) { t.SetColCount(7); }},
+      {"same row count", [](CellTable& t) { t.SetRowCount(7); }},
+      {"same fixed columns", [](CellTable& t) { t.SetFixedCols(1); }},
+      {"same fixed rows", [](CellTable& t) { t.SetFixedRows(1); }},
+      {"fixed rows not below the count", [](CellTable& t) { t.SetFixedRows(7); }},
+      {"same default width", [](CellTable& t) { t.SetDefaultColWidth(64); }},
+      {"same default height", [](CellTable& t) { t.SetDefaultRowHeight(24); }},
+      {"single width equal to the default", [](CellTable& t) { t.SetColWidths(3, 64); }},
+      {"same current cell", [](CellTable& t) { t.SetCurrent(1, 1); }},
+      {"current cell outside", [](CellTable& t) { t.SetCurrent(9, 9); }},
+      {"clearing an empty row", [](CellTable& t) { t.ClearRow(5); }},
+      {"clearing an empty column", [](CellTable& t) { t.ClearCol(5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellTable table;
+    table.SetColCount(7);
+    table.SetRowCount(7);
+    table.SetCells(1, 1, "+");
+    int changes = 0;
+    table.SetChangeListener([&] { ++changes; });
+    c.call(table);
+    EXPECT_EQ(changes, 0);
+  }
 }
 
 }  // namespace
