@@ -7,6 +7,17 @@
 #include "roster/Unit3.h"
 #include "sociomatrix/Unit1.h"
 
+namespace {
+
+// The globals are the windows' only owners.
+template <typename Form>
+void DeleteForm(Form*& form) {
+  delete form;
+  form = nullptr;
+}
+
+}  // namespace
+
 void CreateForms() {
   // The first window created becomes the main window.
   Form1 = new TForm1;
@@ -15,4 +26,13 @@ void CreateForms() {
   Form4 = new TForm4;
   Form5 = new TForm5;
   Form6 = new TForm6;
+}
+
+void DestroyForms() {
+  DeleteForm(Form6);
+  DeleteForm(Form5);
+  DeleteForm(Form4);
+  DeleteForm(Form3);
+  DeleteForm(Form2);
+  DeleteForm(Form1);
 }

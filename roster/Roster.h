@@ -7,6 +7,11 @@
 // The roster table: column 0 the military rank, column 1 the surname and initials; row 0 the
 // headers, row k person k.
 
+// Gives a table the roster window's starting shape: two columns, no fixed column, the fixed header
+// row and one person row with its first cell current; rows 24 pixels high, columns 180 and 315
+// pixels wide. Texts are left as they are.
+void ShapeRosterTable(CellTable& roster);
+
 // Writes the header texts into cells (0, 0) and (1, 0).
 void WriteRosterHeaders(CellTable& roster);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers the Qt-free tests share: errors as texts, file bytes, a temporary folder, the rights of an
-// ordinary user, roster tables and the three-person worked example.
+// ordinary user, and the worked example as tables.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -22,6 +22,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "tests/support/GroupFixtures.h"
 
 // The message of the PlatformError the command raised, "" when it raised none.
 inline std::string ErrorOf(const std::function<void()>& command) {
@@ -31,16 +32,6 @@ inline std::string ErrorOf(const std::function<void()>& command) {
     return e.what();
   }
   return "";
-}
-
-// Windows-1251 text from UTF-8 source lines, every LF becoming CR LF.
-inline std::string AnsiCrLf(std::string_view utf8) {
-  std::string text;
-  for (char c : utf8) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  return Ansi(text);
 }
 
 // The bytes of a file; "" when it cannot be read.
@@ -120,44 +111,11 @@ class OrdinaryUser {
   bool m_wasRoot;
 };
 
-// Persons of a roster: rank and name, in Windows-1251 bytes.
-using Persons = std::vector<std::pair<std::string, std::string>>;
-
-// The roster table as the roster window holds it: two columns, one fixed header row, then a row
-// for each person.
-inline CellTable RosterTable(const Persons& persons) {
-  CellTable table;
-  table.SetColCount(2);
-  table.SetFixedCols(0);
-  table.SetRowCount(static_cast<int>(persons.size()) + 1);
-  table.SetCells(0, 0, Ansi("Військове звання"));
-  table.SetCells(1, 0, Ansi("Прізвище та ініціали"));
-  for (size_t k = 0; k < persons.size(); ++k) {
-    table.SetCells(0, static_cast<int>(k) + 1, persons[k].first);
-    table.SetCells(1, static_cast<int>(k) + 1, persons[k].second);
-  }
-  return table;
-}
-
-// The three-person worked example: солдат Перший, сержант Другий and лейтенант Третій. Person 1
-// chooses 2 and rejects 3; person 2 chooses 1 and 3; person 3 rejects 1 and chooses 2. The
-// sociomatrix is built and marked; Tally() counts the marks as the main window's command does.
+// The worked example's roster and sociomatrix, built and marked; Tally() counts the marks as the
+// main window's command does.
 struct WorkedExample {
-  CellTable roster = RosterTable({{Ansi("солдат"), Ansi("Перший")},
-                                  {Ansi("сержант"), Ansi("Другий")},
-                                  {Ansi("лейтенант"), Ansi("Третій")}});
-  CellTable matrix;
-
-  WorkedExample() {
-    BuildSociomatrix(matrix, roster, "3");
-    // Cell (receiver, giver).
-    matrix.SetCells(2, 1, "+");
-    matrix.SetCells(3, 1, "-");
-    matrix.SetCells(1, 2, "+");
-    matrix.SetCells(3, 2, "+");
-    matrix.SetCells(1, 3, "-");
-    matrix.SetCells(2, 3, "+");
-  }
+  CellTable roster = WorkedExampleGroup().Roster();
+  CellTable matrix = WorkedExampleGroup().MarkedMatrix();
 
   WorkedExample& Tally() {
     ComputeTallies(matrix, "3");

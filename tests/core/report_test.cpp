@@ -11,12 +11,6 @@
 
 namespace {
 
-struct Mark {
-  int giver;
-  int receiver;
-  const char* mark;
-};
-
 // A roster and its sociomatrix, built for n persons and marked; Tally() counts the marks as the
 // main window's command does.
 struct Group {
@@ -24,12 +18,9 @@ struct Group {
   CellTable matrix;
   std::string size;
 
-  Group(const Persons& persons, const std::vector<Mark>& marks)
-      : roster(RosterTable(persons)), size(IntToStr(static_cast<long long>(persons.size()))) {
-    BuildSociomatrix(matrix, roster, size);
-    for (const Mark& m : marks) matrix.SetCells(m.receiver, m.giver, m.mark);
-  }
-  explicit Group(const WorkedExample& example) : roster(example.roster), matrix(example.matrix), size("3") {}
+  Group(const Persons& persons, const std::vector<Mark>& marks) : Group(GroupFixture{persons, marks}) {}
+  explicit Group(const GroupFixture& fixture)
+      : roster(fixture.Roster()), matrix(fixture.MarkedMatrix()), size(fixture.Size()) {}
 
   Group& Tally() {
     ComputeTallies(matrix, size);
@@ -40,7 +31,7 @@ struct Group {
 };
 
 // The three-person group whose report the help describes, not yet tallied.
-Group ExampleGroup() { return Group(WorkedExample()); }
+Group ExampleGroup() { return Group(WorkedExampleGroup()); }
 
 // A group of n unnamed persons without marks whose tally rows say that person 1 received p1
 // choices and r1 rejections, everybody else none.
@@ -65,41 +56,31 @@ std::string ReportError(const Group& group, const std::string& size) {
 }
 
 TEST(ReportText, WorkedExampleWithEitherSeparator) {
-  const struct {
-    char separator;
-    const char* text;
-  } cases[] = {
-      {',', R"(Опитано: 3 в/с.
-
-Статуси індивідів:
-солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
-сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1
-лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
-
-
-Індекс єдності = 0,666666666666667
-Індекс розрідності = 0,333333333333333
-Індекс згуртованості = 0,333333333333333
-)"},
-      {'.', R"(Опитано: 3 в/с.
-
-Статуси індивідів:
-солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
-сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1
-лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
-
-
-Індекс єдності = 0.666666666666667
-Індекс розрідності = 0.333333333333333
-Індекс згуртованості = 0.333333333333333
-)"},
-  };
   Group group = ExampleGroup();
   group.Tally();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.separator);
-    EXPECT_EQ(group.Report(c.separator), AnsiCrLf(c.text));
+  for (char separator : {',', '.'}) {
+    SCOPED_TRACE(separator);
+    EXPECT_EQ(group.Report(separator), WorkedExampleReport(separator));
   }
+}
+
+// Status indices come from the marks each person received, not from those given.
+TEST(ReportText, StatusFromMarksReceived) {
+  Group group(AsymmetricGroup());
+  group.Tally();
+  EXPECT_EQ(group.Report(), AnsiCrLf(R"(Опитано: 4 в/с.
+
+Статуси індивідів:
+солдат Антон -  індекс статусу: -0,333333333333333  Зацькований,  індекс сумісності: 0
+солдат Борис -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
+сержант Віктор -  індекс статусу: 0,666666666666667  Зірка,  індекс сумісності: 0
+сержант Григорій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0
+
+
+Індекс єдності = 0
+Індекс розрідності = 0
+Індекс згуртованості = 0
+)"));
 }
 
 TEST(ReportText, ReadsNothingButCellsAndChangesNoCell) {

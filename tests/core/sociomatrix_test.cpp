@@ -204,20 +204,22 @@ class TalliesTest : public testing::Test {
 };
 
 TEST_F(TalliesTest, CountsReceivedAndGivenMarks) {
-  // Person 1 chooses 2 and rejects 3; person 2 chooses 1 and 3; person 3 rejects 1, chooses 2.
-  m_matrix = WorkedExample().Tally().matrix;
-  const char* received[3][3] = {{"1", "1", "2"}, {"2", "0", "2"}, {"1", "1", "2"}};
-  const char* given[3][3] = {{"1", "1", "2"}, {"2", "0", "2"}, {"1", "1", "2"}};
-  for (int k = 1; k <= 3; ++k) {
+  // Received and given counts differ person by person: a swap of rows and columns shows.
+  const GroupFixture group = AsymmetricGroup();
+  m_matrix = group.MarkedMatrix();
+  ComputeTallies(m_matrix, group.Size());
+  const char* received[4][3] = {{"0", "1", "1"}, {"1", "1", "2"}, {"2", "0", "2"}, {"0", "0", "0"}};
+  const char* given[4][3] = {{"2", "0", "2"}, {"1", "0", "1"}, {"0", "2", "2"}, {"0", "0", "0"}};
+  for (int k = 1; k <= 4; ++k) {
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(m_matrix.Cells(k, 4 + i), received[k - 1][i]) << k << " " << i;
-      EXPECT_EQ(m_matrix.Cells(4 + i, k), given[k - 1][i]) << k << " " << i;
+      EXPECT_EQ(m_matrix.Cells(k, 5 + i), received[k - 1][i]) << k << " " << i;
+      EXPECT_EQ(m_matrix.Cells(5 + i, k), given[k - 1][i]) << k << " " << i;
     }
   }
-  for (int col = 4; col <= 6; ++col) {
-    for (int row = 4; row <= 6; ++row) EXPECT_EQ(m_matrix.Cells(col, row), "");
+  for (int col = 5; col <= 7; ++col) {
+    for (int row = 5; row <= 7; ++row) EXPECT_EQ(m_matrix.Cells(col, row), "");
   }
-  EXPECT_EQ(m_matrix.Cells(0, 4), kPlusLabel);
+  EXPECT_EQ(m_matrix.Cells(0, 5), kPlusLabel);
 }
 
 TEST_F(TalliesTest, OnlyExactMarksCountAndTheDiagonalCounts) {

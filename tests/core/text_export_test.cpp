@@ -35,28 +35,7 @@ TEST_F(TextExportTest, ExampleTestFileByteForByte) {
   const fs::path file = m_dir / "test.txt";
   WriteTextExport(file.string(), test.matrix, report);
 
-  const std::string expected = AnsiCrLf(
-      "7\t7\n"
-      "\tПерший\tДругий\tТретій\tСума \"+\":\tСума \"-\":\tЗагальна сума:\t\n"
-      "Перший\t\t+\t-\t1\t1\t2\t\n"
-      "Другий\t+\t\t+\t2\t0\t2\t\n"
-      "Третій\t-\t+\t\t1\t1\t2\t\n"
-      "Сума \"+\":\t1\t2\t1\t\t\t\t\n"
-      "Сума \"-\":\t1\t0\t1\t\t\t\t\n"
-      "Загальна сума:\t2\t2\t2\t\t\t\t\n"
-      "\n"
-      "\n"
-      "Опитано: 3 в/с.\n"
-      "\n"
-      "Статуси індивідів:\n"
-      "солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\n"
-      "сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1\n"
-      "лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\n"
-      "\n"
-      "\n"
-      "Індекс єдності = 0,666666666666667\n"
-      "Індекс розрідності = 0,333333333333333\n"
-      "Індекс згуртованості = 0,333333333333333\n");
+  const std::string expected = WorkedExampleTableSection() + "\r\n\r\n" + WorkedExampleReport(',');
   const std::string bytes = ReadBytes(file);
   EXPECT_EQ(bytes, expected);
   size_t lines = 0;

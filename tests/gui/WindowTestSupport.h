@@ -15,11 +15,12 @@
 
 // Helpers for tests that drive the program's windows.
 
-// A main for window tests: the program's application object and its six windows, as at start-up.
+// A main for window tests: the program's application object, no window yet. Each test class
+// starts every test function from fresh windows: its init() calls CreateForms() first, its
+// cleanup() calls DestroyForms() last, so no test sees what another left behind.
 #define WINDOW_TEST_MAIN(TestClass)         \
   int main(int argc, char** argv) {         \
     TApplication app(argc, argv);           \
-    CreateForms();                          \
     TestClass test;                         \
     return QTest::qExec(&test, argc, argv); \
   }
@@ -92,20 +93,6 @@ inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString:
 
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
-
-// Puts the roster window back as start-up made it: hidden, two columns, the header row and one
-// empty person row with its first cell current, the count field "0".
-inline void ResetRosterWindow() {
-  Form2->hide();
-  CellTable& roster = Roster();
-  roster.SetColCount(2);
-  roster.SetRowCount(2);
-  if (roster.FixedRows() == 0) roster.SetFixedRows(1);
-  for (int row = 0; row <= 200; ++row) roster.ClearRow(row);
-  Form2->FormCreate();
-  roster.SetCurrent(0, 1);
-  Form2->Edit1->SetText("0");
-}
 
 // Checks that the roster has lost its fixed row: one row left and the current cell at (0, 0);
 // the count field's "3" and the small "Примінити" then give four rows, still without a fixed one.

@@ -19,6 +19,9 @@ class TestHelpAbout : public QObject {
   void aboutWindow_data();
   void aboutWindow();
   void bothShowTheSameOnSecondShowing();
+
+  void init() { CreateForms(); }
+  void cleanup() { DestroyForms(); }
 };
 
 void TestHelpAbout::helpWindow() {

@@ -86,12 +86,12 @@ class TestMainWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
+  void init() {
+    CreateForms();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
-
-  void init() { Form2->Edit1->SetText("0"); }
+  void cleanup() { DestroyForms(); }
 
   void windowAsDesigned() {
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Гуртограф"));
@@ -111,7 +111,6 @@ class TestMainWindow : public QObject {
     QCOMPARE(Form1->SaveDialog1->Filter(), QStringLiteral("Таблиця|*.txt"));
   }
 
-  // Runs first among the grid tests: the table as it is before the first build.
   void gridAtStart() {
     QCOMPARE(Grid()->objectName(), QStringLiteral("StringGrid1"));
     QCOMPARE(Grid()->ColCount(), 5);

@@ -70,14 +70,14 @@ class TestPersonEditor : public QObject {
   void rowZeroAfterFixedRowLossEditsTheHeaders();
 
   void init();
+  void cleanup() { DestroyForms(); }
 };
 
+// Two persons in a roster of three, the second one's row current.
 void TestPersonEditor::init() {
+  CreateForms();
   CellTable& roster = Roster();
   roster.SetRowCount(4);
-  if (roster.FixedRows() == 0) roster.SetFixedRows(1);
-  for (int row = 0; row < 10; ++row) roster.ClearRow(row);
-  Form2->FormCreate();
   WritePersonRow(roster, "1", Ansi("солдат"), Ansi("Бондар Б.Б."));
   WritePersonRow(roster, "2", Ansi("сержант"), Ansi("Петренко П.П."));
   roster.SetCurrent(0, 2);

@@ -8,55 +8,23 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "report/Unit4.h"
+#include "roster/Roster.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "tests/support/GroupFixtures.h"
 
 namespace {
 
-// The report of the three-person example, with the locale's decimal separator.
-std::string ExampleReport() {
-  std::string text = Ansi(
-      "Опитано: 3 в/с.\r\n"
-      "\r\n"
-      "Статуси індивідів:\r\n"
-      "солдат Перший -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\r\n"
-      "сержант Другий -  індекс статусу: 1  Зірка,  індекс сумісності: 1\r\n"
-      "лейтенант Третій -  індекс статусу: 0  Зацькований,  індекс сумісності: 0\r\n"
-      "\r\n"
-      "\r\n"
-      "Індекс єдності = 0#666666666666667\r\n"
-      "Індекс розрідності = 0#333333333333333\r\n"
-      "Індекс згуртованості = 0#333333333333333\r\n");
-  std::replace(text.begin(), text.end(), '#', DecimalSeparator());
-  return text;
-}
-
-std::string ExampleTableSection() {
-  return Ansi(
-      "7\t7\r\n"
-      "\tПерший\tДругий\tТретій\tСума \"+\":\tСума \"-\":\tЗагальна сума:\t\r\n"
-      "Перший\t\t+\t-\t1\t1\t2\t\r\n"
-      "Другий\t+\t\t+\t2\t0\t2\t\r\n"
-      "Третій\t-\t+\t\t1\t1\t2\t\r\n"
-      "Сума \"+\":\t1\t2\t1\t\t\t\t\r\n"
-      "Сума \"-\":\t1\t0\t1\t\t\t\t\r\n"
-      "Загальна сума:\t2\t2\t2\t\t\t\t\r\n");
-}
-
-// (giver, receiver) of each "+" and "-" of the example; cell (receiver, giver) holds the mark.
-struct Mark {
-  int giver;
-  int receiver;
-  const char* mark;
-};
-const Mark kExampleMarks[] = {{1, 2, "+"}, {1, 3, "-"}, {2, 1, "+"}, {2, 3, "+"}, {3, 1, "-"}, {3, 2, "+"}};
+// The worked example's report, with the locale's decimal separator.
+std::string ExampleReport() { return WorkedExampleReport(DecimalSeparator()); }
 
 // Texts as byte arrays, which QCOMPARE can show when they differ.
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
@@ -124,33 +92,26 @@ class TestReportWindow : public QObject {
 };
 
 void TestReportWindow::init() {
+  CreateForms();
   m_dir = std::make_unique<QTemporaryDir>();
   QVERIFY(m_dir->isValid());
   m_errors = std::make_unique<ErrorCollector>();
-  Form4->Memo1->SetText("");
 }
 
 void TestReportWindow::cleanup() {
   m_errors.reset();
-  Form4->hide();
-  Form2->hide();
-  for (int row = 0; row <= 10; ++row) {
-    Sociomatrix().ClearRow(row);
-    Roster().ClearRow(row);
-  }
-  Form2->FormCreate();
-  Form2->Edit1->SetText("0");
+  DestroyForms();
 }
 
 void TestReportWindow::SetUpExample() {
-  const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
-  for (int k = 1; k <= 3; ++k) {
-    Roster().SetCells(0, k, Ansi(persons[k - 1][0]));
-    Roster().SetCells(1, k, Ansi(persons[k - 1][1]));
+  const GroupFixture example = WorkedExampleGroup();
+  for (size_t k = 0; k < example.persons.size(); ++k) {
+    WritePersonRow(Roster(), IntToStr(static_cast<long long>(k) + 1), example.persons[k].first,
+                   example.persons[k].second);
   }
-  Form2->Edit1->SetText("3");
+  Form2->Edit1->SetText(example.Size());
   Form2->Button1Click();
-  for (const Mark& m : kExampleMarks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
+  for (const Mark& m : example.marks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
   Form1->N13Click();
 }
 
@@ -224,7 +185,7 @@ void TestReportWindow::exportWritesTableAndMemo() {
   const QString path = m_dir->filePath("test.txt");
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
-  QCOMPARE(ReadBytes(path), Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport()));
+  QCOMPARE(ReadBytes(path), Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport()));
 }
 
 void TestReportWindow::exportOfMemoEditedByHand() {
@@ -238,7 +199,7 @@ void TestReportWindow::exportOfMemoEditedByHand() {
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
   QCOMPARE(ReadBytes(path),
-           Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport() + Ansi("Висновок: згуртований\r\n")));
+           Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport() + Ansi("Висновок: згуртований\r\n")));
 }
 
 void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
@@ -256,7 +217,7 @@ void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
   const QString path = m_dir->filePath("after-cancel.txt");
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
-  QCOMPARE(ReadBytes(path), Bytes(ExampleTableSection() + "\r\n\r\n"));
+  QCOMPARE(ReadBytes(path), Bytes(WorkedExampleTableSection() + "\r\n\r\n"));
 }
 
 void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
@@ -325,7 +286,7 @@ void TestReportWindow::wholeTestThroughTheMenus() {
   QVERIFY(!Form2->isVisible());
   QCOMPARE(Sociomatrix().RowCount(), 7);
 
-  for (const Mark& m : kExampleMarks) {
+  for (const Mark& m : WorkedExampleGroup().marks) {
     for (const char* step : {"+", "-"}) {
       DoubleClickCell(Form1->StringGrid1, m.receiver, m.giver);
       if (std::string(step) == m.mark) break;
@@ -344,7 +305,7 @@ void TestReportWindow::wholeTestThroughTheMenus() {
   const QString exportPath = m_dir->filePath("test");
   QueueFileDialogAnswer(exportPath.toStdString());
   ChooseMenuItem(Form1->N1, Form1->N8);
-  QCOMPARE(ReadBytes(exportPath + ".txt"), Bytes(ExampleTableSection() + "\r\n\r\n" + ExampleReport()));
+  QCOMPARE(ReadBytes(exportPath + ".txt"), Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport()));
   QVERIFY(m_errors->Messages().empty());
   Form1->hide();
 }

@@ -43,14 +43,14 @@ class TestRosterFileWindow : public QObject {
 };
 
 void TestRosterFileWindow::init() {
+  CreateForms();
   QVERIFY(m_dir.isValid());
   Form2->show();
   QVERIFY(QTest::qWaitForWindowExposed(Form2));
 }
 
-// Puts the roster window back as start-up made it.
 void TestRosterFileWindow::cleanup() {
-  ResetRosterWindow();
+  DestroyForms();
   for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) QFile::remove(m_dir.filePath(name));
 }
 

@@ -14,7 +14,6 @@ class TestRosterWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  // Runs first: the window exactly as start-up made it.
   void windowAsCreated();
   void controlsAtTheirPlaces_data();
   void controlsAtTheirPlaces();
@@ -37,17 +36,12 @@ class TestRosterWindow : public QObject {
   void saveAndLoadThroughTheDialogs();
   void cancelledDialogsDoNothing();
 
-  void cleanup();
+  void init() { CreateForms(); }
+  void cleanup() { DestroyForms(); }
 
  private:
   void ShowRosterWindow();
 };
-
-// Puts the roster window back as start-up made it.
-void TestRosterWindow::cleanup() {
-  Form3->hide();
-  ResetRosterWindow();
-}
 
 void TestRosterWindow::ShowRosterWindow() {
   Form2->show();
@@ -312,7 +306,9 @@ void TestRosterWindow::saveAndLoadThroughTheDialogs() {
   QTest::mouseClick(Form2->Button4, Qt::LeftButton);
   QVERIFY(QFile::exists(QString::fromStdString(chosen + ".GrpLst")));
 
-  cleanup();
+  // A new start of the program loads what the last one saved.
+  DestroyForms();
+  CreateForms();
   Form2->Edit1->SetText("7");
   QueueFileDialogAnswer(chosen + ".GrpLst");
   QTest::mouseClick(Form2->Button2, Qt::LeftButton);

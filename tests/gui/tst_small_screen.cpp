@@ -12,6 +12,9 @@ class TestSmallScreen : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() { CreateForms(); }
+  void cleanup() { DestroyForms(); }
+
   void mainWindowLiesWhollyOnTheDesktop() {
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -35,7 +38,6 @@ int main(int argc, char** argv) {
   // A 640 x 512 desktop: what a 1280 x 1024 screen gives at a scale factor of 2.
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TEST_DATA_DIR "/../gui/small-screen.json");
   TApplication app(argc, argv);
-  CreateForms();
   TestSmallScreen test;
   return QTest::qExec(&test, argc, argv);
 }
