@@ -48,6 +48,25 @@ TEST(Figures, WorkedExampleFromTalliesAndFromMarks) {
   ExpectSameFigures(FiguresFromMarks(example.matrix, 3), group);
 }
 
+// Each person's figures come from the marks received, which here differ from those given.
+TEST(Figures, ReceivedMarksNotGivenOnesFromTalliesAndFromMarks) {
+  const GroupFixture asymmetric = AsymmetricGroup();
+  CellTable matrix = asymmetric.MarkedMatrix();
+  ComputeTallies(matrix, asymmetric.Size());
+  const long long choices[] = {0, 1, 2, 0};
+  const long long rejections[] = {1, 1, 0, 0};
+  const Status statuses[] = {Status::Outcast, Status::Outcast, Status::Star, Status::Outcast};
+  for (const GroupFigures& group : {FiguresFromTallies(matrix, 4), FiguresFromMarks(matrix, 4)}) {
+    ASSERT_EQ(group.persons.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE("person " + std::to_string(k + 1));
+      EXPECT_EQ(group.persons[k].choicesReceived, choices[k]);
+      EXPECT_EQ(group.persons[k].rejectionsReceived, rejections[k]);
+      EXPECT_EQ(group.persons[k].status, statuses[k]);
+    }
+  }
+}
+
 TEST(Figures, FromMarksAgreesWithTalliedReadingOnRandomGroups) {
   std::mt19937 random(20261216);
   for (int round = 0; round < 30; ++round) {
