@@ -90,8 +90,9 @@ void BM_TextExport(benchmark::State& state) {
   g_exportBytes = fs::file_size(path);
   fs::remove(path);
   state.counters["MB"] = static_cast<double>(g_exportBytes) / 1e6;
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(g_exportBytes) / 1e6 * state.iterations(),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(g_exportBytes) / 1e6 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
   state.counters["peak_rise_MB"] = static_cast<double>(PeakRssKb() - rssBefore) / 1024.0;
 }
 
@@ -108,8 +109,9 @@ void BM_PlainWriteOfSameSize(benchmark::State& state) {
   }
   fs::remove(path);
   state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes.size()) / 1e6 * state.iterations(),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes.size()) / 1e6 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 void Register(benchmark::internal::Function* function, const char* name, int n, int iterations) {

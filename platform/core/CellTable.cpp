@@ -227,7 +227,8 @@ void CellTable::ClampCurrent() {
 }
 
 bool CellTable::IsCurrentFirstNonFixed() const {
-  return m_col == m_fixedCols && m_anchorCol == m_fixedCols && m_row == m_fixedRows && m_anchorRow == m_fixedRows;
+  return m_col == m_fixedCols && m_anchorCol == m_fixedCols && m_row == m_fixedRows &&
+         m_anchorRow == m_fixedRows;
 }
 
 void CellTable::MoveCurrentToFirstNonFixed() {

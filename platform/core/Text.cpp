@@ -7,6 +7,10 @@
 
 namespace {
 
+// iconv_open's failure value, as its interface defines it.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the cast is the interface's, not ours to avoid.
+const iconv_t kIconvFailed = reinterpret_cast<iconv_t>(-1);
+
 // The code page's 256 characters as UTF-8, asked of iconv once rather than typed in by hand.
 struct Cp1251Tables {
   std::array<std::string, 256> toUtf8;
@@ -21,12 +25,12 @@ struct Cp1251Tables {
       char* outPtr = out;
       size_t inLeft = 1;
       size_t outLeft = sizeof out;
-      bool converted = cd != reinterpret_cast<iconv_t>(-1) &&
-                       iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+      bool converted =
+          cd != kIconvFailed && iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
       toUtf8[byte] = converted ? std::string(out, outPtr) : std::string("\xEF\xBF\xBD");
       if (converted) fromCodePoint.emplace(DecodeOne(toUtf8[byte]), in);
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (cd != kIconvFailed) iconv_close(cd);
   }
 
   static char32_t DecodeOne(std::string_view utf8) {

@@ -196,9 +196,8 @@ void TMemo::FitLines(int lineCount) {
   const int margin = static_cast<int>(document()->documentMargin());
   const int width = contentsRect().width() - 2 * margin;
   const int height = contentsRect().height() - 2 * margin;
-  setFont(NarrowedToFit(font(), [&](const QFont& candidate) {
-    return WrappedHeight(lineCount, candidate, width) <= height;
-  }));
+  setFont(NarrowedToFit(
+      font(), [&](const QFont& candidate) { return WrappedHeight(lineCount, candidate, width) <= height; }));
 }
 
 void TMemo::SetText(const std::string& text) {

@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/widgets/QtText.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/QtText.h"
 
 namespace {
 

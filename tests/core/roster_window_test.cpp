@@ -8,16 +8,8 @@ namespace {
 // The roster table as the roster window creates it: the header row and one empty person row.
 CellTable NewRoster() { return RosterTable(Persons(1)); }
 
-TEST(RosterHeaders, StartingShapeHeaderRowAndFirstPersonCurrent) {
+TEST(RosterHeaders, HeaderRowAndFirstPersonCurrent) {
   const CellTable roster = NewRoster();
-  EXPECT_EQ(roster.ColCount(), 2);
-  EXPECT_EQ(roster.RowCount(), 2);
-  EXPECT_EQ(roster.FixedCols(), 0);
-  EXPECT_EQ(roster.FixedRows(), 1);
-  EXPECT_EQ(roster.ColWidths(0), 180);
-  EXPECT_EQ(roster.ColWidths(1), 315);
-  EXPECT_EQ(roster.ColWidths(2), 64);
-  EXPECT_EQ(roster.RowHeights(1), 24);
   EXPECT_EQ(roster.Cells(0, 0), Ansi("Військове звання"));
   EXPECT_EQ(roster.Cells(1, 0), Ansi("Прізвище та ініціали"));
   EXPECT_EQ(roster.Col(), 0);

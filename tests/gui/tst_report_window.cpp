@@ -198,8 +198,8 @@ void TestReportWindow::exportOfMemoEditedByHand() {
   const QString path = m_dir->filePath("edited.txt");
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
-  QCOMPARE(ReadBytes(path),
-           Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport() + Ansi("Висновок: згуртований\r\n")));
+  QCOMPARE(ReadBytes(path), Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport() +
+                                  Ansi("Висновок: згуртований\r\n")));
 }
 
 void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {

@@ -59,7 +59,9 @@ struct GroupFixture {
 // The worked example: солдат Перший, сержант Другий and лейтенант Третій. Person 1 chooses 2 and
 // rejects 3; person 2 chooses 1 and 3; person 3 rejects 1 and chooses 2.
 inline GroupFixture WorkedExampleGroup() {
-  return {{{Ansi("солдат"), Ansi("Перший")}, {Ansi("сержант"), Ansi("Другий")}, {Ansi("лейтенант"), Ansi("Третій")}},
+  return {{{Ansi("солдат"), Ansi("Перший")},
+           {Ansi("сержант"), Ansi("Другий")},
+           {Ansi("лейтенант"), Ansi("Третій")}},
           {{1, 2, "+"}, {1, 3, "-"}, {2, 1, "+"}, {2, 3, "+"}, {3, 1, "-"}, {3, 2, "+"}}};
 }
 
