@@ -148,9 +148,12 @@ std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
   return bytes;
 }
 
-void SaveLinesToFile(const std::string& path, const LineList& lines) {
+void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress) {
   TextFileWriter writer(path, TextFileWriter::Verbatim);
+  const auto total = static_cast<long long>(lines.size());
+  long long done = 0;
   for (const auto& line : lines) {
+    if (progress) progress(done++, total);
     writer.Write(line);
     writer.Write("\r\n");
   }

@@ -6,6 +6,7 @@
 
 #include "platform/core/FileReplacement.h"
 #include "platform/core/LineList.h"
+#include "platform/core/Progress.h"
 
 // Text files on disk: bounded reading, atomic writing, and full paths as the messages show them.
 
@@ -17,7 +18,8 @@ std::string LoadBytesFromFile(const std::string& path, size_t maxBytes);
 // Writes the lines, each followed by CR LF, replacing the file atomically: on any failure the
 // file that was there stays as it was and no partial file is left behind.
 // Throws PlatformError "Cannot create file "<full path>". <reason>" or "Stream write error".
-void SaveLinesToFile(const std::string& path, const LineList& lines);
+// progress, when given, hears of every line written and may cancel before the file is replaced.
+void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress = {});
 
 // Writes a text file in pieces and replaces the target as a whole on Commit(), as FileReplacement
 // does (links, owner and permissions kept, synced to the disk). A writer destroyed without
