@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <deque>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -23,11 +22,11 @@ std::deque<std::optional<std::string>>& QueuedAnswers() {
 // settings are pointed where no file can be made: the dialogs start afresh in every run (each still
 // offers the name last chosen in it) and write nothing.
 void KeepToolkitSettingsOutOfTheUsersFolder() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  [[maybe_unused]] static const bool redirected = [] {
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
       QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-  });
+    return true;
+  }();
 }
 
 // The toolkit's file dialog reads a typed name holding double quotes as a list of quoted names
