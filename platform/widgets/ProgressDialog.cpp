@@ -11,8 +11,8 @@ namespace {
 // The dialog's range: work counts in its own units (rows, bytes), which may pass an int's range.
 constexpr int kSteps = 1000;
 // Events are processed at most this often: often enough for smooth repainting and a prompt
-// cancel, rarely enough to cost the work next to nothing.
-constexpr qint64 kEventIntervalMs = 40;
+// cancel (20 times a second), rarely enough to cost the work next to nothing.
+constexpr qint64 kEventIntervalMs = 50;
 
 int& ProgressDialogDelay() {
   static int delay = 500;

@@ -11,7 +11,7 @@ class QWidget;
 // ProgressCallback to call often (every row or megabyte is fine: a call costs a clock reading).
 // Work that ends within half a second looks exactly as it would without this. After half a second
 // an application-modal progress dialog with `label` and a "Скасувати" button shows, the windows
-// are repainted a few dozen times a second, and the user's input goes only to the dialog, so
+// are repainted 20 times a second, and the user's input goes only to the dialog, so
 // nothing can change what the work reads. A click on "Скасувати" makes the next callback throw
 // OperationCancelled, which unwinds the work and leaves RunWithProgress; the top-level handler
 // shows nothing for it.
