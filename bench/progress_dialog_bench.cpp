@@ -40,7 +40,8 @@ void BM_WorkWithEmptyCallback(benchmark::State& state) {
 void BM_WorkWithProgressDialog(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
-    RunWithProgress(nullptr, QStringLiteral("Робота…"), [&](const ProgressCallback& progress) { sum = Work(progress); });
+    RunWithProgress(nullptr, QStringLiteral("Робота…"),
+                    [&](const ProgressCallback& progress) { sum = Work(progress); });
     benchmark::DoNotOptimize(sum);
   }
 }

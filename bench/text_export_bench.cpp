@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-
-#include <QApplication>
 
 #include "BenchSupport.h"
 #include "platform/core/CellTable.h"
@@ -112,8 +111,8 @@ void BM_TextExportWithProgressDialog(benchmark::State& state) {
   }
   const auto bytes = fs::file_size(path);
   fs::remove(path);
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 * state.iterations(),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // The same number of bytes, prepared in memory and written with one fwrite.

@@ -21,7 +21,9 @@ int& ProgressDialogDelay() {
 
 class ProgressReporter {
  public:
-  ProgressReporter(QWidget* owner, const QString& label) : m_owner(owner), m_label(label) { m_started.start(); }
+  ProgressReporter(QWidget* owner, const QString& label) : m_owner(owner), m_label(label) {
+    m_started.start();
+  }
 
   void Report(long long done, long long total) {
     if (!m_dialog) {
@@ -56,7 +58,8 @@ class ProgressReporter {
 
 }  // namespace
 
-void RunWithProgress(QWidget* owner, const QString& label, const std::function<void(const ProgressCallback&)>& work) {
+void RunWithProgress(QWidget* owner, const QString& label,
+                     const std::function<void(const ProgressCallback&)>& work) {
   ProgressReporter reporter(owner, label);
   work([&reporter](long long done, long long total) { reporter.Report(done, total); });
 }

@@ -20,7 +20,8 @@ class QWidget;
 //   RunWithProgress(this, QStringLiteral("Збереження тесту…"),
 //                   [&](const ProgressCallback& progress) { WriteTextExport(path, table, memo, progress); });
 // owner: the window the dialog is centred on; may be null.
-void RunWithProgress(QWidget* owner, const QString& label, const std::function<void(const ProgressCallback&)>& work);
+void RunWithProgress(QWidget* owner, const QString& label,
+                     const std::function<void(const ProgressCallback&)>& work);
 
 // How long work runs before the dialog shows, in milliseconds: 500 unless a test sets another.
 void SetProgressDialogDelay(int milliseconds);

@@ -13,7 +13,8 @@ QValidator::State AnsiTextValidator::validate(QString& input, int&) const {
 }
 
 QString RefusedCharacterNote() {
-  return QStringLiteral("Символ не введено: його немає в кодуванні Windows-1251, у якому програма зберігає файли.");
+  return QStringLiteral(
+      "Символ не введено: його немає в кодуванні Windows-1251, у якому програма зберігає файли.");
 }
 
 void AcceptOnlyAnsiText(QLineEdit* field) {

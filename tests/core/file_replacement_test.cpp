@@ -93,7 +93,8 @@ TEST_F(FileReplacementTest, AFileWhoseOwnerCannotBeKeptIsRewrittenInPlace) {
   fs::permissions(m_dir, fs::perms::all);
   const auto path = m_dir / "shared.txt";
   WriteBytes(path, "old\r\n");
-  fs::permissions(path, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  fs::permissions(path,
+                  fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
   {
     OrdinaryUser user;
     SaveLinesToFile(path.string(), {"new"});

@@ -81,9 +81,7 @@ class TestFileDialog : public QObject {
     QVERIFY(!dialog->Execute());
   }
 
-  void dialogsWriteNothingIntoTheUsersFolders() {
-    QCOMPARE(EntriesIn(g_home->path()), QStringList());
-  }
+  void dialogsWriteNothingIntoTheUsersFolders() { QCOMPARE(EntriesIn(g_home->path()), QStringList()); }
 };
 
 int main(int argc, char** argv) {

@@ -221,7 +221,8 @@ void TestPersonEditor::rowZeroAfterFixedRowLossEditsTheHeaders() {
 
 // The person editor's two text fields, by the name of the component they belong to.
 QLineEdit* PersonField(const QString& name) {
-  return name == QLatin1String("Edit1") ? static_cast<QLineEdit*>(Form3->Edit1) : Form3->ComboBox1->lineEdit();
+  return name == QLatin1String("Edit1") ? static_cast<QLineEdit*>(Form3->Edit1)
+                                        : Form3->ComboBox1->lineEdit();
 }
 
 void TestPersonEditor::pastedControlCharactersBecomeSpaces_data() {
@@ -230,7 +231,8 @@ void TestPersonEditor::pastedControlCharactersBecomeSpaces_data() {
   QTest::addColumn<QString>("stored");
   QTest::newRow("name: cell copied from a spreadsheet")
       << "Edit1" << QStringLiteral("Бондар\tІ.П.\r\n") << QStringLiteral("Бондар І.П.  ");
-  QTest::newRow("name: lines") << "Edit1" << QStringLiteral("а\nб\rв\x1Fг\x7F\u0085") << QStringLiteral("а б в г  ");
+  QTest::newRow("name: lines") << "Edit1" << QStringLiteral("а\nб\rв\x1Fг\x7F\u0085")
+                               << QStringLiteral("а б в г  ");
   QTest::newRow("rank: TAB and LF") << "ComboBox1" << QStringLiteral("старший\tсолдат\n")
                                     << QStringLiteral("старший солдат ");
 }

@@ -56,9 +56,8 @@ class TestProgressDialog : public QObject {
 
   void quickWorkShowsNoDialog() {
     bool dialogSeen = false;
-    RunWithProgress(Form1, QStringLiteral("Робота"), [&](const ProgressCallback& progress) {
-      Busy(progress, 100, &dialogSeen);
-    });
+    RunWithProgress(Form1, QStringLiteral("Робота"),
+                    [&](const ProgressCallback& progress) { Busy(progress, 100, &dialogSeen); });
     QVERIFY(!dialogSeen);
   }
 
@@ -70,9 +69,8 @@ class TestProgressDialog : public QObject {
       timerRan = true;
       progressWasModal = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
     });
-    RunWithProgress(Form1, QStringLiteral("Робота"), [&](const ProgressCallback& progress) {
-      Busy(progress, 800, &dialogSeen);
-    });
+    RunWithProgress(Form1, QStringLiteral("Робота"),
+                    [&](const ProgressCallback& progress) { Busy(progress, 800, &dialogSeen); });
     QVERIFY(dialogSeen);
     QVERIFY(timerRan);
     QVERIFY(progressWasModal);
@@ -137,7 +135,8 @@ class TestProgressDialog : public QObject {
     CancelWhenShown();
     QueueFileDialogAnswer(other);
     QTest::mouseClick(Form2->Button4, Qt::LeftButton);
-    QCOMPARE(LoadBytesFromFile(other, 1000), std::string("5\t2\r\na\tb\t\r\nc\td\t\r\ne\tf\t\r\ng\th\t\r\ni\tj\t\r\n"));
+    QCOMPARE(LoadBytesFromFile(other, 1000),
+             std::string("5\t2\r\na\tb\t\r\nc\td\t\r\ne\tf\t\r\ng\th\t\r\ni\tj\t\r\n"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"other.GrpLst"});
     QVERIFY(errors.Messages().empty());
 
