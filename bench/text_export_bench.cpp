@@ -1,5 +1,7 @@
 // The text export of a big sociomatrix, compared with writing the same number of bytes in one
-// plain buffered write, and the rise of the process's peak memory while it runs.
+// plain buffered write, and the rise of the process's peak memory while it runs. The export also
+// runs as the main window runs it, under the progress dialog (offscreen), to show what keeping
+// the windows alive costs.
 //
 // n = 10 000 (10^8 cells, about 100 MB) runs by default. Pass --huge to add n = 46 341 (about
 // 2 GB), which takes minutes and needs that much free disk. Files go to $TMPDIR (or /tmp) and are
@@ -7,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "platform/core/CellTable.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/Report.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -96,6 +100,22 @@ void BM_TextExport(benchmark::State& state) {
   state.counters["peak_rise_MB"] = static_cast<double>(PeakRssKb() - rssBefore) / 1024.0;
 }
 
+// The export under the progress dialog, which shows after half a second and then lets the event
+// loop run a few dozen times a second.
+void BM_TextExportWithProgressDialog(benchmark::State& state) {
+  const Test test = MakeTest(static_cast<int>(state.range(0)));
+  const fs::path path = OutputPath("hurtohraf_export_bench.txt");
+  for (auto _ : state) {
+    RunWithProgress(nullptr, QStringLiteral("Збереження тесту…"), [&](const ProgressCallback& progress) {
+      WriteTextExport(path.string(), test.matrix, test.report, progress);
+    });
+  }
+  const auto bytes = fs::file_size(path);
+  fs::remove(path);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // The same number of bytes, prepared in memory and written with one fwrite.
 void BM_PlainWriteOfSameSize(benchmark::State& state) {
   const std::string bytes(g_exportBytes, '\t');
@@ -130,12 +150,16 @@ int main(int argc, char** argv) {
       argv[kept++] = argv[i];
   }
   argc = kept;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
 
   // Each baseline writes as many bytes as the export before it.
   Register(BM_TextExport, "BM_TextExport", 10000, 5);
   Register(BM_PlainWriteOfSameSize, "BM_PlainWriteOfSameSize", 10000, 5);
+  Register(BM_TextExportWithProgressDialog, "BM_TextExportWithProgressDialog", 10000, 5);
   if (huge) {
     Register(BM_TextExport, "BM_TextExport", kMaxGroupSize, 1);
+    Register(BM_TextExportWithProgressDialog, "BM_TextExportWithProgressDialog", kMaxGroupSize, 1);
     Register(BM_PlainWriteOfSameSize, "BM_PlainWriteOfSameSize", kMaxGroupSize, 1);
   }
 

@@ -21,7 +21,8 @@ void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) 
   for (auto& [index, text] : headers) sociomatrix.SetCells(index, 0, std::move(text));
 }
 
-void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText) {
+void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText,
+                     const ProgressCallback& progress) {
   const int rowCount = sociomatrix.RowCount();
   const int colCount = sociomatrix.ColCount();
 
@@ -30,6 +31,7 @@ void WriteTextExport(const std::string& path, const CellTable& sociomatrix, cons
   // Each row goes out as it is visited: the texts of its stored cells inside the table, with runs
   // of TABs for the empty cells between them.
   for (int row = 0; row < rowCount; ++row) {
+    if (progress) progress(row, rowCount);
     int next = 0;
     sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
       if (col >= colCount) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/CellTable.h"
+#include "platform/core/Progress.h"
 
 // Empties the header row (every stored cell, also beyond the column count) and refills cells
 // (a, 0), a = 1..n + 3, from the header column. Throws after emptying when the group size does not
@@ -10,5 +11,7 @@
 void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText);
 
 // Writes the table section (the roster file form of the sociomatrix), two empty lines and the
-// memo's text to the file, streaming row by row and replacing the file atomically.
-void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText);
+// memo's text to the file, streaming row by row and replacing the file atomically. progress, when
+// given, hears of every row and may cancel: the file that was there then stays as it was.
+void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText,
+                     const ProgressCallback& progress = {});

@@ -41,9 +41,11 @@ void ForEachPiece(std::string_view line, Visit visit) {
 
 // Refuses, before anything is applied, a file whose row lines no roster could have: this bounds
 // the cells that loading stores beyond the table's size.
-void CheckRowLines(const LineList& lines) {
+void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
   if (lines.size() - 1 > static_cast<size_t>(kMaxRosterRows)) RefuseTooManyRowLines();
+  const auto steps = 2 * static_cast<long long>(lines.size());
   for (size_t k = 1; k < lines.size(); ++k) {
+    if (progress) progress(static_cast<long long>(k), steps);
     int pieces = 0;
     ForEachPiece(lines[k], [&](std::string_view) { ++pieces; });
     if (pieces > kMaxRosterCols)
@@ -92,7 +94,7 @@ LineList WriteRosterLines(const CellTable& table) {
   return lines;
 }
 
-void ReadRosterLines(const LineList& lines, CellTable& table) {
+void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCallback& progress) {
   if (lines.empty()) throw PlatformError("List index out of bounds (0)");
   const std::string_view sizeLine = lines.front();
   const size_t tab = sizeLine.find('\t');
@@ -109,13 +111,15 @@ void ReadRosterLines(const LineList& lines, CellTable& table) {
   if (cols && *cols > kMaxRosterCols)
     RefuseRoster("кількість стовпців (" + IntToStr(*cols) + ") перевищує найбільшу можливу (" +
                  IntToStr(kMaxRosterCols) + ").");
-  CheckRowLines(lines);
+  CheckRowLines(lines, progress);
 
   table.SetRowCount(rows);
   // A column count that is no integer text fails only here, with the row count already set.
   table.SetColCount(cols ? *cols : CountFromText(colText));
 
+  const auto steps = 2 * static_cast<long long>(lines.size());
   for (size_t k = 1; k < lines.size(); ++k) {
+    if (progress) progress(static_cast<long long>(lines.size() + k), steps);
     const int row = static_cast<int>(k) - 1;
     int col = 0;
     ForEachPiece(lines[k], [&](std::string_view piece) { table.SetCells(col++, row, std::string(piece)); });
@@ -132,11 +136,20 @@ std::string RosterFileName(const std::string& chosen) {
   return hasExtension ? chosen : chosen + std::string(kExtension);
 }
 
-void SaveRosterFile(const std::string& path, const CellTable& table) {
-  SaveLinesToFile(path, WriteRosterLines(table));
+void SaveRosterFile(const std::string& path, const CellTable& table, const ProgressCallback& progress) {
+  SaveLinesToFile(path, WriteRosterLines(table), progress);
 }
 
-void LoadRosterFile(const std::string& path, CellTable& table) {
+void LoadRosterFile(const std::string& path, CellTable& table, const ProgressCallback& progress) {
   const LineList lines = SplitRosterBytes(ReadRosterBytes(path));  // the bytes are freed here
-  ReadRosterLines(lines, table);
+  // A cancel may come between any two lines, so they go into a copy that replaces the table only
+  // when no cancel came. A refusal leaves the table as ReadRosterLines leaves it.
+  CellTable loaded = table;
+  try {
+    ReadRosterLines(lines, loaded, progress);
+  } catch (const PlatformError&) {
+    table = std::move(loaded);
+    throw;
+  }
+  table = std::move(loaded);
 }

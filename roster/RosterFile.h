@@ -5,6 +5,7 @@
 
 #include "platform/core/CellTable.h"
 #include "platform/core/LineList.h"
+#include "platform/core/Progress.h"
 
 // The roster file: a size line (row count, TAB, column count), then one line per table row with
 // every cell followed by a TAB; CR LF after every line; Windows-1251 bytes.
@@ -32,7 +33,9 @@ LineList WriteRosterLines(const CellTable& table);
 //   unchanged;
 // - the conversion error for a column count that is no integer text; the row count is then set,
 //   nothing else changed.
-void ReadRosterLines(const LineList& lines, CellTable& table);
+// progress, when given, hears of every line checked and applied; a cancel from it may leave part of
+// the lines applied (LoadRosterFile keeps the table as it was).
+void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCallback& progress = {});
 
 // The file name a save writes for the name chosen in the dialog: ".GrpLst" appended unless the
 // name already ends in it (in any letter case).
@@ -40,9 +43,11 @@ std::string RosterFileName(const std::string& chosen);
 
 // Writes the table to a roster file, replacing it atomically: on failure the file that was there
 // stays as it was. Throws PlatformError "Cannot create file ..." or "Stream write error".
-void SaveRosterFile(const std::string& path, const CellTable& table);
+// progress, when given, hears of every line and may cancel: the file that was there then stays.
+void SaveRosterFile(const std::string& path, const CellTable& table, const ProgressCallback& progress = {});
 
 // Reads a roster file into the table as ReadRosterLines does. Throws PlatformError "Cannot open
 // file ..." for a missing file, a folder or no right to read, and a Ukrainian message for a file
-// larger than kMaxRosterFileBytes; the table is then unchanged.
-void LoadRosterFile(const std::string& path, CellTable& table);
+// larger than kMaxRosterFileBytes; the table is then unchanged. progress, when given, hears of
+// every line and may cancel: the table then stays exactly as it was.
+void LoadRosterFile(const std::string& path, CellTable& table, const ProgressCallback& progress = {});

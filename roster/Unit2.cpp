@@ -2,6 +2,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "roster/Roster.h"
 #include "roster/RosterFile.h"
 #include "roster/Unit3.h"
@@ -85,9 +86,15 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button4Click() {
-  if (SaveDialog1->Execute()) SaveRosterFile(RosterFileName(SaveDialog1->FileName()), StringGrid1->Table());
+  if (!SaveDialog1->Execute()) return;
+  RunWithProgress(this, QStringLiteral("Збереження бази о\\с…"), [this](const ProgressCallback& progress) {
+    SaveRosterFile(RosterFileName(SaveDialog1->FileName()), StringGrid1->Table(), progress);
+  });
 }
 
 void TForm2::Button2Click() {
-  if (OpenDialog1->Execute()) LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table());
+  if (!OpenDialog1->Execute()) return;
+  RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"), [this](const ProgressCallback& progress) {
+    LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
+  });
 }

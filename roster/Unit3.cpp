@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/TextInputFilter.h"
 #include "roster/Roster.h"
 #include "roster/Unit2.h"
 
@@ -55,6 +56,9 @@ void TForm3::CreateComponents() {
   Label2 = Place(new TLabel(this), "Label2", 15, 55, 105, 13);
   Label2->SetCaption(QStringLiteral("Прізвище та ініціали:"));
   Edit1 = Place(new TEdit(this), "Edit1", 8, 72, 321, 21);
+  // What is typed here goes into the roster file and the export, one row per person.
+  AcceptOnlyAnsiText(Edit1);
+  AcceptOnlyAnsiText(ComboBox1->lineEdit());
 
   // The row number in large type; only the roster window writes it.
   Edit2 = Place(new TEdit(this), "Edit2", 280, 8, 41, 48);

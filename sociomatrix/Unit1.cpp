@@ -5,6 +5,7 @@
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
@@ -90,7 +91,9 @@ void TForm1::N7Click() { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Te
 void TForm1::N8Click() {
   RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text());
   if (!SaveDialog1->Execute()) return;
-  WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text());
+  RunWithProgress(this, QStringLiteral("Збереження тесту…"), [this](const ProgressCallback& progress) {
+    WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text(), progress);
+  });
 }
 
 void TForm1::N14Click() { Close(); }

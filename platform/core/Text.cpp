@@ -86,6 +86,19 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool FitsCp1251(std::string_view utf8) {
+  const auto& tables = Tables();
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      ++pos;
+    } else if (!tables.fromCodePoint.contains(Cp1251Tables::NextCodePoint(utf8, pos))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string Utf8ToCp1251(std::string_view utf8) {
   const auto& tables = Tables();
   std::string out;

@@ -9,23 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/PlatformError.h"
 
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
 
-[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
-  throw PlatformError("Cannot create file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
-}
-
 [[noreturn]] void ThrowWriteError() { throw PlatformError("Stream write error"); }
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 }  // namespace
 
@@ -36,26 +27,11 @@ std::string ExpandFileName(const std::string& path) {
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, LineBreaks lineBreaks)
-    : m_target(path), m_normalise(lineBreaks == NormaliseLineBreaks) {
-  struct stat existing {};
-  bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) ThrowCannotCreate(path, EISDIR);
-  // A file the user may not write stays as it is, as it would with writing in place.
-  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) ThrowCannotCreate(path, errno);
-
-  std::filesystem::path target(ExpandFileName(path));
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  m_fd = ::mkstemp(pattern.data());
-  if (m_fd < 0) ThrowCannotCreate(path, errno);
-  m_tempPath = pattern;
-  ::fchmod(m_fd, exists ? (existing.st_mode & 07777) : NewFileMode());
+    : m_file(path), m_normalise(lineBreaks == NormaliseLineBreaks) {
   m_buffer.reserve(kBufferSize);
 }
 
-TextFileWriter::~TextFileWriter() {
-  if (m_fd >= 0) ::close(m_fd);
-  if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
-}
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::Write(std::string_view text) {
   if (!m_normalise) {
@@ -126,7 +102,7 @@ void TextFileWriter::Flush() {
   const char* data = m_buffer.data();
   size_t left = m_buffer.size();
   while (left > 0) {
-    ssize_t written = ::write(m_fd, data, left);
+    ssize_t written = ::write(m_file.Descriptor(), data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) ThrowWriteError();
     data += written;
@@ -141,30 +117,8 @@ void TextFileWriter::Commit() {
     m_lineOpen = false;
   }
   Flush();
-  int fd = m_fd;
-  m_fd = -1;
-  if (::close(fd) != 0) ThrowWriteError();
-  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) ThrowCannotCreate(m_target, errno);
-  m_tempPath.clear();
+  m_file.Commit();
 }
-
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-}  // namespace
 
 std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
   auto cannotOpen = [&](int error) {
@@ -194,9 +148,12 @@ std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
   return bytes;
 }
 
-void SaveLinesToFile(const std::string& path, const LineList& lines) {
+void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress) {
   TextFileWriter writer(path, TextFileWriter::Verbatim);
+  const auto total = static_cast<long long>(lines.size());
+  long long done = 0;
   for (const auto& line : lines) {
+    if (progress) progress(done++, total);
     writer.Write(line);
     writer.Write("\r\n");
   }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/FileReplacement.h"
 #include "platform/core/LineList.h"
+#include "platform/core/Progress.h"
 
 // Text files on disk: bounded reading, atomic writing, and full paths as the messages show them.
 
@@ -16,11 +18,12 @@ std::string LoadBytesFromFile(const std::string& path, size_t maxBytes);
 // Writes the lines, each followed by CR LF, replacing the file atomically: on any failure the
 // file that was there stays as it was and no partial file is left behind.
 // Throws PlatformError "Cannot create file "<full path>". <reason>" or "Stream write error".
-void SaveLinesToFile(const std::string& path, const LineList& lines);
+// progress, when given, hears of every line written and may cancel before the file is replaced.
+void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress = {});
 
-// Writes a text file in pieces and replaces the target atomically on Commit(): the bytes go to a
-// temporary file beside the target, which is renamed over it only when everything was written.
-// A writer destroyed without Commit() removes its temporary file and leaves the target untouched.
+// Writes a text file in pieces and replaces the target as a whole on Commit(), as FileReplacement
+// does (links, owner and permissions kept, synced to the disk). A writer destroyed without
+// Commit(), e.g. by a cancel, leaves the target untouched and nothing beside it.
 //
 // The text passes through line normalisation: CR LF, a lone CR and a lone LF are each written as
 // CR LF; a NUL ends the content (nothing after it is written); Commit() ends a last line that has
@@ -48,9 +51,7 @@ class TextFileWriter {
   void Put(std::string_view bytes);
   void Flush();
 
-  std::string m_target;
-  std::string m_tempPath;
-  int m_fd = -1;
+  FileReplacement m_file;
   std::string m_buffer;
   bool m_normalise = true;
   bool m_ended = false;     // a NUL was written

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include "platform/core/Progress.h"
+
 namespace {
 
 std::function<void(const std::string&)>& ErrorReporter() {
@@ -29,6 +31,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& error) {
     ShowException(error);
     return false;
+  } catch (const OperationCancelled&) {
+    return false;  // the user stopped the command: nothing to report
   }
 }
 
@@ -53,6 +57,7 @@ void RunHandler(const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& error) {
     ShowException(error);
+  } catch (const OperationCancelled&) {
   }
 }
 

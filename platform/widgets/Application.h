@@ -9,7 +9,7 @@
 // event handler raises is shown in a message box (stop icon, one OK button, captioned with the
 // program file's name: no folder, nothing from its first full stop on, letters after the first in
 // lower case; a full stop added when the message's last character sorts after "."); the program
-// goes on.
+// goes on. A command the user cancelled (OperationCancelled) ends without a message.
 class TApplication : public QApplication {
   Q_OBJECT
 
@@ -26,8 +26,8 @@ void SetErrorReporter(std::function<void(const std::string&)> reporter);
 void ShowException(const std::exception& error);
 
 // Runs an event handler for a control; an error it raises is shown by ShowException and the
-// program goes on. Controls call their handlers through this so that no error crosses Qt's own
-// code.
+// program goes on; a cancel ends it silently. Controls call their handlers through this so that no error
+// crosses Qt's own code.
 void RunHandler(const std::function<void()>& handler);
 
 // The caption of the error box for a program file: its name without the folder and without

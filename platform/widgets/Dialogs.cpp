@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSettings>
 #include <QStringList>
 #include <deque>
 #include <optional>
@@ -15,10 +17,52 @@ std::deque<std::optional<std::string>>& QueuedAnswers() {
   return answers;
 }
 
+// The toolkit's file dialog keeps the folders visited in a settings file in the user's
+// configuration folder. The program promises no state besides the user's files, so the toolkit's
+// settings are pointed where no file can be made: the dialogs start afresh in every run (each still
+// offers the name last chosen in it) and write nothing.
+void KeepToolkitSettingsOutOfTheUsersFolder() {
+  [[maybe_unused]] static const bool redirected = [] {
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    return true;
+  }();
+}
+
+// The toolkit's file dialog reads a typed name holding double quotes as a list of quoted names
+// and takes one of them; the program chooses one file, so a name is taken as typed.
+class TypedNameFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  // The path typed with double quotes, when the dialog was accepted with one.
+  const std::optional<QString>& QuotedName() const { return m_quotedName; }
+
+  void accept() override {
+    auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameField || !nameField->text().contains(QLatin1Char('"'))) {
+      QFileDialog::accept();
+      return;
+    }
+    const QString path = directory().absoluteFilePath(nameField->text());
+    if (QFileInfo(path).isDir()) {
+      setDirectory(path);
+      nameField->clear();
+      return;
+    }
+    m_quotedName = path;
+    QDialog::accept();
+  }
+
+ private:
+  std::optional<QString> m_quotedName;
+};
+
 // Shows the real dialog; nothing when the user cancels.
 std::optional<std::string> AskUser(QWidget* owner, bool save, const QString& filter,
                                    const std::string& lastName) {
-  QFileDialog dialog(owner);
+  KeepToolkitSettingsOutOfTheUsersFolder();
+  TypedNameFileDialog dialog(owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -26,7 +70,9 @@ std::optional<std::string> AskUser(QWidget* owner, bool save, const QString& fil
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!filter.isEmpty()) dialog.setNameFilter(QtNameFilter(filter));
   if (!lastName.empty()) dialog.selectFile(QFile::decodeName(lastName.c_str()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (dialog.QuotedName()) return QFile::encodeName(*dialog.QuotedName()).toStdString();
+  if (dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 

@@ -7,7 +7,9 @@ class QWidget;
 
 // A file dialog of the platform, shown only while Execute() runs. The dialog offers the name last
 // chosen in it, never asks before a file is replaced, and accepts the name of a file that does not
-// exist (opening it then fails in the caller).
+// exist (opening it then fails in the caller). A typed name is taken as typed, double quotes
+// included. The dialogs write nothing to the user's configuration folder: what the toolkit would
+// keep there between runs (folders visited, view settings) lasts only for the run.
 class TFileDialog {
  public:
   // owner: the window the dialog is centred on; may be null.

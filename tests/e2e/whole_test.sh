@@ -2,8 +2,9 @@
 # A whole sociometric test as a user runs it, in the real program on Xvfb with real mouse and
 # keyboard input: load a roster of five, set the group size, build the sociomatrix, set marks by
 # double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
-# report, export. The export must equal the expected file byte for byte. Screenshots of the main
-# window and of the report window are left in the current folder.
+# report, export. The export must equal the expected file byte for byte, and the program must have
+# written nothing else: its home folder stays empty and nothing is left beside the export.
+# Screenshots of the main window and of the report window are left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
 # With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
 # is in the windows' own (logical) pixels and is scaled here.
@@ -181,4 +182,11 @@ cmp "$data/expected_export.txt" "$work/export.txt" || {
 close_window "$main"
 wait_program_end
 ((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"
+
+# No settings, caches or temporary files: only the chosen files.
+written=$(find "$work/home" "$work/runtime" -mindepth 1)
+[ -z "$written" ] || fail "the program wrote into its home or runtime folder: $written"
+beside=$(find "$work" -maxdepth 1 -type f ! -name program.log ! -name display ! -name xvfb.log ! -name now.png \
+  ! -name platoon.GrpLst ! -name export.txt)
+[ -z "$beside" ] || fail "files left beside the export: $beside"
 echo "PASS: whole test, export identical to $data/expected_export.txt"

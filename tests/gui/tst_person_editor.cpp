@@ -1,5 +1,10 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QToolTip>
+
 #include "WindowTestSupport.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/TextInputFilter.h"
 #include "roster/Roster.h"
 #include "roster/Unit2.h"
 #include "roster/Unit3.h"
@@ -68,6 +73,9 @@ class TestPersonEditor : public QObject {
   void cancelAndCloseBoxWriteNothing_data();
   void cancelAndCloseBoxWriteNothing();
   void rowZeroAfterFixedRowLossEditsTheHeaders();
+  void pastedControlCharactersBecomeSpaces_data();
+  void pastedControlCharactersBecomeSpaces();
+  void charactersWindows1251LacksAreRefused();
 
   void init();
   void cleanup() { DestroyForms(); }
@@ -209,6 +217,59 @@ void TestPersonEditor::rowZeroAfterFixedRowLossEditsTheHeaders() {
   QCOMPARE(shown.rank, Ansi("Військове звання"));
   QCOMPARE(Roster().Cells(0, 0), Ansi("Звання"));
   QCOMPARE(Roster().Cells(1, 0), Ansi("ПІБ"));
+}
+
+// The person editor's two text fields, by the name of the component they belong to.
+QLineEdit* PersonField(const QString& name) {
+  return name == QLatin1String("Edit1") ? static_cast<QLineEdit*>(Form3->Edit1)
+                                        : Form3->ComboBox1->lineEdit();
+}
+
+void TestPersonEditor::pastedControlCharactersBecomeSpaces_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("name: cell copied from a spreadsheet")
+      << "Edit1" << QStringLiteral("Бондар\tІ.П.\r\n") << QStringLiteral("Бондар І.П.  ");
+  QTest::newRow("name: lines") << "Edit1" << QStringLiteral("а\nб\rв\x1Fг\x7F\u0085")
+                               << QStringLiteral("а б в г  ");
+  QTest::newRow("rank: TAB and LF") << "ComboBox1" << QStringLiteral("старший\tсолдат\n")
+                                    << QStringLiteral("старший солдат ");
+}
+
+void TestPersonEditor::pastedControlCharactersBecomeSpaces() {
+  QFETCH(QString, field);
+  QFETCH(QString, pasted);
+  QFETCH(QString, stored);
+  QApplication::clipboard()->setText(pasted);
+  OpenEditor([&] {
+    QLineEdit* edit = PersonField(field);
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), stored);
+    Form3->Button1Click();
+  });
+  const int col = field == QLatin1String("Edit1") ? 1 : 0;
+  QCOMPARE(Roster().Cells(col, 2), Utf8ToCp1251(stored.toStdString()));
+}
+
+void TestPersonEditor::charactersWindows1251LacksAreRefused() {
+  OpenEditor([&] {
+    for (QLineEdit* edit : {PersonField("Edit1"), PersonField("ComboBox1")}) {
+      edit->setText(QStringLiteral("Ґудзь"));
+      edit->setFocus();
+      QApplication::clipboard()->setText(QStringLiteral(" Є.Ї. 中"));
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit->text(), QStringLiteral("Ґудзь"));
+      QCOMPARE(QToolTip::text(), RefusedCharacterNote());
+      QToolTip::hideText();
+      Type(edit, QStringLiteral("😀ł №€"));
+      QCOMPARE(edit->text(), QStringLiteral("Ґудзь №€"));
+      QCOMPARE(QToolTip::text(), RefusedCharacterNote());
+    }
+    Form3->Button2Click();
+  });
 }
 
 WINDOW_TEST_MAIN(TestPersonEditor)

@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+#include "WindowTestSupport.h"
+#include "platform/core/LineList.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextFile.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ProgressDialog.h"
+#include "roster/RosterFile.h"
+#include "roster/Unit2.h"
+#include "sociomatrix/Unit1.h"
+
+namespace {
+
+QProgressDialog* VisibleProgressDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+// Clicks "Скасувати" in the progress dialog as soon as the running command lets events through.
+void CancelWhenShown() {
+  QTimer::singleShot(0, qApp, [] {
+    if (QProgressDialog* dialog = VisibleProgressDialog()) dialog->cancel();
+  });
+}
+
+// Calls the progress callback for `milliseconds`, noting whether a progress dialog was visible.
+void Busy(const ProgressCallback& progress, int milliseconds, bool* dialogSeen) {
+  QElapsedTimer timer;
+  timer.start();
+  for (long long step = 0; timer.elapsed() < milliseconds; ++step) {
+    progress(step, 1000000);
+    if (VisibleProgressDialog()) *dialogSeen = true;
+  }
+}
+
+}  // namespace
+
+// The progress dialog of long commands, and cancelling an export and the roster's load and save.
+class TestProgressDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(m_dir.isValid()); }
+  void cleanup() {
+    SetProgressDialogDelay(500);
+    ResetRosterWindow();
+    for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) QFile::remove(m_dir.filePath(name));
+  }
+
+  void quickWorkShowsNoDialog() {
+    bool dialogSeen = false;
+    RunWithProgress(Form1, QStringLiteral("Робота"),
+                    [&](const ProgressCallback& progress) { Busy(progress, 100, &dialogSeen); });
+    QVERIFY(!dialogSeen);
+  }
+
+  void longWorkShowsAModalDialogAndKeepsEventsFlowing() {
+    bool dialogSeen = false;
+    bool timerRan = false;
+    bool progressWasModal = false;
+    QTimer::singleShot(0, qApp, [&] {
+      timerRan = true;
+      progressWasModal = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    });
+    RunWithProgress(Form1, QStringLiteral("Робота"),
+                    [&](const ProgressCallback& progress) { Busy(progress, 800, &dialogSeen); });
+    QVERIFY(dialogSeen);
+    QVERIFY(timerRan);
+    QVERIFY(progressWasModal);
+    QVERIFY(!VisibleProgressDialog());
+  }
+
+  void cancelStopsTheWorkSilently() {
+    SetProgressDialogDelay(0);
+    CancelWhenShown();
+    bool finished = false;
+    ErrorCollector errors;
+    RunHandler([&] {
+      RunWithProgress(Form1, QStringLiteral("Робота"), [&](const ProgressCallback& progress) {
+        bool dialogSeen = false;
+        Busy(progress, 5000, &dialogSeen);
+        finished = true;
+      });
+    });
+    QVERIFY(!finished);
+    QVERIFY(errors.Messages().empty());
+    QVERIFY(!VisibleProgressDialog());
+
+    // A cancel that reaches the event loop is not reported either.
+    QTimer::singleShot(0, qApp, [] { throw OperationCancelled(); });
+    QTest::qWait(20);
+    QVERIFY(errors.Messages().empty());
+  }
+
+  void cancelledExportWritesNothing() {
+    Form2->Edit1->SetText("40");
+    Form2->Button3Click();
+    Form2->Button1Click();
+    const std::string path = PathIn("test.txt");
+    SaveLinesToFile(path, {"old"});
+
+    SetProgressDialogDelay(0);
+    CancelWhenShown();
+    QueueFileDialogAnswer(path);
+    ErrorCollector errors;
+    Form1->N8->trigger();
+
+    QVERIFY(errors.Messages().empty());
+    QCOMPARE(LoadBytesFromFile(path, 100), std::string("old\r\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.txt"});
+  }
+
+  void cancelledRosterLoadAndSaveChangeNothing() {
+    Form2->Edit1->SetText("3");
+    Form2->Button3Click();
+    for (int k = 1; k <= 3; ++k) Roster().SetCells(1, k, Ansi("Особа ") + std::to_string(k));
+    const std::string other = PathIn("other.GrpLst");
+    SaveLinesToFile(other, {"5\t2", "a\tb\t", "c\td\t", "e\tf\t", "g\th\t", "i\tj\t"});
+    const LineList before = WriteRosterLines(Roster());
+
+    SetProgressDialogDelay(0);
+    ErrorCollector errors;
+    CancelWhenShown();
+    QueueFileDialogAnswer(other);
+    QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+    QCOMPARE(WriteRosterLines(Roster()), before);
+
+    CancelWhenShown();
+    QueueFileDialogAnswer(other);
+    QTest::mouseClick(Form2->Button4, Qt::LeftButton);
+    QCOMPARE(LoadBytesFromFile(other, 1000),
+             std::string("5\t2\r\na\tb\t\r\nc\td\t\r\ne\tf\t\r\ng\th\t\r\ni\tj\t\r\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"other.GrpLst"});
+    QVERIFY(errors.Messages().empty());
+
+    // Not cancelled, the same load goes through.
+    QueueFileDialogAnswer(other);
+    QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+    QCOMPARE(Roster().RowCount(), 5);
+    QCOMPARE(Roster().Cells(1, 4), std::string("j"));
+  }
+
+ private:
+  std::string PathIn(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+
+  QTemporaryDir m_dir;
+};
+
+WINDOW_TEST_MAIN(TestProgressDialog)
+
+#include "tst_progress_dialog.moc"
