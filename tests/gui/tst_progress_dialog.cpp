@@ -47,10 +47,13 @@ class TestProgressDialog : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QVERIFY(m_dir.isValid()); }
+  void init() {
+    CreateForms();
+    QVERIFY(m_dir.isValid());
+  }
   void cleanup() {
     SetProgressDialogDelay(500);
-    ResetRosterWindow();
+    DestroyForms();
     for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) QFile::remove(m_dir.filePath(name));
   }
 
