@@ -109,23 +109,24 @@ void BM_LayoutAndFirstPaint(benchmark::State& state) {
   const Group& group = GroupOf(n);
   QImage image(1280, 1024, QImage::Format_RGB32);
   for (auto _ : state) {
-    SociogramView view;
-    view.resize(1280, 1024);
+    auto view = std::make_unique<SociogramView>();
+    view->resize(1280, 1024);
     const SociogramInput input = CopySociogramInput(group.marks, group.roster, n);
-    if (n > 2000) {
-      state.PauseTiming();  // computed off the GUI thread; timed in BM_SceneFromTables
-    }
+    if (n > 2000) state.PauseTiming();  // computed off the GUI thread; timed in BM_SceneFromTables
     auto scene = std::make_shared<const SociogramScene>(BuildSociogramScene(input, false));
     if (n > 2000) state.ResumeTiming();
-    view.SetScene(scene);
-    view.viewport()->render(&image);
+    view->SetScene(scene);
+    view->viewport()->render(&image);
     benchmark::DoNotOptimize(image.constBits());
+    state.PauseTiming();  // the view waits for its image of ties when it goes
+    view.reset();
+    state.ResumeTiming();
   }
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_LayoutAndFirstPaint)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 
-// A repaint after the pointer moved onto a person.
+// The repaint after the pointer moved from one person onto the next: the two persons' areas.
 void BM_HoverRepaint(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   SociogramView view;
@@ -134,9 +135,10 @@ void BM_HoverRepaint(benchmark::State& state) {
   QImage image(1280, 1024, QImage::Format_RGB32);
   SociogramPaintOptions options;
   for (auto _ : state) {
+    const QRegion area = QRegion(view.PersonArea(options.hovered < 0 ? 0 : options.hovered));
     options.hovered = (options.hovered + 1) % n;
     view.SetOptions(options);
-    view.viewport()->render(&image);
+    view.viewport()->render(&image, QPoint(), area + QRegion(view.PersonArea(options.hovered)));
     benchmark::DoNotOptimize(image.constBits());
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
@@ -120,13 +121,15 @@ void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double 
   for (const Ring& ring : scene.layout.rings) {
     painter.drawEllipse(QPointF(0, 0), ring.radius, ring.radius);
   }
-  // Labels between the rings, on the left, where the first person of a ring never stands.
+  // Labels where each ring crosses the lower-left diagonal: consecutive rings are kRingGap / sqrt 2
+  // apart there vertically, more than a label is high.
   painter.setPen(QColor(0x60, 0x60, 0x60));
   for (const Ring& ring : scene.layout.rings) {
     const QString text = QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
                          QStringLiteral(" (%1)").arg(ring.count);
-    const QRectF box(-ring.radius - 200 * unit, -14 * unit, 200 * unit, 14 * unit);
-    painter.drawText(box.translated(-kPersonRadius - 2 * unit, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    const QPointF at(-ring.radius * std::numbers::sqrt2 / 2, ring.radius * std::numbers::sqrt2 / 2);
+    painter.drawText(QRectF(at.x() - 300 * unit, at.y() - 7 * unit, 300 * unit - 3 * unit, 14 * unit),
+                     Qt::AlignRight | Qt::AlignVCenter, text);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -83,8 +84,8 @@ QTransform SociogramView::WorldToViewport() const {
   return transform;
 }
 
-QRectF SociogramView::VisibleWorld() const {
-  return WorldToViewport().inverted().mapRect(QRectF(viewport()->rect()));
+QRectF SociogramView::VisibleWorld(const QRect& viewportRect) const {
+  return WorldToViewport().inverted().mapRect(QRectF(viewportRect));
 }
 
 std::optional<int> SociogramView::PersonAt(QPointF viewportPoint) const {
@@ -110,25 +111,36 @@ QPointF SociogramView::ViewportPointOf(int person) const {
   return WorldToViewport().map(QPointF(p.x, p.y));
 }
 
-void SociogramView::paintEvent(QPaintEvent*) {
+QRect SociogramView::PersonArea(int person) const {
+  const QPointF centre = ViewportPointOf(person);
+  // The circle with a thick outline, and below it a label of up to about 160 pixels.
+  const double radius = (kPersonRadius + 3) * m_zoom + 2;
+  const double labelWidth = std::max(radius, 90 * m_zoom + 2);
+  return QRectF(centre.x() - labelWidth, centre.y() - radius, 2 * labelWidth, 2 * radius + 16 * m_zoom + 2)
+      .toAlignedRect();
+}
+
+void SociogramView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), Qt::white);
+  painter.fillRect(event->rect(), Qt::white);
   if (!m_scene) return;
+  // Only what meets the region to repaint is painted: a hover repaints two persons' areas.
+  const QRectF visible = VisibleWorld(event->rect());
   painter.setTransform(WorldToViewport());
   const bool few = m_scene->data.PersonCount() <= 2000;
   painter.setRenderHint(QPainter::Antialiasing, few);
   PaintSociogramRings(painter, *m_scene, Unit());
-  PaintTies(painter);
-  PaintSociogramPersons(painter, *m_scene, m_options, Unit(), VisibleWorld());
+  PaintTies(painter, visible);
+  PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);
 }
 
 SociogramView::LayerKey SociogramView::CurrentLayerKey() const {
   return LayerKey{m_scene.get(), WorldToViewport(), viewport()->size(), m_options};
 }
 
-void SociogramView::PaintTies(QPainter& painter) {
+void SociogramView::PaintTies(QPainter& painter, const QRectF& visible) {
   if (m_scene->data.ties.size() <= kBackgroundTies) {
-    PaintSociogramTies(painter, *m_scene, m_options, Unit(), VisibleWorld());
+    PaintSociogramTies(painter, *m_scene, m_options, Unit(), visible);
     return;
   }
   const LayerKey key = CurrentLayerKey();
@@ -146,7 +158,7 @@ void SociogramView::RequestTieLayer() {
   if (m_layerWatcher.isRunning()) return;  // TieLayerReady asks again for the view of then
   m_pendingKey = CurrentLayerKey();
   const double unit = Unit();
-  const QRectF visible = VisibleWorld();
+  const QRectF visible = VisibleWorld(viewport()->rect());
   m_layerWatcher.setFuture(QtConcurrent::run([scene = m_scene, key = m_pendingKey, unit, visible] {
     QImage image(key.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -230,8 +242,10 @@ void SociogramView::wheelEvent(QWheelEvent* event) {
 
 void SociogramView::SetHovered(int person) {
   if (person == m_options.hovered) return;
+  for (int changed : {m_options.hovered, person}) {
+    if (changed >= 0) viewport()->update(PersonArea(changed));
+  }
   m_options.hovered = person;
-  viewport()->update();
 }
 
 bool SociogramView::viewportEvent(QEvent* event) {

@@ -45,6 +45,8 @@ class SociogramView : public QAbstractScrollArea {
   // The person whose circle holds a viewport point.
   std::optional<int> PersonAt(QPointF viewportPoint) const;
   QPointF ViewportPointOf(int person) const;
+  // The viewport rectangle a person's circle, outline and label take.
+  QRect PersonArea(int person) const;
   // Whether an image of the ties is still being painted.
   bool TiesPending() const { return m_layerWatcher.isRunning(); }
 
@@ -70,10 +72,10 @@ class SociogramView : public QAbstractScrollArea {
   };
 
   QTransform WorldToViewport() const;
-  QRectF VisibleWorld() const;
+  QRectF VisibleWorld(const QRect& viewportRect) const;
   double Unit() const { return 1 / m_zoom; }
   LayerKey CurrentLayerKey() const;
-  void PaintTies(QPainter& painter);
+  void PaintTies(QPainter& painter, const QRectF& visible);
   void RequestTieLayer();
   void TieLayerReady();
   void SetHovered(int person);

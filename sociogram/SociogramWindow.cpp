@@ -201,7 +201,7 @@ void SociogramWindow::Refresh() {
   auto build = [input, freeLayout] {
     return std::shared_ptr<const SociogramScene>(std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout)));
   };
-  if (*groupSize <= kInlineGroupSize) {
+  if (*groupSize <= kInlineGroupSize && !freeLayout) {
     ApplyScene(build());
   } else {
     m_sceneWatcher.setFuture(QtConcurrent::run(build));

@@ -26,7 +26,8 @@ class SociogramWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Up to this group size the picture is computed on the GUI thread, well within a frame.
+  // Up to this group size the target layout is computed on the GUI thread, well within a frame;
+  // bigger groups and the free layout are computed on another thread.
   static constexpr int kInlineGroupSize = 2000;
 
   // Follows the given tables and count field, which must outlive the window.
