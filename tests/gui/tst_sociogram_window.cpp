@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <random>
@@ -117,6 +118,38 @@ class TestSociogramWindow : public QObject {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
     QCOMPARE(view->Selected(), -1);
     QVERIFY(SociogramForm->PersonPanel->toPlainText().contains(QStringLiteral("Клацніть особу")));
+  }
+
+  void draggingAPersonMovesThemAndKeepsTheSelection() {
+    SociogramView* view = SociogramForm->View;
+    const QPoint from = view->ViewportPointOf(0).toPoint();
+    const QPoint to = from + QPoint(40, 30);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(20, 15));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
+    QCOMPARE(view->Selected(), -1);
+    QCOMPARE(view->PersonAt(to), std::optional<int>(0));
+  }
+
+  void documentsGetThePictureOrAnExplanation() {
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 3);
+    }
+    QVERIFY(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)) > 0);  // the mutual choices
+    QVERIFY(CountPixels(page, qRgb(0xf5, 0xc5, 0x42)) > 0);  // a star's fill
+
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 1);
+    }
+    QVERIFY(CountPixels(page, qRgb(0xff, 0xff, 0xff)) < 800 * 600);
+    QCOMPARE(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)), 0);
   }
 
   void subgroupPanelListsTheMutualPairs() {
