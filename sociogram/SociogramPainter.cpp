@@ -135,7 +135,6 @@ void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double 
 
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
                         double unit, const QRectF& visible) {
-  const bool heads = unit <= 3 && scene.data.ties.size() <= 20000;
   const bool anySelected = options.selected >= 0;
   std::array<std::vector<const Tie*>, 5> dimmed, shown;
   for (const Tie& tie : scene.data.ties) {
@@ -145,6 +144,10 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
     const bool stands = !anySelected || Touches(tie, options.selected);
     (stands ? shown : dimmed)[static_cast<int>(tie.kind)].push_back(&tie);
   }
+  size_t inView = 0;
+  for (const auto& batch : shown) inView += batch.size();
+  // Arrowheads where they are readable, and not over a mass of ties.
+  const bool heads = unit <= 3 && inView <= 20000;
   for (int kind = 0; kind < 5; ++kind) {
     PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false);
   }
@@ -167,14 +170,17 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene, const
   const QRectF reach = visible.adjusted(-kPersonRadius, -kPersonRadius, kPersonRadius, kPersonRadius);
   // Below two pixels a circle is a dot; labels from a readable size on, and not for a crowd.
   const bool dots = kPersonRadius / unit < 2;
-  const bool labels = unit <= 1.4 && count <= 3000;
+  std::vector<int> inView;
+  for (int p = 0; p < count; ++p) {
+    if (reach.contains(At(scene, p))) inView.push_back(p);
+  }
+  const bool labels = unit <= 1.4 && inView.size() <= 3000;
   QFont font = painter.font();
   font.setPixelSize(10);
   painter.setFont(font);
   const QFontMetricsF metrics(font);
-  for (int p = 0; p < count; ++p) {
+  for (int p : inView) {
     const QPointF centre = At(scene, p);
-    if (!reach.contains(centre)) continue;
     const PersonFigures& figures = scene.data.figures.persons[p];
     const bool dim = options.selected >= 0 && options.selected != p;
     QColor fill = !groupOf.empty() && groupOf[p] >= 0 ? SubgroupFill(groupOf[p]) : StatusFill(figures.status);
