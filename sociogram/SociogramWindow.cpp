@@ -136,7 +136,10 @@ void SociogramWindow::ConnectHandlers() {
   m_refreshTimer.setInterval(0);
   connect(&m_refreshTimer, &QTimer::timeout, this, &SociogramWindow::Refresh);
   connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this,
-          [this] { ApplyScene(m_sceneWatcher.result()); });
+          [this] {
+            m_computing = false;
+            ApplyScene(m_sceneWatcher.result());
+          });
 
   for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
@@ -181,11 +184,11 @@ void SociogramWindow::TablesChanged() {
   if (isVisible() && !m_refreshTimer.isActive()) m_refreshTimer.start();
 }
 
-bool SociogramWindow::IsCurrent() const { return !m_changed && !m_sceneWatcher.isRunning(); }
+bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing; }
 
 void SociogramWindow::Refresh() {
   m_refreshTimer.stop();
-  if (m_sceneWatcher.isRunning()) return;  // the finished computation looks again
+  if (m_computing) return;  // the finished computation looks again
   m_changed = false;
   const std::optional<int> groupSize = TryGroupSize(m_countField->Text());
   if (!groupSize) {
@@ -204,6 +207,7 @@ void SociogramWindow::Refresh() {
   if (*groupSize <= kInlineGroupSize && !freeLayout) {
     ApplyScene(build());
   } else {
+    m_computing = true;
     m_sceneWatcher.setFuture(QtConcurrent::run(build));
   }
 }

@@ -90,6 +90,7 @@ class SociogramWindow : public QWidget {
   QStackedWidget* m_stack = nullptr;
   QTimer m_refreshTimer;
   bool m_changed = true;
+  bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
   QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
 };
 
