@@ -78,6 +78,13 @@ void BM_MaximalCliques(benchmark::State& state) {
 }
 BENCHMARK(BM_MaximalCliques)->Arg(150)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 
+void BM_SuggestedGroups(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const SociogramData data = SceneOf(n)->data;
+  for (auto _ : state) benchmark::DoNotOptimize(SuggestGroups(data));
+}
+BENCHMARK(BM_SuggestedGroups)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // What a mark step costs the GUI thread: the copy of the marks handed to the computation.
 void BM_MarkStepOnGuiThread(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -122,15 +122,6 @@ int LeaderOf(const std::vector<int>& members, const GroupFigures& figures) {
   return best;
 }
 
-std::string JoinedLabels(const SociogramData& data, const std::vector<int>& persons, const char* separator) {
-  std::string text;
-  for (size_t i = 0; i < persons.size(); ++i) {
-    if (i > 0) text += separator;
-    text += PersonLabel(data, persons[i]);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n) {
@@ -188,6 +179,15 @@ std::string PersonLabel(const SociogramData& data, int person) {
   return name.empty() ? Ansi("№ ") + IntToStr(person + 1) : name;
 }
 
+std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons, const char* separator) {
+  std::string text;
+  for (size_t i = 0; i < persons.size(); ++i) {
+    if (i > 0) text += separator;
+    text += PersonLabel(data, persons[i]);
+  }
+  return text;
+}
+
 PersonTies TiesOfPerson(const std::vector<Tie>& ties, int person) {
   PersonTies result;
   for (const Tie& tie : ties) {
@@ -237,11 +237,11 @@ std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subg
   lines.push_back(Ansi("Групи взаємних виборів (3 і більше): ") + IntToStr(static_cast<long long>(subgroups.cliques.size())));
   for (size_t i = 0; i < subgroups.cliques.size(); ++i) {
     const Subgroup& clique = subgroups.cliques[i];
-    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " + JoinedLabels(data, clique.members, ", ") +
+    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " + JoinedPersonLabels(data, clique.members, ", ") +
                     Ansi("; лідер: ") + PersonLabel(data, clique.leader));
   }
   lines.push_back(Ansi("Взаємні пари: ") + IntToStr(static_cast<long long>(subgroups.pairs.size())));
-  for (const auto& pair : subgroups.pairs) lines.push_back("  " + JoinedLabels(data, pair.members, " - "));
+  for (const auto& pair : subgroups.pairs) lines.push_back("  " + JoinedPersonLabels(data, pair.members, " - "));
   lines.push_back(Ansi("Без взаємних виборів: ") + IntToStr(static_cast<long long>(subgroups.unconnected.size())));
   for (int person : subgroups.unconnected) lines.push_back("  " + PersonLabel(data, person));
   return lines;

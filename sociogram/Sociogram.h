@@ -66,6 +66,8 @@ SociogramData BuildSociogramData(const SociogramInput& input);
 
 // The name a person is shown by: the roster's surname and initials, "№ k" when that is empty.
 std::string PersonLabel(const SociogramData& data, int person);
+// The labels of persons joined by a separator.
+std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons, const char* separator);
 
 // The ties of one person, as the side panel lists them (persons ascending).
 struct PersonTies {

@@ -212,11 +212,12 @@ SociogramLayout ForceLayout(const SociogramData& data, const SociogramLayout& st
   return layout;
 }
 
-SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout) {
+SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups) {
   SociogramScene scene;
   scene.data = BuildSociogramData(input);
   scene.subgroups = FindSubgroups(scene.data);
   scene.layout = TargetLayout(scene.data);
   if (freeLayout) scene.layout = ForceLayout(scene.data, scene.layout);
+  if (suggestGroups) scene.suggestion = SuggestGroups(scene.data);
   return scene;
 }

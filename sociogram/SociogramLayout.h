@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "report/Figures.h"
+#include <optional>
+
 #include "sociogram/Sociogram.h"
+#include "sociogram/SuggestedGroups.h"
 
 // Where the sociogram places its persons, in world units (one unit is one pixel at zoom 1) around
 // the origin. Both layouts are deterministic: the same test always gives the same picture.
@@ -50,7 +53,9 @@ struct SociogramScene {
   SociogramData data;
   Subgroups subgroups;
   SociogramLayout layout;
+  std::optional<SuggestedGroups> suggestion;  // asked for only
 };
 
-// The target layout, or with freeLayout the force-directed one started from it.
-SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout);
+// The target layout, or with freeLayout the force-directed one started from it; with
+// suggestGroups also the groups the modularity method suggests.
+SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups = false);

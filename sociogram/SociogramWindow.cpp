@@ -21,6 +21,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
@@ -116,6 +117,7 @@ void SociogramWindow::CreateToolBar() {
   MutualOnlyToggle = item("MutualOnlyToggle", QStringLiteral("Лише взаємні"), false, true);
   SubgroupColoursToggle = item("SubgroupColoursToggle", QStringLiteral("Підгрупи кольором"), false, true);
   FreeLayoutToggle = item("FreeLayoutToggle", QStringLiteral("Вільне розміщення"), false, true);
+  SuggestionsToggle = item("SuggestionsToggle", QStringLiteral("Запропоновані групи"), false, true);
   m_toolBar->addSeparator();
   FitCommand = item("FitCommand", QStringLiteral("Вмістити"));
   m_toolBar->addSeparator();
@@ -144,10 +146,12 @@ void SociogramWindow::ConnectHandlers() {
   for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
   }
-  FreeLayoutToggle->OnClick = [this] {
-    m_changed = true;
-    Refresh();
-  };
+  for (TMenuItem* toggle : {FreeLayoutToggle, SuggestionsToggle}) {
+    toggle->OnClick = [this] {
+      m_changed = true;
+      Refresh();
+    };
+  }
   FitCommand->OnClick = [this] { View->FitToView(); };
   PngCommand->OnClick = [this] { AskPngAndExport(); };
   SvgCommand->OnClick = [this] {
@@ -201,8 +205,10 @@ void SociogramWindow::Refresh() {
   }
   auto input = std::make_shared<SociogramInput>(CopySociogramInput(m_sociomatrix, m_roster, *groupSize));
   const bool freeLayout = FreeLayoutToggle->isChecked();
-  auto build = [input, freeLayout] {
-    return std::shared_ptr<const SociogramScene>(std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout)));
+  const bool suggest = SuggestionsToggle->isChecked();
+  auto build = [input, freeLayout, suggest] {
+    return std::shared_ptr<const SociogramScene>(
+        std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout, suggest)));
   };
   if (*groupSize <= kInlineGroupSize && !freeLayout) {
     ApplyScene(build());
@@ -227,6 +233,11 @@ void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene) {
   }
   QStringList lines;
   for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << Utf(line);
+  if (scene->suggestion) {
+    for (const std::string& line : SuggestedGroupLines(scene->data, *scene->suggestion, DecimalSeparator())) {
+      lines << Utf(line);
+    }
+  }
   SubgroupPanel->setPlainText(lines.join(QLatin1Char('\n')));
   View->SetScene(std::move(scene));
   m_stack->setCurrentWidget(View);

@@ -46,6 +46,7 @@ class SociogramWindow : public QWidget {
   TMenuItem* MutualOnlyToggle = nullptr;
   TMenuItem* SubgroupColoursToggle = nullptr;
   TMenuItem* FreeLayoutToggle = nullptr;
+  TMenuItem* SuggestionsToggle = nullptr;
   TMenuItem* FitCommand = nullptr;
   TMenuItem* PngCommand = nullptr;
   TMenuItem* SvgCommand = nullptr;

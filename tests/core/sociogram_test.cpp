@@ -7,6 +7,7 @@
 #include "report/Figures.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramLayout.h"
+#include "sociogram/SuggestedGroups.h"
 
 namespace {
 
@@ -187,6 +188,29 @@ TEST(SociogramSubgroups, UnnamedPersonsAreShownByNumber) {
   const CellTable matrix = Marked(2, {{1, 2, "+"}, {2, 1, "+"}});
   const std::vector<std::string> lines = SubgroupListLines(matrix, RosterTable(Persons(2)), 2);
   EXPECT_EQ(lines[2], Ansi("  № 1 - № 2"));
+}
+
+TEST(SociogramSuggestedGroups, TwoTrianglesJoinedByOneChoice) {
+  // Persons 1-3 all choose each other, 4-6 too; 3 chooses 4 one way; 1 rejects 5.
+  std::vector<std::tuple<int, int, const char*>> marks = {{3, 4, "+"}, {1, 5, "-"}};
+  for (int base : {1, 4})
+    for (int a = base; a < base + 3; ++a)
+      for (int b = base; b < base + 3; ++b)
+        if (a != b) marks.emplace_back(a, b, "+");
+  const SociogramData data = DataOf(Marked(6, marks), 6);
+  const SuggestedGroups suggestion = SuggestGroups(data);
+  EXPECT_EQ(suggestion.groups, (std::vector<std::vector<int>>{{0, 1, 2}, {3, 4, 5}}));
+  // Each triangle holds 12 of the 26 units of degree and 13 of its own: Q = 2 (12/26 - (13/26)^2).
+  EXPECT_NEAR(suggestion.modularity, 2 * (12.0 / 26 - 0.25), 1e-12);
+  EXPECT_EQ(SuggestedGroupLines(data, suggestion, ',').front(),
+            Ansi("Запропоновані групи (лише пропозиція методу Лувена, модулярність Q = 0,42): 2"));
+}
+
+TEST(SociogramSuggestedGroups, NoChoicesSuggestNothing) {
+  const SociogramData data = DataOf(Marked(3, {{1, 2, "-"}}), 3);
+  const SuggestedGroups suggestion = SuggestGroups(data);
+  EXPECT_TRUE(suggestion.groups.empty());
+  EXPECT_EQ(suggestion.modularity, 0);
 }
 
 }  // namespace

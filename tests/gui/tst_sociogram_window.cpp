@@ -156,6 +156,12 @@ class TestSociogramWindow : public QObject {
     const QString panel = SociogramForm->SubgroupPanel->toPlainText();
     QVERIFY2(panel.contains(QStringLiteral("Взаємні пари: 2")), qPrintable(panel));
     QVERIFY(panel.contains(QStringLiteral("Перший - Другий")));
+    QVERIFY(!panel.contains(QStringLiteral("Запропоновані групи")));
+    SociogramForm->SuggestionsToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(QStringLiteral("лише пропозиція методу Лувена")));
+    SociogramForm->SuggestionsToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
   }
 
   void togglesHideAndShowTies() {
