@@ -52,7 +52,8 @@ std::shared_ptr<const SociogramScene> SceneOf(int n) {
   auto& scene = scenes[n];
   if (!scene) {
     const Group& group = GroupOf(n);
-    scene = std::make_shared<SociogramScene>(BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
+    scene = std::make_shared<SociogramScene>(
+        BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
   }
   return scene;
 }
@@ -69,7 +70,12 @@ void BM_TargetLayout(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data, 4));
   state.counters["ties"] = static_cast<double>(data.ties.size());
 }
-BENCHMARK(BM_TargetLayout)->Arg(150)->Arg(1000)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetLayout)
+    ->Arg(150)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kMaxGroupSize)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MaximalCliques(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -97,7 +103,8 @@ BENCHMARK(BM_MarkStepOnGuiThread)->Arg(150)->Arg(kMaxGroupSize)->Unit(benchmark:
 void BM_SceneFromTables(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Group& group = GroupOf(n);
-  for (auto _ : state) benchmark::DoNotOptimize(BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
@@ -163,7 +170,8 @@ void BM_TieImage(benchmark::State& state) {
     QPainter painter(&image);
     painter.translate(640, 512);
     painter.scale(zoom, zoom);
-    PaintSociogramTies(painter, *scene, SociogramPaintOptions{}, 1 / zoom, QRectF(-extent, -extent, 2 * extent, 2 * extent));
+    PaintSociogramTies(painter, *scene, SociogramPaintOptions{}, 1 / zoom,
+                       QRectF(-extent, -extent, 2 * extent, 2 * extent));
   }
   ReportPeakMemory(state);
 }

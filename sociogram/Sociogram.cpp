@@ -64,7 +64,8 @@ class CliqueSearch {
                         m_neighbours[pivot].end(), std::back_inserter(outsidePivot));
     for (int person : outsidePivot) {
       clique.push_back(person);
-      Extend(clique, Intersection(candidates, m_neighbours[person]), Intersection(excluded, m_neighbours[person]));
+      Extend(clique, Intersection(candidates, m_neighbours[person]),
+             Intersection(excluded, m_neighbours[person]));
       clique.pop_back();
       candidates.erase(std::lower_bound(candidates.begin(), candidates.end(), person));
       excluded.insert(std::lower_bound(excluded.begin(), excluded.end(), person), person);
@@ -106,9 +107,8 @@ std::vector<std::vector<int>> MaximalCliques(const std::vector<std::vector<int>>
   }
   auto& cliques = search.Found();
   for (auto& clique : cliques) std::sort(clique.begin(), clique.end());
-  std::sort(cliques.begin(), cliques.end(), [](const auto& a, const auto& b) {
-    return a.size() != b.size() ? a.size() > b.size() : a < b;
-  });
+  std::sort(cliques.begin(), cliques.end(),
+            [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
   return std::move(cliques);
 }
 
@@ -148,7 +148,8 @@ SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable&
   if (groupSize < 2) return input;
   for (int row = 1; row <= groupSize; ++row) {
     sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (col >= 1 && col <= groupSize && col != row && IsMark(text)) input.marks.push_back({row, col, text == kChoice});
+      if (col >= 1 && col <= groupSize && col != row && IsMark(text))
+        input.marks.push_back({row, col, text == kChoice});
     });
   }
   input.ranks.reserve(groupSize);
@@ -166,7 +167,8 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   if (input.groupSize < 2) return data;
   // The figures are computed from a table, in the one place the report uses too.
   CellTable marks;
-  for (const MarkEntry& mark : input.marks) marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
+  for (const MarkEntry& mark : input.marks)
+    marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
   data.figures = FiguresFromMarks(marks, input.groupSize);
   data.ties = TiesFromMarks(marks, input.groupSize);
   data.ranks = input.ranks;
@@ -179,7 +181,8 @@ std::string PersonLabel(const SociogramData& data, int person) {
   return name.empty() ? Ansi("№ ") + IntToStr(person + 1) : name;
 }
 
-std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons, const char* separator) {
+std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons,
+                               const char* separator) {
   std::string text;
   for (size_t i = 0; i < persons.size(); ++i) {
     if (i > 0) text += separator;
@@ -195,8 +198,12 @@ PersonTies TiesOfPerson(const std::vector<Tie>& ties, int person) {
     const bool outgoing = tie.from == person;
     const int other = outgoing ? tie.to : tie.from;
     switch (tie.kind) {
-      case TieKind::Choice: (outgoing ? result.chooses : result.chosenBy).push_back(other); break;
-      case TieKind::Rejection: (outgoing ? result.rejects : result.rejectedBy).push_back(other); break;
+      case TieKind::Choice:
+        (outgoing ? result.chooses : result.chosenBy).push_back(other);
+        break;
+      case TieKind::Rejection:
+        (outgoing ? result.rejects : result.rejectedBy).push_back(other);
+        break;
       case TieKind::MutualChoice:
         result.chooses.push_back(other);
         result.chosenBy.push_back(other);
@@ -223,7 +230,8 @@ Subgroups FindSubgroups(const SociogramData& data) {
   Subgroups subgroups;
   for (auto& members : MaximalCliques(neighbours)) {
     const int leader = LeaderOf(members, data.figures);
-    (members.size() >= 3 ? subgroups.cliques : subgroups.pairs).push_back(Subgroup{std::move(members), leader});
+    (members.size() >= 3 ? subgroups.cliques : subgroups.pairs)
+        .push_back(Subgroup{std::move(members), leader});
   }
   for (int person = 0; person < personCount; ++person) {
     if (neighbours[person].empty()) subgroups.unconnected.push_back(person);
@@ -234,20 +242,25 @@ Subgroups FindSubgroups(const SociogramData& data) {
 std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subgroups& subgroups) {
   if (data.PersonCount() < 2) return {Ansi("Немає групи щонайменше з двох осіб.")};
   std::vector<std::string> lines;
-  lines.push_back(Ansi("Групи взаємних виборів (3 і більше): ") + IntToStr(static_cast<long long>(subgroups.cliques.size())));
+  lines.push_back(Ansi("Групи взаємних виборів (3 і більше): ") +
+                  IntToStr(static_cast<long long>(subgroups.cliques.size())));
   for (size_t i = 0; i < subgroups.cliques.size(); ++i) {
     const Subgroup& clique = subgroups.cliques[i];
-    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " + JoinedPersonLabels(data, clique.members, ", ") +
-                    Ansi("; лідер: ") + PersonLabel(data, clique.leader));
+    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " +
+                    JoinedPersonLabels(data, clique.members, ", ") + Ansi("; лідер: ") +
+                    PersonLabel(data, clique.leader));
   }
   lines.push_back(Ansi("Взаємні пари: ") + IntToStr(static_cast<long long>(subgroups.pairs.size())));
-  for (const auto& pair : subgroups.pairs) lines.push_back("  " + JoinedPersonLabels(data, pair.members, " - "));
-  lines.push_back(Ansi("Без взаємних виборів: ") + IntToStr(static_cast<long long>(subgroups.unconnected.size())));
+  for (const auto& pair : subgroups.pairs)
+    lines.push_back("  " + JoinedPersonLabels(data, pair.members, " - "));
+  lines.push_back(Ansi("Без взаємних виборів: ") +
+                  IntToStr(static_cast<long long>(subgroups.unconnected.size())));
   for (int person : subgroups.unconnected) lines.push_back("  " + PersonLabel(data, person));
   return lines;
 }
 
-std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
+std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster,
+                                           int groupSize) {
   const SociogramData data = BuildSociogramData(sociomatrix, roster, groupSize);
   return SubgroupListLines(data, FindSubgroups(data));
 }

@@ -26,7 +26,9 @@ struct Tie {
   TieKind kind = TieKind::Choice;
 };
 
-inline bool IsMutual(TieKind kind) { return kind == TieKind::MutualChoice || kind == TieKind::MutualRejection; }
+inline bool IsMutual(TieKind kind) {
+  return kind == TieKind::MutualChoice || kind == TieKind::MutualRejection;
+}
 inline bool HasChoice(TieKind kind) { return kind != TieKind::Rejection && kind != TieKind::MutualRejection; }
 inline bool HasRejection(TieKind kind) { return kind != TieKind::Choice && kind != TieKind::MutualChoice; }
 
@@ -37,10 +39,10 @@ std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n);
 // What the sociogram shows of a test. For n < 2 it holds no persons.
 struct SociogramData {
   int groupSize = 0;
-  GroupFigures figures;              // from FiguresFromMarks
+  GroupFigures figures;  // from FiguresFromMarks
   std::vector<Tie> ties;
-  std::vector<std::string> ranks;    // roster column 0, Windows-1251
-  std::vector<std::string> names;    // roster column 1, Windows-1251
+  std::vector<std::string> ranks;  // roster column 0, Windows-1251
+  std::vector<std::string> names;  // roster column 1, Windows-1251
   int PersonCount() const { return static_cast<int>(names.size()); }
 };
 
@@ -67,7 +69,8 @@ SociogramData BuildSociogramData(const SociogramInput& input);
 // The name a person is shown by: the roster's surname and initials, "№ k" when that is empty.
 std::string PersonLabel(const SociogramData& data, int person);
 // The labels of persons joined by a separator.
-std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons, const char* separator);
+std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons,
+                               const char* separator);
 
 // The ties of one person, as the side panel lists them (persons ascending).
 struct PersonTies {
@@ -96,4 +99,5 @@ Subgroups FindSubgroups(const SociogramData& data);
 // leaders, the mutual pairs, the persons in no mutual choice. For a count field that gives no group
 // of at least 2 persons, one line saying so.
 std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subgroups& subgroups);
-std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster, int groupSize);
+std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster,
+                                           int groupSize);

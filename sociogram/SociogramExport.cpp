@@ -22,15 +22,16 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
 
 }  // namespace
 
-void WriteSociogramPng(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options,
-                       QSize size) {
+void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options, QSize size) {
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
     const double margin = std::min(size.width(), size.height()) * 0.02;
-    PaintSociogramPicture(painter, QRectF(QPointF(0, 0), QSizeF(size)).adjusted(margin, margin, -margin, -margin),
+    PaintSociogramPicture(painter,
+                          QRectF(QPointF(0, 0), QSizeF(size)).adjusted(margin, margin, -margin, -margin),
                           scene, options);
   }
   QByteArray bytes;
@@ -40,7 +41,8 @@ void WriteSociogramPng(const std::string& path, const SociogramScene& scene, con
   WriteBytes(path, bytes);
 }
 
-void WriteSociogramSvg(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options) {
+void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -67,12 +69,13 @@ void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramSc
   painter.setFont(font);
   painter.setPen(Qt::black);
   const double titleHeight = 30 * pixel;
-  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Соціограма"));
+  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Соціограма"));
   font.setBold(false);
   font.setPixelSize(static_cast<int>(12 * pixel));
   painter.setFont(font);
-  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight), Qt::AlignRight | Qt::AlignVCenter,
+  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight),
+                   Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("%1    Опитано: %2 в/с.")
                        .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))
                        .arg(scene.data.groupSize));
@@ -80,7 +83,8 @@ void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramSc
   PaintSociogramPicture(painter, page.adjusted(0, titleHeight + 10 * pixel, 0, 0), scene, options);
 }
 
-void WriteSociogramPdf(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options) {
+void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -88,8 +92,8 @@ void WriteSociogramPdf(const std::string& path, const SociogramScene& scene, con
     QPdfWriter writer(&buffer);
     writer.setTitle(QStringLiteral("Соціограма"));
     writer.setCreator(QStringLiteral("Гуртограф"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     writer.setResolution(300);
     QPainter painter(&writer);
     PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options);

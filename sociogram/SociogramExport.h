@@ -16,12 +16,14 @@ class QRectF;
 inline constexpr int kMaxPictureSide = 8000;
 
 // A PNG picture of the given size (each side 1 .. kMaxPictureSide) with its legend.
-void WriteSociogramPng(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options,
-                       QSize size);
+void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options, QSize size);
 // An SVG drawing; every person is one circle element.
-void WriteSociogramSvg(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options);
+void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options);
 // A vector PDF page, A4 landscape, as PaintSociogramPage draws it.
-void WriteSociogramPdf(const std::string& path, const SociogramScene& scene, const SociogramPaintOptions& options);
+void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options);
 
 // A page: the title "Соціограма", today's date, the number of persons, then the picture with its
 // legend. For PDF and print.

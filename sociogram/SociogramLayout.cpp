@@ -72,15 +72,16 @@ void SweepRing(std::vector<int>& order, const Adjacency& adjacency, const std::v
     key = std::fmod(key + std::numbers::pi / 2 + 4 * std::numbers::pi, 2 * std::numbers::pi);
     keyed.emplace_back(key, person);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
 }
 
 // A ring's persons in breadth-first order of their ties within the ring, from the lowest number
 // on: persons tied to each other start side by side, which sweeps alone cannot reach when two
 // partners sit opposite each other.
-void OrderByTiesWithinRing(std::vector<int>& members, const Adjacency& adjacency, const std::vector<int>& ringOf,
-                           int ring) {
+void OrderByTiesWithinRing(std::vector<int>& members, const Adjacency& adjacency,
+                           const std::vector<int>& ringOf, int ring) {
   std::vector<int> order;
   order.reserve(members.size());
   std::vector<char> placed(ringOf.size(), 0);
@@ -135,7 +136,8 @@ SociogramLayout TargetLayout(const SociogramData& data, int sweeps) {
 namespace {
 
 // Pushes apart persons closer than `reach`, looking only at the grid cells around each person.
-void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach, std::vector<WorldPoint>& shift) {
+void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
+           std::vector<WorldPoint>& shift) {
   std::unordered_map<long long, std::vector<int>> cells;
   auto cellOf = [reach](double v) { return static_cast<long long>(std::floor(v / reach)); };
   auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "report/Figures.h"
-#include <optional>
-
 #include "sociogram/Sociogram.h"
 #include "sociogram/SuggestedGroups.h"
 

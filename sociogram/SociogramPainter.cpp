@@ -46,10 +46,9 @@ QColor StatusFill(Status status) {
 }
 
 QColor SubgroupFill(int group) {
-  static const std::array<QColor, 8> fills = {QColor(0x8d, 0xd3, 0xc7), QColor(0xff, 0xff, 0xb3),
-                                              QColor(0xbe, 0xba, 0xda), QColor(0xfb, 0x80, 0x72),
-                                              QColor(0x80, 0xb1, 0xd3), QColor(0xfd, 0xb4, 0x62),
-                                              QColor(0xb3, 0xde, 0x69), QColor(0xfc, 0xcd, 0xe5)};
+  static const std::array<QColor, 8> fills = {
+      QColor(0x8d, 0xd3, 0xc7), QColor(0xff, 0xff, 0xb3), QColor(0xbe, 0xba, 0xda), QColor(0xfb, 0x80, 0x72),
+      QColor(0x80, 0xb1, 0xd3), QColor(0xfd, 0xb4, 0x62), QColor(0xb3, 0xde, 0x69), QColor(0xfc, 0xcd, 0xe5)};
   return fills[group % fills.size()];
 }
 
@@ -80,9 +79,7 @@ QPolygonF ArrowHead(QPointF tip, QPointF from, double size) {
   return QPolygonF({tip, tip + along + across, tip + along - across});
 }
 
-bool Touches(const Tie& tie, int person) {
-  return person >= 0 && (tie.from == person || tie.to == person);
-}
+bool Touches(const Tie& tie, int person) { return person >= 0 && (tie.from == person || tie.to == person); }
 
 // Ties of one kind in one colour: lines in one batch, then their heads.
 void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::vector<const Tie*>& ties,
@@ -157,8 +154,8 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
   }
 }
 
-void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
-                           double unit, const QRectF& visible) {
+void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible) {
   const int count = scene.data.PersonCount();
   std::vector<int> groupOf;
   if (options.subgroupColours) {
@@ -197,13 +194,14 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene, const
     painter.setBrush(fill);
     painter.drawEllipse(centre, kPersonRadius, kPersonRadius);
     painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
-    painter.drawText(QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius,
-                            2 * kPersonRadius),
-                     Qt::AlignCenter, QString::number(p + 1));
+    painter.drawText(
+        QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),
+        Qt::AlignCenter, QString::number(p + 1));
     if (!labels) continue;
     const QString label = PersonLabelText(scene.data, p);
     const double width = metrics.horizontalAdvance(label);
-    painter.drawText(QPointF(centre.x() - width / 2, centre.y() + kPersonRadius + metrics.ascent() + 1), label);
+    painter.drawText(QPointF(centre.x() - width / 2, centre.y() + kPersonRadius + metrics.ascent() + 1),
+                     label);
   }
 }
 
@@ -211,7 +209,8 @@ QSizeF SociogramLegendSize(const QPainter& painter) {
   const QFontMetricsF metrics(painter.font());
   double width = 0;
   for (int kind = 0; kind < 5; ++kind) {
-    width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(StyleOf(static_cast<TieKind>(kind)).legend)));
+    width = std::max(
+        width, metrics.horizontalAdvance(QString::fromUtf8(StyleOf(static_cast<TieKind>(kind)).legend)));
   }
   width = std::max(width, metrics.horizontalAdvance(QStringLiteral("відхилений більше, ніж обраний")));
   return {width + 3.5 * metrics.height(), 8 * metrics.height() * 1.3};
@@ -243,7 +242,8 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft) {
     painter.setBrush(StatusFill(Status::Pleasant));
     painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel), text);
+    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
+                     text);
     y += line;
   }
 }
@@ -277,7 +277,8 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
 void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
                             const CellTable& roster, int groupSize) {
   if (groupSize < 2) {
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
     return;
   }
   const SociogramScene scene = BuildSociogramScene(CopySociogramInput(sociomatrix, roster, groupSize), false);
@@ -293,8 +294,9 @@ QString PersonToolTip(const SociogramData& data, int person) {
   const PersonTies ties = TiesOfPerson(data.ties, person);
   const char separator = DecimalSeparator();
   auto utf = [](const std::string& ansi) { return QString::fromStdString(Cp1251ToUtf8(ansi)); };
-  return QStringLiteral("%1. %2 %3\nОтримав: \"+\" %4, \"-\" %5\nДав: \"+\" %6, \"-\" %7\n"
-                        "Індекс статусу: %8 (%9)\nІндекс сумісності: %10")
+  return QStringLiteral(
+             "%1. %2 %3\nОтримав: \"+\" %4, \"-\" %5\nДав: \"+\" %6, \"-\" %7\n"
+             "Індекс статусу: %8 (%9)\nІндекс сумісності: %10")
       .arg(person + 1)
       .arg(utf(data.ranks[person]), PersonLabelText(data, person))
       .arg(f.choicesReceived)

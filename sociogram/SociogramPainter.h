@@ -37,8 +37,8 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
                         double unit, const QRectF& visible);
-void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
-                           double unit, const QRectF& visible);
+void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible);
 
 // The legend of ties and marks, in device units, top-left at `topLeft`; returns its size.
 QSizeF SociogramLegendSize(const QPainter& painter);

@@ -14,8 +14,8 @@
 namespace {
 
 bool SameOptions(const SociogramPaintOptions& a, const SociogramPaintOptions& b) {
-  return a.showChoices == b.showChoices && a.showRejections == b.showRejections && a.mutualOnly == b.mutualOnly &&
-         a.selected == b.selected;
+  return a.showChoices == b.showChoices && a.showRejections == b.showRejections &&
+         a.mutualOnly == b.mutualOnly && a.selected == b.selected;
 }
 
 constexpr double kFitMargin = 60;  // world units around the outer ring, for labels
@@ -252,8 +252,10 @@ bool SociogramView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip && m_scene) {
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<int> person = PersonAt(help->pos());
-    if (person) QToolTip::showText(help->globalPos(), PersonToolTip(m_scene->data, *person), viewport());
-    else QToolTip::hideText();
+    if (person)
+      QToolTip::showText(help->globalPos(), PersonToolTip(m_scene->data, *person), viewport());
+    else
+      QToolTip::hideText();
     return true;
   }
   if (event->type() == QEvent::Leave) SetHovered(-1);

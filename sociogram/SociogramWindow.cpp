@@ -49,7 +49,8 @@ std::unique_ptr<TSaveDialog> SaveDialogFor(QWidget* owner, const QString& filter
 
 }  // namespace
 
-SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
+SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
   setObjectName(QStringLiteral("SociogramForm"));
   setWindowTitle(QStringLiteral("Соціограма"));
@@ -105,7 +106,8 @@ void SociogramWindow::CreateComponents() {
 }
 
 void SociogramWindow::CreateToolBar() {
-  const auto item = [this](const char* name, const QString& caption, bool checked = false, bool checkable = false) {
+  const auto item = [this](const char* name, const QString& caption, bool checked = false,
+                           bool checkable = false) {
     auto* action = new TMenuItem(QString::fromLatin1(name), caption, this);
     action->setCheckable(checkable || checked);
     action->setChecked(checked);
@@ -137,11 +139,10 @@ void SociogramWindow::ConnectHandlers() {
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
   connect(&m_refreshTimer, &QTimer::timeout, this, &SociogramWindow::Refresh);
-  connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this,
-          [this] {
-            m_computing = false;
-            ApplyScene(m_sceneWatcher.result());
-          });
+  connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
+    m_computing = false;
+    ApplyScene(m_sceneWatcher.result());
+  });
 
   for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
@@ -169,8 +170,10 @@ void SociogramWindow::ShowBeside(QWidget* mainWindow) {
     const QRect available = mainWindow->screen()->availableGeometry();
     const QRect main = mainWindow->frameGeometry();
     QPoint place(main.right() + 8, main.top());
-    if (place.x() + width() > available.right()) place.setX(std::max(available.left(), available.right() - width()));
-    place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+    if (place.x() + width() > available.right())
+      place.setX(std::max(available.left(), available.right() - width()));
+    place.setY(
+        std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - height())));
     move(place);
   }
   show();
@@ -210,7 +213,7 @@ void SociogramWindow::Refresh() {
     return std::shared_ptr<const SociogramScene>(
         std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout, suggest)));
   };
-  if (*groupSize <= kInlineGroupSize && !freeLayout) {
+  if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !freeLayout) {
     ApplyScene(build());
   } else {
     m_computing = true;
@@ -261,10 +264,11 @@ void SociogramWindow::ShowPersonPanel() {
     return;
   }
   const PersonTies ties = TiesOfPerson(scene->data.ties, person);
-  PersonPanel->setPlainText(QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nЇї обирають: %4\nЇї відхиляють: %5")
-                                .arg(PersonToolTip(scene->data, person), Names(scene->data, ties.chooses),
-                                     Names(scene->data, ties.rejects), Names(scene->data, ties.chosenBy),
-                                     Names(scene->data, ties.rejectedBy)));
+  PersonPanel->setPlainText(
+      QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nЇї обирають: %4\nЇї відхиляють: %5")
+          .arg(PersonToolTip(scene->data, person), Names(scene->data, ties.chooses),
+               Names(scene->data, ties.rejects), Names(scene->data, ties.chosenBy),
+               Names(scene->data, ties.rejectedBy)));
 }
 
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {

@@ -29,6 +29,7 @@ class SociogramWindow : public QWidget {
   // Up to this group size the target layout is computed on the GUI thread, well within a frame;
   // bigger groups and the free layout are computed on another thread.
   static constexpr int kInlineGroupSize = 2000;
+  static constexpr int kInlineGroupSizeWithSuggestions = 500;
 
   // Follows the given tables and count field, which must outlive the window.
   SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);

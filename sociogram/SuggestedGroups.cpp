@@ -132,7 +132,8 @@ std::vector<std::string> SuggestedGroupLines(const SociogramData& data, const Su
   const double roundedQ = std::round(suggestion.modularity * 100) / 100;
   std::vector<std::string> lines = {
       Ansi("Запропоновані групи (лише пропозиція методу Лувена, модулярність Q = ") +
-      FloatToStr(roundedQ, decimalSeparator) + "): " + IntToStr(static_cast<long long>(suggestion.groups.size()))};
+      FloatToStr(roundedQ, decimalSeparator) +
+      "): " + IntToStr(static_cast<long long>(suggestion.groups.size()))};
   for (size_t i = 0; i < suggestion.groups.size(); ++i) {
     lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " +
                     JoinedPersonLabels(data, suggestion.groups[i], ", "));

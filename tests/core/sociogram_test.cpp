@@ -1,3 +1,5 @@
+#include "sociogram/Sociogram.h"
+
 #include <cmath>
 #include <random>
 #include <tuple>
@@ -5,7 +7,6 @@
 #include "TestSupport.h"
 #include "platform/core/Convert.h"
 #include "report/Figures.h"
-#include "sociogram/Sociogram.h"
 #include "sociogram/SociogramLayout.h"
 #include "sociogram/SuggestedGroups.h"
 
@@ -58,7 +59,8 @@ TEST(SociogramTies, WorkedExample) {
 TEST(SociogramTies, AsymmetricMarksDiagonalAndOtherTexts) {
   // 1 chooses 2 (unanswered); 3 rejects 1 (unanswered); 2 chooses 4, who rejects 2 back; 4 marks
   // itself; 3 gives 4 a text that is no mark; a mark beyond n is outside the group.
-  CellTable matrix = Marked(4, {{1, 2, "+"}, {3, 1, "-"}, {2, 4, "+"}, {4, 2, "-"}, {4, 4, "+"}, {3, 4, "x"}});
+  CellTable matrix =
+      Marked(4, {{1, 2, "+"}, {3, 1, "-"}, {2, 4, "+"}, {4, 2, "-"}, {4, 4, "+"}, {3, 4, "x"}});
   matrix.SetCells(5, 1, "+");
   const std::vector<std::tuple<int, int, TieKind>> expected = {
       {0, 1, TieKind::Choice}, {1, 3, TieKind::ChoiceAnsweredByRejection}, {2, 0, TieKind::Rejection}};
@@ -114,7 +116,8 @@ TEST(SociogramLayout, NoTwoPersonsOverlapAndTheSameTestGivesTheSamePicture) {
                                                layout.positions[p].y - layout.positions[q].y));
       }
     EXPECT_GE(nearest, 2 * kPersonRadius + 4);
-    for (int p = 0; p < n; ++p) EXPECT_LE(std::hypot(layout.positions[p].x, layout.positions[p].y), layout.extent);
+    for (int p = 0; p < n; ++p)
+      EXPECT_LE(std::hypot(layout.positions[p].x, layout.positions[p].y), layout.extent);
 
     const SociogramLayout same = TargetLayout(data);
     const SociogramLayout free1 = ForceLayout(data, layout), free2 = ForceLayout(data, same);
@@ -134,7 +137,8 @@ TEST(SociogramLayout, SweepsBringMutualPartnersTogether) {
   const SociogramData data = DataOf(Marked(4, {{1, 3, "+"}, {3, 1, "+"}, {2, 4, "+"}, {4, 2, "+"}}), 4);
   const SociogramLayout layout = TargetLayout(data);
   auto distance = [&](int p, int q) {
-    return std::hypot(layout.positions[p].x - layout.positions[q].x, layout.positions[p].y - layout.positions[q].y);
+    return std::hypot(layout.positions[p].x - layout.positions[q].x,
+                      layout.positions[p].y - layout.positions[q].y);
   };
   const double opposite = 2 * layout.rings[0].radius;
   ASSERT_EQ(layout.rings[0].count, 4);
@@ -175,9 +179,9 @@ TEST(SociogramSubgroups, ListLinesNameGroupsLeadersPairsAndTheUnconnected) {
   example.matrix.SetCells(1, 3, "+");  // 3 now chooses 1 back: 1, 2, 3 all choose each other
   example.matrix.SetCells(3, 1, "+");
   const std::vector<std::string> lines = SubgroupListLines(example.matrix, example.roster, 3);
-  const std::vector<std::string> expected = {
-      Ansi("Групи взаємних виборів (3 і більше): 1"), Ansi("  1. Перший, Другий, Третій; лідер: Перший"),
-      Ansi("Взаємні пари: 0"), Ansi("Без взаємних виборів: 0")};
+  const std::vector<std::string> expected = {Ansi("Групи взаємних виборів (3 і більше): 1"),
+                                             Ansi("  1. Перший, Другий, Третій; лідер: Перший"),
+                                             Ansi("Взаємні пари: 0"), Ansi("Без взаємних виборів: 0")};
   EXPECT_EQ(lines, expected);
 
   EXPECT_EQ(SubgroupListLines(example.matrix, example.roster, 1),

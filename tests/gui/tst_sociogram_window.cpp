@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <random>
@@ -55,7 +55,9 @@ int CountPixels(const QImage& image, QRgb colour) {
   return count;
 }
 
-QImage ViewPicture() { return SociogramForm->View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage ViewPicture() {
+  return SociogramForm->View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -159,7 +161,8 @@ class TestSociogramWindow : public QObject {
     QVERIFY(!panel.contains(QStringLiteral("Запропоновані групи")));
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
-    QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(QStringLiteral("лише пропозиція методу Лувена")));
+    QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(
+        QStringLiteral("лише пропозиція методу Лувена")));
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
   }
@@ -195,7 +198,9 @@ class TestSociogramWindow : public QObject {
     const auto after = SociogramForm->View->Scene()->layout.positions;
     QVERIFY(after[0].x != before[0].x || after[0].y != before[0].y);
     SociogramForm->FitCommand->trigger();
-    for (int p = 0; p < 3; ++p) QVERIFY(SociogramForm->View->viewport()->rect().contains(SociogramForm->View->ViewportPointOf(p).toPoint()));
+    for (int p = 0; p < 3; ++p)
+      QVERIFY(SociogramForm->View->viewport()->rect().contains(
+          SociogramForm->View->ViewportPointOf(p).toPoint()));
     SociogramForm->FreeLayoutToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
   }
