@@ -5,6 +5,7 @@
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
 #include "roster/Unit3.h"
+#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Unit1.h"
 
 namespace {
@@ -26,9 +27,12 @@ void CreateForms() {
   Form4 = new TForm4;
   Form5 = new TForm5;
   Form6 = new TForm6;
+  // Follows the tables of the main and roster windows: to be deleted before them.
+  SociogramForm = new SociogramWindow(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), Form2->Edit1);
 }
 
 void DestroyForms() {
+  DeleteForm(SociogramForm);
   DeleteForm(Form6);
   DeleteForm(Form5);
   DeleteForm(Form4);

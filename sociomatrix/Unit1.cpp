@@ -9,6 +9,7 @@
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
+#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 
 TForm1* Form1 = nullptr;
@@ -56,11 +57,13 @@ void TForm1::CreateMenu() {
   N4 = item("N4", QStringLiteral("Допомога"));
   N5 = item("N5", QStringLiteral("Справка"));
   N6 = item("N6", QStringLiteral("Про програму"));
+  SociogramItem = item("SociogramItem", QStringLiteral("Соціограма"));
+  SociogramItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
   for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
   for (TMenuItem* command : {N7, N8, N14}) N1->Add(command);
   N2->Add(N12);
-  for (TMenuItem* command : {N13, N15}) N3->Add(command);
+  for (TMenuItem* command : {N13, N15, SociogramItem}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
 
   auto* layout = new QVBoxLayout(this);
@@ -77,6 +80,7 @@ void TForm1::ConnectHandlers() {
   N12->OnClick = [this] { N12Click(); };
   N13->OnClick = [this] { N13Click(); };
   N15->OnClick = [this] { N15Click(); };
+  SociogramItem->OnClick = [this] { SociogramItemClick(); };
   N5->OnClick = [this] { N5Click(); };
   N6->OnClick = [this] { N6Click(); };
   StringGrid1->OnClick = [this] { StringGrid1Click(); };
@@ -103,6 +107,8 @@ void TForm1::N12Click() { Form2->ShowModal(); }
 void TForm1::N13Click() { ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text()); }
 
 void TForm1::N15Click() { Form4->ShowModal(); }
+
+void TForm1::SociogramItemClick() { SociogramForm->ShowBeside(this); }
 
 void TForm1::N5Click() { Form5->ShowModal(); }
 

@@ -31,6 +31,7 @@ class TForm1 : public TForm {
   TMenuItem* N4 = nullptr;
   TMenuItem* N5 = nullptr;
   TMenuItem* N6 = nullptr;
+  TMenuItem* SociogramItem = nullptr;  // "Звіт" -> "Соціограма", Ctrl+G
   std::unique_ptr<TSaveDialog> SaveDialog1;
 
   // "Очистити таблицю": empties columns 0 .. n + 3 of the sociomatrix.
@@ -46,6 +47,8 @@ class TForm1 : public TForm {
   void N13Click();
   // "Створити звіт": shows the report window.
   void N15Click();
+  // "Соціограма": shows the sociogram window beside this one (not modal).
+  void SociogramItemClick();
   // "Справка" and "Про програму": show the help and the about window.
   void N5Click();
   void N6Click();

@@ -291,4 +291,14 @@ void CellTable::ForEachInCol(int col, const std::function<void(int, const std::s
 
 void CellTable::Notify() const {
   if (m_changed) m_changed();
+  for (const auto& [id, listener] : m_listeners) listener();
+}
+
+int CellTable::AddChangeListener(std::function<void()> listener) {
+  m_listeners.emplace_back(m_nextListenerId, std::move(listener));
+  return m_nextListenerId++;
+}
+
+void CellTable::RemoveChangeListener(int id) {
+  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
 }

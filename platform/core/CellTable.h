@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The data and state of a string grid: text cells addressed by (column, row) from 0, sizes, fixed
@@ -77,6 +78,11 @@ class CellTable {
   // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
   // that changes nothing stays silent. The grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+  // Further listeners, called after the one above in the order added, for views that follow the
+  // table (the sociogram). The returned id removes the listener again; a listener must be removed
+  // before its owner dies.
+  int AddChangeListener(std::function<void()> listener);
+  void RemoveChangeListener(int id);
 
  private:
   struct Entry {
@@ -126,4 +132,6 @@ class CellTable {
   int m_anchorCol = 1;
   int m_anchorRow = 1;
   std::function<void()> m_changed;
+  std::vector<std::pair<int, std::function<void()>>> m_listeners;
+  int m_nextListenerId = 1;
 };

@@ -245,4 +245,17 @@ TEST(CellTable, CallsThatChangeNothingStaySilent) {
   }
 }
 
+TEST(CellTable, FurtherListenersHearChangesUntilRemoved) {
+  CellTable table;
+  std::string heard;
+  table.SetChangeListener([&] { heard += "g"; });
+  const int first = table.AddChangeListener([&] { heard += "1"; });
+  table.AddChangeListener([&] { heard += "2"; });
+  table.SetCells(1, 1, "+");
+  EXPECT_EQ(heard, "g12");
+  table.RemoveChangeListener(first);
+  table.SetCells(1, 1, "-");
+  EXPECT_EQ(heard, "g12g2");
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 # double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
 # report, export. The export must equal the expected file byte for byte, and the program must have
 # written nothing else: its home folder stays empty and nothing is left beside the export.
-# Screenshots of the main window and of the report window are left in the current folder.
+# Screenshots of the main window, of the sociogram window and of the report window are left in the
+# current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
 # With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
 # is in the windows' own (logical) pixels and is scaled here.
@@ -147,9 +148,19 @@ for ((i = 0; i < ${#marks[@]}; i += 3)); do
 done
 
 # "Звіт" -> "Розрахувати тест".
-menu_command 2 0 2
+menu_command 2 0 3
 expect_windows "$main"
 screenshot "$main" "${shots}_main.png"
+
+# "Звіт" -> "Соціограма": the sociogram window, not modal, beside the main window; its picture is
+# kept as a screenshot.
+menu_command 2 2 3
+sociogram=$(wait_window "Соціограма")
+expect_windows "$main" "$sociogram"
+sleep 0.5
+screenshot "$sociogram" "${shots}_sociogram.png"
+close_window "$sociogram"
+wait_window_gone "$sociogram"
 
 # The diagonal of five persons is blacked out, also under a mark, and nothing beyond it.
 for d in 1 4 5; do
@@ -158,7 +169,7 @@ done
 ! cell_is_black 6 6 || fail "cell (6, 6), a tally cell, is black"
 
 # "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
-menu_command 2 1 2
+menu_command 2 1 3
 report=$(wait_window "Звіт")
 expect_windows "$main" "$report"
 screenshot "$report" "${shots}_report.png"

@@ -141,7 +141,7 @@ class TestMainWindow : public QObject {
         {{"N1", "Файл"},
          {{"N7", "Очистити таблицю"}, {"N8", "Зберегти тест в тхт файл"}, {"N14", "Вихід з програми"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
-        {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}}},
+        {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
@@ -156,7 +156,8 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        QVERIFY(items[j]->shortcut().isEmpty());
+        const bool sociogram = items[j]->objectName() == QStringLiteral("SociogramItem");
+        QCOMPARE(items[j]->shortcut(), sociogram ? QKeySequence(Qt::CTRL | Qt::Key_G) : QKeySequence());
         QVERIFY(!items[j]->isSeparator());
         QVERIFY(items[j]->isEnabled());
       }

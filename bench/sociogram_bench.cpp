@@ -1,0 +1,191 @@
+// The sociogram at the sizes the program allows: layouts, subgroups, the GUI thread's share of a
+// mark step, the first paint of the window's view, the background image of ties, and the PDF
+// export. Random groups in which each person gives about five "+" and three "-" (at the largest
+// group about 370 000 ties).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "BenchSupport.h"
+#include "platform/core/Convert.h"
+#include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramView.h"
+#include "sociomatrix/Sociomatrix.h"
+
+namespace {
+
+struct Group {
+  CellTable marks;
+  CellTable roster;
+};
+
+// One group per size, made once.
+const Group& GroupOf(int n) {
+  static std::map<int, std::unique_ptr<Group>> groups;
+  auto& group = groups[n];
+  if (!group) {
+    group = std::make_unique<Group>();
+    std::mt19937 random(static_cast<unsigned>(n));
+    for (int giver = 1; giver <= n; ++giver) {
+      group->roster.SetCells(0, giver, "sgt");
+      group->roster.SetCells(1, giver, "Person-" + IntToStr(giver) + " A.B.");
+      for (int mark = 0; mark < 8; ++mark) {
+        // Mostly near neighbours, as a company's platoons choose among themselves.
+        const int reach = std::min(n - 1, 40);
+        const int receiver = (giver - 1 + 1 + static_cast<int>(random() % reach)) % n + 1;
+        if (receiver != giver) group->marks.SetCells(receiver, giver, mark < 5 ? "+" : "-");
+      }
+    }
+  }
+  return *group;
+}
+
+std::shared_ptr<const SociogramScene> SceneOf(int n) {
+  static std::map<int, std::shared_ptr<const SociogramScene>> scenes;
+  auto& scene = scenes[n];
+  if (!scene) {
+    const Group& group = GroupOf(n);
+    scene = std::make_shared<SociogramScene>(
+        BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
+  }
+  return scene;
+}
+
+void ReportPeakMemory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void BM_TargetLayout(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const SociogramData data = SceneOf(n)->data;
+  for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data, 4));
+  state.counters["ties"] = static_cast<double>(data.ties.size());
+}
+BENCHMARK(BM_TargetLayout)
+    ->Arg(150)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kMaxGroupSize)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MaximalCliques(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const SociogramData data = SceneOf(n)->data;
+  for (auto _ : state) benchmark::DoNotOptimize(FindSubgroups(data));
+}
+BENCHMARK(BM_MaximalCliques)->Arg(150)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+
+void BM_SuggestedGroups(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const SociogramData data = SceneOf(n)->data;
+  for (auto _ : state) benchmark::DoNotOptimize(SuggestGroups(data));
+}
+BENCHMARK(BM_SuggestedGroups)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What a mark step costs the GUI thread: the copy of the marks handed to the computation.
+void BM_MarkStepOnGuiThread(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Group& group = GroupOf(n);
+  for (auto _ : state) benchmark::DoNotOptimize(CopySociogramInput(group.marks, group.roster, n));
+}
+BENCHMARK(BM_MarkStepOnGuiThread)->Arg(150)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+
+// The whole computation of a picture from the tables (off the GUI thread above 2 000 persons).
+void BM_SceneFromTables(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Group& group = GroupOf(n);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+
+void BM_FreeLayout(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto scene = SceneOf(n);
+  for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data, scene->layout));
+}
+BENCHMARK(BM_FreeLayout)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Layout and first paint of the view in a 1280 x 1024 window. At the largest group this is what
+// shows the persons; the ties' image is painted on another thread (BM_TieImage).
+void BM_LayoutAndFirstPaint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Group& group = GroupOf(n);
+  QImage image(1280, 1024, QImage::Format_RGB32);
+  for (auto _ : state) {
+    auto view = std::make_unique<SociogramView>();
+    view->resize(1280, 1024);
+    const SociogramInput input = CopySociogramInput(group.marks, group.roster, n);
+    if (n > 2000) state.PauseTiming();  // computed off the GUI thread; timed in BM_SceneFromTables
+    auto scene = std::make_shared<const SociogramScene>(BuildSociogramScene(input, false));
+    if (n > 2000) state.ResumeTiming();
+    view->SetScene(scene);
+    view->viewport()->render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+    state.PauseTiming();  // the view waits for its image of ties when it goes
+    view.reset();
+    state.ResumeTiming();
+  }
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_LayoutAndFirstPaint)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+
+// The repaint after the pointer moved from one person onto the next: the two persons' areas.
+void BM_HoverRepaint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  SociogramView view;
+  view.resize(1280, 1024);
+  view.SetScene(SceneOf(n));
+  QImage image(1280, 1024, QImage::Format_RGB32);
+  SociogramPaintOptions options;
+  for (auto _ : state) {
+    const QRegion area = QRegion(view.PersonArea(options.hovered < 0 ? 0 : options.hovered));
+    options.hovered = (options.hovered + 1) % n;
+    view.SetOptions(options);
+    view.viewport()->render(&image, QPoint(), area + QRegion(view.PersonArea(options.hovered)));
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_HoverRepaint)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// The background job of the largest group: every tie painted into the view's image.
+void BM_TieImage(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto scene = SceneOf(n);
+  QImage image(1280, 1024, QImage::Format_ARGB32_Premultiplied);
+  const double extent = scene->layout.extent + 60;
+  const double zoom = 1024 / (2 * extent);
+  for (auto _ : state) {
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(640, 512);
+    painter.scale(zoom, zoom);
+    PaintSociogramTies(painter, *scene, SociogramPaintOptions{}, 1 / zoom,
+                       QRectF(-extent, -extent, 2 * extent, 2 * extent));
+  }
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_TieImage)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+
+void BM_PdfExport(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto scene = SceneOf(n);
+  const std::string path = QDir::temp().filePath(QStringLiteral("sociogram_bench.pdf")).toStdString();
+  for (auto _ : state) WriteSociogramPdf(path, *scene, SociogramPaintOptions{});
+  QFile::remove(QString::fromStdString(path));
+}
+BENCHMARK(BM_PdfExport)->Arg(150)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+OFFSCREEN_BENCHMARK_MAIN()

@@ -1,0 +1,266 @@
+#include "sociogram/Sociogram.h"
+
+#include <algorithm>
+
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+const std::string kChoice = "+";
+const std::string kRejection = "-";
+
+bool IsMark(const std::string& text) { return text == kChoice || text == kRejection; }
+
+// The kind of the tie that mark `given` (from the row's person) and `answer` (back from the
+// column's person) make, and whether this side of the pair reports it: a pair met from both sides
+// is reported once.
+bool TieOfMarks(const std::string& given, const std::string& answer, bool giverFirst, TieKind& kind) {
+  const bool choice = given == kChoice;
+  if (!IsMark(answer)) {
+    kind = choice ? TieKind::Choice : TieKind::Rejection;
+    return true;
+  }
+  if (answer == given) {
+    kind = choice ? TieKind::MutualChoice : TieKind::MutualRejection;
+    return giverFirst;
+  }
+  kind = TieKind::ChoiceAnsweredByRejection;
+  return choice;
+}
+
+// The sorted neighbours of each person in the mutual-choice graph.
+std::vector<std::vector<int>> MutualChoiceNeighbours(int personCount, const std::vector<Tie>& ties) {
+  std::vector<std::vector<int>> neighbours(static_cast<size_t>(personCount));
+  for (const Tie& tie : ties) {
+    if (tie.kind != TieKind::MutualChoice) continue;
+    neighbours[tie.from].push_back(tie.to);
+    neighbours[tie.to].push_back(tie.from);
+  }
+  for (auto& list : neighbours) std::sort(list.begin(), list.end());
+  return neighbours;
+}
+
+std::vector<int> Intersection(const std::vector<int>& a, const std::vector<int>& b) {
+  std::vector<int> result;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(result));
+  return result;
+}
+
+// Bron-Kerbosch with the Tomita pivot: reports every maximal clique that extends `clique` by
+// persons of `candidates` and by none of `excluded`.
+class CliqueSearch {
+ public:
+  explicit CliqueSearch(const std::vector<std::vector<int>>& neighbours) : m_neighbours(neighbours) {}
+
+  void Extend(std::vector<int>& clique, std::vector<int> candidates, std::vector<int> excluded) {
+    if (candidates.empty()) {
+      if (excluded.empty()) m_found.push_back(clique);
+      return;
+    }
+    const int pivot = Pivot(candidates, excluded);
+    std::vector<int> outsidePivot;
+    std::set_difference(candidates.begin(), candidates.end(), m_neighbours[pivot].begin(),
+                        m_neighbours[pivot].end(), std::back_inserter(outsidePivot));
+    for (int person : outsidePivot) {
+      clique.push_back(person);
+      Extend(clique, Intersection(candidates, m_neighbours[person]),
+             Intersection(excluded, m_neighbours[person]));
+      clique.pop_back();
+      candidates.erase(std::lower_bound(candidates.begin(), candidates.end(), person));
+      excluded.insert(std::lower_bound(excluded.begin(), excluded.end(), person), person);
+    }
+  }
+
+  std::vector<std::vector<int>>& Found() { return m_found; }
+
+ private:
+  // The person of candidates and excluded with the most neighbours among the candidates.
+  int Pivot(const std::vector<int>& candidates, const std::vector<int>& excluded) const {
+    int best = candidates.front();
+    size_t bestCount = 0;
+    for (const auto* set : {&candidates, &excluded}) {
+      for (int person : *set) {
+        const size_t count = Intersection(candidates, m_neighbours[person]).size();
+        if (count > bestCount) {
+          best = person;
+          bestCount = count;
+        }
+      }
+    }
+    return best;
+  }
+
+  const std::vector<std::vector<int>>& m_neighbours;
+  std::vector<std::vector<int>> m_found;
+};
+
+std::vector<std::vector<int>> MaximalCliques(const std::vector<std::vector<int>>& neighbours) {
+  CliqueSearch search(neighbours);
+  // One search per person over its later neighbours keeps each search small on a sparse graph.
+  for (int person = 0; person < static_cast<int>(neighbours.size()); ++person) {
+    if (neighbours[person].empty()) continue;
+    std::vector<int> later, earlier;
+    for (int other : neighbours[person]) (other > person ? later : earlier).push_back(other);
+    std::vector<int> clique = {person};
+    search.Extend(clique, std::move(later), std::move(earlier));
+  }
+  auto& cliques = search.Found();
+  for (auto& clique : cliques) std::sort(clique.begin(), clique.end());
+  std::sort(cliques.begin(), cliques.end(),
+            [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+  return std::move(cliques);
+}
+
+// In a clique every member is chosen by all the others, so the "+" from inside are equal for
+// all: the leader is the member most chosen in the whole group, then the lower number.
+int LeaderOf(const std::vector<int>& members, const GroupFigures& figures) {
+  int best = members.front();
+  for (int person : members) {
+    if (figures.persons[person].choicesReceived > figures.persons[best].choicesReceived) best = person;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n) {
+  std::vector<Tie> ties;
+  for (int giver = 1; giver <= n; ++giver) {
+    sociomatrix.ForEachInRow(giver, [&](int receiver, const std::string& mark) {
+      if (receiver < 1 || receiver > n || receiver == giver || !IsMark(mark)) return;
+      TieKind kind;
+      if (!TieOfMarks(mark, sociomatrix.Cells(giver, receiver), giver < receiver, kind)) return;
+      const bool chooserGave = kind != TieKind::ChoiceAnsweredByRejection || mark == kChoice;
+      ties.push_back(chooserGave ? Tie{giver - 1, receiver - 1, kind} : Tie{receiver - 1, giver - 1, kind});
+    });
+  }
+  return ties;
+}
+
+SociogramData BuildSociogramData(const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
+  return BuildSociogramData(CopySociogramInput(sociomatrix, roster, groupSize));
+}
+
+SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
+  SociogramInput input;
+  input.groupSize = groupSize;
+  if (groupSize < 2) return input;
+  for (int row = 1; row <= groupSize; ++row) {
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (col >= 1 && col <= groupSize && col != row && IsMark(text))
+        input.marks.push_back({row, col, text == kChoice});
+    });
+  }
+  input.ranks.reserve(groupSize);
+  input.names.reserve(groupSize);
+  for (int row = 1; row <= groupSize; ++row) {
+    input.ranks.push_back(roster.Cells(0, row));
+    input.names.push_back(roster.Cells(1, row));
+  }
+  return input;
+}
+
+SociogramData BuildSociogramData(const SociogramInput& input) {
+  SociogramData data;
+  data.groupSize = input.groupSize;
+  if (input.groupSize < 2) return data;
+  // The figures are computed from a table, in the one place the report uses too.
+  CellTable marks;
+  for (const MarkEntry& mark : input.marks)
+    marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
+  data.figures = FiguresFromMarks(marks, input.groupSize);
+  data.ties = TiesFromMarks(marks, input.groupSize);
+  data.ranks = input.ranks;
+  data.names = input.names;
+  return data;
+}
+
+std::string PersonLabel(const SociogramData& data, int person) {
+  const std::string& name = data.names[person];
+  return name.empty() ? Ansi("№ ") + IntToStr(person + 1) : name;
+}
+
+std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons,
+                               const char* separator) {
+  std::string text;
+  for (size_t i = 0; i < persons.size(); ++i) {
+    if (i > 0) text += separator;
+    text += PersonLabel(data, persons[i]);
+  }
+  return text;
+}
+
+PersonTies TiesOfPerson(const std::vector<Tie>& ties, int person) {
+  PersonTies result;
+  for (const Tie& tie : ties) {
+    if (tie.from != person && tie.to != person) continue;
+    const bool outgoing = tie.from == person;
+    const int other = outgoing ? tie.to : tie.from;
+    switch (tie.kind) {
+      case TieKind::Choice:
+        (outgoing ? result.chooses : result.chosenBy).push_back(other);
+        break;
+      case TieKind::Rejection:
+        (outgoing ? result.rejects : result.rejectedBy).push_back(other);
+        break;
+      case TieKind::MutualChoice:
+        result.chooses.push_back(other);
+        result.chosenBy.push_back(other);
+        break;
+      case TieKind::MutualRejection:
+        result.rejects.push_back(other);
+        result.rejectedBy.push_back(other);
+        break;
+      case TieKind::ChoiceAnsweredByRejection:
+        (outgoing ? result.chooses : result.rejects).push_back(other);
+        (outgoing ? result.rejectedBy : result.chosenBy).push_back(other);
+        break;
+    }
+  }
+  for (auto* list : {&result.chooses, &result.rejects, &result.chosenBy, &result.rejectedBy}) {
+    std::sort(list->begin(), list->end());
+  }
+  return result;
+}
+
+Subgroups FindSubgroups(const SociogramData& data) {
+  const int personCount = data.PersonCount();
+  const auto neighbours = MutualChoiceNeighbours(personCount, data.ties);
+  Subgroups subgroups;
+  for (auto& members : MaximalCliques(neighbours)) {
+    const int leader = LeaderOf(members, data.figures);
+    (members.size() >= 3 ? subgroups.cliques : subgroups.pairs)
+        .push_back(Subgroup{std::move(members), leader});
+  }
+  for (int person = 0; person < personCount; ++person) {
+    if (neighbours[person].empty()) subgroups.unconnected.push_back(person);
+  }
+  return subgroups;
+}
+
+std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subgroups& subgroups) {
+  if (data.PersonCount() < 2) return {Ansi("Немає групи щонайменше з двох осіб.")};
+  std::vector<std::string> lines;
+  lines.push_back(Ansi("Групи взаємних виборів (3 і більше): ") +
+                  IntToStr(static_cast<long long>(subgroups.cliques.size())));
+  for (size_t i = 0; i < subgroups.cliques.size(); ++i) {
+    const Subgroup& clique = subgroups.cliques[i];
+    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " +
+                    JoinedPersonLabels(data, clique.members, ", ") + Ansi("; лідер: ") +
+                    PersonLabel(data, clique.leader));
+  }
+  lines.push_back(Ansi("Взаємні пари: ") + IntToStr(static_cast<long long>(subgroups.pairs.size())));
+  for (const auto& pair : subgroups.pairs)
+    lines.push_back("  " + JoinedPersonLabels(data, pair.members, " - "));
+  lines.push_back(Ansi("Без взаємних виборів: ") +
+                  IntToStr(static_cast<long long>(subgroups.unconnected.size())));
+  for (int person : subgroups.unconnected) lines.push_back("  " + PersonLabel(data, person));
+  return lines;
+}
+
+std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster,
+                                           int groupSize) {
+  const SociogramData data = BuildSociogramData(sociomatrix, roster, groupSize);
+  return SubgroupListLines(data, FindSubgroups(data));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSize>
+#include <string>
+
+#include "sociogram/SociogramPainter.h"
+
+class QPainter;
+class QRectF;
+
+// The sociogram as files. Each file is written atomically: on any failure the file that was there
+// stays as it was and nothing half-written is left. Throws PlatformError "Cannot create file
+// "<full path>". <reason>" or "Stream write error".
+
+// The largest picture side offered, so that a picture's pixels stay within a few hundred megabytes.
+inline constexpr int kMaxPictureSide = 8000;
+
+// A PNG picture of the given size (each side 1 .. kMaxPictureSide) with its legend.
+void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options, QSize size);
+// An SVG drawing; every person is one circle element.
+void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options);
+// A vector PDF page, A4 landscape, as PaintSociogramPage draws it.
+void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options);
+
+// A page: the title "Соціограма", today's date, the number of persons, then the picture with its
+// legend. For PDF and print.
+void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramScene& scene,
+                        const SociogramPaintOptions& options);

@@ -1,0 +1,225 @@
+#include "sociogram/SociogramLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kRingCount = 5;
+
+// Ties as adjacency lists in one array (compressed rows): neighbours of p are
+// targets[offsets[p] .. offsets[p + 1]).
+struct Adjacency {
+  std::vector<int> offsets;
+  std::vector<int> targets;
+};
+
+Adjacency AdjacencyOf(int personCount, const std::vector<Tie>& ties) {
+  Adjacency adjacency;
+  adjacency.offsets.assign(static_cast<size_t>(personCount) + 1, 0);
+  for (const Tie& tie : ties) {
+    ++adjacency.offsets[tie.from + 1];
+    ++adjacency.offsets[tie.to + 1];
+  }
+  for (int p = 0; p < personCount; ++p) adjacency.offsets[p + 1] += adjacency.offsets[p];
+  adjacency.targets.resize(adjacency.offsets.back());
+  std::vector<int> fill(adjacency.offsets.begin(), adjacency.offsets.end() - 1);
+  for (const Tie& tie : ties) {
+    adjacency.targets[fill[tie.from]++] = tie.to;
+    adjacency.targets[fill[tie.to]++] = tie.from;
+  }
+  return adjacency;
+}
+
+std::vector<Ring> RingsFor(const std::vector<std::vector<int>>& members) {
+  std::vector<Ring> rings(kRingCount);
+  double radius = 0;
+  for (int i = 0; i < kRingCount; ++i) {
+    const int count = static_cast<int>(members[i].size());
+    const double needed = count * kPersonSpacing / (2 * std::numbers::pi);
+    radius = std::max(radius + kRingGap, needed);
+    rings[i] = Ring{static_cast<Status>(4 - i), radius, count};
+  }
+  return rings;
+}
+
+// Spreads a ring's persons evenly in their order, starting at the top.
+void PlaceRing(const std::vector<int>& order, double radius, std::vector<double>& angles,
+               std::vector<WorldPoint>& positions) {
+  const double step = 2 * std::numbers::pi / std::max<size_t>(order.size(), 1);
+  for (size_t slot = 0; slot < order.size(); ++slot) {
+    const double angle = -std::numbers::pi / 2 + slot * step;
+    angles[order[slot]] = angle;
+    positions[order[slot]] = {radius * std::cos(angle), radius * std::sin(angle)};
+  }
+}
+
+// Orders a ring by the mean direction of each person's neighbours; a person without ties keeps
+// its direction. Equal keys keep their order, so the result is deterministic.
+void SweepRing(std::vector<int>& order, const Adjacency& adjacency, const std::vector<double>& angles) {
+  std::vector<std::pair<double, int>> keyed;
+  keyed.reserve(order.size());
+  for (int person : order) {
+    double sx = 0, sy = 0;
+    for (int i = adjacency.offsets[person]; i < adjacency.offsets[person + 1]; ++i) {
+      sx += std::cos(angles[adjacency.targets[i]]);
+      sy += std::sin(angles[adjacency.targets[i]]);
+    }
+    double key = (sx == 0 && sy == 0) ? angles[person] : std::atan2(sy, sx);
+    // Directions from the top, clockwise, as the slots are numbered.
+    key = std::fmod(key + std::numbers::pi / 2 + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    keyed.emplace_back(key, person);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
+}
+
+// A ring's persons in breadth-first order of their ties within the ring, from the lowest number
+// on: persons tied to each other start side by side, which sweeps alone cannot reach when two
+// partners sit opposite each other.
+void OrderByTiesWithinRing(std::vector<int>& members, const Adjacency& adjacency,
+                           const std::vector<int>& ringOf, int ring) {
+  std::vector<int> order;
+  order.reserve(members.size());
+  std::vector<char> placed(ringOf.size(), 0);
+  for (int start : members) {
+    if (placed[start]) continue;
+    placed[start] = 1;
+    order.push_back(start);
+    for (size_t next = order.size() - 1; next < order.size(); ++next) {
+      const int person = order[next];
+      for (int i = adjacency.offsets[person]; i < adjacency.offsets[person + 1]; ++i) {
+        const int other = adjacency.targets[i];
+        if (ringOf[other] != ring || placed[other]) continue;
+        placed[other] = 1;
+        order.push_back(other);
+      }
+    }
+  }
+  members = std::move(order);
+}
+
+}  // namespace
+
+SociogramLayout TargetLayout(const SociogramData& data, int sweeps) {
+  const int personCount = data.PersonCount();
+  std::vector<std::vector<int>> members(kRingCount);
+  for (int p = 0; p < personCount; ++p) members[RingIndex(data.figures.persons[p].status)].push_back(p);
+
+  const Adjacency adjacency = AdjacencyOf(personCount, data.ties);
+  std::vector<int> ringOf(personCount);
+  for (int i = 0; i < kRingCount; ++i)
+    for (int p : members[i]) ringOf[p] = i;
+  SociogramLayout layout;
+  layout.rings = RingsFor(members);
+  layout.positions.resize(personCount);
+  std::vector<double> angles(personCount, 0);
+  for (int i = 0; i < kRingCount; ++i) {
+    OrderByTiesWithinRing(members[i], adjacency, ringOf, i);
+    PlaceRing(members[i], layout.rings[i].radius, angles, layout.positions);
+  }
+
+  for (int sweep = 0; sweep < sweeps; ++sweep) {
+    for (int step = 0; step < kRingCount; ++step) {
+      const int ring = sweep % 2 == 0 ? step : kRingCount - 1 - step;
+      SweepRing(members[ring], adjacency, angles);
+      PlaceRing(members[ring], layout.rings[ring].radius, angles, layout.positions);
+    }
+  }
+  layout.extent = layout.rings.back().radius + kPersonRadius;
+  return layout;
+}
+
+namespace {
+
+// Pushes apart persons closer than `reach`, looking only at the grid cells around each person.
+void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
+           std::vector<WorldPoint>& shift) {
+  std::unordered_map<long long, std::vector<int>> cells;
+  auto cellOf = [reach](double v) { return static_cast<long long>(std::floor(v / reach)); };
+  auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+  for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+    cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
+  }
+  for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+    const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
+    for (long long dx = -1; dx <= 1; ++dx) {
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto it = cells.find(key(cx + dx, cy + dy));
+        if (it == cells.end()) continue;
+        for (int q : it->second) {
+          if (q == p) continue;
+          double vx = positions[p].x - positions[q].x, vy = positions[p].y - positions[q].y;
+          double distance = std::hypot(vx, vy);
+          if (distance >= reach) continue;
+          if (distance < 1e-6) {  // coincident: part them in a direction fixed by their numbers
+            vx = (p < q) ? 1 : -1;
+            vy = 0;
+            distance = 1e-6;
+          }
+          const double force = ideal * ideal / distance;
+          shift[p].x += vx / distance * force;
+          shift[p].y += vy / distance * force;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+SociogramLayout ForceLayout(const SociogramData& data, const SociogramLayout& start) {
+  SociogramLayout layout;
+  layout.positions = start.positions;
+  const int personCount = data.PersonCount();
+  const double ideal = kPersonSpacing * 1.5;
+  const int steps = personCount <= 2000 ? 120 : 40;
+  double temperature = std::max(start.extent / 8, ideal);
+  for (int step = 0; step < steps; ++step) {
+    std::vector<WorldPoint> shift(personCount);
+    Repel(layout.positions, ideal, 3 * ideal, shift);
+    for (const Tie& tie : data.ties) {
+      const WorldPoint& a = layout.positions[tie.from];
+      const WorldPoint& b = layout.positions[tie.to];
+      const double vx = a.x - b.x, vy = a.y - b.y;
+      const double distance = std::max(std::hypot(vx, vy), 1e-6);
+      const double force = distance * distance / ideal;
+      shift[tie.from].x -= vx / distance * force;
+      shift[tie.from].y -= vy / distance * force;
+      shift[tie.to].x += vx / distance * force;
+      shift[tie.to].y += vy / distance * force;
+    }
+    for (int p = 0; p < personCount; ++p) {
+      const double length = std::max(std::hypot(shift[p].x, shift[p].y), 1e-9);
+      const double move = std::min(length, temperature);
+      layout.positions[p].x += shift[p].x / length * move;
+      layout.positions[p].y += shift[p].y / length * move;
+    }
+    temperature *= 0.95;
+  }
+  // Centre the picture and measure it.
+  double cx = 0, cy = 0;
+  for (const auto& p : layout.positions) cx += p.x, cy += p.y;
+  cx /= std::max(personCount, 1);
+  cy /= std::max(personCount, 1);
+  for (auto& p : layout.positions) {
+    p.x -= cx;
+    p.y -= cy;
+    layout.extent = std::max(layout.extent, std::hypot(p.x, p.y));
+  }
+  layout.extent += kPersonRadius;
+  return layout;
+}
+
+SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups) {
+  SociogramScene scene;
+  scene.data = BuildSociogramData(input);
+  scene.subgroups = FindSubgroups(scene.data);
+  scene.layout = TargetLayout(scene.data);
+  if (freeLayout) scene.layout = ForceLayout(scene.data, scene.layout);
+  if (suggestGroups) scene.suggestion = SuggestGroups(scene.data);
+  return scene;
+}

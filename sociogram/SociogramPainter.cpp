@@ -1,0 +1,309 @@
+#include "sociogram/SociogramPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Locale.h"
+
+namespace {
+
+struct TieStyle {
+  QColor colour;
+  double width;  // in display pixels
+  Qt::PenStyle dash;
+  bool headAtTarget;
+  bool headAtSource;
+  const char* legend;
+};
+
+const TieStyle& StyleOf(TieKind kind) {
+  static const std::array<TieStyle, 5> styles = {{
+      {QColor(0x1f, 0x4e, 0x9c), 1.0, Qt::SolidLine, true, false, "вибір"},
+      {QColor(0x1a, 0x8a, 0x1a), 3.0, Qt::SolidLine, false, false, "взаємний вибір"},
+      {QColor(0xc0, 0x1c, 0x1c), 1.0, Qt::DashLine, true, false, "відхилення"},
+      {QColor(0xc0, 0x1c, 0x1c), 3.0, Qt::DashLine, false, false, "взаємне відхилення"},
+      {QColor(0x7b, 0x2d, 0x9e), 2.0, Qt::DashDotLine, true, true, "вибір у відповідь на відхилення"},
+  }};
+  return styles[static_cast<int>(kind)];
+}
+
+const QColor kDimmed(0xdd, 0xdd, 0xdd);
+const QColor kRingColour(0xb0, 0xb0, 0xb0);
+const QColor kRejectedOutline(0x8b, 0x00, 0x00);
+
+QColor StatusFill(Status status) {
+  static const std::array<QColor, 5> fills = {QColor(0xf4, 0xb6, 0xb6), QColor(0xe0, 0xe0, 0xe0),
+                                              QColor(0xcf, 0xe3, 0xf7), QColor(0xa8, 0xd8, 0xa0),
+                                              QColor(0xf5, 0xc5, 0x42)};
+  return fills[static_cast<int>(status)];
+}
+
+QColor SubgroupFill(int group) {
+  static const std::array<QColor, 8> fills = {
+      QColor(0x8d, 0xd3, 0xc7), QColor(0xff, 0xff, 0xb3), QColor(0xbe, 0xba, 0xda), QColor(0xfb, 0x80, 0x72),
+      QColor(0x80, 0xb1, 0xd3), QColor(0xfd, 0xb4, 0x62), QColor(0xb3, 0xde, 0x69), QColor(0xfc, 0xcd, 0xe5)};
+  return fills[group % fills.size()];
+}
+
+QPen TiePen(const TieStyle& style, const QColor& colour, double unit) {
+  QPen pen(colour, style.width * unit, style.dash, Qt::FlatCap, Qt::MiterJoin);
+  return pen;
+}
+
+QPointF At(const SociogramScene& scene, int person) {
+  const WorldPoint& p = scene.layout.positions[person];
+  return {p.x, p.y};
+}
+
+// The segment between the rims of two circles.
+QLineF RimToRim(QPointF from, QPointF to) {
+  const QLineF line(from, to);
+  const double length = line.length();
+  if (length <= 2 * kPersonRadius) return QLineF(from, to);
+  const QPointF step = (to - from) * (kPersonRadius / length);
+  return QLineF(from + step, to - step);
+}
+
+QPolygonF ArrowHead(QPointF tip, QPointF from, double size) {
+  const QLineF back(tip, from);
+  const double length = std::max(back.length(), 1e-9);
+  const QPointF along = (from - tip) / length * size;
+  const QPointF across(-along.y() * 0.45, along.x() * 0.45);
+  return QPolygonF({tip, tip + along + across, tip + along - across});
+}
+
+bool Touches(const Tie& tie, int person) { return person >= 0 && (tie.from == person || tie.to == person); }
+
+// Ties of one kind in one colour: lines in one batch, then their heads.
+void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::vector<const Tie*>& ties,
+                   const TieStyle& style, const QColor& colour, double unit, bool heads) {
+  if (ties.empty()) return;
+  std::vector<QLineF> lines;
+  lines.reserve(ties.size());
+  for (const Tie* tie : ties) lines.push_back(RimToRim(At(scene, tie->from), At(scene, tie->to)));
+  painter.setPen(TiePen(style, colour, unit));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+  if (!heads || !(style.headAtTarget || style.headAtSource)) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  for (const QLineF& line : lines) {
+    if (style.headAtTarget) painter.drawPolygon(ArrowHead(line.p2(), line.p1(), 8 * unit));
+    if (style.headAtSource) painter.drawPolygon(ArrowHead(line.p1(), line.p2(), 8 * unit));
+  }
+}
+
+}  // namespace
+
+bool ShowsTie(TieKind kind, const SociogramPaintOptions& options) {
+  if (options.mutualOnly && !IsMutual(kind)) return false;
+  if (kind == TieKind::ChoiceAnsweredByRejection) return options.showChoices || options.showRejections;
+  return HasChoice(kind) ? options.showChoices : options.showRejections;
+}
+
+void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit) {
+  if (scene.layout.rings.empty()) return;
+  painter.setPen(QPen(kRingColour, unit, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * unit))));
+  painter.setFont(font);
+  for (const Ring& ring : scene.layout.rings) {
+    painter.drawEllipse(QPointF(0, 0), ring.radius, ring.radius);
+  }
+  // Labels where each ring crosses the lower-left diagonal: consecutive rings are kRingGap / sqrt 2
+  // apart there vertically, more than a label is high.
+  painter.setPen(QColor(0x60, 0x60, 0x60));
+  for (const Ring& ring : scene.layout.rings) {
+    const QString text = QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
+                         QStringLiteral(" (%1)").arg(ring.count);
+    const QPointF at(-ring.radius * std::numbers::sqrt2 / 2, ring.radius * std::numbers::sqrt2 / 2);
+    painter.drawText(QRectF(at.x() - 300 * unit, at.y() - 7 * unit, 300 * unit - 3 * unit, 14 * unit),
+                     Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+}
+
+void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
+                        double unit, const QRectF& visible) {
+  const bool anySelected = options.selected >= 0;
+  std::array<std::vector<const Tie*>, 5> dimmed, shown;
+  for (const Tie& tie : scene.data.ties) {
+    if (!ShowsTie(tie.kind, options)) continue;
+    const QPointF a = At(scene, tie.from), b = At(scene, tie.to);
+    if (!visible.intersects(QRectF(a, b).normalized().adjusted(-1, -1, 1, 1))) continue;
+    const bool stands = !anySelected || Touches(tie, options.selected);
+    (stands ? shown : dimmed)[static_cast<int>(tie.kind)].push_back(&tie);
+  }
+  size_t inView = 0;
+  for (const auto& batch : shown) inView += batch.size();
+  // Arrowheads where they are readable, and not over a mass of ties.
+  const bool heads = unit <= 3 && inView <= 20000;
+  for (int kind = 0; kind < 5; ++kind) {
+    PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false);
+  }
+  for (int kind = 0; kind < 5; ++kind) {
+    const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
+    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads);
+  }
+}
+
+void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible) {
+  const int count = scene.data.PersonCount();
+  std::vector<int> groupOf;
+  if (options.subgroupColours) {
+    groupOf.assign(count, -1);
+    const auto& cliques = scene.subgroups.cliques;
+    for (int g = static_cast<int>(cliques.size()) - 1; g >= 0; --g)
+      for (int p : cliques[g].members) groupOf[p] = g;
+  }
+  const QRectF reach = visible.adjusted(-kPersonRadius, -kPersonRadius, kPersonRadius, kPersonRadius);
+  // Below two pixels a circle is a dot; labels from a readable size on, and not for a crowd.
+  const bool dots = kPersonRadius / unit < 2;
+  std::vector<int> inView;
+  for (int p = 0; p < count; ++p) {
+    if (reach.contains(At(scene, p))) inView.push_back(p);
+  }
+  const bool labels = unit <= 1.4 && inView.size() <= 3000;
+  QFont font = painter.font();
+  font.setPixelSize(10);
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  for (int p : inView) {
+    const QPointF centre = At(scene, p);
+    const PersonFigures& figures = scene.data.figures.persons[p];
+    const bool dim = options.selected >= 0 && options.selected != p;
+    QColor fill = !groupOf.empty() && groupOf[p] >= 0 ? SubgroupFill(groupOf[p]) : StatusFill(figures.status);
+    if (dim) fill = fill.lighter(125);
+    if (dots) {
+      painter.fillRect(QRectF(centre.x() - unit, centre.y() - unit, 2 * unit, 2 * unit), fill.darker(150));
+      continue;
+    }
+    const bool rejected = figures.rejectionsReceived > figures.choicesReceived;
+    QPen outline(rejected ? kRejectedOutline : QColor(Qt::black), (rejected ? 2.5 : 1.0) * unit,
+                 figures.choicesReceived == 0 ? Qt::DashLine : Qt::SolidLine);
+    if (p == options.selected || p == options.hovered) outline = QPen(QColor(0x10, 0x10, 0xa0), 3 * unit);
+    painter.setPen(outline);
+    painter.setBrush(fill);
+    painter.drawEllipse(centre, kPersonRadius, kPersonRadius);
+    painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
+    painter.drawText(
+        QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),
+        Qt::AlignCenter, QString::number(p + 1));
+    if (!labels) continue;
+    const QString label = PersonLabelText(scene.data, p);
+    const double width = metrics.horizontalAdvance(label);
+    painter.drawText(QPointF(centre.x() - width / 2, centre.y() + kPersonRadius + metrics.ascent() + 1),
+                     label);
+  }
+}
+
+QSizeF SociogramLegendSize(const QPainter& painter) {
+  const QFontMetricsF metrics(painter.font());
+  double width = 0;
+  for (int kind = 0; kind < 5; ++kind) {
+    width = std::max(
+        width, metrics.horizontalAdvance(QString::fromUtf8(StyleOf(static_cast<TieKind>(kind)).legend)));
+  }
+  width = std::max(width, metrics.horizontalAdvance(QStringLiteral("відхилений більше, ніж обраний")));
+  return {width + 3.5 * metrics.height(), 8 * metrics.height() * 1.3};
+}
+
+void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft) {
+  const QFontMetricsF metrics(painter.font());
+  const double line = metrics.height() * 1.3;
+  const double sample = 2.5 * metrics.height();
+  const double pixel = metrics.height() / 13;
+  double y = topLeft.y() + line / 2;
+  for (int kind = 0; kind < 5; ++kind) {
+    const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
+    painter.setPen(TiePen(style, style.colour, pixel));
+    painter.drawLine(QPointF(topLeft.x(), y), QPointF(topLeft.x() + sample, y));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
+                     QString::fromUtf8(style.legend));
+    y += line;
+  }
+  const std::array<std::pair<QPen, QString>, 3> marks = {{
+      {QPen(Qt::black, pixel, Qt::SolidLine), QStringLiteral("особа (колір: статус)")},
+      {QPen(Qt::black, pixel, Qt::DashLine), QStringLiteral("не обраний ніким")},
+      {QPen(kRejectedOutline, 2.5 * pixel), QStringLiteral("відхилений більше, ніж обраний")},
+  }};
+  const double r = metrics.height() * 0.45;
+  for (const auto& [pen, text] : marks) {
+    painter.setPen(pen);
+    painter.setBrush(StatusFill(Status::Pleasant));
+    painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
+                     text);
+    y += line;
+  }
+}
+
+void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                           const SociogramPaintOptions& options) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Text sizes follow the device's resolution, as on a 96-dpi screen.
+  const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * pixel))));
+  painter.setFont(font);
+  const QSizeF legend = SociogramLegendSize(painter);
+  PaintSociogramLegend(painter, QPointF(area.right() - legend.width(), area.top()));
+  const QRectF pictureArea(area.left(), area.top(), std::max(1.0, area.width() - legend.width() - 10 * pixel),
+                           area.height());
+  const double margin = 60;  // room for labels below the outer circles and beside the rings
+  const double extent = scene.layout.extent + margin;
+  const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
+  painter.translate(pictureArea.center());
+  painter.scale(scale, scale);
+  const double unit = pixel / scale;
+  const QRectF world(-extent, -extent, 2 * extent, 2 * extent);
+  PaintSociogramRings(painter, scene, unit);
+  PaintSociogramTies(painter, scene, options, unit, world);
+  PaintSociogramPersons(painter, scene, options, unit, world);
+  painter.restore();
+}
+
+void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
+                            const CellTable& roster, int groupSize) {
+  if (groupSize < 2) {
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
+    return;
+  }
+  const SociogramScene scene = BuildSociogramScene(CopySociogramInput(sociomatrix, roster, groupSize), false);
+  PaintSociogramPicture(painter, area, scene, SociogramPaintOptions{});
+}
+
+QString PersonLabelText(const SociogramData& data, int person) {
+  return QString::fromStdString(Cp1251ToUtf8(PersonLabel(data, person)));
+}
+
+QString PersonToolTip(const SociogramData& data, int person) {
+  const PersonFigures& f = data.figures.persons[person];
+  const PersonTies ties = TiesOfPerson(data.ties, person);
+  const char separator = DecimalSeparator();
+  auto utf = [](const std::string& ansi) { return QString::fromStdString(Cp1251ToUtf8(ansi)); };
+  return QStringLiteral(
+             "%1. %2 %3\nОтримав: \"+\" %4, \"-\" %5\nДав: \"+\" %6, \"-\" %7\n"
+             "Індекс статусу: %8 (%9)\nІндекс сумісності: %10")
+      .arg(person + 1)
+      .arg(utf(data.ranks[person]), PersonLabelText(data, person))
+      .arg(f.choicesReceived)
+      .arg(f.rejectionsReceived)
+      .arg(ties.chooses.size())
+      .arg(ties.rejects.size())
+      .arg(QString::fromStdString(FloatToStr(f.statusIndex, separator)),
+           utf(StatusLabelText(f.status)).trimmed(),
+           QString::fromStdString(FloatToStr(f.compatibilityIndex, separator)));
+}

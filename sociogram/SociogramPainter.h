@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include "platform/core/CellTable.h"
+#include "sociogram/SociogramLayout.h"
+
+// Drawing of the sociogram with any QPainter: the window's view, pictures, PDF and print. Every
+// pen and brush is opaque (a semi-transparent pen costs many times more over a mass of ties).
+// Ties carry their meaning by colour and by dash and width both, so that greyscale prints and
+// colour-blind readers tell them apart:
+//   "+" one way            dark blue, thin, solid, arrowhead
+//   "+" both ways          green, thick, solid, no heads
+//   "-" one way            red, thin, dashed, arrowhead
+//   "-" both ways          red, thick, dashed, no heads
+//   "+" answered by "-"    purple, medium, dash-dot, heads at both ends
+// Persons are circles filled by status; one chosen by nobody has a dashed outline, one rejected
+// more than chosen a thick dark red one.
+
+struct SociogramPaintOptions {
+  bool showChoices = true;
+  bool showRejections = true;
+  bool mutualOnly = false;
+  bool subgroupColours = false;
+  int selected = -1;  // its ties stand out and the rest dims
+  int hovered = -1;
+};
+
+// Whether a tie is drawn under the toggles.
+bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
+
+// The painter's transform maps world units to the device. `unit` is the length in world units of
+// one pixel of a screen at 96 dpi (or its equivalent on paper): pen widths, arrowheads and the
+// levels of detail are measured in it. `visible` is the world rectangle in view.
+void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
+void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
+                        double unit, const QRectF& visible);
+void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible);
+
+// The legend of ties and marks, in device units, top-left at `topLeft`; returns its size.
+QSizeF SociogramLegendSize(const QPainter& painter);
+void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft);
+
+// The whole picture fitted into `area` (device units of the painter), with the legend at its
+// right: for pictures, PDF and print. Leaves the painter's state as it found it.
+void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                           const SociogramPaintOptions& options);
+
+// The target layout of the test on screen now with its legend, fitted into `area`: for documents.
+// sociomatrix: the main window's table; roster: the roster table; groupSize: n from the count
+// field. A group of fewer than 2 persons draws a one-line explanation instead.
+void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
+                            const CellTable& roster, int groupSize);
+
+// A person's label (surname and initials, or "№ k") and tooltip text, for the screen.
+QString PersonLabelText(const SociogramData& data, int person);
+QString PersonToolTip(const SociogramData& data, int person);

@@ -1,0 +1,263 @@
+#include "sociogram/SociogramView.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool SameOptions(const SociogramPaintOptions& a, const SociogramPaintOptions& b) {
+  return a.showChoices == b.showChoices && a.showRejections == b.showRejections &&
+         a.mutualOnly == b.mutualOnly && a.selected == b.selected;
+}
+
+constexpr double kFitMargin = 60;  // world units around the outer ring, for labels
+constexpr double kMinZoom = 1e-4;
+constexpr double kMaxZoom = 20;
+
+}  // namespace
+
+bool SociogramView::LayerKey::operator==(const LayerKey& other) const {
+  return scene == other.scene && transform == other.transform && size == other.size &&
+         SameOptions(options, other.options);
+}
+
+SociogramView::SociogramView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setMouseTracking(true);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(false);
+  connect(&m_layerWatcher, &QFutureWatcher<QImage>::finished, this, &SociogramView::TieLayerReady);
+}
+
+SociogramView::~SociogramView() { m_layerWatcher.waitForFinished(); }
+
+void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
+  const double oldExtent = m_scene ? m_scene->layout.extent : -1;
+  m_scene = std::move(scene);
+  if (m_options.selected >= m_scene->data.PersonCount()) m_options.selected = -1;
+  if (m_options.hovered >= m_scene->data.PersonCount()) m_options.hovered = -1;
+  if (!m_userMoved || oldExtent != m_scene->layout.extent) FitToView();
+  viewport()->update();
+}
+
+void SociogramView::ClearScene() {
+  m_scene.reset();
+  m_options.selected = m_options.hovered = -1;
+  m_layer = QImage();
+  viewport()->update();
+}
+
+void SociogramView::SetOptions(const SociogramPaintOptions& options) {
+  m_options = options;
+  viewport()->update();
+}
+
+void SociogramView::SetSelected(int person) {
+  m_options.selected = person;
+  viewport()->update();
+}
+
+void SociogramView::FitToView() {
+  m_userMoved = false;
+  m_centre = QPointF(0, 0);
+  if (!m_scene) return;
+  const double extent = m_scene->layout.extent + kFitMargin;
+  const QSize size = viewport()->size();
+  m_zoom = std::clamp(std::min(size.width(), size.height()) / (2 * extent), kMinZoom, kMaxZoom);
+  viewport()->update();
+}
+
+QTransform SociogramView::WorldToViewport() const {
+  QTransform transform;
+  transform.translate(viewport()->width() / 2.0, viewport()->height() / 2.0);
+  transform.scale(m_zoom, m_zoom);
+  transform.translate(-m_centre.x(), -m_centre.y());
+  return transform;
+}
+
+QRectF SociogramView::VisibleWorld(const QRect& viewportRect) const {
+  return WorldToViewport().inverted().mapRect(QRectF(viewportRect));
+}
+
+std::optional<int> SociogramView::PersonAt(QPointF viewportPoint) const {
+  if (!m_scene) return std::nullopt;
+  const QPointF world = WorldToViewport().inverted().map(viewportPoint);
+  // At a small zoom a circle is a dot: a few pixels around it still hit it.
+  const double reach = std::max(kPersonRadius, 4 / m_zoom);
+  std::optional<int> best;
+  double bestDistance = reach;
+  const auto& positions = m_scene->layout.positions;
+  for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+    const double distance = std::hypot(positions[p].x - world.x(), positions[p].y - world.y());
+    if (distance <= bestDistance) {
+      best = p;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+QPointF SociogramView::ViewportPointOf(int person) const {
+  const WorldPoint& p = m_scene->layout.positions[person];
+  return WorldToViewport().map(QPointF(p.x, p.y));
+}
+
+QRect SociogramView::PersonArea(int person) const {
+  const QPointF centre = ViewportPointOf(person);
+  // The circle with a thick outline, and below it a label of up to about 160 pixels.
+  const double radius = (kPersonRadius + 3) * m_zoom + 2;
+  const double labelWidth = std::max(radius, 90 * m_zoom + 2);
+  return QRectF(centre.x() - labelWidth, centre.y() - radius, 2 * labelWidth, 2 * radius + 16 * m_zoom + 2)
+      .toAlignedRect();
+}
+
+void SociogramView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), Qt::white);
+  if (!m_scene) return;
+  // Only what meets the region to repaint is painted: a hover repaints two persons' areas.
+  const QRectF visible = VisibleWorld(event->rect());
+  painter.setTransform(WorldToViewport());
+  const bool few = m_scene->data.PersonCount() <= 2000;
+  painter.setRenderHint(QPainter::Antialiasing, few);
+  PaintSociogramRings(painter, *m_scene, Unit());
+  PaintTies(painter, visible);
+  PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);
+}
+
+SociogramView::LayerKey SociogramView::CurrentLayerKey() const {
+  return LayerKey{m_scene.get(), WorldToViewport(), viewport()->size(), m_options};
+}
+
+void SociogramView::PaintTies(QPainter& painter, const QRectF& visible) {
+  if (m_scene->data.ties.size() <= kBackgroundTies) {
+    PaintSociogramTies(painter, *m_scene, m_options, Unit(), visible);
+    return;
+  }
+  const LayerKey key = CurrentLayerKey();
+  if (!m_layer.isNull() && m_layerKey.scene == key.scene) {
+    // The last image, carried from the view it was painted for to the present one.
+    painter.save();
+    painter.setTransform(m_layerKey.transform.inverted() * key.transform);
+    painter.drawImage(QPointF(0, 0), m_layer);
+    painter.restore();
+  }
+  if (!(m_layerKey == key)) RequestTieLayer();
+}
+
+void SociogramView::RequestTieLayer() {
+  if (m_layerWatcher.isRunning()) return;  // TieLayerReady asks again for the view of then
+  m_pendingKey = CurrentLayerKey();
+  const double unit = Unit();
+  const QRectF visible = VisibleWorld(viewport()->rect());
+  m_layerWatcher.setFuture(QtConcurrent::run([scene = m_scene, key = m_pendingKey, unit, visible] {
+    QImage image(key.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setTransform(key.transform);
+    PaintSociogramTies(painter, *scene, key.options, unit, visible);
+    return image;
+  }));
+}
+
+void SociogramView::TieLayerReady() {
+  m_layer = m_layerWatcher.result();
+  m_layerKey = m_pendingKey;
+  viewport()->update();
+}
+
+void SociogramView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (!m_userMoved) FitToView();
+}
+
+SociogramScene& SociogramView::EditableScene() {
+  // A scene may be shared with a painting thread: moving a person works on a copy.
+  auto copy = std::make_shared<SociogramScene>(*m_scene);
+  SociogramScene& editable = *copy;
+  m_scene = std::move(copy);
+  return editable;
+}
+
+void SociogramView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !m_scene) return;
+  m_pressPoint = m_lastPoint = event->position();
+  m_dragMoved = false;
+  const std::optional<int> person = PersonAt(event->position());
+  m_drag = person ? Drag::Person : Drag::Pan;
+  m_dragPerson = person.value_or(-1);
+}
+
+void SociogramView::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_scene) return;
+  if (m_drag == Drag::None) {
+    SetHovered(PersonAt(event->position()).value_or(-1));
+    return;
+  }
+  const QPointF delta = event->position() - m_lastPoint;
+  m_lastPoint = event->position();
+  if (!m_dragMoved && QLineF(m_pressPoint, m_lastPoint).length() < 3) return;
+  m_dragMoved = true;
+  if (m_drag == Drag::Pan) {
+    m_centre -= delta / m_zoom;
+    m_userMoved = true;
+  } else {
+    WorldPoint& p = EditableScene().layout.positions[m_dragPerson];
+    p.x += delta.x() / m_zoom;
+    p.y += delta.y() / m_zoom;
+  }
+  viewport()->update();
+}
+
+void SociogramView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || m_drag == Drag::None) return;
+  const bool click = !m_dragMoved;
+  const int person = m_dragPerson;
+  m_drag = Drag::None;
+  if (!click) return;
+  SetSelected(person);
+  if (OnSelectionChanged) OnSelectionChanged(person);
+}
+
+void SociogramView::wheelEvent(QWheelEvent* event) {
+  if (!m_scene) return;
+  const QPointF anchor = WorldToViewport().inverted().map(event->position());
+  const double factor = std::pow(1.0015, event->angleDelta().y());
+  m_zoom = std::clamp(m_zoom * factor, kMinZoom, kMaxZoom);
+  // Keep the world point under the pointer where it is.
+  const QPointF offset = event->position() - QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
+  m_centre = anchor - offset / m_zoom;
+  m_userMoved = true;
+  viewport()->update();
+}
+
+void SociogramView::SetHovered(int person) {
+  if (person == m_options.hovered) return;
+  for (int changed : {m_options.hovered, person}) {
+    if (changed >= 0) viewport()->update(PersonArea(changed));
+  }
+  m_options.hovered = person;
+}
+
+bool SociogramView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && m_scene) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<int> person = PersonAt(help->pos());
+    if (person)
+      QToolTip::showText(help->globalPos(), PersonToolTip(m_scene->data, *person), viewport());
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  if (event->type() == QEvent::Leave) SetHovered(-1);
+  return QAbstractScrollArea::viewportEvent(event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QTransform>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "sociogram/SociogramPainter.h"
+
+// The sociogram on screen: a custom-painted scroll area (no scene graph: its index does not scale
+// to a battalion). The wheel zooms about the pointer, dragging the background pans, dragging a
+// person moves them, a click selects a person or, on the background, clears the selection.
+//
+// Level of detail: labels, arrowheads and circles appear only where they are readable. With many
+// ties the ties are painted into an image on another thread and shown when ready (the last image,
+// moved to the present view, stands in meanwhile), so the GUI thread never waits on them.
+class SociogramView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // Above this many ties the ties are painted off the GUI thread.
+  static constexpr size_t kBackgroundTies = 20000;
+
+  explicit SociogramView(QWidget* parent = nullptr);
+  ~SociogramView() override;
+
+  // Shows a new scene. The view is fitted unless the user zoomed or panned since the last fit;
+  // a selected person stays selected while they exist.
+  void SetScene(std::shared_ptr<const SociogramScene> scene);
+  const SociogramScene* Scene() const { return m_scene.get(); }
+  void ClearScene();
+
+  const SociogramPaintOptions& Options() const { return m_options; }
+  void SetOptions(const SociogramPaintOptions& options);
+  void SetSelected(int person);
+  int Selected() const { return m_options.selected; }
+
+  // Shows the whole picture.
+  void FitToView();
+  double Zoom() const { return m_zoom; }
+
+  // The person whose circle holds a viewport point.
+  std::optional<int> PersonAt(QPointF viewportPoint) const;
+  QPointF ViewportPointOf(int person) const;
+  // The viewport rectangle a person's circle, outline and label take.
+  QRect PersonArea(int person) const;
+  // Whether an image of the ties is still being painted.
+  bool TiesPending() const { return m_layerWatcher.isRunning(); }
+
+  // Called when the selection changes by a click (-1: none).
+  std::function<void(int person)> OnSelectionChanged;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  struct LayerKey {
+    const SociogramScene* scene = nullptr;
+    QTransform transform;
+    QSize size;
+    SociogramPaintOptions options;
+    bool operator==(const LayerKey& other) const;
+  };
+
+  QTransform WorldToViewport() const;
+  QRectF VisibleWorld(const QRect& viewportRect) const;
+  double Unit() const { return 1 / m_zoom; }
+  LayerKey CurrentLayerKey() const;
+  void PaintTies(QPainter& painter, const QRectF& visible);
+  void RequestTieLayer();
+  void TieLayerReady();
+  void SetHovered(int person);
+  SociogramScene& EditableScene();
+
+  std::shared_ptr<const SociogramScene> m_scene;
+  SociogramPaintOptions m_options;
+  double m_zoom = 1;
+  QPointF m_centre;
+  bool m_userMoved = false;
+
+  enum class Drag { None, Pan, Person };
+  Drag m_drag = Drag::None;
+  int m_dragPerson = -1;
+  QPointF m_pressPoint;
+  QPointF m_lastPoint;
+  bool m_dragMoved = false;
+
+  QImage m_layer;
+  LayerKey m_layerKey;
+  LayerKey m_pendingKey;
+  QFutureWatcher<QImage> m_layerWatcher;
+};

@@ -1,0 +1,322 @@
+#include "sociogram/SociogramWindow.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "platform/core/Text.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
+#include "platform/widgets/Menu.h"
+#include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramView.h"
+#include "sociomatrix/Sociomatrix.h"
+
+SociogramWindow* SociogramForm = nullptr;
+
+namespace {
+
+QString Utf(const std::string& ansi) { return QString::fromStdString(Cp1251ToUtf8(ansi)); }
+
+QString Names(const SociogramData& data, const std::vector<int>& persons) {
+  if (persons.empty()) return QStringLiteral("—");
+  QStringList names;
+  for (int p : persons) names << PersonLabelText(data, p);
+  return names.join(QStringLiteral(", "));
+}
+
+std::unique_ptr<TSaveDialog> SaveDialogFor(QWidget* owner, const QString& filter, const QString& extension) {
+  auto dialog = std::make_unique<TSaveDialog>(owner);
+  dialog->SetFilter(filter);
+  dialog->SetDefaultExt(extension);
+  return dialog;
+}
+
+}  // namespace
+
+SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+  setObjectName(QStringLiteral("SociogramForm"));
+  setWindowTitle(QStringLiteral("Соціограма"));
+  resize(1000, 720);
+  CreateComponents();
+  CreateToolBar();
+  ConnectHandlers();
+}
+
+SociogramWindow::~SociogramWindow() {
+  m_sociomatrix.RemoveChangeListener(m_sociomatrixListener);
+  m_roster.RemoveChangeListener(m_rosterListener);
+  m_sceneWatcher.waitForFinished();
+}
+
+void SociogramWindow::CreateComponents() {
+  View = new SociogramView(this);
+  View->setObjectName(QStringLiteral("View"));
+  Message = new QLabel(this);
+  Message->setObjectName(QStringLiteral("Message"));
+  Message->setAlignment(Qt::AlignCenter);
+  Message->setWordWrap(true);
+  m_stack = new QStackedWidget(this);
+  m_stack->addWidget(View);
+  m_stack->addWidget(Message);
+
+  PersonPanel = new QPlainTextEdit(this);
+  PersonPanel->setObjectName(QStringLiteral("PersonPanel"));
+  SubgroupPanel = new QPlainTextEdit(this);
+  SubgroupPanel->setObjectName(QStringLiteral("SubgroupPanel"));
+  auto* side = new QSplitter(Qt::Vertical, this);
+  for (QPlainTextEdit* panel : {PersonPanel, SubgroupPanel}) {
+    panel->setReadOnly(true);
+    panel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    side->addWidget(panel);
+  }
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->addWidget(m_stack);
+  split->addWidget(side);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+
+  m_toolBar = new QToolBar(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(m_toolBar);
+  layout->addWidget(split);
+
+  PngDialog = SaveDialogFor(this, QStringLiteral("Рисунок PNG|*.png"), QStringLiteral("png"));
+  SvgDialog = SaveDialogFor(this, QStringLiteral("Рисунок SVG|*.svg"), QStringLiteral("svg"));
+  PdfDialog = SaveDialogFor(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
+}
+
+void SociogramWindow::CreateToolBar() {
+  const auto item = [this](const char* name, const QString& caption, bool checked = false,
+                           bool checkable = false) {
+    auto* action = new TMenuItem(QString::fromLatin1(name), caption, this);
+    action->setCheckable(checkable || checked);
+    action->setChecked(checked);
+    m_toolBar->addAction(action);
+    return action;
+  };
+  ChoicesToggle = item("ChoicesToggle", QStringLiteral("Вибори"), true);
+  RejectionsToggle = item("RejectionsToggle", QStringLiteral("Відхилення"), true);
+  MutualOnlyToggle = item("MutualOnlyToggle", QStringLiteral("Лише взаємні"), false, true);
+  SubgroupColoursToggle = item("SubgroupColoursToggle", QStringLiteral("Підгрупи кольором"), false, true);
+  FreeLayoutToggle = item("FreeLayoutToggle", QStringLiteral("Вільне розміщення"), false, true);
+  SuggestionsToggle = item("SuggestionsToggle", QStringLiteral("Запропоновані групи"), false, true);
+  m_toolBar->addSeparator();
+  FitCommand = item("FitCommand", QStringLiteral("Вмістити"));
+  m_toolBar->addSeparator();
+  PngCommand = item("PngCommand", QStringLiteral("PNG…"));
+  SvgCommand = item("SvgCommand", QStringLiteral("SVG…"));
+  PdfCommand = item("PdfCommand", QStringLiteral("PDF…"));
+  PrintCommand = item("PrintCommand", QStringLiteral("Друк…"));
+  PrintCommand->setShortcut(QKeySequence::Print);
+  PrintCommand->setShortcutContext(Qt::WindowShortcut);
+  addAction(PrintCommand);
+}
+
+void SociogramWindow::ConnectHandlers() {
+  m_sociomatrixListener = m_sociomatrix.AddChangeListener([this] { TablesChanged(); });
+  m_rosterListener = m_roster.AddChangeListener([this] { TablesChanged(); });
+  connect(m_countField, &QLineEdit::textChanged, this, [this] { TablesChanged(); });
+  m_refreshTimer.setSingleShot(true);
+  m_refreshTimer.setInterval(0);
+  connect(&m_refreshTimer, &QTimer::timeout, this, &SociogramWindow::Refresh);
+  connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
+    m_computing = false;
+    ApplyScene(m_sceneWatcher.result());
+  });
+
+  for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle}) {
+    toggle->OnClick = [this] { ApplyOptions(); };
+  }
+  for (TMenuItem* toggle : {FreeLayoutToggle, SuggestionsToggle}) {
+    toggle->OnClick = [this] {
+      m_changed = true;
+      Refresh();
+    };
+  }
+  FitCommand->OnClick = [this] { View->FitToView(); };
+  PngCommand->OnClick = [this] { AskPngAndExport(); };
+  SvgCommand->OnClick = [this] {
+    if (View->Scene() && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
+  };
+  PdfCommand->OnClick = [this] {
+    if (View->Scene() && PdfDialog->Execute()) ExportPdf(PdfDialog->FileName());
+  };
+  PrintCommand->OnClick = [this] { PrintWithPreview(); };
+  View->OnSelectionChanged = [this](int) { ShowPersonPanel(); };
+}
+
+void SociogramWindow::ShowBeside(QWidget* mainWindow) {
+  if (!isVisible() && mainWindow) {
+    const QRect available = mainWindow->screen()->availableGeometry();
+    const QRect main = mainWindow->frameGeometry();
+    QPoint place(main.right() + 8, main.top());
+    if (place.x() + width() > available.right())
+      place.setX(std::max(available.left(), available.right() - width()));
+    place.setY(
+        std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+    move(place);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void SociogramWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_changed) m_refreshTimer.start();
+}
+
+void SociogramWindow::TablesChanged() {
+  m_changed = true;
+  if (isVisible() && !m_refreshTimer.isActive()) m_refreshTimer.start();
+}
+
+bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing; }
+
+void SociogramWindow::Refresh() {
+  m_refreshTimer.stop();
+  if (m_computing) return;  // the finished computation looks again
+  m_changed = false;
+  const std::optional<int> groupSize = TryGroupSize(m_countField->Text());
+  if (!groupSize) {
+    ShowMessage(QStringLiteral("Кількість осіб у вікні бази о\\с не задана: соціограми немає."));
+    return;
+  }
+  if (*groupSize < 2) {
+    ShowMessage(QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
+    return;
+  }
+  auto input = std::make_shared<SociogramInput>(CopySociogramInput(m_sociomatrix, m_roster, *groupSize));
+  const bool freeLayout = FreeLayoutToggle->isChecked();
+  const bool suggest = SuggestionsToggle->isChecked();
+  auto build = [input, freeLayout, suggest] {
+    return std::shared_ptr<const SociogramScene>(
+        std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout, suggest)));
+  };
+  if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !freeLayout) {
+    ApplyScene(build());
+  } else {
+    m_computing = true;
+    m_sceneWatcher.setFuture(QtConcurrent::run(build));
+  }
+}
+
+void SociogramWindow::ShowMessage(const QString& text) {
+  Message->setText(text);
+  m_stack->setCurrentWidget(Message);
+  View->ClearScene();
+  PersonPanel->clear();
+  SubgroupPanel->clear();
+}
+
+void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene) {
+  if (m_changed) {  // the tables changed while it was computed: compute again
+    Refresh();
+    return;
+  }
+  QStringList lines;
+  for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << Utf(line);
+  if (scene->suggestion) {
+    for (const std::string& line : SuggestedGroupLines(scene->data, *scene->suggestion, DecimalSeparator())) {
+      lines << Utf(line);
+    }
+  }
+  SubgroupPanel->setPlainText(lines.join(QLatin1Char('\n')));
+  View->SetScene(std::move(scene));
+  m_stack->setCurrentWidget(View);
+  ShowPersonPanel();
+}
+
+void SociogramWindow::ApplyOptions() {
+  SociogramPaintOptions options = View->Options();
+  options.showChoices = ChoicesToggle->isChecked();
+  options.showRejections = RejectionsToggle->isChecked();
+  options.mutualOnly = MutualOnlyToggle->isChecked();
+  options.subgroupColours = SubgroupColoursToggle->isChecked();
+  View->SetOptions(options);
+}
+
+void SociogramWindow::ShowPersonPanel() {
+  const SociogramScene* scene = View->Scene();
+  const int person = View->Selected();
+  if (!scene || person < 0) {
+    PersonPanel->setPlainText(QStringLiteral("Клацніть особу, щоб побачити її зв'язки."));
+    return;
+  }
+  const PersonTies ties = TiesOfPerson(scene->data.ties, person);
+  PersonPanel->setPlainText(
+      QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nЇї обирають: %4\nЇї відхиляють: %5")
+          .arg(PersonToolTip(scene->data, person), Names(scene->data, ties.chooses),
+               Names(scene->data, ties.rejects), Names(scene->data, ties.chosenBy),
+               Names(scene->data, ties.rejectedBy)));
+}
+
+void SociogramWindow::ExportPng(const std::string& path, QSize size) {
+  if (View->Scene()) WriteSociogramPng(path, *View->Scene(), View->Options(), size);
+}
+
+void SociogramWindow::ExportSvg(const std::string& path) {
+  if (View->Scene()) WriteSociogramSvg(path, *View->Scene(), View->Options());
+}
+
+void SociogramWindow::ExportPdf(const std::string& path) {
+  if (View->Scene()) WriteSociogramPdf(path, *View->Scene(), View->Options());
+}
+
+void SociogramWindow::AskPngAndExport() {
+  if (!View->Scene()) return;
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Розмір рисунка"));
+  auto* form = new QFormLayout(&dialog);
+  auto* width = new QSpinBox(&dialog);
+  auto* height = new QSpinBox(&dialog);
+  for (auto [box, value] : {std::pair{width, 1600}, std::pair{height, 1200}}) {
+    box->setRange(100, kMaxPictureSide);
+    box->setValue(value);
+    box->setSuffix(QStringLiteral(" пікс."));
+  }
+  form->addRow(QStringLiteral("Ширина:"), width);
+  form->addRow(QStringLiteral("Висота:"), height);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted || !PngDialog->Execute()) return;
+  ExportPng(PngDialog->FileName(), QSize(width->value(), height->value()));
+}
+
+void SociogramWindow::PrintWithPreview() {
+  if (!View->Scene()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(QStringLiteral("Соціограма"));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setWindowTitle(QStringLiteral("Друк соціограми"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+    QPainter painter(target);
+    PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options());
+  });
+  preview.exec();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/core/CellTable.h"
+#include "sociogram/SociogramLayout.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolBar;
+class SociogramView;
+class TEdit;
+class TMenuItem;
+class TSaveDialog;
+
+// The sociogram window: not modal, resizable, following the marks on screen. It reads the
+// sociomatrix's marks of persons 1..n, the roster's ranks and names and n from the count field,
+// never the tally cells, and redraws after every change of them, at most once per event-loop turn
+// (and, for a big group, once the previous picture is computed, off the GUI thread).
+class SociogramWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Up to this group size the target layout is computed on the GUI thread, well within a frame;
+  // bigger groups and the free layout are computed on another thread.
+  static constexpr int kInlineGroupSize = 2000;
+  static constexpr int kInlineGroupSizeWithSuggestions = 500;
+
+  // Follows the given tables and count field, which must outlive the window.
+  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
+  ~SociogramWindow() override;
+
+  // Shows the window beside `mainWindow`, or raises it when it is shown.
+  void ShowBeside(QWidget* mainWindow);
+
+  SociogramView* View = nullptr;
+  QLabel* Message = nullptr;  // the explanation shown instead of a picture
+  QPlainTextEdit* PersonPanel = nullptr;
+  QPlainTextEdit* SubgroupPanel = nullptr;
+  TMenuItem* ChoicesToggle = nullptr;
+  TMenuItem* RejectionsToggle = nullptr;
+  TMenuItem* MutualOnlyToggle = nullptr;
+  TMenuItem* SubgroupColoursToggle = nullptr;
+  TMenuItem* FreeLayoutToggle = nullptr;
+  TMenuItem* SuggestionsToggle = nullptr;
+  TMenuItem* FitCommand = nullptr;
+  TMenuItem* PngCommand = nullptr;
+  TMenuItem* SvgCommand = nullptr;
+  TMenuItem* PdfCommand = nullptr;
+  TMenuItem* PrintCommand = nullptr;
+  std::unique_ptr<TSaveDialog> PngDialog;
+  std::unique_ptr<TSaveDialog> SvgDialog;
+  std::unique_ptr<TSaveDialog> PdfDialog;
+
+  // Brings the picture up to date now, as the next event-loop turn would.
+  void Refresh();
+  // Whether the picture shows the tables as they are: no change waiting, no computation running.
+  bool IsCurrent() const;
+
+  // The export commands with the file (and for PNG the size) already chosen. Throw PlatformError
+  // when the file cannot be written; nothing to export does nothing.
+  void ExportPng(const std::string& path, QSize size);
+  void ExportSvg(const std::string& path);
+  void ExportPdf(const std::string& path);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateComponents();
+  void CreateToolBar();
+  void ConnectHandlers();
+  void TablesChanged();
+  void ShowMessage(const QString& text);
+  void ApplyScene(std::shared_ptr<const SociogramScene> scene);
+  void ApplyOptions();
+  void ShowPersonPanel();
+  void AskPngAndExport();
+  void PrintWithPreview();
+
+  CellTable& m_sociomatrix;
+  CellTable& m_roster;
+  TEdit* m_countField;
+  int m_sociomatrixListener = 0;
+  int m_rosterListener = 0;
+  QToolBar* m_toolBar = nullptr;
+  QStackedWidget* m_stack = nullptr;
+  QTimer m_refreshTimer;
+  bool m_changed = true;
+  bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
+  QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
+};
+
+// The program's sociogram window, made at start-up after the six windows.
+extern SociogramWindow* SociogramForm;

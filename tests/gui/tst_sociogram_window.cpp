@@ -1,0 +1,270 @@
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <random>
+
+#include "WindowTestSupport.h"
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
+#include "sociogram/SociogramView.h"
+#include "sociogram/SociogramWindow.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "sociomatrix/Unit1.h"
+
+namespace {
+
+CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
+
+// Builds a group of the given names on screen, as the roster window's large "Примінити" does.
+void BuildGroup(const std::vector<const char*>& names) {
+  const int n = static_cast<int>(names.size());
+  Form2->Edit1->SetText(IntToStr(n));
+  Roster().SetRowCount(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    Roster().SetCells(0, k, Ansi("солдат"));
+    Roster().SetCells(1, k, Ansi(names[k - 1]));
+  }
+  BuildSociomatrix(Sociomatrix(), Roster(), IntToStr(n));
+}
+
+// The three-person example: 1 chooses 2 and rejects 3, 2 chooses 1 and 3, 3 rejects 1 and chooses 2.
+void BuildExample() {
+  BuildGroup({"Перший", "Другий", "Третій"});
+  Sociomatrix().SetCells(2, 1, "+");
+  Sociomatrix().SetCells(3, 1, "-");
+  Sociomatrix().SetCells(1, 2, "+");
+  Sociomatrix().SetCells(3, 2, "+");
+  Sociomatrix().SetCells(1, 3, "-");
+  Sociomatrix().SetCells(2, 3, "+");
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+  return count;
+}
+
+QImage ViewPicture() {
+  return SociogramForm->View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class TestSociogramWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    CreateForms();
+    BuildExample();
+    SociogramForm->ShowBeside(Form1);
+    QVERIFY(QTest::qWaitForWindowExposed(SociogramForm));
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+  }
+  void cleanup() { DestroyForms(); }
+
+  void menuShowsTheWindowWithoutMakingItModal() {
+    SociogramForm->hide();
+    Form1->SociogramItem->trigger();
+    QVERIFY(SociogramForm->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(SociogramForm->windowTitle(), QStringLiteral("Соціограма"));
+  }
+
+  void followsAMarkStepAndTheCountField() {
+    QCOMPARE(SociogramForm->View->Scene()->data.ties.size(), size_t(3));
+    // Person 3 answers 1's rejection with a choice now: one step of the mark in cell (1, 3).
+    Sociomatrix().SetCurrent(1, 3);
+    StepMark(Sociomatrix());
+    StepMark(Sociomatrix());
+    QVERIFY(!SociogramForm->IsCurrent());
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    const SociogramScene* scene = SociogramForm->View->Scene();
+    QCOMPARE(scene->data.ties.size(), size_t(3));
+    QCOMPARE(scene->data.ties[2].kind, TieKind::ChoiceAnsweredByRejection);
+    QCOMPARE(scene->data.ties[2].from, 2);
+    QCOMPARE(scene->data.ties[2].to, 0);
+
+    Form2->Edit1->SetText("x");
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QVERIFY(SociogramForm->Message->isVisible());
+    QVERIFY(!SociogramForm->View->Scene());
+    Form2->Edit1->SetText("1");
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QVERIFY(SociogramForm->Message->text().contains(QStringLiteral("щонайменше з 2 осіб")));
+    Form2->Edit1->SetText("3");
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QVERIFY(SociogramForm->View->isVisible());
+    QCOMPARE(SociogramForm->View->Scene()->data.PersonCount(), 3);
+  }
+
+  void clickSelectsAPersonAndThePanelListsTheirTies() {
+    SociogramView* view = SociogramForm->View;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->ViewportPointOf(1).toPoint());
+    QCOMPARE(view->Selected(), 1);
+    const QString panel = SociogramForm->PersonPanel->toPlainText();
+    QVERIFY2(panel.contains(QStringLiteral("Обирає: Перший, Третій")), qPrintable(panel));
+    QVERIFY(panel.contains(QStringLiteral("Відхиляє: —")));
+    QVERIFY(panel.contains(QStringLiteral("Її обирають: Перший, Третій")));
+    QVERIFY(panel.contains(QStringLiteral("Зірка")));
+    // A click on the empty centre clears the selection.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+    QCOMPARE(view->Selected(), -1);
+    QVERIFY(SociogramForm->PersonPanel->toPlainText().contains(QStringLiteral("Клацніть особу")));
+  }
+
+  void draggingAPersonMovesThemAndKeepsTheSelection() {
+    SociogramView* view = SociogramForm->View;
+    const QPoint from = view->ViewportPointOf(0).toPoint();
+    const QPoint to = from + QPoint(40, 30);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(20, 15));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
+    QCOMPARE(view->Selected(), -1);
+    QCOMPARE(view->PersonAt(to), std::optional<int>(0));
+  }
+
+  void documentsGetThePictureOrAnExplanation() {
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 3);
+    }
+    QVERIFY(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)) > 0);  // the mutual choices
+    QVERIFY(CountPixels(page, qRgb(0xf5, 0xc5, 0x42)) > 0);  // a star's fill
+
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 1);
+    }
+    QVERIFY(CountPixels(page, qRgb(0xff, 0xff, 0xff)) < 800 * 600);
+    QCOMPARE(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)), 0);
+  }
+
+  void subgroupPanelListsTheMutualPairs() {
+    const QString panel = SociogramForm->SubgroupPanel->toPlainText();
+    QVERIFY2(panel.contains(QStringLiteral("Взаємні пари: 2")), qPrintable(panel));
+    QVERIFY(panel.contains(QStringLiteral("Перший - Другий")));
+    QVERIFY(!panel.contains(QStringLiteral("Запропоновані групи")));
+    SociogramForm->SuggestionsToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(
+        QStringLiteral("лише пропозиція методу Лувена")));
+    SociogramForm->SuggestionsToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+  }
+
+  void togglesHideAndShowTies() {
+    const QRgb mutualGreen = qRgb(0x1a, 0x8a, 0x1a);
+    const QRgb red = qRgb(0xc0, 0x1c, 0x1c);
+    QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
+    QVERIFY(CountPixels(ViewPicture(), red) > 0);
+    SociogramForm->ChoicesToggle->trigger();
+    QCOMPARE(CountPixels(ViewPicture(), mutualGreen), 0);
+    QVERIFY(CountPixels(ViewPicture(), red) > 0);
+    SociogramForm->RejectionsToggle->trigger();
+    QCOMPARE(CountPixels(ViewPicture(), red), 0);
+    SociogramForm->ChoicesToggle->trigger();
+    SociogramForm->RejectionsToggle->trigger();
+    // Mutual ties only: the example has no one-way tie, so a new one-way "+" shows only without it.
+    Sociomatrix().SetCells(3, 1, "+");
+    Sociomatrix().SetCells(1, 3, "");
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    const QRgb oneWayBlue = qRgb(0x1f, 0x4e, 0x9c);
+    QVERIFY(CountPixels(ViewPicture(), oneWayBlue) > 0);
+    SociogramForm->MutualOnlyToggle->trigger();
+    QCOMPARE(CountPixels(ViewPicture(), oneWayBlue), 0);
+    QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
+    SociogramForm->MutualOnlyToggle->trigger();
+  }
+
+  void freeLayoutMovesPersonsAndFitKeepsThemInView() {
+    const auto before = SociogramForm->View->Scene()->layout.positions;
+    SociogramForm->FreeLayoutToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    const auto after = SociogramForm->View->Scene()->layout.positions;
+    QVERIFY(after[0].x != before[0].x || after[0].y != before[0].y);
+    SociogramForm->FitCommand->trigger();
+    for (int p = 0; p < 3; ++p)
+      QVERIFY(SociogramForm->View->viewport()->rect().contains(
+          SociogramForm->View->ViewportPointOf(p).toPoint()));
+    SociogramForm->FreeLayoutToggle->trigger();
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+  }
+
+  void exportsPngSvgAndPdf() {
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("a.png").toStdString();
+    SociogramForm->ExportPng(png, QSize(640, 480));
+    QCOMPARE(QImage(QString::fromStdString(png)).size(), QSize(640, 480));
+
+    const std::string svg = dir.filePath("a.svg").toStdString();
+    QueueFileDialogAnswer(svg);
+    SociogramForm->SvgCommand->trigger();
+    QFile svgFile(QString::fromStdString(svg));
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svgFile);
+    int persons = 0;
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("circle") &&
+          xml.attributes().value(QStringLiteral("r")) == QString::number(kPersonRadius)) {
+        ++persons;
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(persons, 3);
+
+    const std::string pdf = dir.filePath("a").toStdString();
+    QueueFileDialogAnswer(pdf);
+    SociogramForm->PdfCommand->trigger();
+    QVERIFY(ReadBytes(pdf + ".pdf").startsWith("%PDF"));
+  }
+
+  void aFailedExportSaysSoAndLeavesNothing() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("missing/a.png").toStdString();
+    try {
+      SociogramForm->ExportPng(path, QSize(100, 100));
+      QFAIL("no error");
+    } catch (const PlatformError& e) {
+      QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot create file")), e.what());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+  }
+
+  // A picture of a platoon of thirty, kept beside the test program as an example of the export.
+  void exportsAThirtyPersonGroupAsAnArtefact() {
+    std::vector<std::string> names;
+    std::vector<const char*> pointers;
+    for (int k = 1; k <= 30; ++k) names.push_back("Особа" + std::to_string(k) + " А.Б.");
+    for (const auto& name : names) pointers.push_back(name.c_str());
+    ClearSociomatrix(Sociomatrix(), "3");
+    BuildGroup(pointers);
+    std::mt19937 random(30);
+    for (int giver = 1; giver <= 30; ++giver)
+      for (int receiver = 1; receiver <= 30; ++receiver) {
+        const unsigned pick = random() % 12;
+        if (giver != receiver && pick < 2) Sociomatrix().SetCells(receiver, giver, pick == 0 ? "+" : "-");
+      }
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QCOMPARE(SociogramForm->View->Scene()->data.PersonCount(), 30);
+    SociogramForm->ExportPng("sociogram_30.png", QSize(1600, 1200));
+    QCOMPARE(QImage(QStringLiteral("sociogram_30.png")).size(), QSize(1600, 1200));
+  }
+};
+
+WINDOW_TEST_MAIN(TestSociogramWindow)
+#include "tst_sociogram_window.moc"
