@@ -94,9 +94,14 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button4Click() {
-  if (SaveDialog1->Execute()) SaveRosterFile(RosterFileName(SaveDialog1->FileName()), StringGrid1->Table());
+  if (!SaveDialog1->Execute()) return;
+  const std::string file = RosterFileName(SaveDialog1->FileName());
+  SaveRosterFile(file, StringGrid1->Table());
+  m_rosterFile = file;
 }
 
 void TForm2::Button2Click() {
-  if (OpenDialog1->Execute()) LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table());
+  if (!OpenDialog1->Execute()) return;
+  LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table());
+  m_rosterFile = OpenDialog1->FileName();
 }

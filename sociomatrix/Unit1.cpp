@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "documents/DocumentCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "platform/widgets/Dialogs.h"
@@ -36,6 +37,12 @@ void TForm1::CreateComponents() {
   SaveDialog1 = std::make_unique<TSaveDialog>(this);
   SaveDialog1->SetDefaultExt(QStringLiteral("txt"));
   SaveDialog1->SetFilter(QStringLiteral("Таблиця|*.txt"));
+  WorkbookDialog = std::make_unique<TSaveDialog>(this);
+  WorkbookDialog->SetDefaultExt(QStringLiteral("xlsx"));
+  WorkbookDialog->SetFilter(QStringLiteral("Книга електронних таблиць|*.xlsx"));
+  PdfDialog = std::make_unique<TSaveDialog>(this);
+  PdfDialog->SetDefaultExt(QStringLiteral("pdf"));
+  PdfDialog->SetFilter(QStringLiteral("Документ PDF|*.pdf"));
 }
 
 void TForm1::CreateMenu() {
@@ -55,9 +62,13 @@ void TForm1::CreateMenu() {
   N4 = item("N4", QStringLiteral("Допомога"));
   N5 = item("N5", QStringLiteral("Справка"));
   N6 = item("N6", QStringLiteral("Про програму"));
+  SaveWorkbookItem = item("SaveWorkbookItem", QStringLiteral("Зберегти для електронних таблиць…"));
+  PrintReportItem = item("PrintReportItem", QStringLiteral("Друк звіту…"));
+  PrintReportItem->setShortcut(QKeySequence::Print);
+  SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
   for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {N7, N8, N14}) N1->Add(command);
+  for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14}) N1->Add(command);
   N2->Add(N12);
   for (TMenuItem* command : {N13, N15}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
@@ -73,6 +84,9 @@ void TForm1::ConnectHandlers() {
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
+  SaveWorkbookItem->OnClick = [this] { SaveWorkbookClick(); };
+  PrintReportItem->OnClick = [this] { PrintReportClick(); };
+  SaveReportPdfItem->OnClick = [this] { SaveReportPdfClick(); };
   N12->OnClick = [this] { N12Click(); };
   N13->OnClick = [this] { N13Click(); };
   N15->OnClick = [this] { N15Click(); };
@@ -94,6 +108,26 @@ void TForm1::N8Click() {
 }
 
 void TForm1::N14Click() { Close(); }
+
+void TForm1::SaveWorkbookClick() {
+  if (!WorkbookDialog->Execute()) return;
+  WorkProgress progress(this, QStringLiteral("Збереження книги…"));
+  try {
+    SaveWorkbookFile(WorkbookDialog->FileName(), progress.Callback());
+  } catch (const OperationCancelled&) {
+  }
+}
+
+void TForm1::PrintReportClick() { PrintReport(this); }
+
+void TForm1::SaveReportPdfClick() {
+  if (!PdfDialog->Execute()) return;
+  WorkProgress progress(this, QStringLiteral("Збереження звіту у PDF…"));
+  try {
+    SaveReportPdf(PdfDialog->FileName(), progress.Callback());
+  } catch (const OperationCancelled&) {
+  }
+}
 
 void TForm1::N12Click() { Form2->ShowModal(); }
 
