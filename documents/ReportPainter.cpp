@@ -51,8 +51,8 @@ struct TableColumn {
 constexpr TableColumn kPersonColumns[] = {
     {"№", 10, Qt::AlignRight},          {"Військове звання", 24, Qt::AlignLeft},
     {"Прізвище та ініціали", 44, Qt::AlignLeft},
-    {"Отримано \"+\"", 11, Qt::AlignRight}, {"Отримано \"-\"", 11, Qt::AlignRight},
-    {"Віддано \"+\"", 11, Qt::AlignRight},  {"Віддано \"-\"", 11, Qt::AlignRight},
+    {"Отрим. \"+\"", 11, Qt::AlignRight}, {"Отрим. \"-\"", 11, Qt::AlignRight},
+    {"Відд. \"+\"", 11, Qt::AlignRight},  {"Відд. \"-\"", 11, Qt::AlignRight},
     {"Індекс статусу", 17, Qt::AlignRight}, {"Статус", 22, Qt::AlignLeft},
     {"Індекс сумісності", 19, Qt::AlignRight}};
 
@@ -289,7 +289,7 @@ void DocumentPainter::PaintMatrixCells(const MatrixPage& page, QPointF origin) {
 }
 
 void DocumentPainter::PaintPersonsHeader() {
-  m_painter.setFont(DocumentFont(7, true));
+  m_painter.setFont(DocumentFont(6.5, true));
   double x = 0;
   const double height = Px(2 * kTableRow);
   for (const TableColumn& column : kPersonColumns) {

@@ -140,7 +140,12 @@ class TestMainWindow : public QObject {
   void menuInDisplayOrder() {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
         {{"N1", "Файл"},
-         {{"N7", "Очистити таблицю"}, {"N8", "Зберегти тест в тхт файл"}, {"N14", "Вихід з програми"}}},
+         {{"N7", "Очистити таблицю"},
+          {"N8", "Зберегти тест в тхт файл"},
+          {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
+          {"PrintReportItem", "Друк звіту…"},
+          {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
+          {"N14", "Вихід з програми"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
         {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
@@ -157,7 +162,8 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        QVERIFY(items[j]->shortcut().isEmpty());
+        const bool print = items[j]->objectName() == QStringLiteral("PrintReportItem");
+        QCOMPARE(items[j]->shortcut(), print ? QKeySequence(QKeySequence::Print) : QKeySequence());
         QVERIFY(!items[j]->isSeparator());
         QVERIFY(items[j]->isEnabled());
       }
