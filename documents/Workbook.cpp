@@ -1,5 +1,6 @@
 #include "documents/Workbook.h"
 
+#include <locale.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -31,6 +32,27 @@ class ScratchFile {
 
  private:
   std::string m_path;
+};
+
+// The library formats numbers with the C library's printf, which follows the locale: a comma for
+// a decimal separator would make the file unreadable. This thread uses the C locale's numbers
+// while the workbook is written.
+class CNumbers {
+ public:
+  CNumbers() : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE))) {
+    if (m_c) m_previous = ::uselocale(m_c);
+  }
+  ~CNumbers() {
+    if (!m_c) return;
+    ::uselocale(m_previous);
+    ::freelocale(m_c);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t m_c;
+  locale_t m_previous = LC_GLOBAL_LOCALE;
 };
 
 void Check(lxw_error error) {
@@ -187,6 +209,7 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
 
 void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
                std::string_view sociogramPng, const ProgressCallback& progress) {
+  const CNumbers numbers;
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(path.c_str(), &options);

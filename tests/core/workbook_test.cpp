@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -168,6 +169,18 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_EQ(groupSheet.At(5, 2).value, "2026-12-16");
   EXPECT_EQ(groupSheet.At(6, 2).value, "Взвод 3");
   EXPECT_EQ(sheets["Соціограма"].pictures, 0);
+}
+
+TEST_F(WorkbookTest, NumbersReadBackUnderALocaleWithADecimalComma) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  ASSERT_TRUE(std::setlocale(LC_ALL, "uk_UA.UTF-8"));
+  const RandomGroup group(7);
+  const ReportDocument document = group.Document();
+  WriteWorkbook(PathOf("кома.xlsx"), document, group.matrix, "");
+  std::setlocale(LC_ALL, previous.c_str());
+  auto sheets = ReadBack(PathOf("кома.xlsx"));
+  EXPECT_NEAR(sheets["Група"].At(1, 2).Number(), document.unity, 1e-15);
+  EXPECT_NEAR(sheets["Особи"].At(2, 10).Number(), document.persons[0].figures.statusIndex, 1e-15);
 }
 
 TEST_F(WorkbookTest, SociogramPictureIsPlaced) {
