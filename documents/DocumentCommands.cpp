@@ -44,11 +44,9 @@ void PrintReport(QWidget* parent) {
   preview.setWindowTitle(QStringLiteral("Друк звіту"));
   const char separator = DecimalSeparator();
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-    WorkProgress progress(&preview, QStringLiteral("Підготовка сторінок…"));
-    try {
-      PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator, sociogram, progress.Callback());
-    } catch (const OperationCancelled&) {
-    }
+    RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
+      PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator, sociogram, progress);
+    });
   });
   preview.exec();
 }
@@ -78,6 +76,14 @@ void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress)
   if (sociogram.paint) picture = RenderPng(kSociogramPicture, sociogram.paint);
   WriteWorkbook(path, document, Form1->StringGrid1->Table(),
                 std::string_view(picture.constData(), static_cast<size_t>(picture.size())), progress);
+}
+
+void RunWithProgress(QWidget* parent, const QString& label, const std::function<void(const ProgressCallback&)>& work) {
+  WorkProgress progress(parent, label);
+  try {
+    work(progress.Callback());
+  } catch (const OperationCancelled&) {
+  }
 }
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& label)

@@ -111,22 +111,16 @@ void TForm1::N14Click() { Close(); }
 
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
-  WorkProgress progress(this, QStringLiteral("Збереження книги…"));
-  try {
-    SaveWorkbookFile(WorkbookDialog->FileName(), progress.Callback());
-  } catch (const OperationCancelled&) {
-  }
+  RunWithProgress(this, QStringLiteral("Збереження книги…"),
+                  [this](const ProgressCallback& progress) { SaveWorkbookFile(WorkbookDialog->FileName(), progress); });
 }
 
 void TForm1::PrintReportClick() { PrintReport(this); }
 
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
-  WorkProgress progress(this, QStringLiteral("Збереження звіту у PDF…"));
-  try {
-    SaveReportPdf(PdfDialog->FileName(), progress.Callback());
-  } catch (const OperationCancelled&) {
-  }
+  RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"),
+                  [this](const ProgressCallback& progress) { SaveReportPdf(PdfDialog->FileName(), progress); });
 }
 
 void TForm1::N12Click() { Form2->ShowModal(); }

@@ -5,13 +5,16 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Startup.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/StringGrid.h"
+#include "platform/core/Text.h"
 #include "roster/Unit2.h"
+#include "sociomatrix/Unit1.h"
 
 // Helpers for tests that drive the program's windows.
 
@@ -92,6 +95,24 @@ inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString:
 
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
+
+// The three-person worked example of the report in the windows: солдат Перший, сержант Другий and
+// лейтенант Третій in the roster, the count field at "3", the sociomatrix built, marked and tallied.
+// Person 1 chooses 2 and rejects 3; person 2 chooses 1 and 3; person 3 rejects 1 and chooses 2.
+inline void SetUpWorkedExample() {
+  const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
+  for (int k = 1; k <= 3; ++k) {
+    Roster().SetCells(0, k, Ansi(persons[k - 1][0]));
+    Roster().SetCells(1, k, Ansi(persons[k - 1][1]));
+  }
+  Form2->Edit1->SetText("3");
+  Form2->Button1Click();
+  // (receiver, giver, mark): cell (receiver, giver) holds the mark.
+  const std::tuple<int, int, const char*> marks[] = {{2, 1, "+"}, {3, 1, "-"}, {1, 2, "+"},
+                                                     {3, 2, "+"}, {1, 3, "-"}, {2, 3, "+"}};
+  for (const auto& [receiver, giver, mark] : marks) Form1->StringGrid1->Table().SetCells(receiver, giver, mark);
+  Form1->N13Click();
+}
 
 // Puts the roster window back as start-up made it: hidden, two columns, the header row and one
 // empty person row with its first cell current, the count field "0".

@@ -109,22 +109,11 @@ void TestDocuments::cleanup() {
 
 // The three-person example of the report, marked, tallied and reported, the roster loaded from
 // "Взвод 1.GrpLst".
+// The worked example, reported; a roster file "Взвод 1.GrpLst" saved first names the unit.
 void TestDocuments::SetUpExample() {
-  const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
-  for (int k = 1; k <= 3; ++k) {
-    Roster().SetCells(0, k, Ansi(persons[k - 1][0]));
-    Roster().SetCells(1, k, Ansi(persons[k - 1][1]));
-  }
-  Form2->Edit1->SetText("3");
-  const std::string rosterFile = PathOf(QStringLiteral("Взвод 1.GrpLst")).toStdString();
-  QueueFileDialogAnswer(rosterFile);
+  QueueFileDialogAnswer(PathOf(QStringLiteral("Взвод 1.GrpLst")).toStdString());
   Form2->Button4Click();
-  Form2->Button1Click();
-  const int marks[][2] = {{2, 1}, {1, 2}, {3, 2}, {2, 3}};  // (receiver, giver) of each "+"
-  for (const auto& m : marks) Sociomatrix().SetCells(m[0], m[1], "+");
-  Sociomatrix().SetCells(3, 1, "-");
-  Sociomatrix().SetCells(1, 3, "-");
-  Form1->N13Click();
+  SetUpWorkedExample();
   Form4->FormActivate();
 }
 

@@ -114,8 +114,6 @@ class TestReportWindow : public QObject {
   void wholeTestThroughTheMenus();
 
  private:
-  // The example built, marked and tallied, the count field at "3".
-  void SetUpExample();
   // Shows the report window through "Створити звіт" and runs `inside` while it is open.
   void ShowReport(const std::function<void()>& inside = [] {});
 
@@ -142,18 +140,6 @@ void TestReportWindow::cleanup() {
   Form2->Edit1->SetText("0");
 }
 
-void TestReportWindow::SetUpExample() {
-  const char* persons[][2] = {{"солдат", "Перший"}, {"сержант", "Другий"}, {"лейтенант", "Третій"}};
-  for (int k = 1; k <= 3; ++k) {
-    Roster().SetCells(0, k, Ansi(persons[k - 1][0]));
-    Roster().SetCells(1, k, Ansi(persons[k - 1][1]));
-  }
-  Form2->Edit1->SetText("3");
-  Form2->Button1Click();
-  for (const Mark& m : kExampleMarks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
-  Form1->N13Click();
-}
-
 void TestReportWindow::ShowReport(const std::function<void()>& inside) {
   bool active = false;
   QTimer::singleShot(0, Form4, [&] {
@@ -169,7 +155,7 @@ void TestReportWindow::ShowReport(const std::function<void()>& inside) {
 }
 
 void TestReportWindow::reportShownThroughN15Click() {
-  SetUpExample();
+  SetUpWorkedExample();
   std::string shown;
   ShowReport([&] { shown = Form4->Memo1->Text(); });
   QCOMPARE(Bytes(shown), Bytes(ExampleReport()));
@@ -178,7 +164,7 @@ void TestReportWindow::reportShownThroughN15Click() {
 }
 
 void TestReportWindow::reportReplacesEditsAtEveryShowing() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport([] {
     Form4->Memo1->setFocus();
     TypeText(Form4->Memo1, QStringLiteral("правка"));
@@ -202,7 +188,7 @@ void TestReportWindow::failedReportLeavesMemo() {
   QFETCH(QString, count);
   QFETCH(bool, tallied);
   QFETCH(QString, message);
-  SetUpExample();
+  SetUpWorkedExample();
   if (!tallied) {
     for (int k = 1; k <= 3; ++k) Sociomatrix().ClearCol(k);
   }
@@ -219,7 +205,7 @@ void TestReportWindow::failedReportLeavesMemo() {
 }
 
 void TestReportWindow::exportWritesTableAndMemo() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport();
   const QString path = m_dir->filePath("test.txt");
   QueueFileDialogAnswer(path.toStdString());
@@ -228,7 +214,7 @@ void TestReportWindow::exportWritesTableAndMemo() {
 }
 
 void TestReportWindow::exportOfMemoEditedByHand() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport([] {
     Form4->Memo1->moveCursor(QTextCursor::End);
     Form4->Memo1->setFocus();
@@ -242,7 +228,7 @@ void TestReportWindow::exportOfMemoEditedByHand() {
 }
 
 void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
-  SetUpExample();
+  SetUpWorkedExample();
   QueueFileDialogCancel();
   Form1->N8Click();
   const std::map<int, std::string> rewritten = {{1, Ansi("Перший")},      {2, Ansi("Другий")},
@@ -260,7 +246,7 @@ void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
 }
 
 void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
-  SetUpExample();
+  SetUpWorkedExample();
   Form2->Edit1->SetText("x");
   const QString path = m_dir->filePath("never.txt");
   QueueFileDialogAnswer(path.toStdString());
@@ -273,7 +259,7 @@ void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
 }
 
 void TestReportWindow::dialogAddsTxtOnlyToNameWithoutExtension() {
-  SetUpExample();
+  SetUpWorkedExample();
   QCOMPARE(Form1->SaveDialog1->Filter(), QStringLiteral("Таблиця|*.txt"));
   QCOMPARE(Form1->SaveDialog1->DefaultExt(), QStringLiteral("txt"));
   QueueFileDialogAnswer(m_dir->filePath("plain").toStdString());
@@ -286,7 +272,7 @@ void TestReportWindow::dialogAddsTxtOnlyToNameWithoutExtension() {
 }
 
 void TestReportWindow::unwritableFileReportedAndHeaderRewritten() {
-  SetUpExample();
+  SetUpWorkedExample();
   const QString path = m_dir->filePath("missing/test.txt");
   QueueFileDialogAnswer(path.toStdString());
   RunHandler([] { Form1->N8Click(); });
