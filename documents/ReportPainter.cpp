@@ -88,6 +88,7 @@ class DocumentPainter {
   void Ensure(double heightPx, bool landscape = false);
   void Step();
   void DrawFooter();
+  double TextHeight(const QString& text, const QFont& font);
   double DrawTextBlock(const QString& text, const QFont& font, double top);
 
   void PaintTitle();
@@ -156,14 +157,20 @@ void DocumentPainter::DrawFooter() {
   m_painter.setPen(Qt::black);
 }
 
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// The height of word-wrapped text across the content's width; an empty text is one line high.
+double DocumentPainter::TextHeight(const QString& text, const QFont& font) {
+  m_painter.setFont(font);
+  const QRectF area(0, 0, Content().width(), Content().height());
+  return m_painter.boundingRect(area, kTextFlags, text.isEmpty() ? QStringLiteral(" ") : text).height();
+}
+
 // Draws word-wrapped text from top across the content's width; returns its height.
 double DocumentPainter::DrawTextBlock(const QString& text, const QFont& font, double top) {
-  m_painter.setFont(font);
-  const QRectF area(0, top, Content().width(), Content().height());
-  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-  const QRectF used = m_painter.boundingRect(area, flags, text.isEmpty() ? QStringLiteral(" ") : text);
-  m_painter.drawText(area, flags, text);
-  return used.height();
+  const double height = TextHeight(text, font);
+  m_painter.drawText(QRectF(0, top, Content().width(), Content().height()), kTextFlags, text);
+  return height;
 }
 
 int DocumentPainter::Paint(const SociogramSection& sociogram) {
@@ -176,7 +183,8 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
   PaintPersons();
   PaintGroupIndices();
   if (sociogram.paint) PaintSociogram(sociogram);
-  PaintReportText();
+  // Before the report window was first shown there is no report text.
+  if (!m_document.reportTextLines.empty()) PaintReportText();
   m_painter.end();
   if (m_progress) m_progress(m_total, m_total);
   return m_pages;
@@ -364,7 +372,7 @@ void DocumentPainter::PaintSociogram(const SociogramSection& sociogram) {
   m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
   for (const std::string& line : sociogram.subgroupLines) {
     const QString text = Utf8(Cp1251ToUtf8(line));
-    Ensure(Px(kTableRow));
+    Ensure(TextHeight(text, DocumentFont(9)));
     m_y += DrawTextBlock(text, DocumentFont(9), m_y);
   }
 }
@@ -373,10 +381,10 @@ void DocumentPainter::PaintReportText() {
   StartPage(false);
   m_y += DrawTextBlock(QStringLiteral("Текст звіту"), DocumentFont(12, true), m_y) + Px(2);
   const QFont font = DocumentFont(9);
-  const double lineHeight = QFontMetricsF(font, &m_device).height();
   for (const std::string& line : m_document.reportTextLines) {
-    Ensure(lineHeight);
-    m_y += DrawTextBlock(Utf8(line), font, m_y);
+    const QString text = Utf8(line);
+    Ensure(TextHeight(text, font));
+    m_y += DrawTextBlock(text, font, m_y);
     Step();
   }
 }

@@ -182,8 +182,8 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   QVERIFY(!Landscape(pdf, 26));
   QVERIFY(PdfText(pdf, 26, 26).contains(QStringLiteral("Особи за індексом статусу")));
   // The title, 24 matrix pages, 150 persons on 4 pages (43, then 45 a page) with the group's
-  // indices, the report text.
-  QCOMPARE(PageCount(pdf), 1 + 24 + 4 + 1);
+  // indices; no report text, as the report window was not shown.
+  QCOMPARE(PageCount(pdf), 1 + 24 + 4);
 }
 
 void TestDocuments::printPreviewThroughCtrlP() {
