@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::chrono::year_month_day kDate{std::chrono::year(2026), std::chrono::month(12), std::chrono::day(16)};
+constexpr std::chrono::year_month_day kDate{std::chrono::year(2026), std::chrono::month(12),
+                                            std::chrono::day(16)};
 
 struct Group {
   CellTable roster;

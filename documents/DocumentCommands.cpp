@@ -63,7 +63,8 @@ void SaveReportPdf(const std::string& path, const ProgressCallback& progress) {
       pdf.setTitle(QStringLiteral("Соціометричний звіт"));
       pdf.setCreator(QStringLiteral("Гуртограф"));
       pdf.setResolution(600);
-      PaintReportDocument(pdf, document, Form1->StringGrid1->Table(), DecimalSeparator(), sociogram, progress);
+      PaintReportDocument(pdf, document, Form1->StringGrid1->Table(), DecimalSeparator(), sociogram,
+                          progress);
     }
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
@@ -78,7 +79,8 @@ void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress)
                 std::string_view(picture.constData(), static_cast<size_t>(picture.size())), progress);
 }
 
-void RunWithProgress(QWidget* parent, const QString& label, const std::function<void(const ProgressCallback&)>& work) {
+void RunWithProgress(QWidget* parent, const QString& label,
+                     const std::function<void(const ProgressCallback&)>& work) {
   WorkProgress progress(parent, label);
   try {
     work(progress.Callback());

@@ -27,7 +27,8 @@ void SaveReportPdf(const std::string& path, const ProgressCallback& progress);
 void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress);
 
 // Runs work with a WorkProgress over parent; a cancel ends it quietly, errors pass.
-void RunWithProgress(QWidget* parent, const QString& label, const std::function<void(const ProgressCallback&)>& work);
+void RunWithProgress(QWidget* parent, const QString& label,
+                     const std::function<void(const ProgressCallback&)>& work);
 
 // A progress dialog over parent shown once the work takes longer than half a second; its cancel
 // button makes the callback throw OperationCancelled.

@@ -26,8 +26,8 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   document.cohesion = group.cohesion;
   document.persons.reserve(group.persons.size());
   for (int k = 1; k <= n; ++k) {
-    document.persons.push_back({k, Cp1251ToUtf8(roster.Cells(0, k)), Cp1251ToUtf8(roster.Cells(1, k)),
-                                group.persons[k - 1]});
+    document.persons.push_back(
+        {k, Cp1251ToUtf8(roster.Cells(0, k)), Cp1251ToUtf8(roster.Cells(1, k)), group.persons[k - 1]});
   }
   document.numbersByStatus.resize(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) document.numbersByStatus[k - 1] = k;
@@ -35,7 +35,8 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   std::stable_sort(document.numbersByStatus.begin(), document.numbersByStatus.end(), [&](int a, int b) {
     return document.persons[a - 1].figures.statusIndex > document.persons[b - 1].figures.statusIndex;
   });
-  for (const std::string& line : SplitLines(reportText)) document.reportTextLines.push_back(Cp1251ToUtf8(line));
+  for (const std::string& line : SplitLines(reportText))
+    document.reportTextLines.push_back(Cp1251ToUtf8(line));
   return document;
 }
 

@@ -26,9 +26,9 @@ struct ReportDocument {
   double unity = 0;
   double disunity = 0;
   double cohesion = 0;
-  std::vector<ReportPerson> persons;          // persons[k - 1] is person k
-  std::vector<int> numbersByStatus;           // person numbers, highest status index first
-  std::vector<std::string> reportTextLines;   // the report window's text as it stands
+  std::vector<ReportPerson> persons;         // persons[k - 1] is person k
+  std::vector<int> numbersByStatus;          // person numbers, highest status index first
+  std::vector<std::string> reportTextLines;  // the report window's text as it stands
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming

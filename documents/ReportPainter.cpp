@@ -48,13 +48,16 @@ struct TableColumn {
 };
 
 // The persons' table: 180 mm, the width of a portrait page.
-constexpr TableColumn kPersonColumns[] = {
-    {"№", 10, Qt::AlignRight},          {"Військове звання", 24, Qt::AlignLeft},
-    {"Прізвище та ініціали", 44, Qt::AlignLeft},
-    {"Отрим. \"+\"", 11, Qt::AlignRight}, {"Отрим. \"-\"", 11, Qt::AlignRight},
-    {"Відд. \"+\"", 11, Qt::AlignRight},  {"Відд. \"-\"", 11, Qt::AlignRight},
-    {"Індекс статусу", 17, Qt::AlignRight}, {"Статус", 22, Qt::AlignLeft},
-    {"Індекс сумісності", 19, Qt::AlignRight}};
+constexpr TableColumn kPersonColumns[] = {{"№", 10, Qt::AlignRight},
+                                          {"Військове звання", 24, Qt::AlignLeft},
+                                          {"Прізвище та ініціали", 44, Qt::AlignLeft},
+                                          {"Отрим. \"+\"", 11, Qt::AlignRight},
+                                          {"Отрим. \"-\"", 11, Qt::AlignRight},
+                                          {"Відд. \"+\"", 11, Qt::AlignRight},
+                                          {"Відд. \"-\"", 11, Qt::AlignRight},
+                                          {"Індекс статусу", 17, Qt::AlignRight},
+                                          {"Статус", 22, Qt::AlignLeft},
+                                          {"Індекс сумісності", 19, Qt::AlignRight}};
 
 }  // namespace
 
@@ -76,8 +79,12 @@ class DocumentPainter {
  public:
   DocumentPainter(QPagedPaintDevice& device, const ReportDocument& document, const CellTable& sociomatrix,
                   char decimalSeparator, const ProgressCallback& progress)
-      : m_device(device), m_document(document), m_sociomatrix(sociomatrix), m_separator(decimalSeparator),
-        m_progress(progress), m_dpi(device.logicalDpiY()) {}
+      : m_device(device),
+        m_document(document),
+        m_sociomatrix(sociomatrix),
+        m_separator(decimalSeparator),
+        m_progress(progress),
+        m_dpi(device.logicalDpiY()) {}
 
   int Paint(const SociogramSection& sociogram);
 
@@ -175,8 +182,10 @@ double DocumentPainter::DrawTextBlock(const QString& text, const QFont& font, do
 
 int DocumentPainter::Paint(const SociogramSection& sociogram) {
   const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
-  const size_t matrixPages = PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size();
-  m_total = static_cast<long long>(matrixPages + m_document.persons.size() + m_document.reportTextLines.size());
+  const size_t matrixPages =
+      PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size();
+  m_total =
+      static_cast<long long>(matrixPages + m_document.persons.size() + m_document.reportTextLines.size());
   StartPage(false);
   PaintTitle();
   PaintMatrix();
@@ -203,7 +212,8 @@ void DocumentPainter::PaintMatrix() {
   const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
   const std::vector<MatrixPage> pages =
       PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage);
-  const double matrixHeight = Px(kCaptionHeight + kHeaderHeight + kCell * (pages[0].lastRow - pages[0].firstRow + 1));
+  const double matrixHeight =
+      Px(kCaptionHeight + kHeaderHeight + kCell * (pages[0].lastRow - pages[0].firstRow + 1));
   // A matrix that fits one portrait page goes below the title.
   if (pages.size() > 1 || capacity.landscape || m_y + matrixHeight > Content().height())
     StartPage(capacity.landscape);
@@ -220,7 +230,12 @@ void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int cou
   QString caption = QStringLiteral("Соціоматриця");
   if (count > 1) {
     caption += QStringLiteral(" (частина %1 з %2): рядки %3–%4, стовпці %5–%6")
-                   .arg(index).arg(count).arg(page.firstRow).arg(page.lastRow).arg(page.firstCol).arg(page.lastCol);
+                   .arg(index)
+                   .arg(count)
+                   .arg(page.firstRow)
+                   .arg(page.lastRow)
+                   .arg(page.firstCol)
+                   .arg(page.lastCol);
   }
   DrawTextBlock(caption, DocumentFont(10, true), top);
   const double cell = Px(kCell);
@@ -229,15 +244,18 @@ void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int cou
   const int rows = page.lastRow - page.firstRow + 1;
   // The diagonal, shaded.
   for (int k = std::max(page.firstCol, page.firstRow); k <= std::min({page.lastCol, page.lastRow, n}); ++k)
-    m_painter.fillRect(QRectF(origin.x() + (k - page.firstCol) * cell, origin.y() + (k - page.firstRow) * cell,
-                              cell, cell), QColor(160, 160, 160));
+    m_painter.fillRect(
+        QRectF(origin.x() + (k - page.firstCol) * cell, origin.y() + (k - page.firstRow) * cell, cell, cell),
+        QColor(160, 160, 160));
   m_painter.setPen(QPen(Qt::black, 0));
   const double right = origin.x() + cols * cell;
   const double bottom = origin.y() + rows * cell;
   const double headerTop = top + Px(kCaptionHeight);
-  for (int i = 0; i <= rows; ++i) m_painter.drawLine(QPointF(0, origin.y() + i * cell), QPointF(right, origin.y() + i * cell));
+  for (int i = 0; i <= rows; ++i)
+    m_painter.drawLine(QPointF(0, origin.y() + i * cell), QPointF(right, origin.y() + i * cell));
   m_painter.drawLine(QPointF(origin.x(), headerTop), QPointF(right, headerTop));
-  for (int j = 0; j <= cols; ++j) m_painter.drawLine(QPointF(origin.x() + j * cell, headerTop), QPointF(origin.x() + j * cell, bottom));
+  for (int j = 0; j <= cols; ++j)
+    m_painter.drawLine(QPointF(origin.x() + j * cell, headerTop), QPointF(origin.x() + j * cell, bottom));
   m_painter.drawLine(QPointF(0, origin.y()), QPointF(0, bottom));
 
   // Column headers, turned to read upwards; row labels, rank and name.
@@ -248,7 +266,8 @@ void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int cou
     m_painter.save();
     m_painter.translate(origin.x() + (col - page.firstCol) * cell, origin.y());
     m_painter.rotate(-90);
-    m_painter.drawText(QRectF(Px(1), 0, Px(kHeaderHeight - 2), cell), Qt::AlignLeft | Qt::AlignVCenter, header);
+    m_painter.drawText(QRectF(Px(1), 0, Px(kHeaderHeight - 2), cell), Qt::AlignLeft | Qt::AlignVCenter,
+                       header);
     m_painter.restore();
   }
   for (int row = page.firstRow; row <= page.lastRow; ++row) {
@@ -260,7 +279,8 @@ void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int cou
       label = Utf8(TallyHeaders()[row - n - 1]);
     }
     const QRectF box(Px(1), origin.y() + (row - page.firstRow) * cell, Px(kLabelWidth - 2), cell);
-    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(label, Qt::ElideRight, box.width()));
+    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       metrics.elidedText(label, Qt::ElideRight, box.width()));
   }
   PaintMatrixCells(page, origin);
 }
@@ -269,7 +289,8 @@ void DocumentPainter::PaintMatrixCells(const MatrixPage& page, QPointF origin) {
   const int n = m_document.groupSize;
   const double cell = Px(kCell);
   auto box = [&](int col, int row) {
-    return QRectF(origin.x() + (col - page.firstCol) * cell, origin.y() + (row - page.firstRow) * cell, cell, cell);
+    return QRectF(origin.x() + (col - page.firstCol) * cell, origin.y() + (row - page.firstRow) * cell, cell,
+                  cell);
   };
   const QFont markFont = DocumentFont(8, true);
   const QFont tallyFont = DocumentFont(6);
@@ -302,7 +323,8 @@ void DocumentPainter::PaintPersonsHeader() {
   const double height = Px(2 * kTableRow);
   for (const TableColumn& column : kPersonColumns) {
     const QRectF box(x + Px(0.8), m_y, Px(column.width - 1.6), height);
-    m_painter.drawText(box, column.alignment | Qt::AlignVCenter | Qt::TextWordWrap, QString::fromUtf8(column.title));
+    m_painter.drawText(box, column.alignment | Qt::AlignVCenter | Qt::TextWordWrap,
+                       QString::fromUtf8(column.title));
     x += Px(column.width);
   }
   m_y += height;
@@ -336,7 +358,9 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
 
 void DocumentPainter::PaintPersons() {
   StartPage(false);
-  m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true), m_y) + Px(2);
+  m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
+                       m_y) +
+         Px(2);
   PaintPersonsHeader();
   for (int number : m_document.numbersByStatus) {
     if (m_y + Px(kTableRow) > Content().height()) {
@@ -352,8 +376,10 @@ void DocumentPainter::PaintPersons() {
 void DocumentPainter::PaintGroupIndices() {
   const QString lines[] = {
       QStringLiteral("Індекс єдності = ") + Utf8(Cp1251ToUtf8(FloatToStr(m_document.unity, m_separator))),
-      QStringLiteral("Індекс розрідності = ") + Utf8(Cp1251ToUtf8(FloatToStr(m_document.disunity, m_separator))),
-      QStringLiteral("Індекс згуртованості = ") + Utf8(Cp1251ToUtf8(FloatToStr(m_document.cohesion, m_separator)))};
+      QStringLiteral("Індекс розрідності = ") +
+          Utf8(Cp1251ToUtf8(FloatToStr(m_document.disunity, m_separator))),
+      QStringLiteral("Індекс згуртованості = ") +
+          Utf8(Cp1251ToUtf8(FloatToStr(m_document.cohesion, m_separator)))};
   Ensure(Px(30));
   m_y += DrawTextBlock(QStringLiteral("Індекси групи"), DocumentFont(12, true), m_y) + Px(2);
   for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(10), m_y);
@@ -391,8 +417,9 @@ void DocumentPainter::PaintReportText() {
 
 }  // namespace
 
-int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document, const CellTable& sociomatrix,
-                        char decimalSeparator, const SociogramSection& sociogram, const ProgressCallback& progress) {
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const CellTable& sociomatrix, char decimalSeparator,
+                        const SociogramSection& sociogram, const ProgressCallback& progress) {
   device.setPageSize(QPageSize(QPageSize::A4));
   device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
   DocumentPainter painter(device, document, sociomatrix, decimalSeparator, progress);

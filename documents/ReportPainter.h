@@ -42,9 +42,9 @@ MatrixPageCapacity MatrixCapacity(int n);
 // ended here. Reports progress in steps (matrix pages, persons, lines of text); OperationCancelled
 // from the callback stops the painting. Returns the number of pages painted. decimalSeparator is
 // the one the report text uses.
-int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document, const CellTable& sociomatrix,
-                        char decimalSeparator, const SociogramSection& sociogram,
-                        const ProgressCallback& progress = {});
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const CellTable& sociomatrix, char decimalSeparator,
+                        const SociogramSection& sociogram, const ProgressCallback& progress = {});
 
 // The PNG bytes of a picture size pixels large on a white ground, drawn by paint over the whole
 // area: the sociogram for the workbook.

@@ -21,7 +21,8 @@ class ScratchFile {
   ScratchFile() {
     std::string pattern = (std::filesystem::temp_directory_path() / "hurtohraf-workbook.XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
+    if (fd < 0)
+      throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
     ::close(fd);
     m_path = pattern;
   }
@@ -56,7 +57,8 @@ class CNumbers {
 };
 
 void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR) throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
+  if (error != LXW_NO_ERROR)
+    throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
 }
 
 struct Formats {
@@ -110,12 +112,15 @@ class RowProgress {
   long long m_done = 0;
 };
 
-void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, int row, const Formats& formats) {
+void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, int row,
+                    const Formats& formats) {
   Check(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
   sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
     if (col < 1 || col > n || col == row) return;
-    if (text == "+") Check(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
-    else if (text == "-") Check(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
+    if (text == "+")
+      Check(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
+    else if (text == "-")
+      Check(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
   });
 }
 
@@ -134,7 +139,8 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
     Check(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
   }
   for (int tally = 0; tally < 3; ++tally)
-    Check(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(), formats.verticalHeader));
+    Check(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
+                                 formats.verticalHeader));
   for (const ReportPerson& person : document.persons) {
     const int row = person.number;
     Check(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
@@ -157,20 +163,33 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
 
 void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats,
                        RowProgress& progress) {
-  static const char* const headers[] = {
-      "№", "Військове звання", "Прізвище та ініціали", "Отримано \"+\"", "Отримано \"-\"", "Віддано \"+\"",
-      "Віддано \"-\"", "Взаємні \"+\"", "Взаємні \"-\"", "Індекс статусу", "Статус", "Індекс сумісності"};
+  static const char* const headers[] = {"№",
+                                        "Військове звання",
+                                        "Прізвище та ініціали",
+                                        "Отримано \"+\"",
+                                        "Отримано \"-\"",
+                                        "Віддано \"+\"",
+                                        "Віддано \"-\"",
+                                        "Взаємні \"+\"",
+                                        "Взаємні \"-\"",
+                                        "Індекс статусу",
+                                        "Статус",
+                                        "Індекс сумісності"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
-  for (int col = 0; col < kColumns; ++col) Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  for (int col = 0; col < kColumns; ++col)
+    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
   worksheet_set_column(sheet, 1, 1, 18, nullptr);
   worksheet_set_column(sheet, 2, 2, 30, nullptr);
   worksheet_set_column(sheet, 3, kColumns - 1, 14, nullptr);
   for (const ReportPerson& person : document.persons) {
     const PersonFigures& f = person.figures;
     const lxw_row_t row = static_cast<lxw_row_t>(person.number);
-    const double numbers[] = {static_cast<double>(f.choicesReceived), static_cast<double>(f.rejectionsReceived),
-                              static_cast<double>(f.choicesGiven),    static_cast<double>(f.rejectionsGiven),
-                              static_cast<double>(f.mutualChoices),   static_cast<double>(f.mutualRejections),
+    const double numbers[] = {static_cast<double>(f.choicesReceived),
+                              static_cast<double>(f.rejectionsReceived),
+                              static_cast<double>(f.choicesGiven),
+                              static_cast<double>(f.rejectionsGiven),
+                              static_cast<double>(f.mutualChoices),
+                              static_cast<double>(f.mutualRejections),
                               f.statusIndex};
     Check(worksheet_write_number(sheet, row, 0, person.number, nullptr));
     Check(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
@@ -197,8 +216,12 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     Check(worksheet_write_string(sheet, row, 0, label, formats.header));
     Check(worksheet_write_number(sheet, row++, 1, value, nullptr));
   }
-  lxw_datetime date{static_cast<int>(document.date.year()), static_cast<int>(unsigned(document.date.month())),
-                    static_cast<int>(unsigned(document.date.day())), 0, 0, 0};
+  lxw_datetime date{static_cast<int>(document.date.year()),
+                    static_cast<int>(unsigned(document.date.month())),
+                    static_cast<int>(unsigned(document.date.day())),
+                    0,
+                    0,
+                    0};
   Check(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
   Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
@@ -222,8 +245,8 @@ void WriteBook(const std::string& path, const ReportDocument& document, const Ce
     WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
     lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
     if (!sociogramPng.empty()) {
-      Check(worksheet_insert_image_buffer(picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()),
-                                          sociogramPng.size()));
+      Check(worksheet_insert_image_buffer(
+          picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
     }
   } catch (...) {
     lxw_workbook_free(book);

@@ -18,7 +18,7 @@ const std::string& StatusLabelText(Status status);
 struct PersonFigures {
   long long choicesReceived = 0;
   long long rejectionsReceived = 0;
-  long long choicesGiven = 0;      // counted from the marks only (see FiguresFromMarks)
+  long long choicesGiven = 0;      // from the marks only (see FiguresFromMarks)
   long long rejectionsGiven = 0;
   long long mutualChoices = 0;     // "+" answered by "+"
   long long mutualRejections = 0;  // "-" answered by "-"
@@ -42,6 +42,7 @@ struct GroupFigures {
 GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n);
 
 // The same figures read from the marks alone, so never stale: received counts are counted down the
-// choice columns, given counts along the choice rows, and diagonal cells and texts other than "+" and "-" are ignored. For n >= 2 no
-// error is possible; n < 2 gives the group without figures (groupSize n, no persons, indices 0).
+// choice columns, given counts along the choice rows, and diagonal cells and texts other than "+"
+// and "-" are ignored. For n >= 2 no error is possible; n < 2 gives the group without figures
+// (groupSize n, no persons, indices 0).
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n);

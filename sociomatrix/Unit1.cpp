@@ -68,7 +68,8 @@ void TForm1::CreateMenu() {
   SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
   for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14}) N1->Add(command);
+  for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
+    N1->Add(command);
   N2->Add(N12);
   for (TMenuItem* command : {N13, N15}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
@@ -111,16 +112,18 @@ void TForm1::N14Click() { Close(); }
 
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Збереження книги…"),
-                  [this](const ProgressCallback& progress) { SaveWorkbookFile(WorkbookDialog->FileName(), progress); });
+  RunWithProgress(this, QStringLiteral("Збереження книги…"), [this](const ProgressCallback& progress) {
+    SaveWorkbookFile(WorkbookDialog->FileName(), progress);
+  });
 }
 
 void TForm1::PrintReportClick() { PrintReport(this); }
 
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"),
-                  [this](const ProgressCallback& progress) { SaveReportPdf(PdfDialog->FileName(), progress); });
+  RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"), [this](const ProgressCallback& progress) {
+    SaveReportPdf(PdfDialog->FileName(), progress);
+  });
 }
 
 void TForm1::N12Click() { Form2->ShowModal(); }

@@ -15,7 +15,8 @@ TEST(MatrixPages, EveryCellOnExactlyOnePageInEvenBlocks) {
     int n, cols, rows;
     size_t pages;
   };
-  const Case cases[] = {{2, 22, 43, 1}, {19, 22, 43, 1}, {20, 22, 43, 2}, {150, 43, 30, 24}, {1000, 43, 30, 816}};
+  const Case cases[] = {
+      {2, 22, 43, 1}, {19, 22, 43, 1}, {20, 22, 43, 2}, {150, 43, 30, 24}, {1000, 43, 30, 816}};
   for (const Case& c : cases) {
     SCOPED_TRACE("n = " + std::to_string(c.n));
     const std::vector<MatrixPage> pages = PlanMatrixPages(c.n, c.cols, c.rows);
@@ -85,8 +86,8 @@ TEST(ReportDocument, GroupsTooSmallAreRefusedInUkrainian) {
 }
 
 TEST(ReportDocument, TwoDecimalsAndLabels) {
-  const std::pair<double, const char*> cases[] = {{0, "0,00"},      {1, "1,00"},      {2.0 / 3, "0,67"},
-                                                  {-0.25, "-0,25"}, {-0.001, "0,00"}, {0.125, "0,13"},
+  const std::pair<double, const char*> cases[] = {{0, "0,00"},        {1, "1,00"},      {2.0 / 3, "0,67"},
+                                                  {-0.25, "-0,25"},   {-0.001, "0,00"}, {0.125, "0,13"},
                                                   {-1.0 / 3, "-0,33"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(TwoDecimals(value, ','), text) << value;
   EXPECT_EQ(TwoDecimals(0.5, '.'), "0.50");

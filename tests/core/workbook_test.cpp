@@ -122,10 +122,19 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
     for (int col = 1; col <= n; ++col) {
       const ReadCell& cell = matrix.At(k + 1, col + 2);
       switch (MatrixMarkAt(group.matrix, col, k)) {
-        case MatrixMark::Diagonal: EXPECT_EQ(cell.kind, '-'); EXPECT_NE(cell.fill, "-"); break;
-        case MatrixMark::Choice: EXPECT_EQ(cell.value, "+"); break;
-        case MatrixMark::Rejection: EXPECT_EQ(cell.value, "-"); break;
-        case MatrixMark::None: EXPECT_EQ(cell.kind, 0) << col << ", " << k; break;
+        case MatrixMark::Diagonal:
+          EXPECT_EQ(cell.kind, '-');
+          EXPECT_NE(cell.fill, "-");
+          break;
+        case MatrixMark::Choice:
+          EXPECT_EQ(cell.value, "+");
+          break;
+        case MatrixMark::Rejection:
+          EXPECT_EQ(cell.value, "-");
+          break;
+        case MatrixMark::None:
+          EXPECT_EQ(cell.kind, 0) << col << ", " << k;
+          break;
       }
     }
   }
@@ -146,11 +155,18 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   for (const ReportPerson& person : document.persons) {
     const PersonFigures& f = person.figures;
     const int row = person.number + 1;
-    const double expected[] = {static_cast<double>(person.number), 0, 0,
-                               static_cast<double>(f.choicesReceived), static_cast<double>(f.rejectionsReceived),
-                               static_cast<double>(f.choicesGiven), static_cast<double>(f.rejectionsGiven),
-                               static_cast<double>(f.mutualChoices), static_cast<double>(f.mutualRejections),
-                               f.statusIndex, 0, f.compatibilityIndex};
+    const double expected[] = {static_cast<double>(person.number),
+                               0,
+                               0,
+                               static_cast<double>(f.choicesReceived),
+                               static_cast<double>(f.rejectionsReceived),
+                               static_cast<double>(f.choicesGiven),
+                               static_cast<double>(f.rejectionsGiven),
+                               static_cast<double>(f.mutualChoices),
+                               static_cast<double>(f.mutualRejections),
+                               f.statusIndex,
+                               0,
+                               f.compatibilityIndex};
     for (int col : {1, 4, 5, 6, 7, 8, 9, 10, 12}) {
       EXPECT_EQ(persons.At(row, col).kind, 'n');
       // The library writes 16 significant digits, more than a spreadsheet computes with.
@@ -186,9 +202,9 @@ TEST_F(WorkbookTest, NumbersReadBackUnderALocaleWithADecimalComma) {
 TEST_F(WorkbookTest, SociogramPictureIsPlaced) {
   // A PNG of one white pixel.
   const unsigned char pixel[] = {
-      137, 80, 78, 71, 13, 10, 26, 10, 0,   0,   0,  13, 73, 72, 68,  82, 0,   0,  0,   1, 0,  0,  0,
-      1,   8,  2,  0,  0,  0,  144, 119, 83,  222, 0,  0,  0,  12, 73,  68, 65, 84, 120, 156, 99, 248, 255,
-      255, 63, 0,  5,  254, 2, 254, 13,  239, 70, 184, 0,  0,  0,  0,   73, 69, 78, 68,  174, 66, 96,  130};
+      137, 80, 78, 71, 13,  10, 26,  10,  0,   0,   0,   13, 73, 72, 68, 82, 0,  0,  0,   1,   0,  0,   0,
+      1,   8,  2,  0,  0,   0,  144, 119, 83,  222, 0,   0,  0,  12, 73, 68, 65, 84, 120, 156, 99, 248, 255,
+      255, 63, 0,  5,  254, 2,  254, 13,  239, 70,  184, 0,  0,  0,  0,  73, 69, 78, 68,  174, 66, 96,  130};
   const std::string png(reinterpret_cast<const char*>(pixel), sizeof pixel);
   const RandomGroup group(4);
   WriteWorkbook(PathOf("s.xlsx"), group.Document(), group.matrix, png);
@@ -203,25 +219,28 @@ TEST_F(WorkbookTest, FailedWritesLeaveTheEarlierFileIntact) {
   // A failure inside the library, after the writer began: a name longer than a cell holds.
   RandomGroup longName(5);
   longName.roster.SetCells(1, 2, std::string(40000, 'a'));
-  EXPECT_NE(ErrorOf([&] { WriteWorkbook(path, longName.Document(), longName.matrix, ""); })
-                .find("Не вдалося зберегти файл \"" + path + "\". Файл, що був там раніше, не змінено."),
+  EXPECT_NE(ErrorOf([&] {
+              WriteWorkbook(path, longName.Document(), longName.matrix, "");
+            }).find("Не вдалося зберегти файл \"" + path + "\". Файл, що був там раніше, не змінено."),
             std::string::npos);
   EXPECT_EQ(ReadBytes(path), "earlier");
 
   // A folder the user may not write to.
-  std::filesystem::permissions(m_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(m_dir,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   {
     OrdinaryUser user;
-    EXPECT_NE(ErrorOf([&] { WriteWorkbook(path, group.Document(), group.matrix, ""); }).find("Не вдалося зберегти"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf([&] { WriteWorkbook(path, group.Document(), group.matrix, ""); }).find("Не вдалося зберегти"),
+        std::string::npos);
   }
   std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
   EXPECT_EQ(ReadBytes(path), "earlier");
 
   // Cancelled from the progress callback.
-  EXPECT_THROW(WriteWorkbook(path, group.Document(), group.matrix, "", [](long long, long long) {
-    throw OperationCancelled();
-  }), OperationCancelled);
+  EXPECT_THROW(WriteWorkbook(path, group.Document(), group.matrix, "",
+                             [](long long, long long) { throw OperationCancelled(); }),
+               OperationCancelled);
   EXPECT_EQ(ReadBytes(path), "earlier");
   EXPECT_EQ(FileNames(), std::vector<std::string>{"книга.xlsx"});
 }

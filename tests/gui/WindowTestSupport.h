@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/StringGrid.h"
-#include "platform/core/Text.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
 
@@ -110,7 +110,8 @@ inline void SetUpWorkedExample() {
   // (receiver, giver, mark): cell (receiver, giver) holds the mark.
   const std::tuple<int, int, const char*> marks[] = {{2, 1, "+"}, {3, 1, "-"}, {1, 2, "+"},
                                                      {3, 2, "+"}, {1, 3, "-"}, {2, 3, "+"}};
-  for (const auto& [receiver, giver, mark] : marks) Form1->StringGrid1->Table().SetCells(receiver, giver, mark);
+  for (const auto& [receiver, giver, mark] : marks)
+    Form1->StringGrid1->Table().SetCells(receiver, giver, mark);
   Form1->N13Click();
 }
 

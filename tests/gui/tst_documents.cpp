@@ -32,7 +32,9 @@ QString Poppler(const QString& tool, const QStringList& arguments) {
 
 QString PdfText(const QString& path, int first = 0, int last = 0) {
   QStringList arguments = {QStringLiteral("-layout")};
-  if (first > 0) arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+  if (first > 0)
+    arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+              << QString::number(last);
   return Poppler(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
 }
 
@@ -44,8 +46,9 @@ int PageCount(const QString& path) {
 
 // Whether page `page` is wider than high.
 bool Landscape(const QString& path, int page) {
-  const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
-                                                           QStringLiteral("-l"), QString::number(page), path});
+  const QString info = Poppler(
+      QStringLiteral("pdfinfo"),
+      {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path});
   const QString size = info.section(QStringLiteral("size:"), 1, 1).section(QLatin1Char('\n'), 0, 0);
   const QStringList parts = size.simplified().split(QLatin1Char(' '));
   return parts.size() >= 3 && parts[0].toDouble() > parts[2].toDouble();
@@ -237,8 +240,9 @@ void TestDocuments::failedWritesLeaveEarlierFilesIntact() {
       pdf ? Form1->SaveReportPdfClick() : Form1->SaveWorkbookClick();
       QFAIL("no error");
     } catch (const PlatformError& error) {
-      QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Не вдалося зберегти файл \"") + folder),
-               error.what());
+      QVERIFY2(
+          QString::fromUtf8(error.what()).startsWith(QStringLiteral("Не вдалося зберегти файл \"") + folder),
+          error.what());
     }
   }
   // An earlier file stays as it was when the document cannot be made.
