@@ -115,13 +115,24 @@ GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
     return none;
   }
   std::vector<Received> received(static_cast<size_t>(n) + 1);
+  std::vector<Received> given(static_cast<size_t>(n) + 1);
   for (int row = 1; row <= n; ++row) {
     sociomatrix.ForEachInRow(row, [&](int col, const std::string& mark) {
       if (col < 1 || col > n || col == row) return;
-      if (mark == "+") ++received[col].choices;
-      else if (mark == "-") ++received[col].rejections;
+      if (mark == "+") {
+        ++received[col].choices;
+        ++given[row].choices;
+      } else if (mark == "-") {
+        ++received[col].rejections;
+        ++given[row].rejections;
+      }
     });
   }
   const std::vector<Received> mutual = CountMutual(sociomatrix, n, Diagonal::Ignored);
-  return ComputeFigures(n, [&](int k) { return received[k]; }, mutual);
+  GroupFigures group = ComputeFigures(n, [&](int k) { return received[k]; }, mutual);
+  for (int k = 1; k <= n; ++k) {
+    group.persons[k - 1].choicesGiven = given[k].choices;
+    group.persons[k - 1].rejectionsGiven = given[k].rejections;
+  }
+  return group;
 }

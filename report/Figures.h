@@ -18,6 +18,8 @@ const std::string& StatusLabelText(Status status);
 struct PersonFigures {
   long long choicesReceived = 0;
   long long rejectionsReceived = 0;
+  long long choicesGiven = 0;      // from the marks only (see FiguresFromMarks)
+  long long rejectionsGiven = 0;
   long long mutualChoices = 0;     // "+" answered by "+"
   long long mutualRejections = 0;  // "-" answered by "-"
   double statusIndex = 0;          // (choices - rejections received) / (n - 1)
@@ -36,10 +38,11 @@ struct GroupFigures {
 // The report's reading: "+" and "-" received from the tally rows n + 1 and n + 2, mutual marks from
 // the choice cells (a diagonal mark answers itself). Throws PlatformError person by person, in the
 // order the report meets them: a tally text that is no integer, then a zero divisor (n = 1); for the
-// group a zero divisor (n = 0).
+// group a zero divisor (n = 0). The given counts stay 0: the report does not read them.
 GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n);
 
 // The same figures read from the marks alone, so never stale: received counts are counted down the
-// choice columns, and diagonal cells and texts other than "+" and "-" are ignored. For n >= 2 no
-// error is possible; n < 2 gives the group without figures (groupSize n, no persons, indices 0).
+// choice columns, given counts along the choice rows, and diagonal cells and texts other than "+"
+// and "-" are ignored. For n >= 2 no error is possible; n < 2 gives the group without figures
+// (groupSize n, no persons, indices 0).
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
@@ -44,10 +45,16 @@ class TForm2 : public TForm {
   // "Загрузити базу": loads a roster file into the roster table.
   void Button2Click();
 
+  // The roster file last loaded or saved here, "" before the first: it names the unit in the
+  // documents.
+  const std::string& RosterFile() const { return m_rosterFile; }
+
  private:
   void CreateComponents();
   void SetTabOrder();
   void ConnectHandlers();
+
+  std::string m_rosterFile;
 };
 
 extern TForm2* Form2;

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "documents/DocumentCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "platform/widgets/Dialogs.h"
@@ -38,6 +39,12 @@ void TForm1::CreateComponents() {
   SaveDialog1 = std::make_unique<TSaveDialog>(this);
   SaveDialog1->SetDefaultExt(QStringLiteral("txt"));
   SaveDialog1->SetFilter(QStringLiteral("Таблиця|*.txt"));
+  WorkbookDialog = std::make_unique<TSaveDialog>(this);
+  WorkbookDialog->SetDefaultExt(QStringLiteral("xlsx"));
+  WorkbookDialog->SetFilter(QStringLiteral("Книга електронних таблиць|*.xlsx"));
+  PdfDialog = std::make_unique<TSaveDialog>(this);
+  PdfDialog->SetDefaultExt(QStringLiteral("pdf"));
+  PdfDialog->SetFilter(QStringLiteral("Документ PDF|*.pdf"));
 }
 
 void TForm1::CreateMenu() {
@@ -59,9 +66,14 @@ void TForm1::CreateMenu() {
   N6 = item("N6", QStringLiteral("Про програму"));
   SociogramItem = item("SociogramItem", QStringLiteral("Соціограма"));
   SociogramItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  SaveWorkbookItem = item("SaveWorkbookItem", QStringLiteral("Зберегти для електронних таблиць…"));
+  PrintReportItem = item("PrintReportItem", QStringLiteral("Друк звіту…"));
+  PrintReportItem->setShortcut(QKeySequence::Print);
+  SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
   for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {N7, N8, N14}) N1->Add(command);
+  for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
+    N1->Add(command);
   N2->Add(N12);
   for (TMenuItem* command : {N13, N15, SociogramItem}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
@@ -77,6 +89,9 @@ void TForm1::ConnectHandlers() {
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
+  SaveWorkbookItem->OnClick = [this] { SaveWorkbookClick(); };
+  PrintReportItem->OnClick = [this] { PrintReportClick(); };
+  SaveReportPdfItem->OnClick = [this] { SaveReportPdfClick(); };
   N12->OnClick = [this] { N12Click(); };
   N13->OnClick = [this] { N13Click(); };
   N15->OnClick = [this] { N15Click(); };
@@ -101,6 +116,22 @@ void TForm1::N8Click() {
 }
 
 void TForm1::N14Click() { Close(); }
+
+void TForm1::SaveWorkbookClick() {
+  if (!WorkbookDialog->Execute()) return;
+  RunWithProgress(this, QStringLiteral("Збереження книги…"), [this](const ProgressCallback& progress) {
+    SaveWorkbookFile(WorkbookDialog->FileName(), progress);
+  });
+}
+
+void TForm1::PrintReportClick() { PrintReport(this); }
+
+void TForm1::SaveReportPdfClick() {
+  if (!PdfDialog->Execute()) return;
+  RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"), [this](const ProgressCallback& progress) {
+    SaveReportPdf(PdfDialog->FileName(), progress);
+  });
+}
 
 void TForm1::N12Click() { Form2->ShowModal(); }
 

@@ -32,7 +32,12 @@ class TForm1 : public TForm {
   TMenuItem* N5 = nullptr;
   TMenuItem* N6 = nullptr;
   TMenuItem* SociogramItem = nullptr;  // "Звіт" -> "Соціограма", Ctrl+G
+  TMenuItem* SaveWorkbookItem = nullptr;
+  TMenuItem* PrintReportItem = nullptr;
+  TMenuItem* SaveReportPdfItem = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
+  std::unique_ptr<TSaveDialog> WorkbookDialog;
+  std::unique_ptr<TSaveDialog> PdfDialog;
 
   // "Очистити таблицю": empties columns 0 .. n + 3 of the sociomatrix.
   void N7Click();
@@ -41,6 +46,12 @@ class TForm1 : public TForm {
   void N8Click();
   // "Вихід з програми".
   void N14Click();
+  // "Зберегти для електронних таблиць…": the workbook, to the file chosen in WorkbookDialog.
+  void SaveWorkbookClick();
+  // "Друк звіту…" (Ctrl+P): the report document in the print preview.
+  void PrintReportClick();
+  // "Зберегти звіт у PDF…": the report document, to the file chosen in PdfDialog.
+  void SaveReportPdfClick();
   // "Загрузити базу о\с": shows the roster window.
   void N12Click();
   // "Розрахувати тест": writes the tallies.

@@ -81,7 +81,12 @@ TEST(Figures, FromMarksAgreesWithTalliedReadingOnRandomGroups) {
       }
     ComputeTallies(matrix, IntToStr(n));
     SCOPED_TRACE("n = " + std::to_string(n));
-    ExpectSameFigures(FiguresFromMarks(matrix, n), FiguresFromTallies(matrix, n));
+    const GroupFigures fromMarks = FiguresFromMarks(matrix, n);
+    ExpectSameFigures(fromMarks, FiguresFromTallies(matrix, n));
+    for (int k = 1; k <= n; ++k) {  // given: the tally columns of person k's row
+      EXPECT_EQ(IntToStr(fromMarks.persons[k - 1].choicesGiven), matrix.Cells(n + 1, k));
+      EXPECT_EQ(IntToStr(fromMarks.persons[k - 1].rejectionsGiven), matrix.Cells(n + 2, k));
+    }
   }
 }
 

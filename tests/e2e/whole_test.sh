@@ -3,9 +3,10 @@
 # keyboard input: load a roster of five, set the group size, build the sociomatrix, set marks by
 # double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
 # report, export. The export must equal the expected file byte for byte, and the program must have
-# written nothing else: its home folder stays empty and nothing is left beside the export.
-# Screenshots of the main window, of the sociogram window and of the report window are left in the
-# current folder.
+# written nothing else: its home folder stays empty and nothing is left beside the chosen files.
+# Then the report is saved as PDF and the workbook for spreadsheets, both read back with independent
+# readers. Screenshots of the main window, of the sociogram window and of the report window are
+# left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
 # With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
 # is in the windows' own (logical) pixels and is scaled here.
@@ -178,7 +179,7 @@ wait_window_gone "$report"
 
 # "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
 before=$(visible_windows)
-menu_command 0 1 3
+menu_command 0 1 6
 answer_file_dialog "$before" "$work/export.txt"
 wait_for "the export file" test -s "$work/export.txt"
 expect_windows "$main"
@@ -189,6 +190,44 @@ cmp "$data/expected_export.txt" "$work/export.txt" || {
   fail "the export differs from the expected file"
 }
 
+# "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
+# block with the roster file's name, and the group's indices.
+before=$(visible_windows)
+menu_command 0 4 6
+answer_file_dialog "$before" "$work/report.pdf"
+wait_for "the PDF" test -s "$work/report.pdf"
+expect_windows "$main"
+pdf_text=$(pdftotext -layout "$work/report.pdf" - | tr -s ' ')
+for line in "Соціометричний звіт" "Опитано: 5 в/с." "Підрозділ: platoon" "$(date +%d.%m.%Y)" "Індекси групи"; do
+  grep -qF -- "$line" <<<"$pdf_text" || fail "the PDF lacks \"$line\""
+done
+while IFS= read -r line; do
+  [ -z "$line" ] || grep -qF -- "$(tr -s ' ' <<<"$line")" <<<"$pdf_text" || fail "the PDF lacks the report line \"$line\""
+done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r' | sed -n '/^Опитано:/,$p')
+
+# "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
+# index equal to what the tallies on "Матриця" give.
+before=$(visible_windows)
+menu_command 0 2 6
+answer_file_dialog "$before" "$work/platoon.xlsx"
+wait_for "the workbook" test -s "$work/platoon.xlsx"
+expect_windows "$main"
+/usr/bin/python3 - "$work/platoon.xlsx" <<'EOF' || fail "the workbook does not read back as expected"
+import sys
+
+import openpyxl
+
+book = openpyxl.load_workbook(sys.argv[1])
+assert book.sheetnames == ["Матриця", "Особи", "Група", "Соціограма"], book.sheetnames
+matrix, persons, group = book["Матриця"], book["Особи"], book["Група"]
+n = int(group["B4"].value)
+assert n == 5 and persons.max_row == n + 1, (n, persons.max_row)
+for k in range(1, n + 1):
+    balance = matrix.cell(n + 2, k + 2).value - matrix.cell(n + 3, k + 2).value
+    assert persons.cell(k + 1, 10).value == balance / (n - 1), k
+    assert persons.cell(k + 1, 3).value == matrix.cell(k + 1, 2).value, k
+EOF
+
 # Closing the main window ends the program at once.
 close_window "$main"
 wait_program_end
@@ -198,6 +237,7 @@ wait_program_end
 written=$(find "$work/home" "$work/runtime" -mindepth 1)
 [ -z "$written" ] || fail "the program wrote into its home or runtime folder: $written"
 beside=$(find "$work" -maxdepth 1 -type f ! -name program.log ! -name display ! -name xvfb.log ! -name now.png \
-  ! -name platoon.GrpLst ! -name export.txt)
+  ! -name platoon.GrpLst ! -name export.txt \
+  ! -name report.pdf ! -name platoon.xlsx)
 [ -z "$beside" ] || fail "files left beside the export: $beside"
-echo "PASS: whole test, export identical to $data/expected_export.txt"
+echo "PASS: whole test, export identical to $data/expected_export.txt, PDF and workbook read back"

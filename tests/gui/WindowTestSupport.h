@@ -5,13 +5,19 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Startup.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/StringGrid.h"
+#include "roster/Roster.h"
 #include "roster/Unit2.h"
+#include "sociomatrix/Unit1.h"
+#include "tests/support/GroupFixtures.h"
 
 // Helpers for tests that drive the program's windows.
 
@@ -93,6 +99,20 @@ inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString:
 
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
+
+// The worked example of the report in the windows: its roster, the count field, the sociomatrix
+// built through the large "Примінити", marked and tallied.
+inline void SetUpWorkedExample() {
+  const GroupFixture example = WorkedExampleGroup();
+  for (size_t k = 0; k < example.persons.size(); ++k) {
+    WritePersonRow(Roster(), IntToStr(static_cast<long long>(k) + 1), example.persons[k].first,
+                   example.persons[k].second);
+  }
+  Form2->Edit1->SetText(example.Size());
+  Form2->Button1Click();
+  for (const Mark& m : example.marks) Form1->StringGrid1->Table().SetCells(m.receiver, m.giver, m.mark);
+  Form1->N13Click();
+}
 
 // Checks that the roster has lost its fixed row: one row left and the current cell at (0, 0);
 // the count field's "3" and the small "Примінити" then give four rows, still without a fixed one.

@@ -139,7 +139,12 @@ class TestMainWindow : public QObject {
   void menuInDisplayOrder() {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
         {{"N1", "Файл"},
-         {{"N7", "Очистити таблицю"}, {"N8", "Зберегти тест в тхт файл"}, {"N14", "Вихід з програми"}}},
+         {{"N7", "Очистити таблицю"},
+          {"N8", "Зберегти тест в тхт файл"},
+          {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
+          {"PrintReportItem", "Друк звіту…"},
+          {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
+          {"N14", "Вихід з програми"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
         {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
@@ -156,8 +161,11 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        const bool sociogram = items[j]->objectName() == QStringLiteral("SociogramItem");
-        QCOMPARE(items[j]->shortcut(), sociogram ? QKeySequence(Qt::CTRL | Qt::Key_G) : QKeySequence());
+        const std::string name = items[j]->objectName().toStdString();
+        const QKeySequence shortcut = name == "SociogramItem"     ? QKeySequence(Qt::CTRL | Qt::Key_G)
+                                      : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
+                                                                  : QKeySequence();
+        QCOMPARE(items[j]->shortcut(), shortcut);
         QVERIFY(!items[j]->isSeparator());
         QVERIFY(items[j]->isEnabled());
       }

@@ -82,8 +82,6 @@ class TestReportWindow : public QObject {
   void wholeTestThroughTheMenus();
 
  private:
-  // The example built, marked and tallied, the count field at "3".
-  void SetUpExample();
   // Shows the report window through "Створити звіт" and runs `inside` while it is open.
   void ShowReport(const std::function<void()>& inside = [] {});
 
@@ -103,18 +101,6 @@ void TestReportWindow::cleanup() {
   DestroyForms();
 }
 
-void TestReportWindow::SetUpExample() {
-  const GroupFixture example = WorkedExampleGroup();
-  for (size_t k = 0; k < example.persons.size(); ++k) {
-    WritePersonRow(Roster(), IntToStr(static_cast<long long>(k) + 1), example.persons[k].first,
-                   example.persons[k].second);
-  }
-  Form2->Edit1->SetText(example.Size());
-  Form2->Button1Click();
-  for (const Mark& m : example.marks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
-  Form1->N13Click();
-}
-
 void TestReportWindow::ShowReport(const std::function<void()>& inside) {
   bool active = false;
   QTimer::singleShot(0, Form4, [&] {
@@ -130,7 +116,7 @@ void TestReportWindow::ShowReport(const std::function<void()>& inside) {
 }
 
 void TestReportWindow::reportShownThroughN15Click() {
-  SetUpExample();
+  SetUpWorkedExample();
   std::string shown;
   ShowReport([&] { shown = Form4->Memo1->Text(); });
   QCOMPARE(Bytes(shown), Bytes(ExampleReport()));
@@ -139,7 +125,7 @@ void TestReportWindow::reportShownThroughN15Click() {
 }
 
 void TestReportWindow::reportReplacesEditsAtEveryShowing() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport([] {
     Form4->Memo1->setFocus();
     TypeText(Form4->Memo1, QStringLiteral("правка"));
@@ -163,7 +149,7 @@ void TestReportWindow::failedReportLeavesMemo() {
   QFETCH(QString, count);
   QFETCH(bool, tallied);
   QFETCH(QString, message);
-  SetUpExample();
+  SetUpWorkedExample();
   if (!tallied) {
     for (int k = 1; k <= 3; ++k) Sociomatrix().ClearCol(k);
   }
@@ -180,7 +166,7 @@ void TestReportWindow::failedReportLeavesMemo() {
 }
 
 void TestReportWindow::exportWritesTableAndMemo() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport();
   const QString path = m_dir->filePath("test.txt");
   QueueFileDialogAnswer(path.toStdString());
@@ -189,7 +175,7 @@ void TestReportWindow::exportWritesTableAndMemo() {
 }
 
 void TestReportWindow::exportOfMemoEditedByHand() {
-  SetUpExample();
+  SetUpWorkedExample();
   ShowReport([] {
     Form4->Memo1->moveCursor(QTextCursor::End);
     Form4->Memo1->setFocus();
@@ -203,7 +189,7 @@ void TestReportWindow::exportOfMemoEditedByHand() {
 }
 
 void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
-  SetUpExample();
+  SetUpWorkedExample();
   QueueFileDialogCancel();
   Form1->N8Click();
   const std::map<int, std::string> rewritten = {{1, Ansi("Перший")},      {2, Ansi("Другий")},
@@ -221,7 +207,7 @@ void TestReportWindow::cancelledDialogKeepsHeaderRewrite() {
 }
 
 void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
-  SetUpExample();
+  SetUpWorkedExample();
   Form2->Edit1->SetText("x");
   const QString path = m_dir->filePath("never.txt");
   QueueFileDialogAnswer(path.toStdString());
@@ -234,7 +220,7 @@ void TestReportWindow::countFieldNoNumberEmptiesHeaderAndAsksNothing() {
 }
 
 void TestReportWindow::dialogAddsTxtOnlyToNameWithoutExtension() {
-  SetUpExample();
+  SetUpWorkedExample();
   QCOMPARE(Form1->SaveDialog1->Filter(), QStringLiteral("Таблиця|*.txt"));
   QCOMPARE(Form1->SaveDialog1->DefaultExt(), QStringLiteral("txt"));
   QueueFileDialogAnswer(m_dir->filePath("plain").toStdString());
@@ -247,7 +233,7 @@ void TestReportWindow::dialogAddsTxtOnlyToNameWithoutExtension() {
 }
 
 void TestReportWindow::unwritableFileReportedAndHeaderRewritten() {
-  SetUpExample();
+  SetUpWorkedExample();
   const QString path = m_dir->filePath("missing/test.txt");
   QueueFileDialogAnswer(path.toStdString());
   RunHandler([] { Form1->N8Click(); });

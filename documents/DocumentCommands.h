@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "documents/ReportDocument.h"
+#include "documents/ReportPainter.h"
+#include "platform/core/Progress.h"
+
+class QWidget;
+
+// The document commands of the main window: they read the roster, the sociomatrix, the group size
+// and the report window's text as they are at that moment.
+
+// The document of this moment, dated today. Throws PlatformError for a group size that is no
+// integer or is below 2.
+ReportDocument CurrentReportDocument();
+// The sociogram of this moment for the documents.
+SociogramSection CurrentSociogram();
+
+// Shows the report in Qt's print preview, from which the print dialog prints it.
+void PrintReport(QWidget* parent);
+// Writes the report as PDF, replacing the file atomically; the same painting as printing.
+void SaveReportPdf(const std::string& path, const ProgressCallback& progress);
+// Writes the workbook, replacing the file atomically.
+void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress);
+
+// Runs work with a WorkProgress over parent; a cancel ends it quietly, errors pass.
+void RunWithProgress(QWidget* parent, const QString& label,
+                     const std::function<void(const ProgressCallback&)>& work);
+
+// A progress dialog over parent shown once the work takes longer than half a second; its cancel
+// button makes the callback throw OperationCancelled.
+class WorkProgress {
+ public:
+  WorkProgress(QWidget* parent, const QString& label);
+  ~WorkProgress();
+  WorkProgress(const WorkProgress&) = delete;
+  WorkProgress& operator=(const WorkProgress&) = delete;
+  ProgressCallback Callback();
+
+ private:
+  class QProgressDialog* m_dialog;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+#include "report/Figures.h"
+
+// What the printed report and the workbook show, gathered at one moment from the marks, the
+// roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
+// stale when the tallies were not counted again. Texts are UTF-8.
+
+struct ReportPerson {
+  int number = 0;  // person k: row k of the roster and of the sociomatrix
+  std::string rank;
+  std::string name;
+  PersonFigures figures;
+};
+
+struct ReportDocument {
+  std::string unitName;  // the roster file's name without folder and extension; may be empty
+  std::chrono::year_month_day date;
+  int groupSize = 0;
+  double unity = 0;
+  double disunity = 0;
+  double cohesion = 0;
+  std::vector<ReportPerson> persons;         // persons[k - 1] is person k
+  std::vector<int> numbersByStatus;          // person numbers, highest status index first
+  std::vector<std::string> reportTextLines;  // the report window's text as it stands
+};
+
+// Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming
+// the group size. reportText and the roster are Windows-1251; rosterFile is a path or empty.
+ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
+                                  std::string_view reportText, std::string_view rosterFile,
+                                  std::chrono::year_month_day date);
+
+// The unit's name from a roster file's path: the file name without folder and extension.
+std::string UnitNameOfRosterFile(std::string_view rosterFile);
+
+// "16.12.2026".
+std::string DocumentDateText(std::chrono::year_month_day date);
+
+// A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
+std::string TwoDecimals(double value, char decimalSeparator);
+
+// The status label for a document: the report's label without its leading spaces.
+std::string StatusLabelForDocument(Status status);
+
+// What a choice cell of the sociomatrix shows in the documents: the diagonal is shaded and holds
+// no mark; elsewhere only the exact marks "+" and "-" count.
+enum class MatrixMark { None, Choice, Rejection, Diagonal };
+MatrixMark MatrixMarkAt(const CellTable& sociomatrix, int col, int row);
+
+// Headers of the three tally rows and columns (received by a column's person, given by a row's).
+const std::vector<std::string>& TallyHeaders();
+// The tally of a person: 0 "+", 1 "-", 2 their sum; received for a column, given for a row.
+long long ReceivedTally(const PersonFigures& person, int tally);
+long long GivenTally(const PersonFigures& person, int tally);

@@ -1,0 +1,442 @@
+#include "documents/ReportPainter.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "documents/MatrixPages.h"
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+// Millimetres on A4.
+constexpr double kMargin = 15;
+constexpr double kFooter = 7;
+constexpr double kCell = 5;
+constexpr double kLabelWidth = 50;
+constexpr double kHeaderHeight = 20;
+constexpr double kCaptionHeight = 8;
+constexpr double kTableRow = 5.5;
+
+QSizeF ContentSize(bool landscape) {
+  const double width = landscape ? 297 : 210;
+  const double height = landscape ? 210 : 297;
+  return {width - 2 * kMargin, height - 2 * kMargin - kFooter};
+}
+
+QFont DocumentFont(double points, bool bold = false) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+struct TableColumn {
+  const char* title;
+  double width;
+  Qt::Alignment alignment;
+};
+
+// The persons' table: 180 mm, the width of a portrait page.
+constexpr TableColumn kPersonColumns[] = {{"№", 10, Qt::AlignRight},
+                                          {"Військове звання", 24, Qt::AlignLeft},
+                                          {"Прізвище та ініціали", 44, Qt::AlignLeft},
+                                          {"Отрим. \"+\"", 11, Qt::AlignRight},
+                                          {"Отрим. \"-\"", 11, Qt::AlignRight},
+                                          {"Відд. \"+\"", 11, Qt::AlignRight},
+                                          {"Відд. \"-\"", 11, Qt::AlignRight},
+                                          {"Індекс статусу", 17, Qt::AlignRight},
+                                          {"Статус", 22, Qt::AlignLeft},
+                                          {"Індекс сумісності", 19, Qt::AlignRight}};
+
+}  // namespace
+
+MatrixPageCapacity MatrixCapacity(int n) {
+  MatrixPageCapacity capacity;
+  for (bool landscape : {false, true}) {
+    const QSizeF size = ContentSize(landscape);
+    capacity.colsPerPage = static_cast<int>((size.width() - kLabelWidth) / kCell);
+    capacity.rowsPerPage = static_cast<int>((size.height() - kCaptionHeight - kHeaderHeight) / kCell);
+    capacity.landscape = landscape;
+    if (n + 3 <= capacity.colsPerPage) break;
+  }
+  return capacity;
+}
+
+namespace {
+
+class DocumentPainter {
+ public:
+  DocumentPainter(QPagedPaintDevice& device, const ReportDocument& document, const CellTable& sociomatrix,
+                  char decimalSeparator, const ProgressCallback& progress)
+      : m_device(device),
+        m_document(document),
+        m_sociomatrix(sociomatrix),
+        m_separator(decimalSeparator),
+        m_progress(progress),
+        m_dpi(device.logicalDpiY()) {}
+
+  int Paint(const SociogramSection& sociogram);
+
+ private:
+  double Px(double mm) const { return mm * m_dpi / 25.4; }
+  QRectF Content() const;
+  void StartPage(bool landscape);
+  void Ensure(double heightPx, bool landscape = false);
+  void Step();
+  void DrawFooter();
+  double TextHeight(const QString& text, const QFont& font);
+  double DrawTextBlock(const QString& text, const QFont& font, double top);
+
+  void PaintTitle();
+  void PaintMatrix();
+  void PaintMatrixPage(const MatrixPage& page, int index, int count, double top);
+  void PaintMatrixCells(const MatrixPage& page, QPointF origin);
+  void PaintPersons();
+  void PaintPersonsHeader();
+  void PaintPersonRow(const ReportPerson& person);
+  void PaintGroupIndices();
+  void PaintSociogram(const SociogramSection& sociogram);
+  void PaintReportText();
+
+  QPagedPaintDevice& m_device;
+  const ReportDocument& m_document;
+  const CellTable& m_sociomatrix;
+  char m_separator;
+  const ProgressCallback& m_progress;
+  double m_dpi;
+  QPainter m_painter;
+  int m_pages = 0;
+  double m_y = 0;
+  bool m_landscape = false;
+  long long m_done = 0;
+  long long m_total = 0;
+};
+
+QRectF DocumentPainter::Content() const {
+  const QSizeF size = ContentSize(m_landscape);
+  return {0, 0, Px(size.width()), Px(size.height())};
+}
+
+void DocumentPainter::StartPage(bool landscape) {
+  if (m_pages == 0 || landscape != m_landscape) {
+    m_device.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  }
+  m_landscape = landscape;
+  if (m_pages == 0) {
+    if (!m_painter.begin(&m_device)) throw PlatformError("Не вдалося почати друк документа.");
+  } else if (!m_device.newPage()) {
+    throw PlatformError("Не вдалося почати нову сторінку документа.");
+  }
+  ++m_pages;
+  m_y = 0;
+  DrawFooter();
+}
+
+void DocumentPainter::Ensure(double heightPx, bool landscape) {
+  if (m_y + heightPx > Content().height()) StartPage(landscape);
+}
+
+void DocumentPainter::Step() {
+  ++m_done;
+  if (m_progress && (m_done % 16 == 0 || m_done == m_total)) m_progress(m_done, m_total);
+}
+
+void DocumentPainter::DrawFooter() {
+  const QRectF content = Content();
+  const QRectF footer(0, content.bottom() + Px(2), content.width(), Px(kFooter - 2));
+  m_painter.setFont(DocumentFont(7));
+  m_painter.setPen(Qt::darkGray);
+  QString left = QStringLiteral("Соціометричний звіт, ") + Utf8(DocumentDateText(m_document.date));
+  if (!m_document.unitName.empty()) left += QStringLiteral(", ") + Utf8(m_document.unitName);
+  m_painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, left);
+  m_painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Сторінка %1").arg(m_pages));
+  m_painter.setPen(Qt::black);
+}
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// The height of word-wrapped text across the content's width; an empty text is one line high.
+double DocumentPainter::TextHeight(const QString& text, const QFont& font) {
+  m_painter.setFont(font);
+  const QRectF area(0, 0, Content().width(), Content().height());
+  return m_painter.boundingRect(area, kTextFlags, text.isEmpty() ? QStringLiteral(" ") : text).height();
+}
+
+// Draws word-wrapped text from top across the content's width; returns its height.
+double DocumentPainter::DrawTextBlock(const QString& text, const QFont& font, double top) {
+  const double height = TextHeight(text, font);
+  m_painter.drawText(QRectF(0, top, Content().width(), Content().height()), kTextFlags, text);
+  return height;
+}
+
+int DocumentPainter::Paint(const SociogramSection& sociogram) {
+  const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
+  const size_t matrixPages =
+      PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size();
+  m_total =
+      static_cast<long long>(matrixPages + m_document.persons.size() + m_document.reportTextLines.size());
+  StartPage(false);
+  PaintTitle();
+  PaintMatrix();
+  PaintPersons();
+  PaintGroupIndices();
+  if (sociogram.paint) PaintSociogram(sociogram);
+  // Before the report window was first shown there is no report text.
+  if (!m_document.reportTextLines.empty()) PaintReportText();
+  m_painter.end();
+  if (m_progress) m_progress(m_total, m_total);
+  return m_pages;
+}
+
+void DocumentPainter::PaintTitle() {
+  m_y += DrawTextBlock(QStringLiteral("Соціометричний звіт"), DocumentFont(18, true), m_y) + Px(3);
+  QStringList lines = {QStringLiteral("Дата: ") + Utf8(DocumentDateText(m_document.date)),
+                       QStringLiteral("Опитано: %1 в/с.").arg(m_document.groupSize)};
+  if (!m_document.unitName.empty()) lines.append(QStringLiteral("Підрозділ: ") + Utf8(m_document.unitName));
+  for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(11), m_y);
+  m_y += Px(6);
+}
+
+void DocumentPainter::PaintMatrix() {
+  const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
+  const std::vector<MatrixPage> pages =
+      PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage);
+  const double matrixHeight =
+      Px(kCaptionHeight + kHeaderHeight + kCell * (pages[0].lastRow - pages[0].firstRow + 1));
+  // A matrix that fits one portrait page goes below the title.
+  if (pages.size() > 1 || capacity.landscape || m_y + matrixHeight > Content().height())
+    StartPage(capacity.landscape);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) StartPage(capacity.landscape);
+    PaintMatrixPage(pages[i], static_cast<int>(i) + 1, static_cast<int>(pages.size()), m_y);
+    Step();
+  }
+  m_y += matrixHeight;
+}
+
+void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int count, double top) {
+  const int n = m_document.groupSize;
+  QString caption = QStringLiteral("Соціоматриця");
+  if (count > 1) {
+    caption += QStringLiteral(" (частина %1 з %2): рядки %3–%4, стовпці %5–%6")
+                   .arg(index)
+                   .arg(count)
+                   .arg(page.firstRow)
+                   .arg(page.lastRow)
+                   .arg(page.firstCol)
+                   .arg(page.lastCol);
+  }
+  DrawTextBlock(caption, DocumentFont(10, true), top);
+  const double cell = Px(kCell);
+  const QPointF origin(Px(kLabelWidth), top + Px(kCaptionHeight + kHeaderHeight));
+  const int cols = page.lastCol - page.firstCol + 1;
+  const int rows = page.lastRow - page.firstRow + 1;
+  // The diagonal, shaded.
+  for (int k = std::max(page.firstCol, page.firstRow); k <= std::min({page.lastCol, page.lastRow, n}); ++k)
+    m_painter.fillRect(
+        QRectF(origin.x() + (k - page.firstCol) * cell, origin.y() + (k - page.firstRow) * cell, cell, cell),
+        QColor(160, 160, 160));
+  m_painter.setPen(QPen(Qt::black, 0));
+  const double right = origin.x() + cols * cell;
+  const double bottom = origin.y() + rows * cell;
+  const double headerTop = top + Px(kCaptionHeight);
+  for (int i = 0; i <= rows; ++i)
+    m_painter.drawLine(QPointF(0, origin.y() + i * cell), QPointF(right, origin.y() + i * cell));
+  m_painter.drawLine(QPointF(origin.x(), headerTop), QPointF(right, headerTop));
+  for (int j = 0; j <= cols; ++j)
+    m_painter.drawLine(QPointF(origin.x() + j * cell, headerTop), QPointF(origin.x() + j * cell, bottom));
+  m_painter.drawLine(QPointF(0, origin.y()), QPointF(0, bottom));
+
+  // Column headers, turned to read upwards; row labels, rank and name.
+  m_painter.setFont(DocumentFont(6.5));
+  const QFontMetricsF metrics(m_painter.font());
+  for (int col = page.firstCol; col <= page.lastCol; ++col) {
+    const QString header = col <= n ? QString::number(col) : Utf8(TallyHeaders()[col - n - 1]);
+    m_painter.save();
+    m_painter.translate(origin.x() + (col - page.firstCol) * cell, origin.y());
+    m_painter.rotate(-90);
+    m_painter.drawText(QRectF(Px(1), 0, Px(kHeaderHeight - 2), cell), Qt::AlignLeft | Qt::AlignVCenter,
+                       header);
+    m_painter.restore();
+  }
+  for (int row = page.firstRow; row <= page.lastRow; ++row) {
+    QString label;
+    if (row <= n) {
+      const ReportPerson& person = m_document.persons[row - 1];
+      label = QStringLiteral("%1. %2 %3").arg(row).arg(Utf8(person.rank), Utf8(person.name));
+    } else {
+      label = Utf8(TallyHeaders()[row - n - 1]);
+    }
+    const QRectF box(Px(1), origin.y() + (row - page.firstRow) * cell, Px(kLabelWidth - 2), cell);
+    m_painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       metrics.elidedText(label, Qt::ElideRight, box.width()));
+  }
+  PaintMatrixCells(page, origin);
+}
+
+void DocumentPainter::PaintMatrixCells(const MatrixPage& page, QPointF origin) {
+  const int n = m_document.groupSize;
+  const double cell = Px(kCell);
+  auto box = [&](int col, int row) {
+    return QRectF(origin.x() + (col - page.firstCol) * cell, origin.y() + (row - page.firstRow) * cell, cell,
+                  cell);
+  };
+  const QFont markFont = DocumentFont(8, true);
+  const QFont tallyFont = DocumentFont(6);
+  for (int row = page.firstRow; row <= std::min(page.lastRow, n); ++row) {
+    m_painter.setFont(markFont);
+    m_sociomatrix.ForEachInRow(row, [&](int col, const std::string&) {
+      if (col < page.firstCol || col > std::min(page.lastCol, n)) return;
+      const MatrixMark mark = MatrixMarkAt(m_sociomatrix, col, row);
+      if (mark != MatrixMark::Choice && mark != MatrixMark::Rejection) return;
+      const bool choice = mark == MatrixMark::Choice;
+      m_painter.setPen(choice ? QColor(0, 97, 0) : QColor(192, 0, 0));
+      m_painter.drawText(box(col, row), Qt::AlignCenter, choice ? QStringLiteral("+") : QStringLiteral("-"));
+    });
+    m_painter.setPen(Qt::black);
+    m_painter.setFont(tallyFont);
+    for (int col = std::max(page.firstCol, n + 1); col <= page.lastCol; ++col)
+      m_painter.drawText(box(col, row), Qt::AlignCenter,
+                         QString::number(GivenTally(m_document.persons[row - 1].figures, col - n - 1)));
+  }
+  m_painter.setFont(tallyFont);
+  for (int row = std::max(page.firstRow, n + 1); row <= page.lastRow; ++row)
+    for (int col = page.firstCol; col <= std::min(page.lastCol, n); ++col)
+      m_painter.drawText(box(col, row), Qt::AlignCenter,
+                         QString::number(ReceivedTally(m_document.persons[col - 1].figures, row - n - 1)));
+}
+
+void DocumentPainter::PaintPersonsHeader() {
+  m_painter.setFont(DocumentFont(6.5, true));
+  double x = 0;
+  const double height = Px(2 * kTableRow);
+  for (const TableColumn& column : kPersonColumns) {
+    const QRectF box(x + Px(0.8), m_y, Px(column.width - 1.6), height);
+    m_painter.drawText(box, column.alignment | Qt::AlignVCenter | Qt::TextWordWrap,
+                       QString::fromUtf8(column.title));
+    x += Px(column.width);
+  }
+  m_y += height;
+  m_painter.setPen(QPen(Qt::black, 0));
+  m_painter.drawLine(QPointF(0, m_y), QPointF(x, m_y));
+}
+
+void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
+  const PersonFigures& f = person.figures;
+  const QString cells[] = {QString::number(person.number),
+                           Utf8(person.rank),
+                           Utf8(person.name),
+                           QString::number(f.choicesReceived),
+                           QString::number(f.rejectionsReceived),
+                           QString::number(f.choicesGiven),
+                           QString::number(f.rejectionsGiven),
+                           Utf8(TwoDecimals(f.statusIndex, m_separator)),
+                           Utf8(StatusLabelForDocument(f.status)),
+                           Utf8(TwoDecimals(f.compatibilityIndex, m_separator))};
+  m_painter.setFont(DocumentFont(8));
+  const QFontMetricsF metrics(m_painter.font());
+  double x = 0;
+  for (size_t i = 0; i < std::size(kPersonColumns); ++i) {
+    const QRectF box(x + Px(0.8), m_y, Px(kPersonColumns[i].width - 1.6), Px(kTableRow));
+    m_painter.drawText(box, kPersonColumns[i].alignment | Qt::AlignVCenter,
+                       metrics.elidedText(cells[i], Qt::ElideRight, box.width()));
+    x += Px(kPersonColumns[i].width);
+  }
+  m_y += Px(kTableRow);
+}
+
+void DocumentPainter::PaintPersons() {
+  StartPage(false);
+  m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
+                       m_y) +
+         Px(2);
+  PaintPersonsHeader();
+  for (int number : m_document.numbersByStatus) {
+    if (m_y + Px(kTableRow) > Content().height()) {
+      StartPage(false);
+      PaintPersonsHeader();
+    }
+    PaintPersonRow(m_document.persons[number - 1]);
+    Step();
+  }
+  m_y += Px(6);
+}
+
+void DocumentPainter::PaintGroupIndices() {
+  const QString lines[] = {
+      QStringLiteral("Індекс єдності = ") + Utf8(Cp1251ToUtf8(FloatToStr(m_document.unity, m_separator))),
+      QStringLiteral("Індекс розрідності = ") +
+          Utf8(Cp1251ToUtf8(FloatToStr(m_document.disunity, m_separator))),
+      QStringLiteral("Індекс згуртованості = ") +
+          Utf8(Cp1251ToUtf8(FloatToStr(m_document.cohesion, m_separator)))};
+  Ensure(Px(30));
+  m_y += DrawTextBlock(QStringLiteral("Індекси групи"), DocumentFont(12, true), m_y) + Px(2);
+  for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(10), m_y);
+}
+
+void DocumentPainter::PaintSociogram(const SociogramSection& sociogram) {
+  StartPage(false);
+  m_y += DrawTextBlock(QStringLiteral("Соціограма"), DocumentFont(12, true), m_y) + Px(2);
+  const double side = std::min(Content().width(), Content().height() * 0.7);
+  const QRectF area(0, m_y, side, side);
+  m_painter.save();
+  sociogram.paint(m_painter, area);
+  m_painter.restore();
+  m_y += side + Px(4);
+  Ensure(Px(12));
+  m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
+  for (const std::string& line : sociogram.subgroupLines) {
+    const QString text = Utf8(Cp1251ToUtf8(line));
+    Ensure(TextHeight(text, DocumentFont(9)));
+    m_y += DrawTextBlock(text, DocumentFont(9), m_y);
+  }
+}
+
+void DocumentPainter::PaintReportText() {
+  StartPage(false);
+  m_y += DrawTextBlock(QStringLiteral("Текст звіту"), DocumentFont(12, true), m_y) + Px(2);
+  const QFont font = DocumentFont(9);
+  for (const std::string& line : m_document.reportTextLines) {
+    const QString text = Utf8(line);
+    Ensure(TextHeight(text, font));
+    m_y += DrawTextBlock(text, font, m_y);
+    Step();
+  }
+}
+
+}  // namespace
+
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const CellTable& sociomatrix, char decimalSeparator,
+                        const SociogramSection& sociogram, const ProgressCallback& progress) {
+  device.setPageSize(QPageSize(QPageSize::A4));
+  device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
+  DocumentPainter painter(device, document, sociomatrix, decimalSeparator, progress);
+  return painter.Paint(sociogram);
+}
+
+QByteArray RenderPng(QSize size, const AreaPainter& paint) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}

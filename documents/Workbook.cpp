@@ -1,0 +1,273 @@
+#include "documents/Workbook.h"
+
+#include <locale.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "documents/DocumentFile.h"
+#include "platform/core/PlatformError.h"
+
+namespace {
+
+// libxlsxwriter writes only to a named file: it writes here first, and the bytes then go to the
+// target through the program's atomic file writer.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hurtohraf-workbook.XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+      throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
+    ::close(fd);
+    m_path = pattern;
+  }
+  ~ScratchFile() { ::unlink(m_path.c_str()); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+// The library formats numbers with the C library's printf, which follows the locale: a comma for
+// a decimal separator would make the file unreadable. This thread uses the C locale's numbers
+// while the workbook is written.
+class CNumbers {
+ public:
+  CNumbers() : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE))) {
+    if (m_c) m_previous = ::uselocale(m_c);
+  }
+  ~CNumbers() {
+    if (!m_c) return;
+    ::uselocale(m_previous);
+    ::freelocale(m_c);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t m_c;
+  locale_t m_previous = LC_GLOBAL_LOCALE;
+};
+
+void Check(lxw_error error) {
+  if (error != LXW_NO_ERROR)
+    throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
+}
+
+struct Formats {
+  lxw_format* header;
+  lxw_format* verticalHeader;
+  lxw_format* choice;
+  lxw_format* rejection;
+  lxw_format* diagonal;
+  lxw_format* tally;
+  lxw_format* date;
+};
+
+Formats MakeFormats(lxw_workbook* book) {
+  Formats formats{};
+  formats.header = workbook_add_format(book);
+  format_set_bold(formats.header);
+  formats.verticalHeader = workbook_add_format(book);
+  format_set_bold(formats.verticalHeader);
+  format_set_rotation(formats.verticalHeader, 90);
+  format_set_align(formats.verticalHeader, LXW_ALIGN_CENTER);
+  formats.choice = workbook_add_format(book);
+  format_set_align(formats.choice, LXW_ALIGN_CENTER);
+  format_set_bold(formats.choice);
+  format_set_font_color(formats.choice, 0x006100);
+  formats.rejection = workbook_add_format(book);
+  format_set_align(formats.rejection, LXW_ALIGN_CENTER);
+  format_set_bold(formats.rejection);
+  format_set_font_color(formats.rejection, 0xC00000);
+  formats.diagonal = workbook_add_format(book);
+  format_set_pattern(formats.diagonal, LXW_PATTERN_SOLID);
+  format_set_bg_color(formats.diagonal, 0x808080);
+  formats.tally = workbook_add_format(book);
+  format_set_align(formats.tally, LXW_ALIGN_CENTER);
+  formats.date = workbook_add_format(book);
+  format_set_num_format(formats.date, "dd.mm.yyyy");
+  return formats;
+}
+
+// Reports every 256 rows, and the last.
+class RowProgress {
+ public:
+  RowProgress(const ProgressCallback& callback, long long total) : m_callback(callback), m_total(total) {}
+  void Row() {
+    ++m_done;
+    if (m_callback && (m_done % 256 == 0 || m_done == m_total)) m_callback(m_done, m_total);
+  }
+
+ private:
+  const ProgressCallback& m_callback;
+  long long m_total;
+  long long m_done = 0;
+};
+
+void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, int row,
+                    const Formats& formats) {
+  Check(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
+  sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+    if (col < 1 || col > n || col == row) return;
+    if (text == "+")
+      Check(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
+    else if (text == "-")
+      Check(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
+  });
+}
+
+void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, const CellTable& sociomatrix,
+                      const Formats& formats, RowProgress& progress) {
+  const int n = document.groupSize;
+  const int firstTally = n + 2;
+  worksheet_set_column(sheet, 0, 0, 18, nullptr);
+  worksheet_set_column(sheet, 1, 1, 30, nullptr);
+  worksheet_set_column(sheet, 2, static_cast<lxw_col_t>(firstTally + 2), 3.6, nullptr);
+  Check(worksheet_set_row(sheet, 0, 150, nullptr));
+  Check(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
+  Check(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
+  for (const ReportPerson& person : document.persons) {
+    const std::string header = std::to_string(person.number) + ". " + person.name;
+    Check(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
+  }
+  for (int tally = 0; tally < 3; ++tally)
+    Check(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
+                                 formats.verticalHeader));
+  for (const ReportPerson& person : document.persons) {
+    const int row = person.number;
+    Check(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
+    WriteMatrixRow(sheet, sociomatrix, n, row, formats);
+    for (int tally = 0; tally < 3; ++tally)
+      Check(worksheet_write_number(sheet, row, firstTally + tally,
+                                   static_cast<double>(GivenTally(person.figures, tally)), formats.tally));
+    progress.Row();
+  }
+  for (int tally = 0; tally < 3; ++tally) {
+    const int row = n + 1 + tally;
+    Check(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
+    for (const ReportPerson& person : document.persons)
+      Check(worksheet_write_number(sheet, row, person.number + 1,
+                                   static_cast<double>(ReceivedTally(person.figures, tally)), formats.tally));
+  }
+  worksheet_freeze_panes(sheet, 1, 2);
+}
+
+void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats,
+                       RowProgress& progress) {
+  static const char* const headers[] = {"№",
+                                        "Військове звання",
+                                        "Прізвище та ініціали",
+                                        "Отримано \"+\"",
+                                        "Отримано \"-\"",
+                                        "Віддано \"+\"",
+                                        "Віддано \"-\"",
+                                        "Взаємні \"+\"",
+                                        "Взаємні \"-\"",
+                                        "Індекс статусу",
+                                        "Статус",
+                                        "Індекс сумісності"};
+  constexpr int kColumns = static_cast<int>(std::size(headers));
+  for (int col = 0; col < kColumns; ++col)
+    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  worksheet_set_column(sheet, 1, 1, 18, nullptr);
+  worksheet_set_column(sheet, 2, 2, 30, nullptr);
+  worksheet_set_column(sheet, 3, kColumns - 1, 14, nullptr);
+  for (const ReportPerson& person : document.persons) {
+    const PersonFigures& f = person.figures;
+    const lxw_row_t row = static_cast<lxw_row_t>(person.number);
+    const double numbers[] = {static_cast<double>(f.choicesReceived),
+                              static_cast<double>(f.rejectionsReceived),
+                              static_cast<double>(f.choicesGiven),
+                              static_cast<double>(f.rejectionsGiven),
+                              static_cast<double>(f.mutualChoices),
+                              static_cast<double>(f.mutualRejections),
+                              f.statusIndex};
+    Check(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    Check(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
+      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
+    Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
+    Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+    progress.Row();
+  }
+  Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
+void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  worksheet_set_column(sheet, 0, 0, 26, nullptr);
+  worksheet_set_column(sheet, 1, 1, 22, nullptr);
+  const std::pair<const char*, double> rows[] = {{"Індекс єдності", document.unity},
+                                                 {"Індекс розрідності", document.disunity},
+                                                 {"Індекс згуртованості", document.cohesion},
+                                                 {"Кількість опитаних", document.groupSize}};
+  lxw_row_t row = 0;
+  for (const auto& [label, value] : rows) {
+    Check(worksheet_write_string(sheet, row, 0, label, formats.header));
+    Check(worksheet_write_number(sheet, row++, 1, value, nullptr));
+  }
+  lxw_datetime date{static_cast<int>(document.date.year()),
+                    static_cast<int>(unsigned(document.date.month())),
+                    static_cast<int>(unsigned(document.date.day())),
+                    0,
+                    0,
+                    0};
+  Check(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
+  Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
+  if (!document.unitName.empty()) {
+    Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
+    Check(worksheet_write_string(sheet, row, 1, document.unitName.c_str(), nullptr));
+  }
+}
+
+void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
+               std::string_view sociogramPng, const ProgressCallback& progress) {
+  const CNumbers numbers;
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  if (!book) throw PlatformError("Не вдалося почати книгу.");
+  try {
+    const Formats formats = MakeFormats(book);
+    RowProgress rows(progress, 2LL * document.groupSize);
+    WriteMatrixSheet(workbook_add_worksheet(book, "Матриця"), document, sociomatrix, formats, rows);
+    WritePersonsSheet(workbook_add_worksheet(book, "Особи"), document, formats, rows);
+    WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
+    lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
+    if (!sociogramPng.empty()) {
+      Check(worksheet_insert_image_buffer(
+          picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
+    }
+  } catch (...) {
+    lxw_workbook_free(book);
+    throw;
+  }
+  Check(workbook_close(book));
+}
+
+}  // namespace
+
+void WriteWorkbook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
+                   std::string_view sociogramPng, const ProgressCallback& progress) {
+  if (document.groupSize > kLargestWorkbookGroup) {
+    throw PlatformError("Матриця з " + std::to_string(document.groupSize) +
+                        " осіб не вміщується в аркуш електронної таблиці: найбільше — " +
+                        std::to_string(kLargestWorkbookGroup) + " осіб.");
+  }
+  WriteDocumentFile(path, [&](TextFileWriter& writer) {
+    ScratchFile scratch;
+    WriteBook(scratch.Path(), document, sociomatrix, sociogramPng, progress);
+    // A workbook is compressed: even that of the largest group fits in memory at once.
+    writer.Write(LoadBytesFromFile(scratch.Path(), size_t{1} << 32));
+  });
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "documents/ReportDocument.h"
+#include "platform/core/CellTable.h"
+#include "platform/core/Progress.h"
+
+// The workbook for spreadsheet programs (.xlsx), with the sheets "Матриця" (the sociomatrix with
+// ranks and names, marks and tallies), "Особи" (one row per person, every figure a number),
+// "Група" (the group's indices, n and the date) and "Соціограма" (the picture given as PNG bytes;
+// the sheet stays empty without them). Rows are written in order in the library's constant-memory
+// mode, so memory does not grow with the size of the sociomatrix.
+
+// The largest group whose sociomatrix fits a sheet: two name columns, n persons, three tallies.
+constexpr int kLargestWorkbookGroup = 16384 - 5;
+
+// Writes the workbook to path, replacing the file there atomically: on any failure the earlier
+// file stays as it was. Reports progress in rows written. Throws PlatformError with a Ukrainian
+// message naming the file (a group larger than kLargestWorkbookGroup is refused before anything
+// is written), or OperationCancelled from the callback.
+void WriteWorkbook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
+                   std::string_view sociogramPng, const ProgressCallback& progress = {});

@@ -1,0 +1,257 @@
+#include "documents/Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "TestSupport.h"
+#include "platform/core/Convert.h"
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr year_month_day kDate{year(2026), month(12), day(16)};
+
+// A cell as the independent reader sees it.
+struct ReadCell {
+  char kind = 0;  // 'n' number, 's' text, 'd' date, '-' blank
+  std::string value;
+  std::string fontColour;
+  std::string fill;
+  std::string alignment;
+  double Number() const { return std::stod(value); }
+};
+
+struct ReadSheet {
+  std::string frozen;
+  std::string filter;
+  int pictures = 0;
+  std::map<std::pair<int, int>, ReadCell> cells;  // (row, column), both from 1
+  const ReadCell& At(int row, int col) const {
+    static const ReadCell none;
+    auto found = cells.find({row, col});
+    return found == cells.end() ? none : found->second;
+  }
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+// The workbook read back by openpyxl, from Debian's python3-openpyxl (hence Debian's python3).
+std::map<std::string, ReadSheet> ReadBack(const std::string& path) {
+  const std::string command = "/usr/bin/python3 '" TEST_DATA_DIR "/../core/read_workbook.py' '" + path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  EXPECT_TRUE(pipe && ::pclose(pipe) == 0) << "the reader failed on " << path;
+  std::map<std::string, ReadSheet> sheets;
+  std::stringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> f = SplitTabs(line);
+    if (f[0] == "#sheet") {
+      sheets[f[1]] = {f[2], f[3], 0, {}};
+    } else if (f[0] == "#pictures") {
+      sheets[f[1]].pictures = std::stoi(f[2]);
+    } else {
+      sheets[f[0]].cells[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3][0], f[4], f[5], f[6], f[7]};
+    }
+  }
+  return sheets;
+}
+
+// A group of n with random marks, a few on the diagonal (which the documents leave out).
+struct RandomGroup {
+  CellTable roster;
+  CellTable matrix;
+  int n;
+
+  explicit RandomGroup(int size, unsigned seed = 20261216) : n(size) {
+    Persons persons;
+    for (int k = 1; k <= n; ++k) persons.push_back({Ansi("солдат"), Ansi("Прізвище ") + IntToStr(k)});
+    roster = RosterTable(persons);
+    BuildSociomatrix(matrix, roster, IntToStr(n));
+    std::mt19937 random(seed);
+    for (int giver = 1; giver <= n; ++giver)
+      for (int receiver = 1; receiver <= n; ++receiver) {
+        const unsigned pick = random() % 7;
+        if (pick < 2) matrix.SetCells(receiver, giver, pick == 0 ? "+" : "-");
+      }
+  }
+
+  ReportDocument Document(const std::string& rosterFile = "/x/Взвод 3.GrpLst") const {
+    return MakeReportDocument(matrix, roster, n, Ansi("Опитано: ") + IntToStr(n) + "\r\n", rosterFile, kDate);
+  }
+};
+
+class WorkbookTest : public TempFolderTest {};
+
+TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
+  const RandomGroup group(23);
+  const ReportDocument document = group.Document();
+  const std::string path = PathOf("група.xlsx");
+  WriteWorkbook(path, document, group.matrix, "");
+  auto sheets = ReadBack(path);
+  ASSERT_EQ(sheets.size(), 4u);
+
+  const ReadSheet& matrix = sheets["Матриця"];
+  EXPECT_EQ(matrix.frozen, "C2");
+  const int n = group.n;
+  for (const ReportPerson& person : document.persons) {
+    const int k = person.number;
+    EXPECT_EQ(matrix.At(k + 1, 1).value, "солдат");
+    EXPECT_EQ(matrix.At(k + 1, 2).value, person.name);
+    for (int tally = 0; tally < 3; ++tally) {
+      EXPECT_EQ(matrix.At(k + 1, n + 3 + tally).kind, 'n');
+      EXPECT_EQ(matrix.At(k + 1, n + 3 + tally).Number(), GivenTally(person.figures, tally)) << k;
+      EXPECT_EQ(matrix.At(n + 2 + tally, k + 2).Number(), ReceivedTally(person.figures, tally)) << k;
+    }
+    for (int col = 1; col <= n; ++col) {
+      const ReadCell& cell = matrix.At(k + 1, col + 2);
+      switch (MatrixMarkAt(group.matrix, col, k)) {
+        case MatrixMark::Diagonal:
+          EXPECT_EQ(cell.kind, '-');
+          EXPECT_NE(cell.fill, "-");
+          break;
+        case MatrixMark::Choice:
+          EXPECT_EQ(cell.value, "+");
+          break;
+        case MatrixMark::Rejection:
+          EXPECT_EQ(cell.value, "-");
+          break;
+        case MatrixMark::None:
+          EXPECT_EQ(cell.kind, 0) << col << ", " << k;
+          break;
+      }
+    }
+  }
+  // Marks centred, in two colours.
+  const ReadCell* plus = nullptr;
+  const ReadCell* minus = nullptr;
+  for (const auto& [place, cell] : matrix.cells) {
+    if (cell.value == "+" && place.first > 1) plus = &cell;
+    if (cell.value == "-" && place.first > 1) minus = &cell;
+  }
+  ASSERT_TRUE(plus && minus);
+  EXPECT_EQ(plus->alignment, "center");
+  EXPECT_EQ(minus->alignment, "center");
+  EXPECT_NE(plus->fontColour, minus->fontColour);
+
+  const ReadSheet& persons = sheets["Особи"];
+  EXPECT_EQ(persons.filter, "A1:L" + std::to_string(n + 1));
+  for (const ReportPerson& person : document.persons) {
+    const PersonFigures& f = person.figures;
+    const int row = person.number + 1;
+    const double expected[] = {static_cast<double>(person.number),
+                               0,
+                               0,
+                               static_cast<double>(f.choicesReceived),
+                               static_cast<double>(f.rejectionsReceived),
+                               static_cast<double>(f.choicesGiven),
+                               static_cast<double>(f.rejectionsGiven),
+                               static_cast<double>(f.mutualChoices),
+                               static_cast<double>(f.mutualRejections),
+                               f.statusIndex,
+                               0,
+                               f.compatibilityIndex};
+    for (int col : {1, 4, 5, 6, 7, 8, 9, 10, 12}) {
+      EXPECT_EQ(persons.At(row, col).kind, 'n');
+      // The library writes 16 significant digits, more than a spreadsheet computes with.
+      EXPECT_NEAR(persons.At(row, col).Number(), expected[col - 1], 1e-15 * std::abs(expected[col - 1]))
+          << "person " << person.number << ", column " << col;
+    }
+    EXPECT_EQ(persons.At(row, 11).value, StatusLabelForDocument(f.status));
+  }
+
+  const ReadSheet& groupSheet = sheets["Група"];
+  EXPECT_NEAR(groupSheet.At(1, 2).Number(), document.unity, 1e-15);
+  EXPECT_NEAR(groupSheet.At(2, 2).Number(), document.disunity, 1e-15);
+  EXPECT_NEAR(groupSheet.At(3, 2).Number(), document.cohesion, 1e-15);
+  EXPECT_EQ(groupSheet.At(4, 2).Number(), n);
+  EXPECT_EQ(groupSheet.At(5, 2).kind, 'd');
+  EXPECT_EQ(groupSheet.At(5, 2).value, "2026-12-16");
+  EXPECT_EQ(groupSheet.At(6, 2).value, "Взвод 3");
+  EXPECT_EQ(sheets["Соціограма"].pictures, 0);
+}
+
+TEST_F(WorkbookTest, NumbersReadBackUnderALocaleWithADecimalComma) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  ASSERT_TRUE(std::setlocale(LC_ALL, "uk_UA.UTF-8"));
+  const RandomGroup group(7);
+  const ReportDocument document = group.Document();
+  WriteWorkbook(PathOf("кома.xlsx"), document, group.matrix, "");
+  std::setlocale(LC_ALL, previous.c_str());
+  auto sheets = ReadBack(PathOf("кома.xlsx"));
+  EXPECT_NEAR(sheets["Група"].At(1, 2).Number(), document.unity, 1e-15);
+  EXPECT_NEAR(sheets["Особи"].At(2, 10).Number(), document.persons[0].figures.statusIndex, 1e-15);
+}
+
+TEST_F(WorkbookTest, SociogramPictureIsPlaced) {
+  // A PNG of one white pixel.
+  const unsigned char pixel[] = {
+      137, 80, 78, 71, 13,  10, 26,  10,  0,   0,   0,   13, 73, 72, 68, 82, 0,  0,  0,   1,   0,  0,   0,
+      1,   8,  2,  0,  0,   0,  144, 119, 83,  222, 0,   0,  0,  12, 73, 68, 65, 84, 120, 156, 99, 248, 255,
+      255, 63, 0,  5,  254, 2,  254, 13,  239, 70,  184, 0,  0,  0,  0,  73, 69, 78, 68,  174, 66, 96,  130};
+  const std::string png(reinterpret_cast<const char*>(pixel), sizeof pixel);
+  const RandomGroup group(4);
+  WriteWorkbook(PathOf("s.xlsx"), group.Document(), group.matrix, png);
+  EXPECT_EQ(ReadBack(PathOf("s.xlsx"))["Соціограма"].pictures, 1);
+}
+
+TEST_F(WorkbookTest, FailedWritesLeaveTheEarlierFileIntact) {
+  const RandomGroup group(5);
+  const std::string path = PathOf("книга.xlsx");
+  WriteBytes(path, "earlier");
+
+  // A failure inside the library, after the writer began: a name longer than a cell holds.
+  RandomGroup longName(5);
+  longName.roster.SetCells(1, 2, std::string(40000, 'a'));
+  EXPECT_NE(ErrorOf([&] {
+              WriteWorkbook(path, longName.Document(), longName.matrix, "");
+            }).find("Не вдалося зберегти файл \"" + path + "\". Файл, що був там раніше, не змінено."),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(path), "earlier");
+
+  // A folder the user may not write to.
+  std::filesystem::permissions(m_dir,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  {
+    OrdinaryUser user;
+    EXPECT_NE(
+        ErrorOf([&] { WriteWorkbook(path, group.Document(), group.matrix, ""); }).find("Не вдалося зберегти"),
+        std::string::npos);
+  }
+  std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
+  EXPECT_EQ(ReadBytes(path), "earlier");
+
+  // Cancelled from the progress callback.
+  EXPECT_THROW(WriteWorkbook(path, group.Document(), group.matrix, "",
+                             [](long long, long long) { throw OperationCancelled(); }),
+               OperationCancelled);
+  EXPECT_EQ(ReadBytes(path), "earlier");
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"книга.xlsx"});
+}
+
+TEST_F(WorkbookTest, GroupWiderThanASheetIsRefusedBeforeWriting) {
+  ReportDocument document;
+  document.groupSize = kLargestWorkbookGroup + 1;
+  CellTable matrix;
+  EXPECT_EQ(ErrorOf([&] { WriteWorkbook(PathOf("w.xlsx"), document, matrix, ""); }),
+            "Матриця з 16380 осіб не вміщується в аркуш електронної таблиці: найбільше — 16379 осіб.");
+  EXPECT_EQ(FileCount(), 0u);
+}
+
+}  // namespace
