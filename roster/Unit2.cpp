@@ -88,7 +88,7 @@ void TForm2::Button1Click() {
 void TForm2::Button4Click() {
   if (!SaveDialog1->Execute()) return;
   const std::string file = RosterFileName(SaveDialog1->FileName());
-  RunWithProgress(this, QStringLiteral("Збереження бази о\с…"), [&](const ProgressCallback& progress) {
+  RunWithProgress(this, QStringLiteral("Збереження бази о\\с…"), [&](const ProgressCallback& progress) {
     SaveRosterFile(file, StringGrid1->Table(), progress);
   });
   m_rosterFile = file;
@@ -96,7 +96,7 @@ void TForm2::Button4Click() {
 
 void TForm2::Button2Click() {
   if (!OpenDialog1->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Завантаження бази о\с…"), [this](const ProgressCallback& progress) {
+  RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"), [this](const ProgressCallback& progress) {
     LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
   });
   m_rosterFile = OpenDialog1->FileName();
