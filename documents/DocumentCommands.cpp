@@ -5,13 +5,15 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 
 #include "documents/DocumentFile.h"
 #include "documents/Workbook.h"
 #include "platform/widgets/Locale.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
+#include "sociogram/Sociogram.h"
+#include "sociogram/SociogramPainter.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
 
@@ -33,7 +35,15 @@ ReportDocument CurrentReportDocument() {
                             Form4->Memo1->Text(), Form2->RosterFile(), date);
 }
 
-SociogramSection CurrentSociogram() { return {}; }
+SociogramSection CurrentSociogram() {
+  const int n = CurrentGroupSize();
+  const CellTable& matrix = Form1->StringGrid1->Table();
+  const CellTable& roster = Form2->StringGrid1->Table();
+  return {[&matrix, &roster, n](QPainter& painter, const QRectF& area) {
+            PaintSociogramDocument(painter, area, matrix, roster, n);
+          },
+          SubgroupListLines(matrix, roster, n)};
+}
 
 void PrintReport(QWidget* parent) {
   const ReportDocument document = CurrentReportDocument();
@@ -43,10 +53,14 @@ void PrintReport(QWidget* parent) {
   QPrintPreviewDialog preview(&printer, parent);
   preview.setWindowTitle(QStringLiteral("Друк звіту"));
   const char separator = DecimalSeparator();
+  // A cancel must not leave the preview's own signal: the preview then shows the pages made so far.
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-    RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
-      PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator, sociogram, progress);
-    });
+    try {
+      RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
+        PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator, sociogram, progress);
+      });
+    } catch (const OperationCancelled&) {
+    }
   });
   preview.exec();
 }
@@ -77,34 +91,4 @@ void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress)
   if (sociogram.paint) picture = RenderPng(kSociogramPicture, sociogram.paint);
   WriteWorkbook(path, document, Form1->StringGrid1->Table(),
                 std::string_view(picture.constData(), static_cast<size_t>(picture.size())), progress);
-}
-
-void RunWithProgress(QWidget* parent, const QString& label,
-                     const std::function<void(const ProgressCallback&)>& work) {
-  WorkProgress progress(parent, label);
-  try {
-    work(progress.Callback());
-  } catch (const OperationCancelled&) {
-  }
-}
-
-WorkProgress::WorkProgress(QWidget* parent, const QString& label)
-    : m_dialog(new QProgressDialog(label, QStringLiteral("Скасувати"), 0, 1, parent)) {
-  m_dialog->setWindowTitle(QStringLiteral("Гуртограф"));
-  m_dialog->setWindowModality(Qt::WindowModal);
-  m_dialog->setMinimumDuration(500);
-  m_dialog->setAutoReset(false);
-  m_dialog->setAutoClose(false);
-  m_dialog->setValue(0);
-}
-
-WorkProgress::~WorkProgress() { delete m_dialog; }
-
-ProgressCallback WorkProgress::Callback() {
-  return [dialog = m_dialog](long long done, long long total) {
-    // The dialog counts in int: scale to thousandths of the whole.
-    dialog->setMaximum(1000);
-    dialog->setValue(total > 0 ? static_cast<int>(1000 * done / total) : 0);
-    if (dialog->wasCanceled()) throw OperationCancelled();
-  };
 }

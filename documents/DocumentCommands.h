@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <functional>
 #include <string>
 
 #include "documents/ReportDocument.h"
@@ -25,21 +23,3 @@ void PrintReport(QWidget* parent);
 void SaveReportPdf(const std::string& path, const ProgressCallback& progress);
 // Writes the workbook, replacing the file atomically.
 void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress);
-
-// Runs work with a WorkProgress over parent; a cancel ends it quietly, errors pass.
-void RunWithProgress(QWidget* parent, const QString& label,
-                     const std::function<void(const ProgressCallback&)>& work);
-
-// A progress dialog over parent shown once the work takes longer than half a second; its cancel
-// button makes the callback throw OperationCancelled.
-class WorkProgress {
- public:
-  WorkProgress(QWidget* parent, const QString& label);
-  ~WorkProgress();
-  WorkProgress(const WorkProgress&) = delete;
-  WorkProgress& operator=(const WorkProgress&) = delete;
-  ProgressCallback Callback();
-
- private:
-  class QProgressDialog* m_dialog;
-};
