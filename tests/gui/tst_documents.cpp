@@ -177,8 +177,9 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   QVERIFY(!Landscape(pdf, 26));
   QVERIFY(PdfText(pdf, 26, 26).contains(QStringLiteral("Особи за індексом статусу")));
   // The title, 24 matrix pages, 150 persons on 4 pages (43, then 45 a page) with the group's
-  // indices; no report text, as the report window was not shown.
-  QCOMPARE(PageCount(pdf), 1 + 24 + 4);
+  // indices, then the sociogram and its subgroups on 3; no report text, as the report window was
+  // not shown.
+  QCOMPARE(PageCount(pdf), 1 + 24 + 4 + 3);
 }
 
 void TestDocuments::printPreviewThroughCtrlP() {
@@ -208,7 +209,7 @@ void TestDocuments::printPreviewThroughCtrlP() {
   QTest::keySequence(Form1, QKeySequence::Print);
   Form1->hide();
   QVERIFY(shown);
-  QCOMPARE(pages, 3);
+  QCOMPARE(pages, 4);  // with the sociogram's page
   QVERIFY(Simplified(PdfText(printed)).contains(QStringLiteral("2 сержант Другий 2 0 2 0 1.00 Зірка 1.00")));
 }
 
