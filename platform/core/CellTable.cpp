@@ -58,6 +58,7 @@ void CellTable::SetCells(int col, int row, std::string text) {
     RowCells& cells = *found;
     auto it = FindCol(cells.entries, col);
     if (it == cells.entries.end() || it->col != col || it->text.empty()) return;
+    RecordText(col, row, std::move(it->text));
     it->text.clear();
     ++cells.removed;
     if (cells.removed == static_cast<int>(cells.entries.size())) {
@@ -77,9 +78,10 @@ void CellTable::SetCells(int col, int row, std::string text) {
     if (it->text == text) return;
     wasEmpty = it->text.empty();
     if (wasEmpty) --cells.removed;
-    it->text = std::move(text);
+    RecordText(col, row, std::exchange(it->text, std::move(text)));
   } else {
     wasEmpty = true;
+    RecordText(col, row, std::string());
     cells.entries.insert(it, Entry{col, std::move(text)});
   }
   if (wasEmpty) {
@@ -145,12 +147,14 @@ void CellTable::SetFixedRows(int count) {
 
 void CellTable::SetDefaultColWidth(int width) {
   m_defaultColWidth = width;
+  RecordSizes(true);
   m_colWidths.clear();
   Notify();
 }
 
 void CellTable::SetDefaultRowHeight(int height) {
   m_defaultRowHeight = height;
+  RecordSizes(false);
   m_rowHeights.clear();
   Notify();
 }
@@ -167,6 +171,7 @@ int CellTable::RowHeights(int row) const {
 
 void CellTable::SetColWidths(int col, int width) {
   if (col < 0 || ColWidths(col) == width) return;
+  RecordSize(true, col);
   if (width == m_defaultColWidth)
     m_colWidths.erase(col);
   else
@@ -176,6 +181,7 @@ void CellTable::SetColWidths(int col, int width) {
 
 void CellTable::SetRowHeights(int row, int height) {
   if (row < 0 || RowHeights(row) == height) return;
+  RecordSize(false, row);
   if (height == m_defaultRowHeight)
     m_rowHeights.erase(row);
   else
@@ -227,6 +233,7 @@ void CellTable::ClearCol(int col) {
     RowCells& cells = *row;
     auto entry = FindCol(cells.entries, col);
     if (entry == cells.entries.end() || entry->col != col || entry->text.empty()) continue;
+    RecordText(col, *it, std::move(entry->text));
     entry->text.clear();
     ++cleared;
     if (++cells.removed == static_cast<int>(cells.entries.size())) {
@@ -244,11 +251,13 @@ void CellTable::ClearCol(int col) {
 }
 
 void CellTable::ClearRow(int row) {
-  const RowCells* found = FindRow(row);
+  RowCells* found = FindRow(row);
   if (!found) return;
   std::vector<int> cols;
-  for (const Entry& entry : found->entries) {
-    if (!entry.text.empty()) cols.push_back(entry.col);
+  for (Entry& entry : found->entries) {
+    if (entry.text.empty()) continue;
+    cols.push_back(entry.col);
+    RecordText(entry.col, row, std::move(entry.text));
   }
   EraseRow(row);
   for (int col : cols) {
@@ -276,4 +285,74 @@ void CellTable::ForEachInCol(int col, const std::function<void(int, const std::s
 
 void CellTable::Notify() const {
   if (m_changed) m_changed();
+}
+
+void CellTable::RecordSize(bool column, int index) {
+  if (!m_recorder) return;
+  const std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
+  auto found = sizes.find(index);
+  m_recorder->sizes.push_back(
+      CellSizeChange{column, false, index, found != sizes.end() ? std::optional(found->second) : std::nullopt, {}});
+}
+
+void CellTable::RecordSizes(bool column) {
+  const std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
+  if (!m_recorder || sizes.empty()) return;
+  m_recorder->sizes.push_back(CellSizeChange{column, true, 0, std::nullopt, {sizes.begin(), sizes.end()}});
+}
+
+void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
+  CellTableChanges* recorder = std::exchange(m_recorder, nullptr);
+  if (inRecordedOrder) {
+    for (CellTextChange& change : changes.texts) ExchangeText(change);
+    for (CellSizeChange& change : changes.sizes) ExchangeSize(change);
+  } else {
+    for (auto it = changes.texts.rbegin(); it != changes.texts.rend(); ++it) ExchangeText(*it);
+    for (auto it = changes.sizes.rbegin(); it != changes.sizes.rend(); ++it) ExchangeSize(*it);
+  }
+  m_recorder = recorder;
+}
+
+void CellTable::ExchangeText(CellTextChange& change) {
+  std::string current = Cells(change.col, change.row);
+  SetCells(change.col, change.row, std::move(change.text));
+  change.text = std::move(current);
+}
+
+void CellTable::ExchangeSize(CellSizeChange& change) {
+  std::map<int, int>& sizes = change.column ? m_colWidths : m_rowHeights;
+  if (change.wholeSet) {
+    std::vector<std::pair<int, int>> replaced(sizes.begin(), sizes.end());
+    sizes = std::map<int, int>(change.sizes.begin(), change.sizes.end());
+    change.sizes = std::move(replaced);
+  } else {
+    auto found = sizes.find(change.index);
+    std::optional<int> current = found != sizes.end() ? std::optional(found->second) : std::nullopt;
+    if (change.size)
+      sizes[change.index] = *change.size;
+    else if (found != sizes.end())
+      sizes.erase(found);
+    change.size = current;
+  }
+  Notify();
+}
+
+CellTableLayout CellTable::Layout() const {
+  return {m_colCount,         m_rowCount, m_fixedCols, m_fixedRows,   m_defaultColWidth,
+          m_defaultRowHeight, m_col,      m_row,       m_anchorCol, m_anchorRow};
+}
+
+void CellTable::RestoreLayout(const CellTableLayout& layout) {
+  if (layout == Layout()) return;
+  m_colCount = layout.colCount;
+  m_rowCount = layout.rowCount;
+  m_fixedCols = layout.fixedCols;
+  m_fixedRows = layout.fixedRows;
+  m_defaultColWidth = layout.defaultColWidth;
+  m_defaultRowHeight = layout.defaultRowHeight;
+  m_col = layout.col;
+  m_row = layout.row;
+  m_anchorCol = layout.anchorCol;
+  m_anchorRow = layout.anchorRow;
+  Notify();
 }
