@@ -161,7 +161,8 @@ class TestMainWindow : public QObject {
         // Only undo and redo have the standard shortcuts.
         QCOMPARE(items[j]->shortcut().isEmpty(), i != 1);
         QVERIFY(!items[j]->isSeparator());
-        QVERIFY(items[j]->isEnabled());
+        // Undo and redo are greyed while there is nothing to undo or redo, as at start.
+        QCOMPARE(items[j]->isEnabled(), i != 1);
       }
     }
   }
