@@ -89,6 +89,7 @@ std::size_t TableHistory::EstimateBytes(const Step& step) {
 
 void TableHistory::Push(Step step) {
   for (TableRecord& record : step.tables) {
+    record.changes.GroupByCell();
     record.changes.texts.shrink_to_fit();
     record.changes.sizes.shrink_to_fit();
   }

@@ -1,6 +1,7 @@
 #include "platform/core/CellTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -303,14 +304,31 @@ void CellTable::RecordSizes(bool column) {
 
 void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
   CellTableChanges* recorder = std::exchange(m_recorder, nullptr);
+  std::vector<CellTextChange>& texts = changes.texts;
+  for (auto first = texts.begin(); first != texts.end();) {
+    auto last = std::find_if(first, texts.end(), [&](const CellTextChange& change) {
+      return change.col != first->col || change.row != first->row;
+    });
+    if (inRecordedOrder) {
+      std::for_each(first, last, [this](CellTextChange& change) { ExchangeText(change); });
+    } else {
+      std::for_each(std::make_reverse_iterator(last), std::make_reverse_iterator(first),
+                    [this](CellTextChange& change) { ExchangeText(change); });
+    }
+    first = last;
+  }
   if (inRecordedOrder) {
-    for (CellTextChange& change : changes.texts) ExchangeText(change);
     for (CellSizeChange& change : changes.sizes) ExchangeSize(change);
   } else {
-    for (auto it = changes.texts.rbegin(); it != changes.texts.rend(); ++it) ExchangeText(*it);
     for (auto it = changes.sizes.rbegin(); it != changes.sizes.rend(); ++it) ExchangeSize(*it);
   }
   m_recorder = recorder;
+}
+
+void CellTableChanges::GroupByCell() {
+  std::stable_sort(texts.begin(), texts.end(), [](const CellTextChange& a, const CellTextChange& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
 }
 
 void CellTable::ExchangeText(CellTextChange& change) {

@@ -29,6 +29,9 @@ struct CellTableChanges {
   std::vector<CellTextChange> texts;
   std::vector<CellSizeChange> sizes;
   bool empty() const { return texts.empty() && sizes.empty(); }
+  // Orders the text changes by row, then column, keeping the recorded order among the changes of
+  // one cell: Exchange then fills rows and columns in ascending order, which costs no shifting.
+  void GroupByCell();
 };
 
 // The table's counts, fixed rows and columns, default sizes, current cell and selection anchor.
@@ -120,7 +123,8 @@ class CellTable {
   void SetRecorder(CellTableChanges* recorder) { m_recorder = recorder; }
   // Puts the recorded states into the table, each record keeping the state it replaced; records
   // nothing. In reverse order of recording this undoes the changes; then, in recorded order, it
-  // redoes them.
+  // redoes them. Changes of different cells are independent: only the order among the changes of
+  // one cell, which must lie together (as recorded or as GroupByCell leaves them), is reversed.
   void Exchange(CellTableChanges& changes, bool inRecordedOrder);
   CellTableLayout Layout() const;
   // Sets every field of the layout as given, with no rule applied: for restoring a Layout().
