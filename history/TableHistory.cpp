@@ -113,20 +113,18 @@ const std::string& TableHistory::UndoName() const { return m_undo.empty() ? kNoN
 const std::string& TableHistory::RedoName() const { return m_redo.empty() ? kNoName : m_redo.back().name; }
 
 void TableHistory::Undo() {
-  if (!CanUndo()) return;
-  Step step = std::move(m_undo.back());
-  m_undo.pop_back();
-  Apply(step, false);
-  m_redo.push_back(std::move(step));
-  Changed();
+  if (CanUndo()) Take(m_undo, m_redo, false);
 }
 
 void TableHistory::Redo() {
-  if (!CanRedo()) return;
-  Step step = std::move(m_redo.back());
-  m_redo.pop_back();
-  Apply(step, true);
-  m_undo.push_back(std::move(step));
+  if (CanRedo()) Take(m_redo, m_undo, true);
+}
+
+void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forward) {
+  Step step = std::move(from.back());
+  from.pop_back();
+  Apply(step, forward);
+  to.push_back(std::move(step));
   Changed();
 }
 

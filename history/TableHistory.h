@@ -91,6 +91,8 @@ class TableHistory {
   static std::size_t EstimateBytes(const Step& step);
   void Push(Step step);
   void DropOldest();
+  // Moves the last step of `from` to `to`, undoing it (forward false) or redoing it.
+  void Take(std::deque<Step>& from, std::deque<Step>& to, bool forward);
   void Apply(Step& step, bool forward);
   std::uint64_t StateId() const { return m_undo.empty() ? m_baseId : m_undo.back().id; }
   void Changed() const;
@@ -98,7 +100,7 @@ class TableHistory {
   Subjects m_subjects;
   std::size_t m_memoryLimit;
   std::deque<Step> m_undo;
-  std::vector<Step> m_redo;
+  std::deque<Step> m_redo;
   std::size_t m_bytes = 0;
   bool m_recording = false;
   std::uint64_t m_lastId = 0;
