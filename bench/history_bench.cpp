@@ -23,7 +23,9 @@ struct Test {
     BuildSociomatrix(matrix, roster, groupSize);
     Mark(n);
     history = std::make_unique<TableHistory>(TableHistory::Subjects{
-        [this] { return std::vector<CellTable*>{&matrix, &roster}; },
+        [this] {
+          return std::vector<CellTable*>{&matrix, &roster};
+        },
         {[this] { return groupSize; }, [this](const std::string& text) { groupSize = text; }},
         {[] { return std::string(); }, [](const std::string&) {}}});
   }

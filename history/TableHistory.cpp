@@ -12,10 +12,11 @@ std::size_t HeapBytes(const std::string& text) {
 }
 
 std::size_t ChangesBytes(const CellTableChanges& changes) {
-  std::size_t bytes = changes.texts.capacity() * sizeof(CellTextChange) +
-                      changes.sizes.capacity() * sizeof(CellSizeChange);
+  std::size_t bytes =
+      changes.texts.capacity() * sizeof(CellTextChange) + changes.sizes.capacity() * sizeof(CellSizeChange);
   for (const CellTextChange& change : changes.texts) bytes += HeapBytes(change.text);
-  for (const CellSizeChange& change : changes.sizes) bytes += change.sizes.capacity() * sizeof(change.sizes[0]);
+  for (const CellSizeChange& change : changes.sizes)
+    bytes += change.sizes.capacity() * sizeof(change.sizes[0]);
   return bytes;
 }
 
@@ -24,7 +25,8 @@ std::size_t ChangesBytes(const CellTableChanges& changes) {
 TableHistory::TableHistory(Subjects subjects, std::size_t memoryLimit)
     : m_subjects(std::move(subjects)), m_memoryLimit(memoryLimit) {}
 
-void TableHistory::Record(const std::string& name, const std::function<void()>& command, bool replacesReport) {
+void TableHistory::Record(const std::string& name, const std::function<void()>& command,
+                          bool replacesReport) {
   if (m_recording) {
     command();
     return;
@@ -133,8 +135,10 @@ void TableHistory::Apply(Step& step, bool forward) {
     record.table->Exchange(record.changes, forward);
     record.table->RestoreLayout(forward ? record.after : record.before);
   }
-  if (step.countField) m_subjects.countField.write(forward ? step.countField->after : step.countField->before);
-  if (step.reportText) m_subjects.reportText.write(forward ? step.reportText->after : step.reportText->before);
+  if (step.countField)
+    m_subjects.countField.write(forward ? step.countField->after : step.countField->before);
+  if (step.reportText)
+    m_subjects.reportText.write(forward ? step.reportText->after : step.reportText->before);
 }
 
 void TableHistory::MarkSaved() {

@@ -109,8 +109,9 @@ void TForm2::StringGrid1DblClick() {
 }
 
 void TForm2::Button1Click() {
-  Form1->RunStep("побудова таблиці",
-                 [this] { BuildSociomatrix(Form1->StringGrid1->Table(), StringGrid1->Table(), Edit1->Text()); });
+  Form1->RunStep("побудова таблиці", [this] {
+    BuildSociomatrix(Form1->StringGrid1->Table(), StringGrid1->Table(), Edit1->Text());
+  });
   Close();
 }
 
@@ -120,5 +121,6 @@ void TForm2::Button4Click() {
 
 void TForm2::Button2Click() {
   if (!OpenDialog1->Execute()) return;
-  Form1->RunStep("завантаження бази о\\с", [this] { LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table()); });
+  Form1->RunStep("завантаження бази о\\с",
+                 [this] { LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table()); });
 }

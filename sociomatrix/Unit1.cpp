@@ -56,7 +56,8 @@ void TForm1::CreateMenu() {
   UndoItem = item("UndoItem", QStringLiteral("Скасувати"));
   RedoItem = item("RedoItem", QStringLiteral("Повторити"));
   UndoItem->setShortcuts(QKeySequence::Undo);
-  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  RedoItem->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   // Held by the window too, so the shortcuts work while no menu is open.
   addAction(UndoItem);
   addAction(RedoItem);
@@ -142,7 +143,8 @@ void TForm1::RedoItemClick() { m_history->Redo(); }
 
 bool TForm1::FormCloseQuery() {
   if (!m_history->HasUnsavedChanges()) return true;
-  switch (AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
+  switch (
+      AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
     case TSaveChangesAnswer::Save:
       return SaveTest();
     case TSaveChangesAnswer::Discard:
@@ -160,7 +162,8 @@ void TForm1::N7Click() {
 void TForm1::N8Click() { SaveTest(); }
 
 bool TForm1::SaveTest() {
-  RunStep("оновлення заголовків таблиці", [this] { RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text()); });
+  RunStep("оновлення заголовків таблиці",
+          [this] { RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text()); });
   if (!SaveDialog1->Execute()) return false;
   WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text());
   MarkTestSaved();

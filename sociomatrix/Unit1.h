@@ -58,7 +58,8 @@ class TForm1 : public TForm {
   // Runs a command that changes the sociomatrix, the roster table, the count field or (with
   // replacesReport) the report text as one undo step; `stepName` (UTF-8) follows "Скасувати: ".
   // An error the command raises passes on after its changes became the step.
-  void RunStep(const std::string& stepName, const std::function<void()>& command, bool replacesReport = false);
+  void RunStep(const std::string& stepName, const std::function<void()>& command,
+               bool replacesReport = false);
   // The test as it is now is saved (or was just opened): closing asks nothing until it changes.
   void MarkTestSaved();
   TableHistory& History() { return *m_history; }

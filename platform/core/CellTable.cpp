@@ -292,8 +292,8 @@ void CellTable::RecordSize(bool column, int index) {
   if (!m_recorder) return;
   const std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
   auto found = sizes.find(index);
-  m_recorder->sizes.push_back(
-      CellSizeChange{column, false, index, found != sizes.end() ? std::optional(found->second) : std::nullopt, {}});
+  m_recorder->sizes.push_back(CellSizeChange{
+      column, false, index, found != sizes.end() ? std::optional(found->second) : std::nullopt, {}});
 }
 
 void CellTable::RecordSizes(bool column) {
@@ -356,7 +356,7 @@ void CellTable::ExchangeSize(CellSizeChange& change) {
 }
 
 CellTableLayout CellTable::Layout() const {
-  return {m_colCount,         m_rowCount, m_fixedCols, m_fixedRows,   m_defaultColWidth,
+  return {m_colCount,         m_rowCount, m_fixedCols, m_fixedRows, m_defaultColWidth,
           m_defaultRowHeight, m_col,      m_row,       m_anchorCol, m_anchorRow};
 }
 

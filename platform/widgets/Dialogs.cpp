@@ -45,8 +45,8 @@ TSaveChangesAnswer AskToSaveChanges(QWidget* owner, const QString& question) {
     QueuedSaveChangesAnswers().pop_front();
     return answer;
   }
-  QMessageBox box(QMessageBox::Warning, owner ? owner->windowTitle() : QString(), question, QMessageBox::NoButton,
-                  owner);
+  QMessageBox box(QMessageBox::Warning, owner ? owner->windowTitle() : QString(), question,
+                  QMessageBox::NoButton, owner);
   QPushButton* save = box.addButton(QStringLiteral("Зберегти"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QStringLiteral("Не зберігати"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QStringLiteral("Скасувати"), QMessageBox::RejectRole);

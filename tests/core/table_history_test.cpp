@@ -1,8 +1,7 @@
-#include "history/TableHistory.h"
-
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "history/TableHistory.h"
 #include "platform/core/Convert.h"
 
 namespace {
@@ -26,11 +25,12 @@ TableState StateOf(const CellTable& table, int rows = 40) {
 class TableHistoryTest : public testing::Test {
  protected:
   TableHistory MakeHistory(std::size_t memoryLimit = TableHistory::kDefaultMemoryLimit) {
-    return TableHistory(
-        {[this] { return std::vector<CellTable*>{&m_matrix, &m_roster}; },
-         {[this] { return m_count; }, [this](const std::string& text) { m_count = text; }},
-         {[this] { return m_report; }, [this](const std::string& text) { m_report = text; }}},
-        memoryLimit);
+    return TableHistory({[this] {
+                           return std::vector<CellTable*>{&m_matrix, &m_roster};
+                         },
+                         {[this] { return m_count; }, [this](const std::string& text) { m_count = text; }},
+                         {[this] { return m_report; }, [this](const std::string& text) { m_report = text; }}},
+                        memoryLimit);
   }
 
   void Build(const std::string& n) { BuildSociomatrix(m_matrix, m_roster, n); }
@@ -140,7 +140,8 @@ TEST_F(TableHistoryTest, InnerStepBelongsToTheOuterOneAndUndoWaitsForIt) {
 TEST_F(TableHistoryTest, ReportTextOnlyWhenTheCommandReplacesIt) {
   TableHistory history = MakeHistory();
   Build("3");
-  history.Record("report", [&] { m_report = "first"; }, true);
+  history.Record(
+      "report", [&] { m_report = "first"; }, true);
   history.Record("edit", [&] {
     m_matrix.SetCells(1, 2, "+");
     m_report = "typed";  // not this command's: not recorded

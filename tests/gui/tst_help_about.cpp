@@ -14,7 +14,8 @@ namespace {
 // WCAG 2 relative luminance and contrast ratio.
 double Luminance(QColor colour) {
   const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
 }
 
 double Contrast(QColor a, QColor b) {
@@ -168,7 +169,8 @@ void TestHelpAbout::helpTextIsReadable() {
   const QColor background = picture.pixelColor(picture.width() - 2, picture.height() - 2);
   double strongest = 1;
   for (int y = 0; y < picture.height() / 2; ++y) {
-    for (int x = 0; x < picture.width(); ++x) strongest = std::max(strongest, Contrast(picture.pixelColor(x, y), background));
+    for (int x = 0; x < picture.width(); ++x)
+      strongest = std::max(strongest, Contrast(picture.pixelColor(x, y), background));
   }
   QVERIFY2(strongest >= 4.5, QByteArray::number(strongest));
 }

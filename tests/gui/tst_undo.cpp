@@ -91,8 +91,8 @@ QByteArray TestUndo::State() const {
   WriteTextExport(exportPath, Sociomatrix(), Form4->Memo1->Text());
   SaveRosterFile(rosterPath, Roster());
   return ReadBytes(exportPath) + "\n--\n" + ReadBytes(rosterPath) + "\n--\n" +
-         QByteArray::fromStdString(Form2->Edit1->Text()) + "\n" + Text(Sociomatrix().Layout()).toUtf8() + "\n" +
-         Text(Roster().Layout()).toUtf8();
+         QByteArray::fromStdString(Form2->Edit1->Text()) + "\n" + Text(Sociomatrix().Layout()).toUtf8() +
+         "\n" + Text(Roster().Layout()).toUtf8();
 }
 
 void TestUndo::SetUpExample() {
@@ -124,17 +124,17 @@ void TestUndo::eachCommandUndoesAndRedoesExactly_data() {
                          << Action([] { Form1->N13->trigger(); });
   QTest::newRow("report") << Action([] { Sociomatrix().SetCells(3, 2, "-"); })
                           << Action([] { ClosingTheReport([] { Form1->N15->trigger(); }); });
-  QTest::newRow("build at a new size") << Action([] { Form2->Edit1->SetText("5"); })
-                                       << Action([] { Form2->Button1->click(); });
-  QTest::newRow("header rewrite, save cancelled") << Action([] { Sociomatrix().SetCells(0, 2, Ansi("Новий")); })
-                                                  << Action([] {
-                                                       QueueFileDialogCancel();
-                                                       Form1->N8->trigger();
-                                                     });
+  QTest::newRow("build at a new size")
+      << Action([] { Form2->Edit1->SetText("5"); }) << Action([] { Form2->Button1->click(); });
+  QTest::newRow("header rewrite, save cancelled")
+      << Action([] { Sociomatrix().SetCells(0, 2, Ansi("Новий")); }) << Action([] {
+           QueueFileDialogCancel();
+           Form1->N8->trigger();
+         });
   QTest::newRow("roster size") << Action([] { Form2->Edit1->SetText("1"); })
                                << Action([] { Form2->Button3->click(); });
-  QTest::newRow("roster size losing the fixed row") << Action([] { Form2->Edit1->SetText("0"); })
-                                                    << Action([] { Form2->Button3->click(); });
+  QTest::newRow("roster size losing the fixed row")
+      << Action([] { Form2->Edit1->SetText("0"); }) << Action([] { Form2->Button3->click(); });
   QTest::newRow("person editor") << Action([] {
     Form3->Edit2->SetText("2");
     Form3->ComboBox1->SetText(Ansi("сержант"));
@@ -239,8 +239,8 @@ void TestUndo::menuNamesTheStepsAndGreysWhenEmpty() {
   QVERIFY(!Form1->UndoItem->isEnabled());
   QCOMPARE(Form1->UndoItem->text(), QStringLiteral("Скасувати"));
   QCOMPARE(Form1->UndoItem->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
-  QCOMPARE(Form1->RedoItem->shortcuts(),
-           (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+  QCOMPARE(Form1->RedoItem->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                                              QKeySequence(QStringLiteral("Ctrl+Y"))}));
 }
 
 void TestUndo::shortcutsWorkInTheRosterWindow() {
