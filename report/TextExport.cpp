@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Convert.h"
-#include "platform/core/TextFileWriter.h"
+#include "platform/core/TextFile.h"
 #include "sociomatrix/Sociomatrix.h"
 
 void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) {

@@ -5,7 +5,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
-#include "platform/core/TextFileWriter.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 

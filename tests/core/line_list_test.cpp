@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "platform/core/LineList.h"
-#include "platform/core/TextFileWriter.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 

@@ -4,6 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/LineList.h"
+
+// Text files on disk: bounded reading, atomic writing, and full paths as the messages show them.
+
+// Reads a file's bytes, at most maxBytes + 1 of them, so that a caller that takes no more than
+// maxBytes can refuse a larger file without reading all of it. A named pipe nobody writes to
+// reads as empty instead of blocking. Throws PlatformError "Cannot open file "<full path>". <reason>"
+// for a missing or unreadable file and for a folder.
+std::string LoadBytesFromFile(const std::string& path, size_t maxBytes);
+// Writes the lines, each followed by CR LF, replacing the file atomically: on any failure the
+// file that was there stays as it was and no partial file is left behind.
+// Throws PlatformError "Cannot create file "<full path>". <reason>" or "Stream write error".
+void SaveLinesToFile(const std::string& path, const LineList& lines);
+
 // Writes a text file in pieces and replaces the target atomically on Commit(): the bytes go to a
 // temporary file beside the target, which is renamed over it only when everything was written.
 // A writer destroyed without Commit() removes its temporary file and leaves the target untouched.

@@ -1,0 +1,127 @@
+#include "report/Figures.h"
+
+#include <algorithm>
+
+#include "platform/core/Convert.h"
+#include "platform/core/RealArithmetic.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+enum class Diagonal { AnswersItself, Ignored };
+
+struct Received {
+  long long choices = 0;
+  long long rejections = 0;
+};
+
+// The outer tests are the exact integer forms of "status <= nearest 0.01" and "status >= nearest
+// 0.31". The middle range, 0.01 to 0.31 both included, is divided from the highest threshold down:
+// from 0.21 on "Переважний", from 0.11 on "Приємний", and everything below, 0.09 and under
+// included, "Ізольований", so that every middle index gets a label. These two thresholds are the
+// extended values nearest to 0.21 and 0.11, compared exactly with the stored double.
+Status ClassifyStatus(long long balance, long long divisor, double statusIndex) {
+  if (100 * balance < divisor) return Status::Outcast;
+  if (100 * balance > 31 * divisor) return Status::Star;
+  if (statusIndex >= ExtendedDecimal(21, 2)) return Status::Preferred;
+  if (statusIndex >= ExtendedDecimal(11, 2)) return Status::Pleasant;
+  return Status::Isolated;
+}
+
+// Mutual marks of persons 1..n: person k has one for every row j = 1..n whose cell (k, j) holds a
+// "+" (or "-") answered by the same mark in cell (j, k). The stored cells of the choice rows are
+// visited once each, which spares the long header and tally rows that a pass down every column
+// would search.
+std::vector<Received> CountMutual(const CellTable& sociomatrix, int n, Diagonal diagonal) {
+  std::vector<Received> counts(static_cast<size_t>(n) + 1);
+  for (int j = 1; j <= n; ++j) {
+    sociomatrix.ForEachInRow(j, [&](int k, const std::string& mark) {
+      if (k < 1 || k > n || (k == j && diagonal == Diagonal::Ignored)) return;
+      const bool choice = mark == "+";
+      if (!choice && mark != "-") return;
+      if (sociomatrix.Cells(j, k) != mark) return;
+      ++(choice ? counts[k].choices : counts[k].rejections);
+    });
+  }
+  return counts;
+}
+
+// The texts of cells (1, row) .. (n, row), read in one pass along the row rather than by n lookups.
+// They point into the table, which is not changed meanwhile.
+std::vector<const std::string*> RowTexts(const CellTable& sociomatrix, int row, int n) {
+  static const std::string empty;
+  std::vector<const std::string*> texts(static_cast<size_t>(n) + 1, &empty);
+  sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+    if (col >= 1 && col <= n) texts[col] = &text;
+  });
+  return texts;
+}
+
+// Wide integers: with our bound on n the sums can exceed 32 bits, and a tally cell may hold any
+// 32-bit value, whose difference must not wrap.
+template <typename ReceivedOf>
+GroupFigures ComputeFigures(int n, ReceivedOf receivedOf, const std::vector<Received>& mutual) {
+  GroupFigures group;
+  group.groupSize = n;
+  const long long divisor = static_cast<long long>(n) - 1;
+  long long choiceSum = 0;
+  long long rejectionSum = 0;
+  group.persons.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int k = 1; k <= n; ++k) {
+    PersonFigures person;
+    const Received received = receivedOf(k);
+    person.choicesReceived = received.choices;
+    person.rejectionsReceived = received.rejections;
+    const long long balance = received.choices - received.rejections;
+    person.statusIndex = RealQuotient(balance, divisor);
+    person.status = ClassifyStatus(balance, divisor, person.statusIndex);
+    person.mutualChoices = mutual[k].choices;
+    person.mutualRejections = mutual[k].rejections;
+    person.compatibilityIndex = RealQuotient(mutual[k].choices - mutual[k].rejections, divisor);
+    choiceSum += mutual[k].choices;
+    rejectionSum += mutual[k].rejections;
+    group.persons.push_back(person);
+  }
+  const long long pairs = static_cast<long long>(n) * divisor;
+  group.unity = RealQuotient(choiceSum, pairs);
+  group.disunity = RealQuotient(rejectionSum, pairs);
+  group.cohesion = RealDifference(group.unity, group.disunity);
+  return group;
+}
+
+}  // namespace
+
+const std::string& StatusLabelText(Status status) {
+  static const std::string texts[] = {Ansi("  Зацькований"), Ansi("  Ізольований"), Ansi("  Приємний"),
+                                      Ansi("  Переважний"), Ansi("  Зірка")};
+  return texts[static_cast<int>(status)];
+}
+
+GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n) {
+  const int persons = std::max(n, 0);
+  const std::vector<const std::string*> choices = RowTexts(sociomatrix, n + 1, persons);
+  const std::vector<const std::string*> rejections = RowTexts(sociomatrix, n + 2, persons);
+  const std::vector<Received> mutual = CountMutual(sociomatrix, persons, Diagonal::AnswersItself);
+  auto receivedOf = [&](int k) {
+    return Received{StrToInt(*choices[k]), StrToInt(*rejections[k])};
+  };
+  return ComputeFigures(n, receivedOf, mutual);
+}
+
+GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
+  if (n < 2) {
+    GroupFigures none;
+    none.groupSize = n;
+    return none;
+  }
+  std::vector<Received> received(static_cast<size_t>(n) + 1);
+  for (int row = 1; row <= n; ++row) {
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& mark) {
+      if (col < 1 || col > n || col == row) return;
+      if (mark == "+") ++received[col].choices;
+      else if (mark == "-") ++received[col].rejections;
+    });
+  }
+  const std::vector<Received> mutual = CountMutual(sociomatrix, n, Diagonal::Ignored);
+  return ComputeFigures(n, [&](int k) { return received[k]; }, mutual);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+
+// The figures of a test: per person the marks received and exchanged, the status index with its
+// label and the compatibility index; for the group its unity, disunity and cohesion. Computed here
+// only, so that the report, the sociogram and the documents show the same numbers.
+
+// The status labels, from the lowest status to the highest.
+enum class Status { Outcast, Isolated, Pleasant, Preferred, Star };
+
+// The report's text for a status label, with its two leading spaces ("  Зірка"), in Windows-1251.
+const std::string& StatusLabelText(Status status);
+
+struct PersonFigures {
+  long long choicesReceived = 0;
+  long long rejectionsReceived = 0;
+  long long mutualChoices = 0;     // "+" answered by "+"
+  long long mutualRejections = 0;  // "-" answered by "-"
+  double statusIndex = 0;          // (choices - rejections received) / (n - 1)
+  Status status = Status::Isolated;
+  double compatibilityIndex = 0;   // (mutual choices - mutual rejections) / (n - 1)
+};
+
+struct GroupFigures {
+  int groupSize = 0;
+  std::vector<PersonFigures> persons;  // persons[k - 1] is person k; empty when n <= 0
+  double unity = 0;
+  double disunity = 0;
+  double cohesion = 0;
+};
+
+// The report's reading: "+" and "-" received from the tally rows n + 1 and n + 2, mutual marks from
+// the choice cells (a diagonal mark answers itself). Throws PlatformError person by person, in the
+// order the report meets them: a tally text that is no integer, then a zero divisor (n = 1); for the
+// group a zero divisor (n = 0).
+GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n);
+
+// The same figures read from the marks alone, so never stale: received counts are counted down the
+// choice columns, and diagonal cells and texts other than "+" and "-" are ignored. For n >= 2 no
+// error is possible; n < 2 gives the group without figures (groupSize n, no persons, indices 0).
+GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n);
