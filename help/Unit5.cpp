@@ -55,5 +55,8 @@ TForm5::TForm5(QWidget* parent) : TForm(parent) {
   for (const char* line : kHelpLines) lines.push_back(Ansi(line));
   Memo1->SetText(JoinLines(lines));
   Memo1->SetEnabled(false);
+  // Not editable, but as readable as any text: grey on grey would fail the 4.5:1 contrast asked
+  // of body text.
+  Memo1->KeepTextColourWhenDisabled();
   Memo1->FitLines(kTextLines);
 }

@@ -10,7 +10,8 @@ TForm4* Form4 = nullptr;
 TForm4::TForm4(QWidget* parent) : TForm(parent) {
   setObjectName(QStringLiteral("Form4"));
   SetCaption(QStringLiteral("Звіт"));
-  SetBorderStyle(bsDialog);
+  // Resizable and maximisable: a big group's report is long. It opens at the designed size.
+  SetBorderStyle(bsSizeable);
   SetClientSize(519, 481);
   SetPosition(poDesktopCenter);
   SetFontSpec(QStringLiteral("Tahoma"), 11);
@@ -18,6 +19,7 @@ TForm4::TForm4(QWidget* parent) : TForm(parent) {
   Memo1 = new TMemo(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   AlignClient(Memo1);
+  Memo1->SetScrollBars(TMemo::ssVertical);
 
   OnActivate = [this] { FormActivate(); };
 }

@@ -1,6 +1,9 @@
 #include "roster/Unit2.h"
 
+#include <QAction>
+
 #include "platform/core/Convert.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ProgressDialog.h"
 #include "roster/Roster.h"
@@ -20,6 +23,7 @@ TForm2::TForm2(QWidget* parent) : TForm(parent) {
   SetFontSpec(QStringLiteral("Tahoma"), 11);
   CreateComponents();
   SetTabOrder();
+  CreateUndoShortcuts();
   ConnectHandlers();
   FormCreate();
 }
@@ -60,7 +64,21 @@ void TForm2::CreateComponents() {
 
 void TForm2::SetTabOrder() { SetTabChain({Button2, Edit1, Button3, UpDown1, StringGrid1, Button1, Button4}); }
 
+void TForm2::CreateUndoShortcuts() {
+  UndoAction = new QAction(this);
+  UndoAction->setObjectName(QStringLiteral("UndoAction"));
+  RedoAction = new QAction(this);
+  RedoAction->setObjectName(QStringLiteral("RedoAction"));
+  addAction(UndoAction);
+  addAction(RedoAction);
+}
+
 void TForm2::ConnectHandlers() {
+  // The main window's items give the shortcuts: both windows answer the same keys.
+  UndoAction->setShortcuts(Form1->UndoItem->shortcuts());
+  RedoAction->setShortcuts(Form1->RedoItem->shortcuts());
+  connect(UndoAction, &QAction::triggered, this, [] { RunHandler([] { Form1->UndoItemClick(); }); });
+  connect(RedoAction, &QAction::triggered, this, [] { RunHandler([] { Form1->RedoItemClick(); }); });
   StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
   Button3->OnClick = [this] { Button3Click(); };
   Button1->OnClick = [this] { Button1Click(); };
@@ -70,7 +88,9 @@ void TForm2::ConnectHandlers() {
 
 void TForm2::FormCreate() { WriteRosterHeaders(StringGrid1->Table()); }
 
-void TForm2::Button3Click() { ApplyRosterSize(StringGrid1->Table(), Edit1->Text()); }
+void TForm2::Button3Click() {
+  Form1->RunStep("зміна розміру бази о\\с", [this] { ApplyRosterSize(StringGrid1->Table(), Edit1->Text()); });
+}
 
 void TForm2::StringGrid1DblClick() {
   const int row = StringGrid1->Row();
@@ -81,7 +101,9 @@ void TForm2::StringGrid1DblClick() {
 }
 
 void TForm2::Button1Click() {
-  BuildSociomatrix(Form1->StringGrid1->Table(), StringGrid1->Table(), Edit1->Text());
+  Form1->RunStep("побудова таблиці", [this] {
+    BuildSociomatrix(Form1->StringGrid1->Table(), StringGrid1->Table(), Edit1->Text());
+  });
   Close();
 }
 
@@ -96,8 +118,10 @@ void TForm2::Button4Click() {
 
 void TForm2::Button2Click() {
   if (!OpenDialog1->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"), [this](const ProgressCallback& progress) {
-    LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
+  Form1->RunStep("завантаження бази о\\с", [this] {
+    RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"), [this](const ProgressCallback& progress) {
+      LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
+    });
   });
   m_rosterFile = OpenDialog1->FileName();
 }

@@ -31,6 +31,9 @@ class TForm2 : public TForm {
   TButton* Button1 = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
   std::unique_ptr<TOpenDialog> OpenDialog1;
+  // The main window's "Скасувати" and "Повторити" shortcuts, for while this modal window is open.
+  QAction* UndoAction = nullptr;
+  QAction* RedoAction = nullptr;
 
   // Writes the header texts; run once by the constructor.
   void FormCreate();
@@ -52,6 +55,7 @@ class TForm2 : public TForm {
  private:
   void CreateComponents();
   void SetTabOrder();
+  void CreateUndoShortcuts();
   void ConnectHandlers();
 
   std::string m_rosterFile;

@@ -5,6 +5,7 @@
 #include "platform/widgets/TextInputFilter.h"
 #include "roster/Roster.h"
 #include "roster/Unit2.h"
+#include "sociomatrix/Unit1.h"
 
 TForm3* Form3 = nullptr;
 
@@ -79,7 +80,9 @@ void TForm3::ConnectHandlers() {
 }
 
 void TForm3::Button1Click() {
-  WritePersonRow(Form2->StringGrid1->Table(), Edit2->Text(), ComboBox1->Text(), Edit1->Text());
+  Form1->RunStep("редагування військовослужбовця", [this] {
+    WritePersonRow(Form2->StringGrid1->Table(), Edit2->Text(), ComboBox1->Text(), Edit1->Text());
+  });
   Close();
 }
 

@@ -1,5 +1,7 @@
 #include "sociomatrix/Sociomatrix.h"
 
+#include <vector>
+
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -11,6 +13,21 @@ std::string SumLabel(char sign) { return VerticalForm(Ansi("Сума")) + " \r\n
 
 std::string TotalLabel() {
   return VerticalForm(Ansi("Загальна")) + " \r\n" + VerticalForm(Ansi("сума")) + "..";
+}
+
+// Empties the tally rows and columns of the table as it is (its last three rows and columns),
+// within its size.
+void ClearEarlierTallies(CellTable& matrix) {
+  const int cols = matrix.ColCount();
+  const int rows = matrix.RowCount();
+  for (int row = rows - 3; row < rows; ++row) {
+    std::vector<int> stored;
+    matrix.ForEachInRow(row, [&](int col, const std::string&) {
+      if (col < cols) stored.push_back(col);
+    });
+    for (int col : stored) matrix.SetCells(col, row, "");
+  }
+  for (int col = cols - 3; col < cols; ++col) matrix.ClearCol(col);
 }
 
 }  // namespace
@@ -42,6 +59,9 @@ std::string VerticalForm(const std::string& text) {
 
 void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::string& groupSizeText) {
   const int n = GroupSize(groupSizeText);
+  const int size = n + 4 >= 1 ? n + 4 : 1;
+  const bool heldPersons = matrix.RowCount() >= 5 && matrix.ColCount() >= 5;
+  if (heldPersons && (matrix.RowCount() != size || matrix.ColCount() != size)) ClearEarlierTallies(matrix);
   matrix.SetRowCount(n + 4);
   matrix.SetDefaultRowHeight(20);
   matrix.SetColCount(n + 4);
@@ -73,6 +93,12 @@ void StepMark(CellTable& matrix) {
     matrix.SetCells(col, row, "-");
   else if (text == "-")
     matrix.SetCells(col, row, "");
+}
+
+void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {
+  const std::optional<int> n = TryGroupSize(groupSizeText);
+  if (n && IsBlackedOut(matrix.Col(), matrix.Row(), *n)) return;
+  StepMark(matrix);
 }
 
 void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText) {

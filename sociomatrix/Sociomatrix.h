@@ -21,12 +21,18 @@ int GroupSize(const std::string& text);
 std::optional<int> TryGroupSize(const std::string& text);
 
 // Sizes the table for the group size, writes the names of roster rows 1..n (column 1) into the
-// header column and, in vertical form, into the header row, and writes the tally labels. Writes
-// no other cell. Throws before changing anything when the group size does not convert.
+// header column and, in vertical form, into the header row, and writes the tally labels. When the
+// build changes the size of a table of at least 5 rows and 5 columns, the earlier table's tally
+// rows and columns (its last three rows and columns) are first emptied within the earlier size, so
+// no earlier count lands among the marks; marks between persons stay. Writes no other cell.
+// Throws before changing anything when the group size does not convert.
 void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::string& groupSizeText);
 
 // One step of the current cell's mark: "" -> "+" -> "-" -> ""; any other text stays.
 void StepMark(CellTable& matrix);
+// The mark step of the user's commands: steps the current cell's mark unless the drawing blacks the
+// cell out for the group size the count field's text gives (a mark there could not be seen).
+void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText);
 
 // Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
 // group size does not convert.

@@ -1,10 +1,12 @@
 #include "sociomatrix/Unit1.h"
 
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include "documents/DocumentCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
+#include "history/TableHistory.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ProgressDialog.h"
 #include "report/TextExport.h"
@@ -22,6 +24,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   SetBounds(459, 187, 539, 419);
   CreateComponents();
   CreateMenu();
+  CreateHistory();
   ConnectHandlers();
 }
 
@@ -31,6 +34,8 @@ void TForm1::CreateComponents() {
   StringGrid1 = new TStringGrid(this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->SetDefaultRowHeight(20);
+  // A double-click on a header or beyond the cells would step a mark the user did not point at.
+  StringGrid1->DblClickOutsideCells = false;
   const int designedWidths[] = {64, 25, 24, 26, 28};
   for (int col = 0; col < 5; ++col) StringGrid1->SetColWidths(col, designedWidths[col]);
   // The grid is the window's only control that takes the keyboard focus.
@@ -56,6 +61,15 @@ void TForm1::CreateMenu() {
   N7 = item("N7", QStringLiteral("Очистити таблицю"));
   N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
   N14 = item("N14", QStringLiteral("Вихід з програми"));
+  EditMenu = item("EditMenu", QStringLiteral("Правка"));
+  UndoItem = item("UndoItem", QStringLiteral("Скасувати"));
+  RedoItem = item("RedoItem", QStringLiteral("Повторити"));
+  UndoItem->setShortcuts(QKeySequence::Undo);
+  RedoItem->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // Held by the window too, so the shortcuts work while no menu is open.
+  addAction(UndoItem);
+  addAction(RedoItem);
   N2 = item("N2", QStringLiteral("База о\\с"));
   N12 = item("N12", QStringLiteral("Загрузити базу о\\с"));
   N3 = item("N3", QStringLiteral("Звіт"));
@@ -71,9 +85,10 @@ void TForm1::CreateMenu() {
   PrintReportItem->setShortcut(QKeySequence::Print);
   SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
-  for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
+  for (TMenuItem* top : {N1, EditMenu, N2, N3, N4}) MainMenu1->Add(top);
   for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
     N1->Add(command);
+  for (TMenuItem* command : {UndoItem, RedoItem}) EditMenu->Add(command);
   N2->Add(N12);
   for (TMenuItem* command : {N13, N15, SociogramItem}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
@@ -92,6 +107,9 @@ void TForm1::ConnectHandlers() {
   SaveWorkbookItem->OnClick = [this] { SaveWorkbookClick(); };
   PrintReportItem->OnClick = [this] { PrintReportClick(); };
   SaveReportPdfItem->OnClick = [this] { SaveReportPdfClick(); };
+  UndoItem->OnClick = [this] { UndoItemClick(); };
+  RedoItem->OnClick = [this] { RedoItemClick(); };
+  OnCloseQuery = [this] { return FormCloseQuery(); };
   N12->OnClick = [this] { N12Click(); };
   N13->OnClick = [this] { N13Click(); };
   N15->OnClick = [this] { N15Click(); };
@@ -105,14 +123,73 @@ void TForm1::ConnectHandlers() {
   };
 }
 
-void TForm1::N7Click() { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Text()); }
+void TForm1::CreateHistory() {
+  TableHistory::Subjects subjects;
+  // The other windows are made after this one; each step asks for what exists then.
+  subjects.tables = [this] {
+    std::vector<CellTable*> tables{&StringGrid1->Table()};
+    if (Form2) tables.push_back(&Form2->StringGrid1->Table());
+    return tables;
+  };
+  subjects.countField = {[] { return Form2 ? Form2->Edit1->Text() : std::string(); },
+                         [](const std::string& text) { Form2->Edit1->SetText(text); }};
+  subjects.reportText = {[] { return Form4 ? Form4->Memo1->Text() : std::string(); },
+                         [](const std::string& text) { Form4->Memo1->SetText(text); }};
+  m_history = std::make_unique<TableHistory>(std::move(subjects));
+  m_history->OnChanged = [this] { UpdateEditMenu(); };
+  UpdateEditMenu();
+}
 
-void TForm1::N8Click() {
-  RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text());
-  if (!SaveDialog1->Execute()) return;
+void TForm1::UpdateEditMenu() {
+  const auto caption = [](const char* command, const std::string& stepName) {
+    const QString text = QString::fromUtf8(command);
+    return stepName.empty() ? text : text + QStringLiteral(": ") + QString::fromStdString(stepName);
+  };
+  UndoItem->setText(caption("Скасувати", m_history->UndoName()));
+  UndoItem->setEnabled(m_history->CanUndo());
+  RedoItem->setText(caption("Повторити", m_history->RedoName()));
+  RedoItem->setEnabled(m_history->CanRedo());
+}
+
+void TForm1::RunStep(const std::string& stepName, const std::function<void()>& command, bool replacesReport) {
+  m_history->Record(stepName, command, replacesReport);
+}
+
+void TForm1::MarkTestSaved() { m_history->MarkSaved(); }
+
+void TForm1::UndoItemClick() { m_history->Undo(); }
+
+void TForm1::RedoItemClick() { m_history->Redo(); }
+
+bool TForm1::FormCloseQuery() {
+  if (!m_history->HasUnsavedChanges()) return true;
+  switch (
+      AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
+    case TSaveChangesAnswer::Save:
+      return SaveTest();
+    case TSaveChangesAnswer::Discard:
+      return true;
+    case TSaveChangesAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+void TForm1::N7Click() {
+  RunStep("очищення таблиці", [this] { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Text()); });
+}
+
+void TForm1::N8Click() { SaveTest(); }
+
+bool TForm1::SaveTest() {
+  RunStep("оновлення заголовків таблиці",
+          [this] { RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text()); });
+  if (!SaveDialog1->Execute()) return false;
   RunWithProgress(this, QStringLiteral("Збереження тесту…"), [this](const ProgressCallback& progress) {
     WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text(), progress);
   });
+  MarkTestSaved();
+  return true;
 }
 
 void TForm1::N14Click() { Close(); }
@@ -135,9 +212,20 @@ void TForm1::SaveReportPdfClick() {
 
 void TForm1::N12Click() { Form2->ShowModal(); }
 
-void TForm1::N13Click() { ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text()); }
+void TForm1::N13Click() {
+  RunStep("розрахунок тесту", [this] { ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text()); });
+}
 
-void TForm1::N15Click() { Form4->ShowModal(); }
+void TForm1::N15Click() {
+  // The step ends when the report window closes: redo brings back the report as the user left it.
+  RunStep(
+      "створення звіту",
+      [this] {
+        ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text());
+        Form4->ShowModal();
+      },
+      true);
+}
 
 void TForm1::SociogramItemClick() { SociogramForm->ShowBeside(this); }
 
@@ -147,7 +235,9 @@ void TForm1::N6Click() { Form6->ShowModal(); }
 
 void TForm1::StringGrid1Click() {}
 
-void TForm1::StringGrid1DblClick() { StepMark(StringGrid1->Table()); }
+void TForm1::StringGrid1DblClick() {
+  RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), Form2->Edit1->Text()); });
+}
 
 void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState) {
   TCanvas& canvas = *StringGrid1->Canvas();

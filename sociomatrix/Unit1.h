@@ -1,15 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/StringGrid.h"
 
 class TSaveDialog;
+class TableHistory;
 
 // The main window: the sociomatrix grid and the menu that reaches every other window and command.
-// Closing it ends the program.
+// Closing it ends the program, after asking whether to save a test changed since it was saved.
+// It keeps the undo history of the test: every command that changes the sociomatrix or the roster
+// table runs through RunStep().
 class TForm1 : public TForm {
   Q_OBJECT
 
@@ -23,6 +28,10 @@ class TForm1 : public TForm {
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* N14 = nullptr;
+  // "Правка": "Скасувати" and "Повторити", naming the step they would take back or do again.
+  TMenuItem* EditMenu = nullptr;
+  TMenuItem* UndoItem = nullptr;
+  TMenuItem* RedoItem = nullptr;
   TMenuItem* N2 = nullptr;
   TMenuItem* N12 = nullptr;
   TMenuItem* N3 = nullptr;
@@ -52,11 +61,26 @@ class TForm1 : public TForm {
   void PrintReportClick();
   // "Зберегти звіт у PDF…": the report document, to the file chosen in PdfDialog.
   void SaveReportPdfClick();
+  // "Скасувати" and "Повторити" (also from the roster window's shortcuts).
+  void UndoItemClick();
+  void RedoItemClick();
+  // Asks before closing when the test has unsaved changes; true when the window may close.
+  bool FormCloseQuery();
+
+  // Runs a command that changes the sociomatrix, the roster table, the count field or (with
+  // replacesReport) the report text as one undo step; `stepName` (UTF-8) follows "Скасувати: ".
+  // An error the command raises passes on after its changes became the step.
+  void RunStep(const std::string& stepName, const std::function<void()>& command,
+               bool replacesReport = false);
+  // The test as it is now is saved (or was just opened): closing asks nothing until it changes.
+  void MarkTestSaved();
+  TableHistory& History() { return *m_history; }
   // "Загрузити базу о\с": shows the roster window.
   void N12Click();
   // "Розрахувати тест": writes the tallies.
   void N13Click();
-  // "Створити звіт": shows the report window.
+  // "Створити звіт": writes the tallies, then shows the report window, so the report is computed
+  // from the marks on screen.
   void N15Click();
   // "Соціограма": shows the sociogram window beside this one (not modal).
   void SociogramItemClick();
@@ -65,7 +89,7 @@ class TForm1 : public TForm {
   void N6Click();
 
   void StringGrid1Click();
-  // Steps the mark of the current cell.
+  // Steps the mark of the current cell unless the drawing blacks it out.
   void StringGrid1DblClick();
   // Draws a cell's text word-wrapped and aligned by column, grows its row to fit the text and
   // blacks out the diagonal of the group size in the count field.
@@ -75,6 +99,12 @@ class TForm1 : public TForm {
   void CreateComponents();
   void CreateMenu();
   void ConnectHandlers();
+  void CreateHistory();
+  void UpdateEditMenu();
+  // The work of N8Click; true when the file was written.
+  bool SaveTest();
+
+  std::unique_ptr<TableHistory> m_history;
 };
 
 extern TForm1* Form1;

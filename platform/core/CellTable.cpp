@@ -1,6 +1,7 @@
 #include "platform/core/CellTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -63,6 +64,7 @@ void CellTable::SetCells(int col, int row, std::string text) {
     RowCells& cells = *found;
     auto it = FindCol(cells.entries, col);
     if (it == cells.entries.end() || it->col != col || it->text.empty()) return;
+    RecordText(col, row, std::move(it->text));
     it->text.clear();
     NoteRemovedInRow(row, cells);
     NoteRemovedInCol(col);
@@ -77,9 +79,10 @@ void CellTable::SetCells(int col, int row, std::string text) {
     if (it->text == text) return;
     wasEmpty = it->text.empty();
     if (wasEmpty) --cells.removed;
-    it->text = std::move(text);
+    RecordText(col, row, std::exchange(it->text, std::move(text)));
   } else {
     wasEmpty = true;
+    RecordText(col, row, std::string());
     cells.entries.insert(it, Entry{col, std::move(text)});
   }
   if (wasEmpty) {
@@ -160,6 +163,7 @@ void CellTable::SetFixedRows(int count) {
 void CellTable::SetDefaultColWidth(int width) {
   if (width == m_defaultColWidth && m_colWidths.empty()) return;
   m_defaultColWidth = width;
+  RecordSizes(true);
   m_colWidths.clear();
   Notify();
 }
@@ -167,6 +171,7 @@ void CellTable::SetDefaultColWidth(int width) {
 void CellTable::SetDefaultRowHeight(int height) {
   if (height == m_defaultRowHeight && m_rowHeights.empty()) return;
   m_defaultRowHeight = height;
+  RecordSizes(false);
   m_rowHeights.clear();
   Notify();
 }
@@ -183,6 +188,7 @@ int CellTable::RowHeights(int row) const {
 
 void CellTable::SetColWidths(int col, int width) {
   if (col < 0 || ColWidths(col) == width) return;
+  RecordSize(true, col);
   if (width == m_defaultColWidth)
     m_colWidths.erase(col);
   else
@@ -192,6 +198,7 @@ void CellTable::SetColWidths(int col, int width) {
 
 void CellTable::SetRowHeights(int row, int height) {
   if (row < 0 || RowHeights(row) == height) return;
+  RecordSize(false, row);
   if (height == m_defaultRowHeight)
     m_rowHeights.erase(row);
   else
@@ -248,6 +255,7 @@ void CellTable::ClearCol(int col) {
     RowCells& cells = *row;
     auto entry = FindCol(cells.entries, col);
     if (entry == cells.entries.end() || entry->col != col || entry->text.empty()) continue;
+    RecordText(col, *it, std::move(entry->text));
     entry->text.clear();
     ++cleared;
     NoteRemovedInRow(*it, cells);
@@ -261,11 +269,13 @@ void CellTable::ClearCol(int col) {
 }
 
 void CellTable::ClearRow(int row) {
-  const RowCells* found = FindRow(row);
+  RowCells* found = FindRow(row);
   if (!found) return;
   std::vector<int> cols;
-  for (const Entry& entry : found->entries) {
-    if (!entry.text.empty()) cols.push_back(entry.col);
+  for (Entry& entry : found->entries) {
+    if (entry.text.empty()) continue;
+    cols.push_back(entry.col);
+    RecordText(entry.col, row, std::move(entry.text));
   }
   EraseRow(row);
   for (int col : cols) NoteRemovedInCol(col);
@@ -301,4 +311,91 @@ int CellTable::AddChangeListener(std::function<void()> listener) {
 
 void CellTable::RemoveChangeListener(int id) {
   std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CellTable::RecordSize(bool column, int index) {
+  if (!m_recorder) return;
+  const std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
+  auto found = sizes.find(index);
+  m_recorder->sizes.push_back(CellSizeChange{
+      column, false, index, found != sizes.end() ? std::optional(found->second) : std::nullopt, {}});
+}
+
+void CellTable::RecordSizes(bool column) {
+  const std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
+  if (!m_recorder || sizes.empty()) return;
+  m_recorder->sizes.push_back(CellSizeChange{column, true, 0, std::nullopt, {sizes.begin(), sizes.end()}});
+}
+
+void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
+  CellTableChanges* recorder = std::exchange(m_recorder, nullptr);
+  std::vector<CellTextChange>& texts = changes.texts;
+  for (auto first = texts.begin(); first != texts.end();) {
+    auto last = std::find_if(first, texts.end(), [&](const CellTextChange& change) {
+      return change.col != first->col || change.row != first->row;
+    });
+    if (inRecordedOrder) {
+      std::for_each(first, last, [this](CellTextChange& change) { ExchangeText(change); });
+    } else {
+      std::for_each(std::make_reverse_iterator(last), std::make_reverse_iterator(first),
+                    [this](CellTextChange& change) { ExchangeText(change); });
+    }
+    first = last;
+  }
+  if (inRecordedOrder) {
+    for (CellSizeChange& change : changes.sizes) ExchangeSize(change);
+  } else {
+    for (auto it = changes.sizes.rbegin(); it != changes.sizes.rend(); ++it) ExchangeSize(*it);
+  }
+  m_recorder = recorder;
+}
+
+void CellTableChanges::GroupByCell() {
+  std::stable_sort(texts.begin(), texts.end(), [](const CellTextChange& a, const CellTextChange& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+}
+
+void CellTable::ExchangeText(CellTextChange& change) {
+  std::string current = Cells(change.col, change.row);
+  SetCells(change.col, change.row, std::move(change.text));
+  change.text = std::move(current);
+}
+
+void CellTable::ExchangeSize(CellSizeChange& change) {
+  std::map<int, int>& sizes = change.column ? m_colWidths : m_rowHeights;
+  if (change.wholeSet) {
+    std::vector<std::pair<int, int>> replaced(sizes.begin(), sizes.end());
+    sizes = std::map<int, int>(change.sizes.begin(), change.sizes.end());
+    change.sizes = std::move(replaced);
+  } else {
+    auto found = sizes.find(change.index);
+    std::optional<int> current = found != sizes.end() ? std::optional(found->second) : std::nullopt;
+    if (change.size)
+      sizes[change.index] = *change.size;
+    else if (found != sizes.end())
+      sizes.erase(found);
+    change.size = current;
+  }
+  Notify();
+}
+
+CellTableLayout CellTable::Layout() const {
+  return {m_colCount,         m_rowCount, m_fixedCols, m_fixedRows, m_defaultColWidth,
+          m_defaultRowHeight, m_col,      m_row,       m_anchorCol, m_anchorRow};
+}
+
+void CellTable::RestoreLayout(const CellTableLayout& layout) {
+  if (layout == Layout()) return;
+  m_colCount = layout.colCount;
+  m_rowCount = layout.rowCount;
+  m_fixedCols = layout.fixedCols;
+  m_fixedRows = layout.fixedRows;
+  m_defaultColWidth = layout.defaultColWidth;
+  m_defaultRowHeight = layout.defaultRowHeight;
+  m_col = layout.col;
+  m_row = layout.row;
+  m_anchorCol = layout.anchorCol;
+  m_anchorRow = layout.anchorRow;
+  Notify();
 }

@@ -2,10 +2,52 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Changes of a table's texts and sizes, each holding the state it replaced: a cell's text; a single
+// row height or column width (nothing: the default applied); or the whole set of single heights or
+// widths that a new default dropped. CellTable::Exchange puts the held states back and keeps the
+// states they replace, so the same records undo and redo. Texts and sizes are independent states,
+// so each kind keeps its own order.
+struct CellTextChange {
+  int col;
+  int row;
+  std::string text;
+};
+struct CellSizeChange {
+  bool column;  // a column width, else a row height
+  bool wholeSet;
+  int index;
+  std::optional<int> size;
+  std::vector<std::pair<int, int>> sizes;  // the whole set: (index, size), in order
+};
+struct CellTableChanges {
+  std::vector<CellTextChange> texts;
+  std::vector<CellSizeChange> sizes;
+  bool empty() const { return texts.empty() && sizes.empty(); }
+  // Orders the text changes by row, then column, keeping the recorded order among the changes of
+  // one cell: Exchange then fills rows and columns in ascending order, which costs no shifting.
+  void GroupByCell();
+};
+
+// The table's counts, fixed rows and columns, default sizes, current cell and selection anchor.
+struct CellTableLayout {
+  int colCount;
+  int rowCount;
+  int fixedCols;
+  int fixedRows;
+  int defaultColWidth;
+  int defaultRowHeight;
+  int col;
+  int row;
+  int anchorCol;
+  int anchorRow;
+  bool operator==(const CellTableLayout&) const = default;
+};
 
 // The data and state of a string grid: text cells addressed by (column, row) from 0, sizes, fixed
 // header rows and columns, row heights, column widths, the current cell and the selected block.
@@ -75,6 +117,19 @@ class CellTable {
   void ForEachInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
   void ForEachInCol(int col, const std::function<void(int row, const std::string& text)>& visit) const;
 
+  // While a recorder is set, every change of a text, a single size or the set of single sizes
+  // appends the state it replaced to it (a change that changes nothing appends nothing). Layout
+  // changes are not recorded: Layout() before and after tells them. Null stops the recording.
+  void SetRecorder(CellTableChanges* recorder) { m_recorder = recorder; }
+  // Puts the recorded states into the table, each record keeping the state it replaced; records
+  // nothing. In reverse order of recording this undoes the changes; then, in recorded order, it
+  // redoes them. Changes of different cells are independent: only the order among the changes of
+  // one cell, which must lie together (as recorded or as GroupByCell leaves them), is reversed.
+  void Exchange(CellTableChanges& changes, bool inRecordedOrder);
+  CellTableLayout Layout() const;
+  // Sets every field of the layout as given, with no rule applied: for restoring a Layout().
+  void RestoreLayout(const CellTableLayout& layout);
+
   // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
   // that changes nothing stays silent. The grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
@@ -112,6 +167,13 @@ class CellTable {
   void NoteRemovedInCol(int col) const;
   static void CompactRow(RowCells& row);
   void CompactCol(int col) const;
+  void RecordText(int col, int row, std::string replaced) {
+    if (m_recorder) m_recorder->texts.push_back(CellTextChange{col, row, std::move(replaced)});
+  }
+  void RecordSize(bool column, int index);
+  void RecordSizes(bool column);
+  void ExchangeText(CellTextChange& change);
+  void ExchangeSize(CellSizeChange& change);
 
   std::vector<RowCells> m_denseRows;
   std::unordered_map<int, RowCells> m_sparseRows;
@@ -134,4 +196,5 @@ class CellTable {
   std::function<void()> m_changed;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;
   int m_nextListenerId = 1;
+  CellTableChanges* m_recorder = nullptr;
 };

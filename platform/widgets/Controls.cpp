@@ -200,6 +200,12 @@ void TMemo::FitLines(int lineCount) {
       font(), [&](const QFont& candidate) { return WrappedHeight(lineCount, candidate, width) <= height; }));
 }
 
+void TMemo::KeepTextColourWhenDisabled() {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Disabled, QPalette::Text, colours.color(QPalette::Active, QPalette::Text));
+  setPalette(colours);
+}
+
 void TMemo::SetText(const std::string& text) {
   QString plain = ToQString(text.substr(0, text.find('\0')));
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -130,6 +130,14 @@ class TMemo : public QPlainTextEdit {
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
+  // ssVertical: a vertical scroll bar shows while the text is taller than the memo. ssNone (the
+  // default): no scroll bar.
+  enum TScrollStyle { ssNone, ssVertical };
+  void SetScrollBars(TScrollStyle style) {
+    setVerticalScrollBarPolicy(style == ssVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  }
+  // A disabled memo draws its text in the colour of enabled text, so it stays readable.
+  void KeepTextColourWhenDisabled();
   // Narrows the font, down to half its width at most, until the first `lineCount` lines of the
   // text show wrapped within the memo's present size: where a fallback font is wider than the
   // designed one, text the design showed would otherwise fall off the bottom.

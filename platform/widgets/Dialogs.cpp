@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <deque>
 #include <optional>
@@ -76,7 +78,33 @@ std::optional<std::string> AskUser(QWidget* owner, bool save, const QString& fil
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
+std::deque<TSaveChangesAnswer>& QueuedSaveChangesAnswers() {
+  static std::deque<TSaveChangesAnswer> answers;
+  return answers;
+}
+
 }  // namespace
+
+TSaveChangesAnswer AskToSaveChanges(QWidget* owner, const QString& question) {
+  if (!QueuedSaveChangesAnswers().empty()) {
+    const TSaveChangesAnswer answer = QueuedSaveChangesAnswers().front();
+    QueuedSaveChangesAnswers().pop_front();
+    return answer;
+  }
+  QMessageBox box(QMessageBox::Warning, owner ? owner->windowTitle() : QString(), question,
+                  QMessageBox::NoButton, owner);
+  QPushButton* save = box.addButton(QStringLiteral("Зберегти"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("Не зберігати"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Скасувати"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return TSaveChangesAnswer::Save;
+  if (box.clickedButton() == discard) return TSaveChangesAnswer::Discard;
+  return TSaveChangesAnswer::Cancel;
+}
+
+void QueueSaveChangesAnswer(TSaveChangesAnswer answer) { QueuedSaveChangesAnswers().push_back(answer); }
 
 TFileDialog::TFileDialog(QWidget* owner) : m_owner(owner) {}
 

@@ -61,6 +61,15 @@ class TSaveDialog : public TFileDialog {
 void QueueFileDialogAnswer(const std::string& path);
 void QueueFileDialogCancel();
 
+// The answers to the question before closing a changed test.
+enum class TSaveChangesAnswer { Save, Discard, Cancel };
+
+// Asks, over the owner window, whether to save the changes before closing, with the buttons
+// "Зберегти", "Не зберігати" and "Скасувати" (Esc and the close box: "Скасувати").
+TSaveChangesAnswer AskToSaveChanges(QWidget* owner, const QString& question);
+// Answers the next AskToSaveChanges() without showing it, as the file dialog answers are queued.
+void QueueSaveChangesAnswer(TSaveChangesAnswer answer);
+
 // The Qt name filter for a platform filter: "Таблиця|*.txt" gives "Таблиця (*.txt)".
 QString QtNameFilter(const QString& platformFilter);
 // The chosen name with "." + extension added when its file name has no extension.

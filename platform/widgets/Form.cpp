@@ -89,6 +89,12 @@ int TForm::ShowModal() {
 void TForm::Close() { close(); }
 
 void TForm::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  RunHandler([&] { canClose = !OnCloseQuery || OnCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
   event->accept();
   if (this == g_mainForm) QCoreApplication::exit(0);
 }

@@ -39,6 +39,9 @@ class TForm : public QWidget {
 
   // Runs each time the window becomes the active window.
   std::function<void()> OnActivate;
+  // Asked before the window closes, however the close comes (close box, Close(), the desktop's
+  // log-out); false, or an error it raises (shown), keeps the window open.
+  std::function<bool()> OnCloseQuery;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

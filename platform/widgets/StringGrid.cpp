@@ -317,6 +317,10 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   m_dragging = false;
   m_clickPending = false;
+  if (!DblClickOutsideCells) {
+    const std::optional<std::pair<int, int>> cell = CellAt(event->position().toPoint());
+    if (!cell || IsFixed(cell->first, cell->second)) return;
+  }
   if (OnDblClick) RunHandler(OnDblClick);
 }
 

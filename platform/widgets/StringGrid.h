@@ -58,6 +58,11 @@ class TStringGrid : public QAbstractScrollArea {
   TColor Color = clWindow;
   TColor FixedColor = clBtnFace;
 
+  // Whether a double-click whose press lands on a fixed cell or on the blank area beyond the last
+  // row or column fires OnDblClick (the platform's way). Off, only a double-click on a non-fixed
+  // cell, which it has just made current, does.
+  bool DblClickOutsideCells = true;
+
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
   std::function<void(int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;

@@ -115,6 +115,63 @@ TEST(BuildSociomatrix, RebuildKeepsMarksAndCounts) {
   EXPECT_EQ(matrix.RowHeights(3), 20);
 }
 
+// A build for a new size must not leave the earlier table's counts and labels among the marks.
+TEST(BuildSociomatrix, NewSizeEmptiesTheEarlierTalliesOnly) {
+  CellTable matrix = InitialMatrix();
+  BuildSociomatrix(matrix, Roster({"A"}), "1");
+  ComputeTallies(matrix, "1");
+  std::vector<std::string> names(150, "N");
+  BuildSociomatrix(matrix, Roster(names), "150");
+  for (int r = 1; r <= 150; ++r) EXPECT_TRUE(RowCells(matrix, r).size() == 1) << "row " << r;
+  EXPECT_EQ(matrix.Cells(0, 2), "N");
+
+  // Growing by one keeps the marks between persons, and what lies outside the earlier table.
+  CellTable grown = InitialMatrix();
+  const CellTable roster = Roster({"A", "B", "C", "D"});
+  BuildSociomatrix(grown, roster, "3");
+  grown.SetCells(2, 1, "+");
+  grown.SetCells(3, 3, "-");
+  grown.SetCells(1, 9, "x");
+  ComputeTallies(grown, "3");
+  BuildSociomatrix(grown, roster, "4");
+  EXPECT_EQ(grown.Cells(2, 1), "+");
+  EXPECT_EQ(grown.Cells(3, 3), "-");
+  EXPECT_EQ(grown.Cells(1, 9), "x");
+  EXPECT_EQ(grown.Cells(2, 4), "");  // was person 2's "+" count
+  EXPECT_EQ(grown.Cells(4, 1), "");  // was person 1's "+" count
+  EXPECT_EQ(grown.Cells(0, 4), "D");
+  EXPECT_EQ(grown.Cells(6, 6), "");  // the earlier corner, inside the new choice area
+  EXPECT_EQ(grown.Cells(5, 0), kVerticalPlus);
+}
+
+TEST(StepVisibleMark, BlackedOutCellsAreNotStepped) {
+  CellTable matrix = InitialMatrix();
+  BuildSociomatrix(matrix, Roster({"A", "B", "C"}), "3");
+  struct Case {
+    int col;
+    int row;
+    const char* groupSize;
+    const char* after;
+  } cases[] = {
+      {2, 2, "3", ""},   // the diagonal of the group
+      {2, 1, "3", "+"},  // a choice cell
+      {4, 4, "3", "+"},  // the tally corner is not blacked out
+      {2, 2, "1", "+"},  // beyond the diagonal of the group size typed now
+      {2, 2, "x", "+"},  // a text that is no group size blacks out nothing
+  };
+  for (const Case& c : cases) {
+    matrix.SetCells(c.col, c.row, "");
+    ASSERT_TRUE(matrix.SetCurrent(c.col, c.row));
+    StepVisibleMark(matrix, c.groupSize);
+    EXPECT_EQ(matrix.Cells(c.col, c.row), c.after) << c.col << "," << c.row << " n=" << c.groupSize;
+  }
+  // An older file's mark on the diagonal stays as it is, and counts.
+  matrix.SetCells(3, 3, "+");
+  ASSERT_TRUE(matrix.SetCurrent(3, 3));
+  StepVisibleMark(matrix, "3");
+  EXPECT_EQ(matrix.Cells(3, 3), "+");
+}
+
 TEST(BuildSociomatrix, FailedConversionChangesNothing) {
   CellTable matrix = InitialMatrix();
   for (const char* text : {"", "abc", " 3 ", "2147483648"}) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A whole sociometric test as a user runs it, in the real program on Xvfb with real mouse and
 # keyboard input: load a roster of five, set the group size, build the sociomatrix, set marks by
-# double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
-# report, export. The export must equal the expected file byte for byte, and the program must have
-# written nothing else: its home folder stays empty and nothing is left beside the chosen files.
-# Then the report is saved as PDF and the workbook for spreadsheets, both read back with independent
-# readers. Screenshots of the main window, of the sociogram window and of the report window are
-# left in the current folder.
+# double-clicks (one on the blacked-out diagonal, which changes nothing, one cell stepped round to
+# empty again), count, show the report, try to close with the marks unsaved and cancel at the
+# question, export, close with no question. The export must equal the expected file byte for byte,
+# and the program must have written nothing else: its home folder stays empty and nothing is left
+# beside the chosen files. The report is also saved as PDF and the workbook for spreadsheets, both
+# read back with independent readers. Screenshots of the main window, of the sociogram window and of
+# the report window are left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
 # With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
 # is in the windows' own (logical) pixels and is scaled here.
@@ -111,7 +112,7 @@ window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
 
 # "База о\с" -> "Загрузити базу о\с": the roster window.
-menu_command 1 0 1
+menu_command 2 0 1
 roster=$(wait_window 'Створення бази о\с')
 window_geometry "$roster"
 ROSTER_X=$X ROSTER_Y=$Y
@@ -133,7 +134,8 @@ wait_window_gone "$roster"
 wait_for "the built sociomatrix" cell_is_black 5 5
 
 # Marks: (column, row, double-clicks); person r gives person c what cell (c, r) holds. One
-# double-click gives "+", two "-", three bring the cell back to empty.
+# double-click gives "+", two "-", three bring the cell back to empty. The double-click on the
+# diagonal cell (4, 4) changes nothing: the expected export has no mark there.
 marks=(
   2 1 1  3 1 1  5 1 2
   1 2 1  3 2 1  4 2 2
@@ -149,13 +151,13 @@ for ((i = 0; i < ${#marks[@]}; i += 3)); do
 done
 
 # "Звіт" -> "Розрахувати тест".
-menu_command 2 0 3
+menu_command 3 0 3
 expect_windows "$main"
 screenshot "$main" "${shots}_main.png"
 
 # "Звіт" -> "Соціограма": the sociogram window, not modal, beside the main window; its picture is
 # kept as a screenshot.
-menu_command 2 2 3
+menu_command 3 2 3
 sociogram=$(wait_window "Соціограма")
 expect_windows "$main" "$sociogram"
 sleep 0.5
@@ -170,12 +172,23 @@ done
 ! cell_is_black 6 6 || fail "cell (6, 6), a tally cell, is black"
 
 # "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
-menu_command 2 1 3
+menu_command 3 1 3
 report=$(wait_window "Звіт")
 expect_windows "$main" "$report"
 screenshot "$report" "${shots}_report.png"
 close_window "$report"
 wait_window_gone "$report"
+
+# Closing with the marks unsaved asks first; Esc answers "Скасувати" and the program stays.
+before=$(visible_windows)
+close_window "$main"
+question=$(wait_new_window "$before")
+[ "$(xdotool getwindowname "$question")" = "Гуртограф" ] || fail "no question before closing unsaved marks"
+screenshot "$question" "${shots}_question.png"
+focus_window "$question"
+xdotool key Escape
+wait_window_gone "$question"
+expect_windows "$main"
 
 # "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
 before=$(visible_windows)
@@ -228,7 +241,7 @@ for k in range(1, n + 1):
     assert persons.cell(k + 1, 3).value == matrix.cell(k + 1, 2).value, k
 EOF
 
-# Closing the main window ends the program at once.
+# Saved: closing the main window ends the program at once, with no question.
 close_window "$main"
 wait_program_end
 ((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"

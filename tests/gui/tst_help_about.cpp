@@ -1,11 +1,30 @@
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <cmath>
 
 #include "WindowTestSupport.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "platform/core/LineList.h"
 #include "platform/core/Text.h"
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double Luminance(QColor colour) {
+  const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+double Contrast(QColor a, QColor b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
 
 class TestHelpAbout : public QObject {
   Q_OBJECT
@@ -16,6 +35,7 @@ class TestHelpAbout : public QObject {
   void helpText();
   void helpParagraphNamesMoreno();
   void everyLineOfHelpTextShows();
+  void helpTextIsReadable();
   void aboutWindow_data();
   void aboutWindow();
   void bothShowTheSameOnSecondShowing();
@@ -142,6 +162,20 @@ void TestHelpAbout::bothShowTheSameOnSecondShowing() {
     QVERIFY(!Form6->isVisible());
   }
   QCOMPARE(Form5->Memo1->Text(), help);
+}
+
+// Drawn as shown: the strongest text pixel stands out from the background by at least 4.5:1.
+void TestHelpAbout::helpTextIsReadable() {
+  QImage picture;
+  WhileModal(Form5, [&] { picture = Form5->Memo1->viewport()->grab().toImage(); });
+  QVERIFY(!Form5->Memo1->Enabled());
+  const QColor background = picture.pixelColor(picture.width() - 2, picture.height() - 2);
+  double strongest = 1;
+  for (int y = 0; y < picture.height() / 2; ++y) {
+    for (int x = 0; x < picture.width(); ++x)
+      strongest = std::max(strongest, Contrast(picture.pixelColor(x, y), background));
+  }
+  QVERIFY2(strongest >= 4.5, QByteArray::number(strongest));
 }
 
 WINDOW_TEST_MAIN(TestHelpAbout)

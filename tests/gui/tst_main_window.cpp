@@ -145,6 +145,7 @@ class TestMainWindow : public QObject {
           {"PrintReportItem", "Друк звіту…"},
           {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
           {"N14", "Вихід з програми"}}},
+        {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
         {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
@@ -161,13 +162,19 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
+        // Undo and redo have the standard shortcuts; of the others, the sociogram and printing.
         const std::string name = items[j]->objectName().toStdString();
-        const QKeySequence shortcut = name == "SociogramItem"     ? QKeySequence(Qt::CTRL | Qt::Key_G)
-                                      : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
-                                                                  : QKeySequence();
-        QCOMPARE(items[j]->shortcut(), shortcut);
+        if (i != 1) {
+          const QKeySequence shortcut = name == "SociogramItem"     ? QKeySequence(Qt::CTRL | Qt::Key_G)
+                                        : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
+                                                                    : QKeySequence();
+          QCOMPARE(items[j]->shortcut(), shortcut);
+        } else {
+          QVERIFY(!items[j]->shortcut().isEmpty());
+        }
         QVERIFY(!items[j]->isSeparator());
-        QVERIFY(items[j]->isEnabled());
+        // Undo and redo are greyed while there is nothing to undo or redo, as at start.
+        QCOMPARE(items[j]->isEnabled(), i != 1);
       }
     }
   }
@@ -234,17 +241,36 @@ class TestMainWindow : public QObject {
     DoubleClickCell(Grid(), 2, 1);
     QCOMPARE(Grid()->Cells(2, 1), std::string());
 
-    // A double-click on a header cell steps the current cell, wherever the arrow keys left it.
+    QVERIFY(errors.Messages().empty());
+  }
+
+  // A double-click never steps a mark the user cannot see or did not point at.
+  void doubleClicksOnHiddenOrUnpointedCellsChangeNothing() {
+    BuildThreePersons();
+    PaintedGrid();
+    ErrorCollector errors;
+    // On a header cell or beyond the last column: the current cell, left by the arrow keys, stays.
     QTest::keyClick(Grid(), Qt::Key_Down);
-    QTest::keyClick(Grid(), Qt::Key_Right);
-    QCOMPARE(std::pair(Grid()->Col(), Grid()->Row()), std::pair(3, 2));
+    QTest::keyClick(Grid(), Qt::Key_Left);
+    QCOMPARE(std::pair(Grid()->Col(), Grid()->Row()), std::pair(5, 2));
     DoubleClickCell(Grid(), 0, 3);
-    QCOMPARE(Grid()->Cells(3, 2), std::string("+"));
+    DoubleClickCell(Grid(), 2, 0);
+    const QPoint beyond = CellArea(6, 1).center() + QPoint(CellArea(6, 1).width(), 0);
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, beyond);
+    QCOMPARE(Grid()->Cells(5, 2), std::string());
     QVERIFY(Grid()->Cells(0, 3) == Ansi("Третій"));
 
-    // The diagonal is stepped like any other cell.
+    // On the blacked-out diagonal: the cell stays empty, and an older mark there stays as it is.
     DoubleClickCell(Grid(), 1, 1);
-    QCOMPARE(Grid()->Cells(1, 1), std::string("+"));
+    QCOMPARE(Grid()->Cells(1, 1), std::string());
+    Grid()->SetCells(2, 2, "-");
+    DoubleClickCell(Grid(), 2, 2);
+    QCOMPARE(Grid()->Cells(2, 2), std::string("-"));
+    // Beyond the diagonal of the group size in the count field the cell is an ordinary one.
+    Form2->Edit1->SetText("2");
+    DoubleClickCell(Grid(), 3, 3);
+    QCOMPARE(Grid()->Cells(3, 3), std::string("+"));
+    Form2->Edit1->SetText("3");
     QVERIFY(errors.Messages().empty());
   }
 
@@ -353,6 +379,7 @@ class TestMainWindow : public QObject {
 
   // Last: the command ends the program's message loop.
   void exitCommandEndsTheProgram() {
+    Form1->MarkTestSaved();  // nothing to ask about
     QTimer::singleShot(0, Form1, [] { Form1->N14->trigger(); });
     QTimer giveUp;
     giveUp.callOnTimeout(qApp, [] { QCoreApplication::exit(99); });

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -71,6 +72,8 @@ class TestReportWindow : public QObject {
   void reportReplacesEditsAtEveryShowing();
   void failedReportLeavesMemo_data();
   void failedReportLeavesMemo();
+  void reportCountsTheMarksFirst();
+  void longReportScrollsAndWindowResizes();
 
   void exportWritesTableAndMemo();
   void exportOfMemoEditedByHand();
@@ -139,9 +142,10 @@ void TestReportWindow::failedReportLeavesMemo_data() {
   QTest::addColumn<QString>("count");
   QTest::addColumn<bool>("tallied");
   QTest::addColumn<QString>("message");
-  QTest::newRow("count field no number") << "три" << true << "'три' is not a valid integer value.";
-  QTest::newRow("never tallied") << "3" << false << "'' is not a valid integer value.";
-  QTest::newRow("count field smaller than the table") << "1" << true << "'+' is not a valid integer value.";
+  // "tallied": the count before the report succeeds.
+  QTest::newRow("count field no number") << "три" << false << "'три' is not a valid integer value.";
+  // The count writes the tallies of one person over the marks; one person's indices divide by 0.
+  QTest::newRow("count field smaller than the table") << "1" << true << "Invalid floating point operation.";
   QTest::newRow("nobody") << "0" << true << "Invalid floating point operation.";
 }
 
@@ -150,19 +154,69 @@ void TestReportWindow::failedReportLeavesMemo() {
   QFETCH(bool, tallied);
   QFETCH(QString, message);
   SetUpWorkedExample();
-  if (!tallied) {
-    for (int k = 1; k <= 3; ++k) Sociomatrix().ClearCol(k);
-  }
   Form2->Edit1->setText(count);
   const std::string earlier = Ansi("попередній звіт\r\n");
   Form4->Memo1->SetText(earlier);
 
-  bool openAfterError = false;
-  ShowReport([&] { openAfterError = Form4->isVisible(); });
-  QVERIFY(openAfterError);
+  if (tallied) {
+    bool openAfterError = false;
+    ShowReport([&] { openAfterError = Form4->isVisible(); });
+    QVERIFY(openAfterError);
+  } else {
+    // The count fails first: the report window does not open.
+    Form1->N15->trigger();
+    QVERIFY(!Form4->isVisible());
+  }
   QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(earlier));
   QCOMPARE(m_errors->Messages().size(), size_t(1));
   QCOMPARE(QString::fromStdString(m_errors->Messages()[0]), message);
+}
+
+// The report matches the marks on screen: never counted, or counted before a mark changed.
+void TestReportWindow::reportCountsTheMarksFirst() {
+  SetUpWorkedExample();
+  for (int a = 1; a <= 6; ++a) {
+    for (int b = 4; b <= 6; ++b) {
+      Sociomatrix().SetCells(a, b, "");  // the tally rows
+      Sociomatrix().SetCells(b, a, "");  // the tally columns
+    }
+  }
+  ShowReport();
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(ExampleReport()));
+  QCOMPARE(Sociomatrix().Cells(1, 4), std::string("1"));
+
+  Sociomatrix().SetCells(3, 2, "");
+  ShowReport();
+  QVERIFY(Form4->Memo1->Text() != ExampleReport());
+  QCOMPARE(Sociomatrix().Cells(3, 4), std::string("0"));
+  // One step: counting and the new report go back together.
+  Form1->UndoItemClick();
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(ExampleReport()));
+  QCOMPARE(Sociomatrix().Cells(3, 4), std::string("1"));
+  QVERIFY(m_errors->Messages().empty());
+}
+
+void TestReportWindow::longReportScrollsAndWindowResizes() {
+  QCOMPARE(Form4->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  QVERIFY(Form4->minimumSize() != Form4->maximumSize());
+  QVERIFY(Form4->windowFlags() & Qt::WindowMaximizeButtonHint);
+  std::string longText;
+  for (int line = 0; line < 200; ++line) longText += "line\r\n";
+  bool scrollable = false;
+  QSize designed;
+  bool grew = false;
+  WhileModal(Form4, [&] {
+    designed = Form4->size();
+    Form4->Memo1->SetText(longText);
+    const QScrollBar* bar = Form4->Memo1->verticalScrollBar();
+    scrollable = QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; });
+    Form4->resize(700, 700);
+    grew = QTest::qWaitFor([] { return Form4->Memo1->height() > 600; });
+  });
+  QCOMPARE(designed, QSize(519, 481));
+  QVERIFY(scrollable);
+  QVERIFY(grew);
+  Form4->resize(519, 481);
 }
 
 void TestReportWindow::exportWritesTableAndMemo() {

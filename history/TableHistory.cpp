@@ -1,0 +1,155 @@
+#include "history/TableHistory.h"
+
+#include <utility>
+
+namespace {
+
+const std::string kNoName;
+
+// Heap bytes a text holds beyond its own object: short texts live inside it.
+std::size_t HeapBytes(const std::string& text) {
+  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+std::size_t ChangesBytes(const CellTableChanges& changes) {
+  std::size_t bytes =
+      changes.texts.capacity() * sizeof(CellTextChange) + changes.sizes.capacity() * sizeof(CellSizeChange);
+  for (const CellTextChange& change : changes.texts) bytes += HeapBytes(change.text);
+  for (const CellSizeChange& change : changes.sizes)
+    bytes += change.sizes.capacity() * sizeof(change.sizes[0]);
+  return bytes;
+}
+
+}  // namespace
+
+TableHistory::TableHistory(Subjects subjects, std::size_t memoryLimit)
+    : m_subjects(std::move(subjects)), m_memoryLimit(memoryLimit) {}
+
+void TableHistory::Record(const std::string& name, const std::function<void()>& command,
+                          bool replacesReport) {
+  if (m_recording) {
+    command();
+    return;
+  }
+  Step step = Begin(name, replacesReport);
+  try {
+    command();
+  } catch (...) {
+    Finish(step);
+    throw;
+  }
+  Finish(step);
+}
+
+TableHistory::Step TableHistory::Begin(const std::string& name, bool replacesReport) {
+  m_recording = true;
+  Step step;
+  step.name = name;
+  for (CellTable* table : m_subjects.tables()) {
+    step.tables.push_back(TableRecord{table, {}, table->Layout(), table->Layout()});
+  }
+  // The records are in place: their addresses stay while the command runs.
+  for (TableRecord& record : step.tables) record.table->SetRecorder(&record.changes);
+  step.countField = TextChange{m_subjects.countField.read(), {}};
+  if (replacesReport) step.reportText = TextChange{m_subjects.reportText.read(), {}};
+  return step;
+}
+
+void TableHistory::Finish(Step& step) {
+  for (TableRecord& record : step.tables) {
+    record.table->SetRecorder(nullptr);
+    record.after = record.table->Layout();
+  }
+  step.countField->after = m_subjects.countField.read();
+  if (step.countField->after == step.countField->before) step.countField.reset();
+  if (step.reportText) {
+    step.reportText->after = m_subjects.reportText.read();
+    if (step.reportText->after == step.reportText->before) step.reportText.reset();
+  }
+  m_recording = false;
+  if (!ChangesNothing(step)) Push(std::move(step));
+  Changed();
+}
+
+bool TableHistory::ChangesNothing(const Step& step) {
+  for (const TableRecord& record : step.tables) {
+    if (!record.changes.empty() || record.before != record.after) return false;
+  }
+  return !step.countField && !step.reportText;
+}
+
+std::size_t TableHistory::EstimateBytes(const Step& step) {
+  std::size_t bytes = sizeof(Step) + HeapBytes(step.name);
+  for (const TableRecord& record : step.tables) {
+    bytes += sizeof(TableRecord) + ChangesBytes(record.changes);
+  }
+  for (const auto& text : {step.countField, step.reportText}) {
+    if (text) bytes += HeapBytes(text->before) + HeapBytes(text->after);
+  }
+  return bytes;
+}
+
+void TableHistory::Push(Step step) {
+  for (TableRecord& record : step.tables) {
+    record.changes.GroupByCell();
+    record.changes.texts.shrink_to_fit();
+    record.changes.sizes.shrink_to_fit();
+  }
+  step.bytes = EstimateBytes(step);
+  step.id = ++m_lastId;
+  for (const Step& dropped : m_redo) m_bytes -= dropped.bytes;
+  m_redo.clear();
+  m_bytes += step.bytes;
+  m_undo.push_back(std::move(step));
+  while (m_bytes > m_memoryLimit && !m_undo.empty()) DropOldest();
+}
+
+void TableHistory::DropOldest() {
+  m_bytes -= m_undo.front().bytes;
+  m_baseId = m_undo.front().id;
+  m_undo.pop_front();
+}
+
+const std::string& TableHistory::UndoName() const { return m_undo.empty() ? kNoName : m_undo.back().name; }
+
+const std::string& TableHistory::RedoName() const { return m_redo.empty() ? kNoName : m_redo.back().name; }
+
+void TableHistory::Undo() {
+  if (CanUndo()) Take(m_undo, m_redo, false);
+}
+
+void TableHistory::Redo() {
+  if (CanRedo()) Take(m_redo, m_undo, true);
+}
+
+void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forward) {
+  Step step = std::move(from.back());
+  from.pop_back();
+  Apply(step, forward);
+  to.push_back(std::move(step));
+  Changed();
+}
+
+void TableHistory::Apply(Step& step, bool forward) {
+  for (TableRecord& record : step.tables) {
+    record.table->Exchange(record.changes, forward);
+    record.table->RestoreLayout(forward ? record.after : record.before);
+  }
+  if (step.countField)
+    m_subjects.countField.write(forward ? step.countField->after : step.countField->before);
+  if (step.reportText)
+    m_subjects.reportText.write(forward ? step.reportText->after : step.reportText->before);
+}
+
+void TableHistory::MarkSaved() {
+  m_savedId = StateId();
+  m_savedReportText = m_subjects.reportText.read();
+}
+
+bool TableHistory::HasUnsavedChanges() const {
+  return StateId() != m_savedId || m_subjects.reportText.read() != m_savedReportText;
+}
+
+void TableHistory::Changed() const {
+  if (OnChanged) OnChanged();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+
+// The undo history of a test: each command that changes the tables is one step, recorded as the
+// differences it made (the cells and single sizes it changed, the tables' layouts before and
+// after), plus the count field's text and, for commands that replace it, the report text. Undo
+// brings everything back as it was before the step, redo as it was after it.
+//
+// The history reads nothing the commands read: a command runs the same with or without it.
+class TableHistory {
+ public:
+  // A text the history reads and writes through the program's controls.
+  struct TextAccess {
+    std::function<std::string()> read;
+    std::function<void(const std::string&)> write;
+  };
+  // What a step covers. The tables are asked for at each step, so they may be made after the
+  // history.
+  struct Subjects {
+    std::function<std::vector<CellTable*>()> tables;
+    TextAccess countField;
+    TextAccess reportText;
+  };
+
+  static constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
+
+  explicit TableHistory(Subjects subjects, std::size_t memoryLimit = kDefaultMemoryLimit);
+
+  // Runs the command as one step named `name` (UTF-8, shown after "Скасувати: "). With
+  // replacesReport the report text is recorded too. What the command changed becomes a step even
+  // when it throws; the error then passes on. A command that changes nothing makes no step. A step
+  // run while another runs belongs to the outer one. A new step drops what could be redone.
+  void Record(const std::string& name, const std::function<void()>& command, bool replacesReport = false);
+
+  bool CanUndo() const { return !m_undo.empty() && !m_recording; }
+  bool CanRedo() const { return !m_redo.empty() && !m_recording; }
+  // The name of the step Undo() (Redo()) would take back (do again); "" when there is none.
+  const std::string& UndoName() const;
+  const std::string& RedoName() const;
+  // Take back the last step, do again the last step taken back; nothing when there is none or a
+  // step is running.
+  void Undo();
+  void Redo();
+
+  // The test as it is now is saved: remembers the step reached and the report text.
+  void MarkSaved();
+  // Whether the tables or the report text differ from what was last saved (at start: from the
+  // empty test), by the steps reached or by an edit of the report text.
+  bool HasUnsavedChanges() const;
+
+  // What the kept steps take, estimated from what they hold. Oldest steps are dropped to keep it
+  // within the limit; a single step larger than the limit empties the history.
+  std::size_t MemoryBytes() const { return m_bytes; }
+  std::size_t StepCount() const { return m_undo.size() + m_redo.size(); }
+
+  // Runs after every change of what can be undone or redone, e.g. to update the menu.
+  std::function<void()> OnChanged;
+
+ private:
+  struct TextChange {
+    std::string before;
+    std::string after;
+  };
+  struct TableRecord {
+    CellTable* table;
+    CellTableChanges changes;
+    CellTableLayout before;
+    CellTableLayout after;
+  };
+  struct Step {
+    std::string name;
+    std::uint64_t id = 0;
+    std::vector<TableRecord> tables;
+    std::optional<TextChange> countField;
+    std::optional<TextChange> reportText;
+    std::size_t bytes = 0;
+  };
+
+  Step Begin(const std::string& name, bool replacesReport);
+  void Finish(Step& step);
+  static bool ChangesNothing(const Step& step);
+  static std::size_t EstimateBytes(const Step& step);
+  void Push(Step step);
+  void DropOldest();
+  // Moves the last step of `from` to `to`, undoing it (forward false) or redoing it.
+  void Take(std::deque<Step>& from, std::deque<Step>& to, bool forward);
+  void Apply(Step& step, bool forward);
+  std::uint64_t StateId() const { return m_undo.empty() ? m_baseId : m_undo.back().id; }
+  void Changed() const;
+
+  Subjects m_subjects;
+  std::size_t m_memoryLimit;
+  std::deque<Step> m_undo;
+  std::deque<Step> m_redo;
+  std::size_t m_bytes = 0;
+  bool m_recording = false;
+  std::uint64_t m_lastId = 0;
+  std::uint64_t m_baseId = 0;  // the state no kept step leads back from
+  std::uint64_t m_savedId = 0;
+  std::string m_savedReportText;
+};
