@@ -3,12 +3,15 @@
 #include <string>
 
 #include "platform/core/CellTable.h"
+#include "platform/core/TextFile.h"
 
 // Empties the header row (every stored cell, also beyond the column count) and refills cells
 // (a, 0), a = 1..n + 3, from the header column. Throws after emptying when the group size does not
 // convert.
 void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText);
 
-// Writes the table section (the roster file form of the sociomatrix), two empty lines and the
-// memo's text to the file, streaming row by row and replacing the file atomically.
+// Writes the table section (the table file form of the sociomatrix), two empty lines and the
+// memo's text, streaming row by row. Into a file, the text's line breaks become CR LF and a NUL
+// ends it (see TextFileWriter), and the file is replaced atomically.
+void WriteTextExport(TextWriter& out, const CellTable& sociomatrix, const std::string& memoText);
 void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText);

@@ -7,6 +7,10 @@
 // The roster table: column 0 the military rank, column 1 the surname and initials; row 0 the
 // headers, row k person k.
 
+// Gives a table the roster table's shape: 2 columns of 180 and 315 pixels (64 beyond), 2 rows of
+// 24 pixels, the first of them fixed.
+void ShapeRosterTable(CellTable& roster);
+
 // Writes the header texts into cells (0, 0) and (1, 0).
 void WriteRosterHeaders(CellTable& roster);
 

@@ -1,10 +1,13 @@
 #include "roster/RosterFile.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
+#include "platform/core/TableFile.h"
+#include "platform/core/Text.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -28,24 +31,13 @@ int CountFromText(std::string_view text) {
   return StrToInt(std::string(text.substr(0, kQuotedCountBytes)) + "...");  // "..." is no integer text
 }
 
-// Calls visit for every piece of a row line: the text before each TAB, and the text after the
-// last TAB when there is some.
-template <typename Visit>
-void ForEachPiece(std::string_view line, Visit visit) {
-  while (!line.empty()) {
-    size_t tab = line.find('\t');
-    visit(line.substr(0, tab));
-    line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
-  }
-}
-
 // Refuses, before anything is applied, a file whose row lines no roster could have: this bounds
 // the cells that loading stores beyond the table's size.
 void CheckRowLines(const LineList& lines) {
   if (lines.size() - 1 > static_cast<size_t>(kMaxRosterRows)) RefuseTooManyRowLines();
   for (size_t k = 1; k < lines.size(); ++k) {
     int pieces = 0;
-    ForEachPiece(lines[k], [&](std::string_view) { ++pieces; });
+    ForEachCellText(lines[k], [&](int, std::string_view) { ++pieces; });
     if (pieces > kMaxRosterCols)
       RefuseRoster("рядок " + IntToStr(k + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
   }
@@ -75,31 +67,11 @@ LineList SplitRosterBytes(std::string_view bytes) {
 
 }  // namespace
 
-LineList WriteRosterLines(const CellTable& table) {
-  const int rows = table.RowCount();
-  const int cols = table.ColCount();
-  LineList lines;
-  lines.reserve(static_cast<size_t>(rows) + 1);
-  lines.push_back(IntToStr(rows) + '\t' + IntToStr(cols));
-  for (int row = 0; row < rows; ++row) {
-    std::string line;
-    for (int col = 0; col < cols; ++col) {
-      line += table.Cells(col, row);
-      line += '\t';
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
+void WriteRosterFile(const CellTable& table, TextWriter& out) { WriteTableSection(table, out); }
 
 void ReadRosterLines(const LineList& lines, CellTable& table) {
   if (lines.empty()) throw PlatformError("List index out of bounds (0)");
-  const std::string_view sizeLine = lines.front();
-  const size_t tab = sizeLine.find('\t');
-  const std::string_view rowText =
-      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(0, tab);
-  const std::string_view colText =
-      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(tab + 1);
+  const auto [rowText, colText] = SplitSizeLine(lines.front());
 
   const int rows = CountFromText(rowText);
   if (rows > kMaxRosterRows)
@@ -117,8 +89,8 @@ void ReadRosterLines(const LineList& lines, CellTable& table) {
 
   for (size_t k = 1; k < lines.size(); ++k) {
     const int row = static_cast<int>(k) - 1;
-    int col = 0;
-    ForEachPiece(lines[k], [&](std::string_view piece) { table.SetCells(col++, row, std::string(piece)); });
+    ForEachCellText(lines[k],
+                    [&](int col, std::string_view text) { table.SetCells(col, row, std::string(text)); });
   }
 }
 
@@ -133,10 +105,12 @@ std::string RosterFileName(const std::string& chosen) {
 }
 
 void SaveRosterFile(const std::string& path, const CellTable& table) {
-  SaveLinesToFile(path, WriteRosterLines(table));
+  TextFileWriter file(path, TextFileWriter::Verbatim);
+  WriteRosterFile(table, file);
+  file.Commit();
 }
 
 void LoadRosterFile(const std::string& path, CellTable& table) {
-  const LineList lines = SplitRosterBytes(ReadRosterBytes(path));  // the bytes are freed here
+  const LineList lines = SplitRosterBytes(FileTextToAnsi(ReadRosterBytes(path)));  // the bytes are freed here
   ReadRosterLines(lines, table);
 }

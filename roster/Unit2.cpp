@@ -27,16 +27,7 @@ TForm2::~TForm2() = default;
 
 void TForm2::CreateComponents() {
   StringGrid1 = Place(new TStringGrid(this), "StringGrid1", 0, 0, 529, 369);
-  CellTable& roster = StringGrid1->Table();
-  roster.SetColCount(2);
-  roster.SetRowCount(2);
-  roster.SetFixedCols(0);
-  roster.SetFixedRows(1);
-  // The default width first: setting it drops the single widths.
-  roster.SetDefaultColWidth(64);
-  roster.SetDefaultRowHeight(24);
-  roster.SetColWidths(0, 180);
-  roster.SetColWidths(1, 315);
+  ShapeRosterTable(StringGrid1->Table());
 
   Label1 = Place(new TLabel(this), "Label1", 25, 381, 155, 13);
   Label1->SetCaption(QStringLiteral("Кількість військовослужбовців"));

@@ -1,10 +1,14 @@
 #include "sociomatrix/Unit1.h"
 
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "help/Unit5.h"
 #include "help/Unit6.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "report/TestFile.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
@@ -36,6 +40,8 @@ void TForm1::CreateComponents() {
   SaveDialog1 = std::make_unique<TSaveDialog>(this);
   SaveDialog1->SetDefaultExt(QStringLiteral("txt"));
   SaveDialog1->SetFilter(QStringLiteral("Таблиця|*.txt"));
+  OpenTestDialog = std::make_unique<TOpenDialog>(this);
+  OpenTestDialog->SetFilter(QStringLiteral("Таблиця|*.txt|Усі файли|*"));
 }
 
 void TForm1::CreateMenu() {
@@ -44,6 +50,9 @@ void TForm1::CreateMenu() {
     return new TMenuItem(QString::fromLatin1(name), caption, this);
   };
   N1 = item("N1", QStringLiteral("Файл"));
+  OpenTestItem = item("OpenTestItem", QStringLiteral("Відкрити тест…"));
+  OpenTestItem->setShortcut(QKeySequence::Open);
+  addAction(OpenTestItem);
   N7 = item("N7", QStringLiteral("Очистити таблицю"));
   N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
   N14 = item("N14", QStringLiteral("Вихід з програми"));
@@ -57,7 +66,7 @@ void TForm1::CreateMenu() {
   N6 = item("N6", QStringLiteral("Про програму"));
 
   for (TMenuItem* top : {N1, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {N7, N8, N14}) N1->Add(command);
+  for (TMenuItem* command : {OpenTestItem, N7, N8, N14}) N1->Add(command);
   N2->Add(N12);
   for (TMenuItem* command : {N13, N15}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
@@ -70,6 +79,7 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::ConnectHandlers() {
+  OpenTestItem->OnClick = [this] { OpenTestClick(); };
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -80,9 +90,27 @@ void TForm1::ConnectHandlers() {
   N6->OnClick = [this] { N6Click(); };
   StringGrid1->OnClick = [this] { StringGrid1Click(); };
   StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
+  StringGrid1->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+    return StringGrid1KeyDown(key, modifiers);
+  };
+  StringGrid1->OnCurrentCellChanged = [this] { StringGrid1CurrentCellChanged(); };
   StringGrid1->OnDrawCell = [this](int ACol, int ARow, TRect Rect, TGridDrawState State) {
     StringGrid1DrawCell(ACol, ARow, Rect, State);
   };
+}
+
+void TForm1::OpenTestClick() {
+  if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
+}
+
+void TForm1::OpenTest(const std::string& path) { ApplyOpenedTest(LoadTestFile(path)); }
+
+void TForm1::ApplyOpenedTest(OpenedTest test) {
+  // The memo first: it is the one place that can refuse a text.
+  Form4->Memo1->SetText(test.reportText);
+  Form2->Edit1->SetText(test.groupSizeText);
+  Form2->StringGrid1->Table().Assign(std::move(test.roster));
+  StringGrid1->Table().Assign(std::move(test.sociomatrix));
 }
 
 void TForm1::N7Click() { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Text()); }
@@ -107,10 +135,63 @@ void TForm1::N6Click() { Form6->ShowModal(); }
 
 void TForm1::StringGrid1Click() {}
 
-void TForm1::StringGrid1DblClick() { StepMark(StringGrid1->Table()); }
+void TForm1::StringGrid1DblClick() { MarkCurrentCell(MarkChange::Step); }
+
+void TForm1::MarkCurrentCell(MarkChange change) { ::MarkCurrentCell(StringGrid1->Table(), change); }
+
+bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  MarkChange change;
+  switch (key) {
+    case Qt::Key_Plus:
+      change = MarkChange::Choose;
+      break;
+    case Qt::Key_Minus:
+      change = MarkChange::Reject;
+      break;
+    case Qt::Key_Space:
+      change = MarkChange::Step;
+      break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      change = MarkChange::Empty;
+      break;
+    default:
+      return false;
+  }
+  CellTable& matrix = StringGrid1->Table();
+  const std::optional<int> groupSize = TryGroupSize(Form2->Edit1->Text());
+  if (groupSize && IsBlackedOut(matrix.Col(), matrix.Row(), *groupSize)) return true;
+  MarkCurrentCell(change);
+  MoveToNextMarkCell(matrix, groupSize);
+  StringGrid1CurrentCellChanged();  // the mark changed also where the cell stayed
+  return true;
+}
+
+void TForm1::StringGrid1CurrentCellChanged() {
+  const std::optional<CurrentMark> current =
+      CurrentMarkOf(StringGrid1->Table(), TryGroupSize(Form2->Edit1->Text()));
+  const QString text =
+      current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
+                    QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
+              : QString();
+  StringGrid1->setToolTip(text);
+  if (!StringGrid1->hasFocus() || !StringGrid1->isVisible()) return;
+  const QRect cell = StringGrid1->CellRect(StringGrid1->Col(), StringGrid1->Row()).ToQRect();
+  if (text.isEmpty() || cell.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(StringGrid1->viewport()->mapToGlobal(cell.bottomRight()), text, StringGrid1);
+}
 
 void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState) {
   TCanvas& canvas = *StringGrid1->Canvas();
+  // The header cells of the current cell's row and column stand out, so that a cell far from the
+  // names shows whose mark it holds.
+  if (IsCurrentHeaderCell(StringGrid1->Table(), ACol, ARow)) {
+    canvas.Brush.Color = clHighlight;
+    canvas.FontColor = clHighlightText;
+  }
   canvas.FillRect(Rect);
   static constexpr unsigned kAlignmentByColumn[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   const TRect inset{Rect.Left + 3, Rect.Top, Rect.Right - 3, Rect.Bottom};

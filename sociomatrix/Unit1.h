@@ -1,12 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/StringGrid.h"
+#include "sociomatrix/Sociomatrix.h"
 
+class TOpenDialog;
 class TSaveDialog;
+struct OpenedTest;
 
 // The main window: the sociomatrix grid and the menu that reaches every other window and command.
 // Closing it ends the program.
@@ -20,6 +24,7 @@ class TForm1 : public TForm {
   TStringGrid* StringGrid1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* N1 = nullptr;
+  TMenuItem* OpenTestItem = nullptr;
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* N14 = nullptr;
@@ -32,6 +37,14 @@ class TForm1 : public TForm {
   TMenuItem* N5 = nullptr;
   TMenuItem* N6 = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
+  std::unique_ptr<TOpenDialog> OpenTestDialog;
+
+  // "Відкрити тест…" (Ctrl+O): asks for a file the text export wrote and opens it.
+  void OpenTestClick();
+  // Reads the test file whole, then puts the sociomatrix, the roster, the count field and the
+  // report text in place at once. A file that cannot be read or is no test raises its error
+  // before anything changes.
+  void OpenTest(const std::string& path);
 
   // "Очистити таблицю": empties columns 0 .. n + 3 of the sociomatrix.
   void N7Click();
@@ -53,6 +66,14 @@ class TForm1 : public TForm {
   void StringGrid1Click();
   // Steps the mark of the current cell.
   void StringGrid1DblClick();
+  // "+" (main keyboard or keypad), "-", Space, Delete and Backspace mark the current cell as
+  // MarkCurrentCell does and move on to the next choice cell; a blacked-out cell takes no mark.
+  // Returns whether the key was one of them.
+  bool StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Tells who marks whom in the current cell, as the grid's tooltip.
+  void StringGrid1CurrentCellChanged();
+  // Every change of a mark the user makes, by mouse or keyboard, goes through here.
+  void MarkCurrentCell(MarkChange change);
   // Draws a cell's text word-wrapped and aligned by column, grows its row to fit the text and
   // blacks out the diagonal of the group size in the count field.
   void StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState State);
@@ -61,6 +82,8 @@ class TForm1 : public TForm {
   void CreateComponents();
   void CreateMenu();
   void ConnectHandlers();
+  // Puts an opened test in place; changes nothing that can fail after the first write.
+  void ApplyOpenedTest(OpenedTest test);
 };
 
 extern TForm1* Form1;

@@ -277,3 +277,10 @@ void CellTable::ForEachInCol(int col, const std::function<void(int, const std::s
 void CellTable::Notify() const {
   if (m_changed) m_changed();
 }
+
+void CellTable::Assign(CellTable other) {
+  std::function<void()> listener = std::move(m_changed);
+  *this = std::move(other);
+  m_changed = std::move(listener);
+  Notify();
+}

@@ -74,6 +74,10 @@ class CellTable {
   void ForEachInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
   void ForEachInCol(int col, const std::function<void(int row, const std::string& text)>& visit) const;
 
+  // Replaces everything the table holds (texts, sizes, fixed cells, the current cell) by what
+  // `other` holds; the change listener stays and is called once.
+  void Assign(CellTable other);
+
   // Called after every change of texts, sizes or the current cell (a setter that changes nothing
   // stays silent); the grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }

@@ -21,6 +21,8 @@
 #include "platform/core/CellTable.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "platform/core/TextFile.h"
+#include "roster/RosterFile.h"
 #include "sociomatrix/Sociomatrix.h"
 
 // The message of the PlatformError the command raised, "" when it raised none.
@@ -32,6 +34,15 @@ inline std::string ErrorOf(const std::function<void()>& command) {
   }
   return "";
 }
+
+// The bytes of the table's roster file, written in memory.
+inline std::string RosterBytes(const CellTable& table) {
+  StringWriter out;
+  WriteRosterFile(table, out);
+  return out.Bytes();
+}
+// The same as lines.
+inline LineList RosterLines(const CellTable& table) { return SplitLines(RosterBytes(table)); }
 
 // Windows-1251 text from UTF-8 source lines, every LF becoming CR LF.
 inline std::string AnsiCrLf(std::string_view utf8) {

@@ -2,8 +2,10 @@
 # A whole sociometric test as a user runs it, in the real program on Xvfb with real mouse and
 # keyboard input: load a roster of five, set the group size, build the sociomatrix, set marks by
 # double-clicks (one on the diagonal, one cell stepped round to empty again), count, show the
-# report, export. The export must equal the expected file byte for byte. Screenshots of the main
-# window and of the report window are left in the current folder.
+# report, export. The export must equal the expected file byte for byte. Then open the exported
+# file again (Ctrl+O), change one mark with the keyboard, count and export again: that file must
+# equal a second expected file byte for byte. Screenshots of the main window and of the report
+# window are left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
 # With E2E_SCALE=2 the program runs with QT_SCALE_FACTOR=2 (a high-DPI screen): every place below
 # is in the windows' own (logical) pixels and is scaled here.
@@ -166,7 +168,7 @@ wait_window_gone "$report"
 
 # "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
 before=$(visible_windows)
-menu_command 0 1 3
+menu_command 0 2 4
 answer_file_dialog "$before" "$work/export.txt"
 wait_for "the export file" test -s "$work/export.txt"
 expect_windows "$main"
@@ -177,8 +179,32 @@ cmp "$data/expected_export.txt" "$work/export.txt" || {
   fail "the export differs from the expected file"
 }
 
+# "Файл" -> "Відкрити тест…" by its shortcut: the exported file comes back as it was saved.
+focus_window "$main"
+before=$(visible_windows)
+xdotool key ctrl+o
+answer_file_dialog "$before" "$work/export.txt"
+expect_windows "$main"
+wait_for "the opened sociomatrix" cell_is_black 5 5
+
+# Person 5 now chooses person 1: a click makes the cell current, "+" marks it.
+cell_centre 1 5
+click_at "$CX" "$CY"
+xdotool key plus
+menu_command 2 0 2
+before=$(visible_windows)
+menu_command 0 2 4
+answer_file_dialog "$before" "$work/export2.txt"
+wait_for "the second export file" test -s "$work/export2.txt"
+expect_windows "$main"
+cmp "$data/expected_reexport.txt" "$work/export2.txt" || {
+  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_reexport.txt") \
+    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export2.txt") >&2 || true
+  fail "the export of the opened and changed test differs from the expected file"
+}
+
 # Closing the main window ends the program at once.
 close_window "$main"
 wait_program_end
 ((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"
-echo "PASS: whole test, export identical to $data/expected_export.txt"
+echo "PASS: whole test, exports identical to $data/expected_export.txt and expected_reexport.txt"

@@ -140,7 +140,10 @@ class TestMainWindow : public QObject {
   void menuInDisplayOrder() {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
         {{"N1", "Файл"},
-         {{"N7", "Очистити таблицю"}, {"N8", "Зберегти тест в тхт файл"}, {"N14", "Вихід з програми"}}},
+         {{"OpenTestItem", "Відкрити тест…"},
+          {"N7", "Очистити таблицю"},
+          {"N8", "Зберегти тест в тхт файл"},
+          {"N14", "Вихід з програми"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
         {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
@@ -157,7 +160,9 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        QVERIFY(items[j]->shortcut().isEmpty());
+        // The spec's commands have no shortcut; opening a test has the standard one.
+        QCOMPARE(items[j]->shortcut(),
+                 items[j] == Form1->OpenTestItem ? QKeySequence(QKeySequence::Open) : QKeySequence());
         QVERIFY(!items[j]->isSeparator());
         QVERIFY(items[j]->isEnabled());
       }
