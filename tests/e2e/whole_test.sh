@@ -166,18 +166,22 @@ screenshot "$report" "${shots}_report.png"
 close_window "$report"
 wait_window_gone "$report"
 
-# "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
-before=$(visible_windows)
-menu_command 0 2 4
-answer_file_dialog "$before" "$work/export.txt"
-wait_for "the export file" test -s "$work/export.txt"
-expect_windows "$main"
-
-cmp "$data/expected_export.txt" "$work/export.txt" || {
-  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt") \
-    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export.txt") >&2 || true
-  fail "the export differs from the expected file"
+# "Файл" -> "Зберегти тест в тхт файл", answered with the full path $1; the file must equal the
+# expected file $2 byte for byte.
+export_and_compare() {
+  local before
+  before=$(visible_windows)
+  menu_command 0 2 4
+  answer_file_dialog "$before" "$1"
+  wait_for "the export file $1" test -s "$1"
+  expect_windows "$main"
+  cmp "$2" "$1" || {
+    diff <(iconv -f WINDOWS-1251 -t UTF-8 "$2") <(iconv -f WINDOWS-1251 -t UTF-8 "$1") >&2 || true
+    fail "the export $1 differs from the expected file $2"
+  }
 }
+
+export_and_compare "$work/export.txt" "$data/expected_export.txt"
 
 # "Файл" -> "Відкрити тест…" by its shortcut: the exported file comes back as it was saved.
 focus_window "$main"
@@ -192,16 +196,7 @@ cell_centre 1 5
 click_at "$CX" "$CY"
 xdotool key plus
 menu_command 2 0 2
-before=$(visible_windows)
-menu_command 0 2 4
-answer_file_dialog "$before" "$work/export2.txt"
-wait_for "the second export file" test -s "$work/export2.txt"
-expect_windows "$main"
-cmp "$data/expected_reexport.txt" "$work/export2.txt" || {
-  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_reexport.txt") \
-    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export2.txt") >&2 || true
-  fail "the export of the opened and changed test differs from the expected file"
-}
+export_and_compare "$work/export2.txt" "$data/expected_reexport.txt"
 
 # Closing the main window ends the program at once.
 close_window "$main"

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@
 #include "report/TextExport.h"
 
 namespace {
+
+constexpr int kLargestExportedGroup = 2000;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -27,6 +30,8 @@ std::string Outcome(const std::function<OpenedTest()>& open) {
     Require(test.sociomatrix.ColCount() == n + 4 && n >= 1 && test.groupSizeText == std::to_string(n));
     Require(test.sociomatrix.FixedRows() == 1 && test.sociomatrix.FixedCols() == 1);
     Require(test.roster.RowCount() == n + 1 && test.roster.ColCount() == 2);
+    // A few bytes can describe a table of the largest group, whose export takes gigabytes.
+    if (n > kLargestExportedGroup) return std::string("opened, n = ") + test.groupSizeText;
     RewriteHeaderRow(test.sociomatrix, test.groupSizeText);
     StringWriter out;
     WriteTextExport(out, test.sociomatrix, test.reportText);
@@ -48,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return reader.Finish();
   });
   Require(atOnce == inPieces);
-  if (atOnce.starts_with("refused: ")) return 0;
+  if (atOnce.starts_with("refused: ") || atOnce.starts_with("opened, n = ")) return 0;
 
   Utf8Detector encoding;
   encoding.Feed(atOnce);
