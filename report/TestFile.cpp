@@ -112,15 +112,22 @@ void TestFileReader::Feed(std::string_view bytes) {
   m_utf8.Feed(bytes);
   const char* pos = bytes.data();
   const char* const end = pos + bytes.size();
+  // The next CR and LF, each looked for again only once passed, so that a file with one kind of
+  // line break is not searched to its end for the other at every line.
+  const auto next = [&](char c) {
+    auto found = static_cast<const char*>(std::memchr(pos, c, static_cast<size_t>(end - pos)));
+    return found ? found : end;
+  };
+  const char* cr = next('\r');
+  const char* lf = next('\n');
   while (pos < end) {
     if (m_afterCr && *pos == '\n') ++pos;
     m_afterCr = false;
     if (pos == end) break;
-    const char* cr = static_cast<const char*>(std::memchr(pos, '\r', static_cast<size_t>(end - pos)));
-    const char* lf =
-        static_cast<const char*>(std::memchr(pos, '\n', static_cast<size_t>(cr ? cr - pos : end - pos)));
-    const char* lineEnd = lf ? lf : cr;
-    if (!lineEnd) {
+    if (cr < pos) cr = next('\r');
+    if (lf < pos) lf = next('\n');
+    const char* lineEnd = std::min(cr, lf);
+    if (lineEnd == end) {
       m_line.append(pos, end);
       m_lineOpen = true;
       break;

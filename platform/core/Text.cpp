@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -100,9 +102,19 @@ std::string Utf8ToCp1251(std::string_view utf8) {
 }
 
 void Utf8Detector::Feed(std::string_view bytes) {
-  for (char c : bytes) {
-    if (!m_valid) return;
-    const auto byte = static_cast<unsigned char>(c);
+  const char* pos = bytes.data();
+  const char* const end = pos + bytes.size();
+  while (pos < end && m_valid) {
+    // Plain ASCII, most of a file, passes eight bytes at a time.
+    if (m_needed == 0 && end - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, pos, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(*pos++);
     if (m_needed > 0) {
       m_valid = byte >= m_low && byte <= m_high;
       m_low = 0x80;
