@@ -164,6 +164,7 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (groupSize && IsBlackedOut(matrix.Col(), matrix.Row(), *groupSize)) return true;
   MarkCurrentCell(change);
   MoveToNextMarkCell(matrix, groupSize);
+  StringGrid1->ScrollToCurrent();
   StringGrid1CurrentCellChanged();  // the mark changed also where the cell stayed
   return true;
 }

@@ -74,6 +74,8 @@ class TStringGrid : public QAbstractScrollArea {
   TRect CellRect(int col, int row) const;
   // The cell under a viewport point, nothing over the blank area beyond the last row or column.
   std::optional<std::pair<int, int>> CellAt(QPoint point) const;
+  // Scrolls so that the current cell is in view.
+  void ScrollToCurrent() { ScrollIntoView(Col(), Row()); }
   // The first non-fixed column and row in view.
   int LeftCol() const;
   int TopRow() const;

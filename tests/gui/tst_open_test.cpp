@@ -69,6 +69,7 @@ class TestOpenTest : public QObject {
   void refusedFileIsReportedAndChangesNothing();
   void rosterWindowLoadsATestFileAsATable();
   void keyboardMarksAWholeRowAndMovesOn();
+  void keyMarksScrollTheNextCellIntoView();
   void otherTextsAndBlackedOutCellsTakeNoKeyMark();
   void currentRowAndColumnStandOutWithWhoMarksWhom();
 
@@ -193,6 +194,17 @@ void TestOpenTest::keyboardMarksAWholeRowAndMovesOn() {
   QCOMPARE(std::pair(Sociomatrix().Col(), Sociomatrix().Row()), std::pair(2, 2));  // arrows move as before
   Press(Qt::Key_Home);
   QCOMPARE(Sociomatrix().Col(), 1);
+}
+
+void TestOpenTest::keyMarksScrollTheNextCellIntoView() {
+  Form2->Edit1->SetText("60");
+  Roster().SetRowCount(61);
+  Form1->N7Click();
+  Form2->Button1Click();
+  Sociomatrix().SetCurrent(1, 2);
+  for (int k = 1; k < 59; ++k) Press(Qt::Key_Plus);
+  QCOMPARE(std::pair(Sociomatrix().Col(), Sociomatrix().Row()), std::pair(60, 2));
+  QVERIFY(!Form1->StringGrid1->CellRect(60, 2).ToQRect().isEmpty());
 }
 
 void TestOpenTest::otherTextsAndBlackedOutCellsTakeNoKeyMark() {
