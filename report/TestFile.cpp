@@ -227,14 +227,12 @@ OpenedTest TestFileReader::Finish() {
   return test;
 }
 
-// A spreadsheet's quotes come off the cells of a file in its form, and off any cell whose quotes
-// only a spreadsheet makes (a doubled quote inside); then UTF-8 texts become Windows-1251.
+// A spreadsheet's quotes come off the cells of a file in its form; the program's own files hold
+// every text as it is. Then UTF-8 texts become Windows-1251.
 void TestFileReader::DecodeAndUnquote(OpenedTest& test) {
   CellTable& cells = test.sociomatrix;
-  for (const auto& [col, row] : m_quotedCells) {
-    const std::string& text = cells.Cells(col, row);
-    const bool doubledQuoteInside = text.find("\"\"", 1) < text.size() - 2;
-    if (m_spreadsheetForm || doubledQuoteInside) cells.SetCells(col, row, Unquote(text));
+  if (m_spreadsheetForm) {
+    for (const auto& [col, row] : m_quotedCells) cells.SetCells(col, row, Unquote(cells.Cells(col, row)));
   }
   if (!m_utf8.IsUtf8()) return;
   for (int row = 0; row < m_size; ++row) {

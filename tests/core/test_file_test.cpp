@@ -75,6 +75,8 @@ TEST(TestFile, OddCellsAndEditedReportsSurviveTheRoundTrip) {
   example.matrix.SetCells(1, 1, "+");  // a mark on the diagonal
   example.matrix.SetCells(2, 2, "x y");
   example.matrix.SetCells(3, 3, "\"quoted\"");
+  example.matrix.SetCells(4, 3, "\"\"\"\"\"\"");  // as a spreadsheet would quote a cell of two quotes
+  example.matrix.SetCells(5, 4, "\"a\"\"b\"");
   example.matrix.SetCells(6, 6, "corner");
   example.matrix.SetCells(0, 0, "top-left");
   RewriteHeaderRow(example.matrix, "3");
@@ -168,7 +170,6 @@ TEST(TestFile, FilesASpreadsheetSavedOpenToTheSameTest) {
       {"LF line ends", Replaced(example, "\r\n", "\n")},
       {"CR line ends", Replaced(example, "\r\n", "\r")},
       {"row lines without their last TABs", WithLines(example, 1, 7, dropTrailingTabs)},
-      {"labels quoted, trailing TABs kept", WithLines(example, 0, 7, quoteLabels)},
       {"as a spreadsheet saves it", spreadsheet},
       {"empty lines as TABs",
        WithLines(spreadsheet, 8, 9, [](std::string) { return std::string("\t\t\t"); })},
