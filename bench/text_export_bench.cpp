@@ -1,7 +1,8 @@
 // The text export of a big sociomatrix, compared with writing the same number of bytes in one
 // plain buffered write, and the rise of the process's peak memory while it runs. The export also
 // runs as the main window runs it, under the progress dialog (offscreen), to show what keeping
-// the windows alive costs.
+// the windows alive costs. Then opening the exported test again: its time, the longest stretch
+// between two progress reports and its peak memory against the file's size.
 //
 // n = 10 000 (10^8 cells, about 100 MB) runs by default. Pass --huge to add n = 46 341 (about
 // 2 GB), which takes minutes and needs that much free disk. Files go to $TMPDIR (or /tmp) and are
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/ProgressDialog.h"
 #include "report/Report.h"
+#include "report/TestFile.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
 
@@ -134,6 +137,35 @@ void BM_PlainWriteOfSameSize(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
+void BM_OpenTest(benchmark::State& state) {
+  const fs::path path = OutputPath("hurtohraf_open_bench.txt");
+  {
+    const Test test = MakeTest(static_cast<int>(state.range(0)));
+    WriteTextExport(path.string(), test.matrix, test.report);
+  }
+  const double fileMB = static_cast<double>(fs::file_size(path)) / 1e6;
+  ResetPeakRss();
+  const long rssBefore = CurrentRssKb();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longestGap{};
+  for (auto _ : state) {
+    Clock::time_point last = Clock::now();
+    const auto report = [&](long long, long long) {
+      const Clock::time_point now = Clock::now();
+      longestGap = std::max(longestGap, now - last);
+      last = now;
+    };
+    OpenedTest test = LoadTestFile(path.string(), report);
+    longestGap = std::max(longestGap, Clock::now() - last);  // the work after the last report
+    benchmark::DoNotOptimize(test);
+  }
+  fs::remove(path);
+  state.counters["MB"] = fileMB;
+  state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(longestGap).count();
+  state.counters["peak_rise_MB"] = static_cast<double>(PeakRssKb() - rssBefore) / 1024.0;
+  state.counters["peak_per_file_size"] = static_cast<double>(PeakRssKb() - rssBefore) / 1024.0 / fileMB;
+}
+
 void Register(benchmark::internal::Function* function, const char* name, int n, int iterations) {
   benchmark::RegisterBenchmark(name, function)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(iterations);
 }
@@ -157,10 +189,12 @@ int main(int argc, char** argv) {
   Register(BM_TextExport, "BM_TextExport", 10000, 5);
   Register(BM_PlainWriteOfSameSize, "BM_PlainWriteOfSameSize", 10000, 5);
   Register(BM_TextExportWithProgressDialog, "BM_TextExportWithProgressDialog", 10000, 5);
+  Register(BM_OpenTest, "BM_OpenTest", 10000, 5);
   if (huge) {
     Register(BM_TextExport, "BM_TextExport", kMaxGroupSize, 1);
     Register(BM_TextExportWithProgressDialog, "BM_TextExportWithProgressDialog", kMaxGroupSize, 1);
     Register(BM_PlainWriteOfSameSize, "BM_PlainWriteOfSameSize", kMaxGroupSize, 1);
+    Register(BM_OpenTest, "BM_OpenTest", kMaxGroupSize, 1);
   }
 
   return RunBenchmarks(argc, argv);

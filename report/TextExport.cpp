@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Convert.h"
+#include "platform/core/TableFile.h"
 #include "platform/core/TextFile.h"
 #include "sociomatrix/Sociomatrix.h"
 
@@ -21,29 +22,16 @@ void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) 
   for (auto& [index, text] : headers) sociomatrix.SetCells(index, 0, std::move(text));
 }
 
+void WriteTextExport(TextWriter& out, const CellTable& sociomatrix, const std::string& memoText,
+                     const ProgressCallback& progress) {
+  WriteTableSection(sociomatrix, out, progress);
+  out.Write("\r\n\r\n");
+  out.Write(memoText);
+}
+
 void WriteTextExport(const std::string& path, const CellTable& sociomatrix, const std::string& memoText,
                      const ProgressCallback& progress) {
-  const int rowCount = sociomatrix.RowCount();
-  const int colCount = sociomatrix.ColCount();
-
   TextFileWriter file(path);
-  file.Write(IntToStr(rowCount) + "\t" + IntToStr(colCount) + "\r\n");
-  // Each row goes out as it is visited: the texts of its stored cells inside the table, with runs
-  // of TABs for the empty cells between them.
-  for (int row = 0; row < rowCount; ++row) {
-    if (progress) progress(row, rowCount);
-    int next = 0;
-    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (col >= colCount) return;
-      file.WriteRun('\t', col - next);
-      file.Write(text);
-      file.WriteRun('\t', 1);
-      next = col + 1;
-    });
-    file.WriteRun('\t', colCount - next);
-    file.Write("\r\n");
-  }
-  file.Write("\r\n\r\n");
-  file.Write(memoText);
+  WriteTextExport(file, sociomatrix, memoText, progress);
   file.Commit();
 }

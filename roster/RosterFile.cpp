@@ -1,10 +1,13 @@
 #include "roster/RosterFile.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
+#include "platform/core/TableFile.h"
+#include "platform/core/Text.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -28,17 +31,6 @@ int CountFromText(std::string_view text) {
   return StrToInt(std::string(text.substr(0, kQuotedCountBytes)) + "...");  // "..." is no integer text
 }
 
-// Calls visit for every piece of a row line: the text before each TAB, and the text after the
-// last TAB when there is some.
-template <typename Visit>
-void ForEachPiece(std::string_view line, Visit visit) {
-  while (!line.empty()) {
-    size_t tab = line.find('\t');
-    visit(line.substr(0, tab));
-    line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
-  }
-}
-
 // Refuses, before anything is applied, a file whose row lines no roster could have: this bounds
 // the cells that loading stores beyond the table's size.
 void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
@@ -47,7 +39,7 @@ void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
   for (size_t k = 1; k < lines.size(); ++k) {
     if (progress) progress(static_cast<long long>(k), steps);
     int pieces = 0;
-    ForEachPiece(lines[k], [&](std::string_view) { ++pieces; });
+    ForEachCellText(lines[k], [&](int, std::string_view) { ++pieces; });
     if (pieces > kMaxRosterCols)
       RefuseRoster("рядок " + IntToStr(k + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
   }
@@ -77,31 +69,13 @@ LineList SplitRosterBytes(std::string_view bytes) {
 
 }  // namespace
 
-LineList WriteRosterLines(const CellTable& table) {
-  const int rows = table.RowCount();
-  const int cols = table.ColCount();
-  LineList lines;
-  lines.reserve(static_cast<size_t>(rows) + 1);
-  lines.push_back(IntToStr(rows) + '\t' + IntToStr(cols));
-  for (int row = 0; row < rows; ++row) {
-    std::string line;
-    for (int col = 0; col < cols; ++col) {
-      line += table.Cells(col, row);
-      line += '\t';
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
+void WriteRosterFile(const CellTable& table, TextWriter& out, const ProgressCallback& progress) {
+  WriteTableSection(table, out, progress);
 }
 
 void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCallback& progress) {
   if (lines.empty()) throw PlatformError("List index out of bounds (0)");
-  const std::string_view sizeLine = lines.front();
-  const size_t tab = sizeLine.find('\t');
-  const std::string_view rowText =
-      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(0, tab);
-  const std::string_view colText =
-      tab == std::string_view::npos ? std::string_view() : sizeLine.substr(tab + 1);
+  const auto [rowText, colText] = SplitSizeLine(lines.front());
 
   const int rows = CountFromText(rowText);
   if (rows > kMaxRosterRows)
@@ -121,8 +95,8 @@ void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCall
   for (size_t k = 1; k < lines.size(); ++k) {
     if (progress) progress(static_cast<long long>(lines.size() + k), steps);
     const int row = static_cast<int>(k) - 1;
-    int col = 0;
-    ForEachPiece(lines[k], [&](std::string_view piece) { table.SetCells(col++, row, std::string(piece)); });
+    ForEachCellText(lines[k],
+                    [&](int col, std::string_view text) { table.SetCells(col, row, std::string(text)); });
   }
 }
 
@@ -137,11 +111,13 @@ std::string RosterFileName(const std::string& chosen) {
 }
 
 void SaveRosterFile(const std::string& path, const CellTable& table, const ProgressCallback& progress) {
-  SaveLinesToFile(path, WriteRosterLines(table), progress);
+  TextFileWriter file(path, TextFileWriter::Verbatim);
+  WriteRosterFile(table, file, progress);
+  file.Commit();
 }
 
 void LoadRosterFile(const std::string& path, CellTable& table, const ProgressCallback& progress) {
-  const LineList lines = SplitRosterBytes(ReadRosterBytes(path));  // the bytes are freed here
+  const LineList lines = SplitRosterBytes(FileTextToAnsi(ReadRosterBytes(path)));  // the bytes are freed here
   // A cancel may come between any two lines, so they go into a copy that replaces the table only
   // when no cancel came. A refusal leaves the table as ReadRosterLines leaves it.
   CellTable loaded = table;

@@ -6,9 +6,11 @@
 #include "platform/core/CellTable.h"
 #include "platform/core/LineList.h"
 #include "platform/core/Progress.h"
+#include "platform/core/TextFile.h"
 
 // The roster file: a size line (row count, TAB, column count), then one line per table row with
-// every cell followed by a TAB; CR LF after every line; Windows-1251 bytes.
+// every cell followed by a TAB; CR LF after every line (the table file form of TableFile.h);
+// Windows-1251 bytes.
 
 // What a roster can be. Rows: the largest group (46 341 persons, see the group size bounds) and
 // the header row. Columns: rank and name, and room for what a spreadsheet may keep beside them;
@@ -20,8 +22,8 @@ inline constexpr int kMaxRosterRows = 46342;
 inline constexpr int kMaxRosterCols = 64;
 inline constexpr std::size_t kMaxRosterFileBytes = std::size_t{64} << 20;
 
-// The lines of a roster file for the table's cells inside its size.
-LineList WriteRosterLines(const CellTable& table);
+// Writes the roster file of the table's cells inside its size.
+void WriteRosterFile(const CellTable& table, TextWriter& out, const ProgressCallback& progress = {});
 
 // Applies the lines of a roster file to the table: row count, then column count from the size
 // line, then row k - 2 from line k, every piece ended by a TAB one cell (a last piece without a
@@ -46,7 +48,8 @@ std::string RosterFileName(const std::string& chosen);
 // progress, when given, hears of every line and may cancel: the file that was there then stays.
 void SaveRosterFile(const std::string& path, const CellTable& table, const ProgressCallback& progress = {});
 
-// Reads a roster file into the table as ReadRosterLines does. Throws PlatformError "Cannot open
+// Reads a roster file into the table as ReadRosterLines does, from UTF-8 when its bytes are UTF-8
+// (see FileTextToAnsi), else from Windows-1251. Throws PlatformError "Cannot open
 // file ..." for a missing file, a folder or no right to read, and a Ukrainian message for a file
 // larger than kMaxRosterFileBytes; the table is then unchanged. progress, when given, hears of
 // every line and may cancel: the table then stays exactly as it was.

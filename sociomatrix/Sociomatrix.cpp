@@ -1,5 +1,6 @@
 #include "sociomatrix/Sociomatrix.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Convert.h"
@@ -83,16 +84,61 @@ void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::str
   matrix.SetCells(r + 2, 0, TotalLabel());
 }
 
-void StepMark(CellTable& matrix) {
+void MarkCurrentCell(CellTable& matrix, MarkChange change) {
   const int col = matrix.Col();
   const int row = matrix.Row();
   const std::string& text = matrix.Cells(col, row);
-  if (text.empty())
-    matrix.SetCells(col, row, "+");
-  else if (text == "+")
-    matrix.SetCells(col, row, "-");
-  else if (text == "-")
-    matrix.SetCells(col, row, "");
+  if (!text.empty() && text != "+" && text != "-") return;
+  static const char* const kStepped[] = {"+", "-", ""};
+  switch (change) {
+    case MarkChange::Step:
+      matrix.SetCells(col, row, kStepped[text.empty() ? 0 : text == "+" ? 1 : 2]);
+      break;
+    case MarkChange::Choose:
+      matrix.SetCells(col, row, "+");
+      break;
+    case MarkChange::Reject:
+      matrix.SetCells(col, row, "-");
+      break;
+    case MarkChange::Empty:
+      matrix.SetCells(col, row, "");
+      break;
+  }
+}
+
+void StepMark(CellTable& matrix) { MarkCurrentCell(matrix, MarkChange::Step); }
+
+void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize) {
+  int col = matrix.Col();
+  int row = matrix.Row();
+  const int n = groupSize.value_or(0);
+  const bool inChoiceArea = col >= 1 && col <= n && row >= 1 && row <= n;
+  if (!inChoiceArea) {
+    matrix.SetCurrent(std::min(col + 1, matrix.ColCount() - 1), row);
+    return;
+  }
+  // The next choice cell in reading order that is not blacked out; none after the last person's.
+  do {
+    if (++col > n) {
+      col = 1;
+      ++row;
+    }
+  } while (row <= n && IsBlackedOut(col, row, n));
+  if (row <= n) matrix.SetCurrent(col, row);
+}
+
+std::optional<CurrentMark> CurrentMarkOf(const CellTable& matrix, std::optional<int> groupSize) {
+  const int col = matrix.Col();
+  const int row = matrix.Row();
+  const int n = groupSize.value_or(0);
+  if (col < 1 || col > n || row < 1 || row > n) return std::nullopt;
+  return CurrentMark{matrix.Cells(0, row), matrix.Cells(0, col), matrix.Cells(col, row)};
+}
+
+bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row) {
+  const bool inHeaderColumn = col < matrix.FixedCols() && row >= matrix.FixedRows();
+  const bool inHeaderRow = row < matrix.FixedRows() && col >= matrix.FixedCols();
+  return (inHeaderColumn && row == matrix.Row()) || (inHeaderRow && col == matrix.Col());
 }
 
 void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {

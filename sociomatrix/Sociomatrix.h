@@ -28,11 +28,34 @@ std::optional<int> TryGroupSize(const std::string& text);
 // Throws before changing anything when the group size does not convert.
 void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::string& groupSizeText);
 
-// One step of the current cell's mark: "" -> "+" -> "-" -> ""; any other text stays.
+// The changes of a mark: a double-click steps it, keys set it.
+enum class MarkChange { Step, Choose, Reject, Empty };
+
+// Changes the current cell's mark: Step goes "" -> "+" -> "-" -> "", Choose sets "+", Reject "-",
+// Empty "". A cell holding any other text keeps it. Every mark the user makes goes through here.
+void MarkCurrentCell(CellTable& matrix, MarkChange change);
+// One step of the current cell's mark, as a double-click makes it.
 void StepMark(CellTable& matrix);
 // The mark step of the user's commands: steps the current cell's mark unless the drawing blacks the
 // cell out for the group size the count field's text gives (a mark there could not be seen).
 void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText);
+
+// After a mark typed on the keyboard: in the choice area, the current cell moves to the next choice
+// cell that is not blacked out, reading row by row (it stays on the last person's last one);
+// elsewhere one column right, as far as the last column.
+void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize);
+
+// Who marks whom in the current cell: the names of its row and column in the header column, and
+// its text. Nothing outside the choice area.
+struct CurrentMark {
+  std::string giver;
+  std::string receiver;
+  std::string mark;
+};
+std::optional<CurrentMark> CurrentMarkOf(const CellTable& matrix, std::optional<int> groupSize);
+
+// Whether (col, row) is the header cell of the current cell's row or column.
+bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row);
 
 // Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
 // group size does not convert.

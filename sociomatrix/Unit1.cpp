@@ -1,14 +1,18 @@
 #include "sociomatrix/Unit1.h"
 
 #include <QKeySequence>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "documents/DocumentCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "history/TableHistory.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ProgressDialog.h"
+#include "report/TestFile.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
@@ -50,6 +54,8 @@ void TForm1::CreateComponents() {
   PdfDialog = std::make_unique<TSaveDialog>(this);
   PdfDialog->SetDefaultExt(QStringLiteral("pdf"));
   PdfDialog->SetFilter(QStringLiteral("Документ PDF|*.pdf"));
+  OpenTestDialog = std::make_unique<TOpenDialog>(this);
+  OpenTestDialog->SetFilter(QStringLiteral("Таблиця|*.txt|Усі файли|*"));
 }
 
 void TForm1::CreateMenu() {
@@ -58,6 +64,9 @@ void TForm1::CreateMenu() {
     return new TMenuItem(QString::fromLatin1(name), caption, this);
   };
   N1 = item("N1", QStringLiteral("Файл"));
+  OpenTestItem = item("OpenTestItem", QStringLiteral("Відкрити тест…"));
+  OpenTestItem->setShortcut(QKeySequence::Open);
+  addAction(OpenTestItem);
   N7 = item("N7", QStringLiteral("Очистити таблицю"));
   N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
   N14 = item("N14", QStringLiteral("Вихід з програми"));
@@ -86,7 +95,7 @@ void TForm1::CreateMenu() {
   SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
   for (TMenuItem* top : {N1, EditMenu, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
+  for (TMenuItem* command : {OpenTestItem, N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
     N1->Add(command);
   for (TMenuItem* command : {UndoItem, RedoItem}) EditMenu->Add(command);
   N2->Add(N12);
@@ -101,6 +110,7 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::ConnectHandlers() {
+  OpenTestItem->OnClick = [this] { OpenTestClick(); };
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -118,6 +128,10 @@ void TForm1::ConnectHandlers() {
   N6->OnClick = [this] { N6Click(); };
   StringGrid1->OnClick = [this] { StringGrid1Click(); };
   StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
+  StringGrid1->OnKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+    return StringGrid1KeyDown(key, modifiers);
+  };
+  StringGrid1->OnCurrentCellChanged = [this] { StringGrid1CurrentCellChanged(); };
   StringGrid1->OnDrawCell = [this](int ACol, int ARow, TRect Rect, TGridDrawState State) {
     StringGrid1DrawCell(ACol, ARow, Rect, State);
   };
@@ -138,6 +152,26 @@ void TForm1::CreateHistory() {
   m_history = std::make_unique<TableHistory>(std::move(subjects));
   m_history->OnChanged = [this] { UpdateEditMenu(); };
   UpdateEditMenu();
+}
+
+void TForm1::OpenTestClick() {
+  if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
+}
+
+void TForm1::OpenTest(const std::string& path) {
+  OpenedTest test;
+  RunWithProgress(this, QStringLiteral("Відкриття тесту…"),
+                  [&](const ProgressCallback& progress) { test = LoadTestFile(path, progress); });
+  RunStep("відкриття тесту", [&] { ApplyOpenedTest(std::move(test)); }, true);
+  MarkTestSaved();
+}
+
+void TForm1::ApplyOpenedTest(OpenedTest test) {
+  // The memo first: it is the one place that can refuse a text.
+  Form4->Memo1->SetText(test.reportText);
+  Form2->Edit1->SetText(test.groupSizeText);
+  Form2->StringGrid1->Table().Assign(std::move(test.roster));
+  StringGrid1->Table().Assign(std::move(test.sociomatrix));
 }
 
 void TForm1::UpdateEditMenu() {
@@ -239,8 +273,64 @@ void TForm1::StringGrid1DblClick() {
   RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), Form2->Edit1->Text()); });
 }
 
+void TForm1::MarkCurrentCell(MarkChange change) {
+  RunStep("зміна позначки", [&] { ::MarkCurrentCell(StringGrid1->Table(), change); });
+}
+
+bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  MarkChange change;
+  switch (key) {
+    case Qt::Key_Plus:
+      change = MarkChange::Choose;
+      break;
+    case Qt::Key_Minus:
+      change = MarkChange::Reject;
+      break;
+    case Qt::Key_Space:
+      change = MarkChange::Step;
+      break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      change = MarkChange::Empty;
+      break;
+    default:
+      return false;
+  }
+  CellTable& matrix = StringGrid1->Table();
+  const std::optional<int> groupSize = TryGroupSize(Form2->Edit1->Text());
+  if (groupSize && IsBlackedOut(matrix.Col(), matrix.Row(), *groupSize)) return true;
+  MarkCurrentCell(change);
+  MoveToNextMarkCell(matrix, groupSize);
+  StringGrid1->ScrollToCurrent();
+  StringGrid1CurrentCellChanged();  // the mark changed also where the cell stayed
+  return true;
+}
+
+void TForm1::StringGrid1CurrentCellChanged() {
+  const std::optional<CurrentMark> current =
+      CurrentMarkOf(StringGrid1->Table(), TryGroupSize(Form2->Edit1->Text()));
+  const QString text =
+      current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
+                    QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
+              : QString();
+  StringGrid1->setToolTip(text);
+  if (!StringGrid1->hasFocus() || !StringGrid1->isVisible()) return;
+  const QRect cell = StringGrid1->CellRect(StringGrid1->Col(), StringGrid1->Row()).ToQRect();
+  if (text.isEmpty() || cell.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(StringGrid1->viewport()->mapToGlobal(cell.bottomRight()), text, StringGrid1);
+}
+
 void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState) {
   TCanvas& canvas = *StringGrid1->Canvas();
+  // The header cells of the current cell's row and column stand out, so that a cell far from the
+  // names shows whose mark it holds.
+  if (IsCurrentHeaderCell(StringGrid1->Table(), ACol, ARow)) {
+    canvas.Brush.Color = clHighlight;
+    canvas.FontColor = clHighlightText;
+  }
   canvas.FillRect(Rect);
   static constexpr unsigned kAlignmentByColumn[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   const TRect inset{Rect.Left + 3, Rect.Top, Rect.Right - 3, Rect.Bottom};

@@ -7,9 +7,12 @@
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/StringGrid.h"
+#include "sociomatrix/Sociomatrix.h"
 
+class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
+struct OpenedTest;
 
 // The main window: the sociomatrix grid and the menu that reaches every other window and command.
 // Closing it ends the program, after asking whether to save a test changed since it was saved.
@@ -25,6 +28,7 @@ class TForm1 : public TForm {
   TStringGrid* StringGrid1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* N1 = nullptr;
+  TMenuItem* OpenTestItem = nullptr;
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* N14 = nullptr;
@@ -47,6 +51,14 @@ class TForm1 : public TForm {
   std::unique_ptr<TSaveDialog> SaveDialog1;
   std::unique_ptr<TSaveDialog> WorkbookDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
+  std::unique_ptr<TOpenDialog> OpenTestDialog;
+
+  // "Відкрити тест…" (Ctrl+O): asks for a file the text export wrote and opens it.
+  void OpenTestClick();
+  // Reads the test file whole, then puts the sociomatrix, the roster, the count field and the
+  // report text in place at once. A file that cannot be read or is no test raises its error
+  // before anything changes.
+  void OpenTest(const std::string& path);
 
   // "Очистити таблицю": empties columns 0 .. n + 3 of the sociomatrix.
   void N7Click();
@@ -91,6 +103,14 @@ class TForm1 : public TForm {
   void StringGrid1Click();
   // Steps the mark of the current cell unless the drawing blacks it out.
   void StringGrid1DblClick();
+  // "+" (main keyboard or keypad), "-", Space, Delete and Backspace mark the current cell as
+  // MarkCurrentCell does and move on to the next choice cell; a blacked-out cell takes no mark.
+  // Returns whether the key was one of them.
+  bool StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Tells who marks whom in the current cell, as the grid's tooltip.
+  void StringGrid1CurrentCellChanged();
+  // Every change of a mark the user makes, by mouse or keyboard, goes through here.
+  void MarkCurrentCell(MarkChange change);
   // Draws a cell's text word-wrapped and aligned by column, grows its row to fit the text and
   // blacks out the diagonal of the group size in the count field.
   void StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState State);
@@ -105,6 +125,8 @@ class TForm1 : public TForm {
   bool SaveTest();
 
   std::unique_ptr<TableHistory> m_history;
+  // Puts an opened test in place; changes nothing that can fail after the first write.
+  void ApplyOpenedTest(OpenedTest test);
 };
 
 extern TForm1* Form1;

@@ -399,3 +399,35 @@ void CellTable::RestoreLayout(const CellTableLayout& layout) {
   m_anchorRow = layout.anchorRow;
   Notify();
 }
+
+void CellTable::Assign(CellTable other) {
+  // Cell by cell through the setters, so that a recorder hears of every text; whoever listens or
+  // records stays, and hears of the whole change once.
+  std::function<void()> listener = std::exchange(m_changed, nullptr);
+  auto listeners = std::exchange(m_listeners, {});
+  std::vector<std::pair<int, int>> stored;
+  auto collect = [&](int row, const RowCells& cells) {
+    for (const Entry& entry : cells.entries)
+      if (!entry.text.empty()) stored.emplace_back(entry.col, row);
+  };
+  for (size_t row = 0; row < m_denseRows.size(); ++row) collect(static_cast<int>(row), m_denseRows[row]);
+  for (const auto& [row, cells] : m_sparseRows) collect(row, cells);
+  for (const auto& [col, row] : stored)
+    if (other.Cells(col, row).empty()) SetCells(col, row, "");
+  auto copy = [&](int row, const RowCells& cells) {
+    for (const Entry& entry : cells.entries)
+      if (!entry.text.empty()) SetCells(entry.col, row, entry.text);
+  };
+  for (size_t row = 0; row < other.m_denseRows.size(); ++row) copy(static_cast<int>(row), other.m_denseRows[row]);
+  for (const auto& [row, cells] : other.m_sparseRows) copy(row, cells);
+  for (const bool column : {false, true}) {
+    std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
+    if (m_recorder)
+      m_recorder->sizes.push_back(CellSizeChange{column, true, 0, std::nullopt, {sizes.begin(), sizes.end()}});
+    sizes = column ? other.m_colWidths : other.m_rowHeights;
+  }
+  RestoreLayout(other.Layout());
+  m_changed = std::move(listener);
+  m_listeners = std::move(listeners);
+  Notify();
+}

@@ -130,6 +130,10 @@ class CellTable {
   // Sets every field of the layout as given, with no rule applied: for restoring a Layout().
   void RestoreLayout(const CellTableLayout& layout);
 
+  // Replaces everything the table holds (texts, sizes, fixed cells, the current cell) by what
+  // `other` holds; the change listener stays and is called once.
+  void Assign(CellTable other);
+
   // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
   // that changes nothing stays silent. The grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }

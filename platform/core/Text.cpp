@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -114,4 +116,54 @@ std::string Utf8ToCp1251(std::string_view utf8) {
     out.push_back(found != tables.fromCodePoint.end() ? found->second : '?');
   }
   return out;
+}
+
+void Utf8Detector::Feed(std::string_view bytes) {
+  const char* pos = bytes.data();
+  const char* const end = pos + bytes.size();
+  while (pos < end && m_valid) {
+    // Plain ASCII, most of a file, passes eight bytes at a time.
+    if (m_needed == 0 && end - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, pos, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(*pos++);
+    if (m_needed > 0) {
+      m_valid = byte >= m_low && byte <= m_high;
+      m_low = 0x80;
+      m_high = 0xBF;
+      --m_needed;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    m_nonAscii = true;
+    // Lead bytes and the range of the byte after them, which rules out overlong forms,
+    // surrogates and code points above U+10FFFF.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      m_needed = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      m_needed = 2;
+      if (byte == 0xE0) m_low = 0xA0;
+      if (byte == 0xED) m_high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      m_needed = 3;
+      if (byte == 0xF0) m_low = 0x90;
+      if (byte == 0xF4) m_high = 0x8F;
+    } else {
+      m_valid = false;
+    }
+  }
+}
+
+std::string FileTextToAnsi(std::string bytes) {
+  Utf8Detector detector;
+  detector.Feed(bytes);
+  if (!detector.IsUtf8()) return bytes;
+  std::string_view text = bytes;
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  return Utf8ToCp1251(text);
 }

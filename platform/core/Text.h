@@ -15,3 +15,29 @@ bool FitsCp1251(std::string_view utf8);
 
 // Shorthand for the program's own Ukrainian texts, written in UTF-8 in the sources.
 inline std::string Ansi(std::string_view utf8) { return Utf8ToCp1251(utf8); }
+
+// Files from outside (a roster or test typed on another desktop, saved by a spreadsheet) come in
+// either of two encodings: bytes that are well-formed UTF-8 and hold at least one byte above 127
+// are UTF-8; all others are Windows-1251, the program's own encoding.
+
+// Tells, fed a text in pieces of any size, whether it is UTF-8 by that rule.
+class Utf8Detector {
+ public:
+  void Feed(std::string_view bytes);
+  // Whether everything fed is well-formed UTF-8 (no sequence left open) and holds a byte above 127.
+  bool IsUtf8() const { return m_valid && m_needed == 0 && m_nonAscii; }
+
+ private:
+  bool m_valid = true;
+  bool m_nonAscii = false;
+  int m_needed = 0;            // continuation bytes still expected
+  unsigned char m_low = 0x80;  // the range the next continuation byte must lie in
+  unsigned char m_high = 0xBF;
+};
+
+// The UTF-8 byte-order mark, which a file in UTF-8 may begin with.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The text of a file's bytes in the program's encoding: UTF-8 by the rule above is converted
+// (without its byte-order mark), anything else is returned as it is.
+std::string FileTextToAnsi(std::string bytes);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/PlatformError.h"
@@ -120,32 +121,68 @@ void TextFileWriter::Commit() {
   m_file.Commit();
 }
 
-std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
-  auto cannotOpen = [&](int error) {
-    return PlatformError("Cannot open file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
-  };
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) throw cannotOpen(errno);
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) throw cannotOpen(errno);
-  if (S_ISDIR(info.st_mode)) throw cannotOpen(EISDIR);
+namespace {
 
+PlatformError CannotOpen(const std::string& path, int error) {
+  return PlatformError("Cannot open file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
+}
+
+// Opens a file for reading without blocking on a pipe nobody writes to; refuses a folder. The
+// size is what fstat gives.
+FileDescriptor OpenForReading(const std::string& path, size_t& size) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.Get() < 0) throw CannotOpen(path, errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) throw CannotOpen(path, errno);
+  if (S_ISDIR(info.st_mode)) throw CannotOpen(path, EISDIR);
+  size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+  return file;
+}
+
+// Reads up to `capacity` bytes; 0 at the end or when a pipe has nothing yet.
+size_t ReadSome(const FileDescriptor& file, const std::string& path, char* into, size_t capacity) {
+  for (;;) {
+    ssize_t got = ::read(file.Get(), into, capacity);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    throw CannotOpen(path, errno);
+  }
+}
+
+}  // namespace
+
+std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
+  size_t fileSize = 0;
+  const FileDescriptor file = OpenForReading(path, fileSize);
   const size_t limit = maxBytes + 1;
   std::string bytes;
   // One byte more than the size tells at once whether the file grew or is a stream.
-  bytes.resize(std::min(static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1, limit));
+  bytes.resize(std::min(fileSize + 1, limit));
   size_t size = 0;
   while (size < limit) {
     if (size == bytes.size()) bytes.resize(std::min(std::max<size_t>(2 * size, 1 << 16), limit));
-    ssize_t got = ::read(file.Get(), bytes.data() + size, bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) break;  // a pipe with no writer yet: nothing to read
-    if (got < 0) throw cannotOpen(errno);
+    const size_t got = ReadSome(file, path, bytes.data() + size, bytes.size() - size);
     if (got == 0) break;
-    size += static_cast<size_t>(got);
+    size += got;
   }
   bytes.resize(size);
   return bytes;
+}
+
+size_t ReadFileInChunks(const std::string& path, size_t maxBytes,
+                        const std::function<void(std::string_view chunk, size_t fileSize)>& consume) {
+  size_t fileSize = 0;
+  const FileDescriptor file = OpenForReading(path, fileSize);
+  std::string chunk(kBufferSize, '\0');
+  size_t total = 0;
+  while (total <= maxBytes) {
+    const size_t got = ReadSome(file, path, chunk.data(), chunk.size());
+    if (got == 0) break;
+    total += got;
+    consume(std::string_view(chunk.data(), got), fileSize);
+  }
+  return total;
 }
 
 void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress) {

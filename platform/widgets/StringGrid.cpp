@@ -80,6 +80,10 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
           this, [this] { EnsureMetrics(); }, Qt::QueuedConnection);
     }
     RequestRepaint();
+    if (std::pair(Col(), Row()) != m_lastCurrent) {
+      m_lastCurrent = {Col(), Row()};
+      if (OnCurrentCellChanged) OnCurrentCellChanged();
+    }
   });
 }
 
@@ -325,6 +329,10 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  if (OnKeyDown && OnKeyDown(event->key(), event->modifiers())) {
+    event->accept();
+    return;
+  }
   int col = Col();
   int row = Row();
   const bool control = event->modifiers() & Qt::ControlModifier;

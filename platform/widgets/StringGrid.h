@@ -66,6 +66,11 @@ class TStringGrid : public QAbstractScrollArea {
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
   std::function<void(int ACol, int ARow, TRect Rect, TGridDrawState State)> OnDrawCell;
+  // A key pressed in the grid, before the grid moves the current cell; returns whether it handled
+  // the key, so that the grid does nothing more with it.
+  std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+  // The current cell moved, by the user or by a command.
+  std::function<void()> OnCurrentCellChanged;
 
   // The canvas of the cell being drawn; valid only inside OnDrawCell.
   TCanvas* Canvas() { return m_canvas; }
@@ -74,6 +79,8 @@ class TStringGrid : public QAbstractScrollArea {
   TRect CellRect(int col, int row) const;
   // The cell under a viewport point, nothing over the blank area beyond the last row or column.
   std::optional<std::pair<int, int>> CellAt(QPoint point) const;
+  // Scrolls so that the current cell is in view.
+  void ScrollToCurrent() { ScrollIntoView(Col(), Row()); }
   // The first non-fixed column and row in view.
   int LeftCol() const;
   int TopRow() const;
@@ -116,7 +123,8 @@ class TStringGrid : public QAbstractScrollArea {
   mutable int m_maxLeftCol = 0;  // the last column that can be the first scrolled one in view
   mutable int m_maxTopRow = 0;
   bool m_painting = false;
-  bool m_repaintAfterPaint = false;  // a handler changed the table while the grid painted
-  bool m_dragging = false;           // the left button went down on a non-fixed cell
-  bool m_clickPending = false;       // the left button went down on a cell
+  bool m_repaintAfterPaint = false;           // a handler changed the table while the grid painted
+  bool m_dragging = false;                    // the left button went down on a non-fixed cell
+  bool m_clickPending = false;                // the left button went down on a cell
+  std::pair<int, int> m_lastCurrent{-1, -1};  // the current cell OnCurrentCellChanged last told
 };

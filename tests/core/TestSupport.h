@@ -21,6 +21,8 @@
 #include "platform/core/CellTable.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "platform/core/TextFile.h"
+#include "roster/RosterFile.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "tests/support/GroupFixtures.h"
 
@@ -33,6 +35,15 @@ inline std::string ErrorOf(const std::function<void()>& command) {
   }
   return "";
 }
+
+// The bytes of the table's roster file, written in memory.
+inline std::string RosterBytes(const CellTable& table) {
+  StringWriter out;
+  WriteRosterFile(table, out);
+  return out.Bytes();
+}
+// The same as lines.
+inline LineList RosterLines(const CellTable& table) { return SplitLines(RosterBytes(table)); }
 
 // The bytes of a file; "" when it cannot be read.
 inline std::string ReadBytes(const std::filesystem::path& path) {

@@ -56,12 +56,11 @@ TEST(RosterWriter, WritesTheSizeLineAndATabAfterEveryCellInside) {
   CellTable three = RosterTable({{Ansi("солдат"), Ansi("Іваненко І.І.")}, {"", ""}, {Ansi("сержант"), ""}});
   three.SetCells(2, 1, "beyond the columns");
   three.SetCells(0, 4, "beyond the rows");
-  EXPECT_EQ(WriteRosterLines(three),
-            (LineList{"4\t2", Ansi("Військове звання\tПрізвище та ініціали\t"),
-                      Ansi("солдат\tІваненко І.І.\t"), "\t\t", Ansi("сержант\t\t")}));
+  EXPECT_EQ(RosterLines(three), (LineList{"4\t2", Ansi("Військове звання\tПрізвище та ініціали\t"),
+                                          Ansi("солдат\tІваненко І.І.\t"), "\t\t", Ansi("сержант\t\t")}));
 
   const CellTable nobody = RosterTable({});
-  EXPECT_EQ(WriteRosterLines(nobody), (LineList{"1\t2", Ansi("Військове звання\tПрізвище та ініціали\t")}));
+  EXPECT_EQ(RosterLines(nobody), (LineList{"1\t2", Ansi("Військове звання\tПрізвище та ініціали\t")}));
 }
 
 TEST_F(RosterFileTest, RoundTripRestoresTheSizesAndEveryCellInsideTheTable) {
@@ -72,7 +71,7 @@ TEST_F(RosterFileTest, RoundTripRestoresTheSizesAndEveryCellInsideTheTable) {
   table.SetCells(2, 2, "third column");
   const auto path = PathOf("group.GrpLst");
   SaveRosterFile(path, table);
-  EXPECT_EQ(ReadBytes(path), JoinLines(WriteRosterLines(table)));
+  EXPECT_EQ(ReadBytes(path), RosterBytes((table)));
   EXPECT_EQ(ReadBytes(path).substr(0, 5), "4\t3\r\n");
 
   CellTable loaded;
@@ -104,6 +103,39 @@ TEST_F(RosterFileTest, EveryKindOfLineBreakReadsTheSame) {
   }
 }
 
+TEST_F(RosterFileTest, UnicodeAndWindows1251RostersLoadAlike) {
+  const CellTable expected =
+      RosterTable({{Ansi("солдат"), Ansi("Ґудзь Є.Ї.")}, {Ansi("сержант"), Ansi("Бондар І.П.")}});
+  const std::string windows1251 = RosterBytes(expected);
+  const std::string lacking = Cp1251ToUtf8(windows1251) + "\t\xE2\x82\xBF\t\r\n";  // no byte for it
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"Windows-1251", windows1251},
+      {"UTF-8", Cp1251ToUtf8(windows1251)},
+      {"UTF-8 with byte-order mark", std::string(kUtf8Bom) + Cp1251ToUtf8(windows1251)},
+      {"UTF-8 with LF",
+       [&] {
+         std::string lf = Cp1251ToUtf8(windows1251);
+         std::erase(lf, '\r');
+         return lf;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(PathOf("roster.GrpLst"), c.bytes);
+    CellTable table;
+    LoadRosterFile(PathOf("roster.GrpLst"), table);
+    EXPECT_EQ(RosterBytes(table), windows1251);
+  }
+
+  WriteBytes(PathOf("lacking.GrpLst"), lacking);
+  CellTable table;
+  LoadRosterFile(PathOf("lacking.GrpLst"), table);
+  EXPECT_EQ(table.Cells(1, 3), "?") << "a character Windows-1251 lacks";
+}
+
 TEST_F(RosterFileTest, TextAfterANulByteIsNotRead) {
   const char bytes[] = "3\t2\r\nH0\tH1\t\r\nab\0cd\tef\t\r\nlost\tlost\t\r\n";
   WriteBytes(PathOf("nul.GrpLst"), std::string(bytes, sizeof bytes - 1));
@@ -125,7 +157,7 @@ TEST(RosterReader, SurplusLinesAndPiecesAreStoredBeyondTheSize) {
   EXPECT_EQ(table.Cells(1, 2), "e");
   table.SetRowCount(3);
   table.SetColCount(3);
-  EXPECT_EQ(WriteRosterLines(table), (LineList{"3\t3", "H0\tH1\tH2\t", "a\tb\tc\t", "d\te\t\t"}));
+  EXPECT_EQ(RosterLines(table), (LineList{"3\t3", "H0\tH1\tH2\t", "a\tb\tc\t", "d\te\t\t"}));
 }
 
 TEST(RosterReader, NothingIsClearedBeforeLoading) {
@@ -165,7 +197,7 @@ TEST(RosterReader, PiecesAreCutAtEveryTabAndALastPieceWithoutTabIsACell) {
 TEST(RosterReader, ATabInsideACellReadsBackAsTwoCells) {
   CellTable table = RosterTable({{"rank", "first\tsecond"}});
   CellTable loaded;
-  ReadRosterLines(WriteRosterLines(table), loaded);
+  ReadRosterLines(RosterLines(table), loaded);
   EXPECT_EQ(loaded.Cells(1, 1), "first");
   EXPECT_EQ(loaded.Cells(2, 1), "second");
 }
@@ -282,7 +314,7 @@ TEST_F(RosterFileTest, TheLargestRosterTheProgramCanHoldSavesAndLoadsAgain) {
 
   CellTable loaded;
   ASSERT_EQ(LoadError(PathOf("largest.GrpLst"), loaded), "");
-  EXPECT_EQ(WriteRosterLines(loaded), WriteRosterLines(table));
+  EXPECT_EQ(RosterLines(loaded), RosterLines(table));
 }
 
 TEST_F(RosterFileTest, AMegabyteCellLoads) {
@@ -361,7 +393,7 @@ TEST_F(RosterFileTest, SavingReplacesTheChosenFileInPlace) {
   const CellTable two = RosterTable({{"a", "b"}, {"c", "d"}});
   SaveRosterFile(RosterFileName(PathOf("group.GrpLst")), two);
   EXPECT_EQ(FileNames(), std::vector<std::string>{"group.GrpLst"});
-  EXPECT_EQ(ReadBytes(PathOf("group.GrpLst")), JoinLines(WriteRosterLines(two)));
+  EXPECT_EQ(ReadBytes(PathOf("group.GrpLst")), RosterBytes((two)));
 }
 
 TEST_F(RosterFileTest, SavingWhereItMayNotWriteKeepsTheOldFileAndLeavesNothingBehind) {

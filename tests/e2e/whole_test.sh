@@ -5,7 +5,9 @@
 # empty again), count, show the report, try to close with the marks unsaved and cancel at the
 # question, export, close with no question. The export must equal the expected file byte for byte,
 # and the program must have written nothing else: its home folder stays empty and nothing is left
-# beside the chosen files. The report is also saved as PDF and the workbook for spreadsheets, both
+# beside the chosen files. Then the exported file is opened again (Ctrl+O), one mark changed with
+# the keyboard, counted and exported again: that file must equal a second expected file byte for
+# byte. The report is also saved as PDF and the workbook for spreadsheets, both
 # read back with independent readers. Screenshots of the main window, of the sociogram window and of
 # the report window are left in the current folder.
 # Usage: whole_test.sh <path of the hurtohraf binary>
@@ -192,7 +194,7 @@ expect_windows "$main"
 
 # "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
 before=$(visible_windows)
-menu_command 0 1 6
+menu_command 0 2 7
 answer_file_dialog "$before" "$work/export.txt"
 wait_for "the export file" test -s "$work/export.txt"
 expect_windows "$main"
@@ -203,10 +205,35 @@ cmp "$data/expected_export.txt" "$work/export.txt" || {
   fail "the export differs from the expected file"
 }
 
+# "Файл" -> "Відкрити тест…" by its shortcut: the exported file comes back as it was saved.
+focus_window "$main"
+before=$(visible_windows)
+xdotool key ctrl+o
+answer_file_dialog "$before" "$work/export.txt"
+expect_windows "$main"
+wait_for "the opened sociomatrix" cell_is_black 5 5
+
+# Person 5 now chooses person 1: a click makes the cell current, "+" marks it; then count and
+# export again.
+cell_centre 1 5
+click_at "$CX" "$CY"
+xdotool key plus
+menu_command 3 0 3
+before=$(visible_windows)
+menu_command 0 2 7
+answer_file_dialog "$before" "$work/export2.txt"
+wait_for "the export file export2.txt" test -s "$work/export2.txt"
+expect_windows "$main"
+cmp "$data/expected_reexport.txt" "$work/export2.txt" || {
+  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_reexport.txt") \
+    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export2.txt") >&2 || true
+  fail "the export of the opened test differs from the expected file"
+}
+
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
 before=$(visible_windows)
-menu_command 0 4 6
+menu_command 0 5 7
 answer_file_dialog "$before" "$work/report.pdf"
 wait_for "the PDF" test -s "$work/report.pdf"
 expect_windows "$main"
@@ -221,7 +248,7 @@ done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r'
 # "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
 # index equal to what the tallies on "Матриця" give.
 before=$(visible_windows)
-menu_command 0 2 6
+menu_command 0 3 7
 answer_file_dialog "$before" "$work/platoon.xlsx"
 wait_for "the workbook" test -s "$work/platoon.xlsx"
 expect_windows "$main"
@@ -250,7 +277,7 @@ wait_program_end
 written=$(find "$work/home" "$work/runtime" -mindepth 1)
 [ -z "$written" ] || fail "the program wrote into its home or runtime folder: $written"
 beside=$(find "$work" -maxdepth 1 -type f ! -name program.log ! -name display ! -name xvfb.log ! -name now.png \
-  ! -name platoon.GrpLst ! -name export.txt \
+  ! -name platoon.GrpLst ! -name export.txt ! -name export2.txt \
   ! -name report.pdf ! -name platoon.xlsx)
 [ -z "$beside" ] || fail "files left beside the export: $beside"
-echo "PASS: whole test, export identical to $data/expected_export.txt, PDF and workbook read back"
+echo "PASS: whole test, exports identical to $data/expected_export.txt and expected_reexport.txt, PDF and workbook read back"

@@ -1,6 +1,6 @@
 // The roster reader on arbitrary bytes. Whatever the bytes, reading ends, fails only with a
 // PlatformError that changes nothing beyond the row count, never grows the table beyond what a
-// roster can be, and a table it read saves to lines that read back to the same table.
+// roster can be, and a table it read saves to bytes that read back to the same table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,9 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(table.RowCount() <= kMaxRosterRows && table.ColCount() <= kMaxRosterCols);
 
-  const LineList saved = WriteRosterLines(table);
+  StringWriter saved;
+  WriteRosterFile(table, saved);
   CellTable again;
-  ReadRosterLines(SplitLines(JoinLines(saved)), again);
-  Require(WriteRosterLines(again) == saved);
+  ReadRosterLines(SplitLines(saved.Bytes()), again);
+  StringWriter savedAgain;
+  WriteRosterFile(again, savedAgain);
+  Require(savedAgain.Bytes() == saved.Bytes());
   return 0;
 }

@@ -139,7 +139,8 @@ class TestMainWindow : public QObject {
   void menuInDisplayOrder() {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
         {{"N1", "Файл"},
-         {{"N7", "Очистити таблицю"},
+         {{"OpenTestItem", "Відкрити тест…"},
+          {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
           {"PrintReportItem", "Друк звіту…"},
@@ -165,7 +166,8 @@ class TestMainWindow : public QObject {
         // Undo and redo have the standard shortcuts; of the others, the sociogram and printing.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
-          const QKeySequence shortcut = name == "SociogramItem"     ? QKeySequence(Qt::CTRL | Qt::Key_G)
+          const QKeySequence shortcut = name == "OpenTestItem"      ? QKeySequence(QKeySequence::Open)
+                                        : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);

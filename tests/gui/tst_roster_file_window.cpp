@@ -10,6 +10,17 @@
 #include "roster/RosterFile.h"
 #include "roster/Unit2.h"
 
+namespace {
+
+// The bytes of the table's roster file.
+std::string RosterBytes(const CellTable& table) {
+  StringWriter out;
+  WriteRosterFile(table, out);
+  return out.Bytes();
+}
+
+}  // namespace
+
 // "Зберегти базу" and "Загрузити базу" in the roster window, through its buttons and dialogs.
 class TestRosterFileWindow : public QObject {
   Q_OBJECT
@@ -91,7 +102,7 @@ void TestRosterFileWindow::savingOverAChosenRosterReplacesItInPlace() {
   QueueFileDialogAnswer(chosen);
   QTest::mouseClick(Form2->Button4, Qt::LeftButton);
   QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("рота.GrpLst")});
-  QCOMPARE(ReadBytes(chosen), QByteArray::fromStdString(JoinLines(WriteRosterLines(Roster()))));
+  QCOMPARE(ReadBytes(chosen), QByteArray::fromStdString(RosterBytes(Roster())));
 
   QueueFileDialogAnswer(PathIn(QStringLiteral("взвод")));
   QTest::mouseClick(Form2->Button4, Qt::LeftButton);
@@ -148,14 +159,14 @@ void TestRosterFileWindow::refusedFileIsReportedAndChangesNothing() {
   file.write(bytes);
   file.close();
   TypePersons(3);
-  const LineList before = WriteRosterLines(Roster());
+  const std::string before = RosterBytes(Roster());
 
   ErrorCollector errors;
   QueueFileDialogAnswer(path);
   QTest::mouseClick(Form2->Button2, Qt::LeftButton);
   QCOMPARE(errors.Messages().size(), std::size_t(1));
   QCOMPARE(QString::fromStdString(errors.Messages().front()), message);
-  QCOMPARE(WriteRosterLines(Roster()), before);
+  QCOMPARE(RosterBytes(Roster()), before);
   QVERIFY(Form2->isVisible());
 }
 

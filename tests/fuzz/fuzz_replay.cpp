@@ -1,4 +1,4 @@
-// Runs every file under the given folders through the roster reader's fuzz target, so that the
+// Runs every file under the given folders through a fuzz target, so that the
 // inputs the fuzzer found stay checked in every build.
 #include <cstddef>
 #include <cstdint>
