@@ -219,7 +219,10 @@ OpenedTest TestFileReader::Finish() {
   test.groupSizeText = IntToStr(n);
   test.roster = RosterOf(test.sociomatrix, n, test.reportText);
   // A build gives the sizes and the vertical header row; the tally labels of the header column
-  // stay as the file has them.
+  // stay as the file has them. The table has the file's size first, so the build finds no earlier
+  // table of another size whose tallies it would empty.
+  test.sociomatrix.SetRowCount(m_size);
+  test.sociomatrix.SetColCount(m_size);
   std::string labels[3];
   for (int i = 0; i < 3; ++i) labels[i] = test.sociomatrix.Cells(0, n + 1 + i);
   BuildSociomatrix(test.sociomatrix, test.roster, test.groupSizeText);

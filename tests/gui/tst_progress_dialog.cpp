@@ -40,6 +40,13 @@ void Busy(const ProgressCallback& progress, int milliseconds, bool* dialogSeen) 
   }
 }
 
+// The roster window's table as the lines of its file.
+LineList RosterLines() {
+  StringWriter out;
+  WriteRosterFile(Roster(), out);
+  return SplitLines(out.Bytes());
+}
+
 }  // namespace
 
 // The progress dialog of long commands, and cancelling an export and the roster's load and save.
@@ -126,14 +133,14 @@ class TestProgressDialog : public QObject {
     for (int k = 1; k <= 3; ++k) Roster().SetCells(1, k, Ansi("Особа ") + std::to_string(k));
     const std::string other = PathIn("other.GrpLst");
     SaveLinesToFile(other, {"5\t2", "a\tb\t", "c\td\t", "e\tf\t", "g\th\t", "i\tj\t"});
-    const LineList before = WriteRosterLines(Roster());
+    const LineList before = RosterLines();
 
     SetProgressDialogDelay(0);
     ErrorCollector errors;
     CancelWhenShown();
     QueueFileDialogAnswer(other);
     QTest::mouseClick(Form2->Button2, Qt::LeftButton);
-    QCOMPARE(WriteRosterLines(Roster()), before);
+    QCOMPARE(RosterLines(), before);
 
     CancelWhenShown();
     QueueFileDialogAnswer(other);
