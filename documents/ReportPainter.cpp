@@ -49,8 +49,8 @@ struct TableColumn {
 
 // The persons' table: 180 mm, the width of a portrait page.
 constexpr TableColumn kPersonColumns[] = {{"№", 10, Qt::AlignRight},
-                                          {"Військове звання", 24, Qt::AlignLeft},
-                                          {"Прізвище та ініціали", 44, Qt::AlignLeft},
+                                          {"Військове звання", 35, Qt::AlignLeft},
+                                          {"Прізвище та ініціали", 33, Qt::AlignLeft},
                                           {"Отрим. \"+\"", 11, Qt::AlignRight},
                                           {"Отрим. \"-\"", 11, Qt::AlignRight},
                                           {"Відд. \"+\"", 11, Qt::AlignRight},
@@ -388,12 +388,13 @@ void DocumentPainter::PaintGroupIndices() {
 void DocumentPainter::PaintSociogram(const SociogramSection& sociogram) {
   StartPage(false);
   m_y += DrawTextBlock(QStringLiteral("Соціограма"), DocumentFont(12, true), m_y) + Px(2);
-  const double side = std::min(Content().width(), Content().height() * 0.7);
-  const QRectF area(0, m_y, side, side);
+  // The page's width for the picture, with room above it for the legend.
+  const double height = std::min(Content().width() + Px(40), Content().height() * 0.8);
+  const QRectF area(0, m_y, Content().width(), height);
   m_painter.save();
   sociogram.paint(m_painter, area);
   m_painter.restore();
-  m_y += side + Px(4);
+  m_y += height + Px(4);
   Ensure(Px(12));
   m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
   for (const std::string& line : sociogram.subgroupLines) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -45,15 +46,39 @@ std::vector<Ring> RingsFor(const std::vector<std::vector<int>>& members) {
   return rings;
 }
 
-// Spreads a ring's persons evenly in their order, starting at the top.
-void PlaceRing(const std::vector<int>& order, double radius, std::vector<double>& angles,
+// Spreads a ring's persons evenly in their order, from the top turned by `phase` (radians).
+void PlaceRing(const std::vector<int>& order, double radius, double phase, std::vector<double>& angles,
                std::vector<WorldPoint>& positions) {
   const double step = 2 * std::numbers::pi / std::max<size_t>(order.size(), 1);
   for (size_t slot = 0; slot < order.size(); ++slot) {
-    const double angle = -std::numbers::pi / 2 + slot * step;
+    const double angle = -std::numbers::pi / 2 + phase + slot * step;
     angles[order[slot]] = angle;
     positions[order[slot]] = {radius * std::cos(angle), radius * std::sin(angle)};
   }
+}
+
+// The turn of a ring of `count` persons that keeps its persons farthest in direction from the
+// persons of the rings placed before (`placed`): the middle of the widest gap those directions
+// leave within one slot. Persons of different rings on one line from the centre would hide the
+// ties that run along it behind each other.
+double RingPhase(size_t count, const std::vector<double>& placed) {
+  if (count == 0 || placed.empty()) return 0;
+  const double step = 2 * std::numbers::pi / static_cast<double>(count);
+  std::vector<double> within;
+  within.reserve(placed.size());
+  for (double angle : placed) {
+    const double turned = std::fmod(angle + std::numbers::pi / 2, step);
+    within.push_back(turned < 0 ? turned + step : turned);
+  }
+  std::sort(within.begin(), within.end());
+  double widest = within.front() + step - within.back(), phase = within.back() + widest / 2;
+  for (size_t i = 1; i < within.size(); ++i) {
+    if (within[i] - within[i - 1] > widest) {
+      widest = within[i] - within[i - 1];
+      phase = within[i - 1] + widest / 2;
+    }
+  }
+  return std::fmod(phase, step);
 }
 
 // Orders a ring by the mean direction of each person's neighbours; a person without ties keeps
@@ -119,18 +144,86 @@ SociogramLayout TargetLayout(const SociogramData& data, int sweeps) {
   std::vector<double> angles(personCount, 0);
   for (int i = 0; i < kRingCount; ++i) {
     OrderByTiesWithinRing(members[i], adjacency, ringOf, i);
-    PlaceRing(members[i], layout.rings[i].radius, angles, layout.positions);
+    PlaceRing(members[i], layout.rings[i].radius, 0, angles, layout.positions);
   }
 
   for (int sweep = 0; sweep < sweeps; ++sweep) {
     for (int step = 0; step < kRingCount; ++step) {
       const int ring = sweep % 2 == 0 ? step : kRingCount - 1 - step;
       SweepRing(members[ring], adjacency, angles);
-      PlaceRing(members[ring], layout.rings[ring].radius, angles, layout.positions);
+      PlaceRing(members[ring], layout.rings[ring].radius, 0, angles, layout.positions);
     }
+  }
+  std::vector<double> placed;
+  for (int i = 0; i < kRingCount; ++i) {
+    PlaceRing(members[i], layout.rings[i].radius, RingPhase(members[i].size(), placed), angles,
+              layout.positions);
+    for (int p : members[i]) placed.push_back(angles[p]);
   }
   layout.extent = layout.rings.back().radius + kPersonRadius;
   return layout;
+}
+
+namespace {
+
+struct WorldBox {
+  double left, top, right, bottom;
+
+  bool Meets(const WorldBox& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+
+WorldBox BoxAround(const WorldPoint& centre, const WorldSize& size) {
+  return {centre.x - size.width / 2, centre.y - size.height / 2, centre.x + size.width / 2,
+          centre.y + size.height / 2};
+}
+
+WorldBox Footprint(const WorldPoint& person) {
+  return {person.x - std::max(kPersonRadius, kNameHalfWidth), person.y - kPersonRadius,
+          person.x + std::max(kPersonRadius, kNameHalfWidth), person.y + kPersonRadius + kNameHeight};
+}
+
+}  // namespace
+
+std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<WorldSize>& sizes) {
+  constexpr int kSteps = 72;
+  const double step = 2 * std::numbers::pi / kSteps;
+  std::vector<WorldBox> labels;
+  std::vector<WorldPoint> places;
+  for (size_t i = 0; i < layout.rings.size() && i < sizes.size(); ++i) {
+    const double radius = layout.rings[i].radius;
+    // On the ring first; where its persons crowd it, just inside their circles, then just
+    // outside their names.
+    const double inside = kPersonRadius + sizes[i].height / 2 + 2;
+    const double outside = kPersonRadius + kNameHeight + sizes[i].height / 2 + 2;
+    // Only persons within reach of the ring can meet its label.
+    const double reach = std::hypot(sizes[i].width, sizes[i].height) / 2 + outside + kNameHalfWidth;
+    std::vector<WorldBox> near;
+    for (const WorldPoint& person : layout.positions) {
+      if (std::abs(std::hypot(person.x, person.y) - radius) < reach) near.push_back(Footprint(person));
+    }
+    WorldPoint best{};
+    size_t fewest = std::numeric_limits<size_t>::max();
+    for (const double distance : {radius, radius - inside, radius + outside}) {
+      for (int k = 0; k < kSteps && fewest > 0 && distance > 0; ++k) {
+        const int turn = (k + 1) / 2 * (k % 2 == 0 ? 1 : -1);
+        const double angle = 3 * std::numbers::pi / 4 + turn * step;
+        const WorldPoint centre{distance * std::cos(angle), distance * std::sin(angle)};
+        const WorldBox box = BoxAround(centre, sizes[i]);
+        size_t met = 0;
+        for (const WorldBox& other : near) met += box.Meets(other) ? 1 : 0;
+        for (const WorldBox& other : labels) met += box.Meets(other) ? 1 : 0;
+        if (met < fewest) {
+          fewest = met;
+          best = centre;
+        }
+      }
+    }
+    places.push_back(best);
+    labels.push_back(BoxAround(best, sizes[i]));
+  }
+  return places;
 }
 
 namespace {

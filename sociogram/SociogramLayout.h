@@ -37,8 +37,24 @@ struct SociogramLayout {
 // least kRingGap outside the one within and wide enough for its persons at kPersonSpacing. Persons
 // start on their ring in breadth-first order of the ties within it, from the lowest number; each of
 // `sweeps` barycenter sweeps (inner to outer, then back) reorders a ring by the mean direction of
-// each person's ties.
+// each person's ties. Last, each ring from the innermost is turned so that its persons keep
+// farthest in direction from those of the rings within.
 SociogramLayout TargetLayout(const SociogramData& data, int sweeps = 4);
+
+struct WorldSize {
+  double width = 0;
+  double height = 0;
+};
+
+// A person's footprint on the picture, from its centre: the circle and the name below it.
+inline constexpr double kNameHalfWidth = 45;
+inline constexpr double kNameHeight = 14;
+
+// The centres of the rings' labels, of the given sizes (one per ring): at the first place whose
+// label meets no person's footprint and no label placed before, trying the ring itself, then just
+// inside its persons' circles, then just outside their names, each in steps of 5 degrees from the
+// lower left alternately either way; where every place meets some, at one that meets the fewest.
+std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<WorldSize>& sizes);
 
 // A force-directed layout (Fruchterman-Reingold, repulsion only between near persons through a
 // grid), started from `start` and run for a fixed number of steps.

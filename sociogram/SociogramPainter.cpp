@@ -109,24 +109,34 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options) {
 }
 
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit) {
-  if (scene.layout.rings.empty()) return;
   painter.setPen(QPen(kRingColour, unit, Qt::DotLine));
   painter.setBrush(Qt::NoBrush);
-  QFont font = painter.font();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * unit))));
-  painter.setFont(font);
   for (const Ring& ring : scene.layout.rings) {
     painter.drawEllipse(QPointF(0, 0), ring.radius, ring.radius);
   }
-  // Labels where each ring crosses the lower-left diagonal: consecutive rings are kRingGap / sqrt 2
-  // apart there vertically, more than a label is high.
-  painter.setPen(QColor(0x60, 0x60, 0x60));
+}
+
+void PaintSociogramRingLabels(QPainter& painter, const SociogramScene& scene, double unit) {
+  if (scene.layout.rings.empty()) return;
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * unit))));
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  std::vector<QString> texts;
+  std::vector<WorldSize> sizes;
   for (const Ring& ring : scene.layout.rings) {
-    const QString text = QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
-                         QStringLiteral(" (%1)").arg(ring.count);
-    const QPointF at(-ring.radius * std::numbers::sqrt2 / 2, ring.radius * std::numbers::sqrt2 / 2);
-    painter.drawText(QRectF(at.x() - 300 * unit, at.y() - 7 * unit, 300 * unit - 3 * unit, 14 * unit),
-                     Qt::AlignRight | Qt::AlignVCenter, text);
+    texts.push_back(QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
+                    QStringLiteral(" (%1)").arg(ring.count));
+    sizes.push_back({metrics.horizontalAdvance(texts.back()) + 6 * unit, 14 * unit});
+  }
+  const std::vector<WorldPoint> places = RingLabelPlaces(scene.layout, sizes);
+  // On a white ground, so that ties passing under a label leave it readable.
+  painter.setPen(QColor(0x60, 0x60, 0x60));
+  for (size_t i = 0; i < places.size(); ++i) {
+    const QRectF box(places[i].x - sizes[i].width / 2, places[i].y - sizes[i].height / 2, sizes[i].width,
+                     sizes[i].height);
+    painter.fillRect(box, Qt::white);
+    painter.drawText(box, Qt::AlignCenter, texts[i]);
   }
 }
 
@@ -257,10 +267,17 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   QFont font = painter.font();
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * pixel))));
   painter.setFont(font);
+  // The legend beside the picture or above it, whichever leaves the picture the larger square.
   const QSizeF legend = SociogramLegendSize(painter);
-  PaintSociogramLegend(painter, QPointF(area.right() - legend.width(), area.top()));
-  const QRectF pictureArea(area.left(), area.top(), std::max(1.0, area.width() - legend.width() - 10 * pixel),
-                           area.height());
+  const double gap = 10 * pixel;
+  const QRectF besideArea(area.left(), area.top(), std::max(1.0, area.width() - legend.width() - gap),
+                          area.height());
+  const QRectF belowArea(area.left(), area.top() + legend.height() + gap, area.width(),
+                         std::max(1.0, area.height() - legend.height() - gap));
+  const auto side = [](const QRectF& r) { return std::min(r.width(), r.height()); };
+  const bool beside = side(besideArea) >= side(belowArea);
+  const QRectF pictureArea = beside ? besideArea : belowArea;
+  PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft());
   const double margin = 60;  // room for labels below the outer circles and beside the rings
   const double extent = scene.layout.extent + margin;
   const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
@@ -270,6 +287,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   const QRectF world(-extent, -extent, 2 * extent, 2 * extent);
   PaintSociogramRings(painter, scene, unit);
   PaintSociogramTies(painter, scene, options, unit, world);
+  PaintSociogramRingLabels(painter, scene, unit);
   PaintSociogramPersons(painter, scene, options, unit, world);
   painter.restore();
 }

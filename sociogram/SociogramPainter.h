@@ -35,6 +35,8 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 // one pixel of a screen at 96 dpi (or its equivalent on paper): pen widths, arrowheads and the
 // levels of detail are measured in it. `visible` is the world rectangle in view.
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
+// Each ring's status and head count where it meets no person; painted over the ties.
+void PaintSociogramRingLabels(QPainter& painter, const SociogramScene& scene, double unit);
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
                         double unit, const QRectF& visible);
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
@@ -44,8 +46,9 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
 QSizeF SociogramLegendSize(const QPainter& painter);
 void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft);
 
-// The whole picture fitted into `area` (device units of the painter), with the legend at its
-// right: for pictures, PDF and print. Leaves the painter's state as it found it.
+// The whole picture fitted into `area` (device units of the painter), with the legend beside it or
+// above it, whichever leaves the picture more room: for pictures, PDF and print. Leaves the
+// painter's state as it found it.
 void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
                            const SociogramPaintOptions& options);
 

@@ -131,6 +131,7 @@ void SociogramView::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing, few);
   PaintSociogramRings(painter, *m_scene, Unit());
   PaintTies(painter, visible);
+  PaintSociogramRingLabels(painter, *m_scene, Unit());
   PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);
 }
 

@@ -1,6 +1,7 @@
 #include "sociogram/Sociogram.h"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <tuple>
 
@@ -127,6 +128,46 @@ TEST(SociogramLayout, NoTwoPersonsOverlapAndTheSameTestGivesTheSamePicture) {
       EXPECT_EQ(free1.positions[p].x, free2.positions[p].x);
       EXPECT_EQ(free1.positions[p].y, free2.positions[p].y);
       EXPECT_LE(std::hypot(free1.positions[p].x, free1.positions[p].y), free1.extent);
+    }
+  }
+}
+
+TEST(SociogramLayout, PersonsOfDifferentRingsNeverLineUpFromTheCentre) {
+  // Lined up, a tie between two of them would run through the one between, hidden behind it.
+  std::mt19937 random(23);
+  for (int round = 0; round < 50; ++round) {
+    const int n = 3 + static_cast<int>(random() % 10);
+    SCOPED_TRACE("n = " + std::to_string(n) + ", round " + std::to_string(round));
+    const SociogramLayout layout = TargetLayout(DataOf(RandomGroup(n, random), n));
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        if (RingOf(layout, p) == RingOf(layout, q)) continue;
+        const double a = std::atan2(layout.positions[p].y, layout.positions[p].x);
+        const double b = std::atan2(layout.positions[q].y, layout.positions[q].x);
+        const double apart = std::abs(std::remainder(a - b, 2 * std::numbers::pi));
+        EXPECT_GT(apart, std::numbers::pi / 180) << "persons " << p + 1 << " and " << q + 1;
+      }
+  }
+}
+
+TEST(SociogramLayout, RingLabelsMeetNoPersonAndNoOtherLabel) {
+  std::mt19937 random(3);
+  for (int n : {5, 12, 40, 150}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    const SociogramLayout layout = TargetLayout(DataOf(RandomGroup(n, random), n));
+    const std::vector<WorldSize> sizes(layout.rings.size(), WorldSize{90, 14});
+    const std::vector<WorldPoint> places = RingLabelPlaces(layout, sizes);
+    ASSERT_EQ(places.size(), layout.rings.size());
+    auto meets = [](const WorldPoint& a, double halfWidthA, double upA, double downA, const WorldPoint& b,
+                    double halfWidthB, double upB, double downB) {
+      return std::abs(a.x - b.x) < halfWidthA + halfWidthB && a.y - upA < b.y + downB && b.y - upB < a.y + downA;
+    };
+    for (size_t i = 0; i < places.size(); ++i) {
+      for (const WorldPoint& person : layout.positions) {
+        EXPECT_FALSE(meets(places[i], 45, 7, 7, person, kNameHalfWidth, kPersonRadius, kPersonRadius + kNameHeight))
+            << "ring " << i << " and the person at " << person.x << ", " << person.y;
+      }
+      for (size_t j = 0; j < i; ++j) EXPECT_FALSE(meets(places[i], 45, 7, 7, places[j], 45, 7, 7));
     }
   }
 }

@@ -177,9 +177,9 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   QVERIFY(!Landscape(pdf, 26));
   QVERIFY(PdfText(pdf, 26, 26).contains(QStringLiteral("Особи за індексом статусу")));
   // The title, 24 matrix pages, 150 persons on 4 pages (43, then 45 a page) with the group's
-  // indices, then the sociogram and its subgroups on 3; no report text, as the report window was
-  // not shown.
-  QCOMPARE(PageCount(pdf), 1 + 24 + 4 + 3);
+  // indices, then the sociogram across the page's width and its subgroups on 4; no report text,
+  // as the report window was not shown.
+  QCOMPARE(PageCount(pdf), 1 + 24 + 4 + 4);
 }
 
 void TestDocuments::printPreviewThroughCtrlP() {
