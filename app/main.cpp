@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   CreateForms();
   Form1->show();
-  return application.exec();
+  return TApplication::exec();
 }

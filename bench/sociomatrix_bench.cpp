@@ -27,7 +27,7 @@ void MarkChoices(CellTable& matrix, int n) {
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_Build(benchmark::State& state) {

@@ -184,8 +184,8 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
   const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
   const size_t matrixPages =
       PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size();
-  m_total =
-      static_cast<long long>(matrixPages + m_document.persons.size() + m_document.reportTextLines.size());
+  m_total = static_cast<long long>(matrixPages) + static_cast<long long>(m_document.persons.size()) +
+            static_cast<long long>(m_document.reportTextLines.size());
   StartPage(false);
   PaintTitle();
   PaintMatrix();
@@ -323,7 +323,7 @@ void DocumentPainter::PaintPersonsHeader() {
   const double height = Px(2 * kTableRow);
   for (const TableColumn& column : kPersonColumns) {
     const QRectF box(x + Px(0.8), m_y, Px(column.width - 1.6), height);
-    m_painter.drawText(box, column.alignment | Qt::AlignVCenter | Qt::TextWordWrap,
+    m_painter.drawText(box, static_cast<int>(column.alignment | Qt::AlignVCenter | Qt::TextWordWrap),
                        QString::fromUtf8(column.title));
     x += Px(column.width);
   }
@@ -349,7 +349,7 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
   double x = 0;
   for (size_t i = 0; i < std::size(kPersonColumns); ++i) {
     const QRectF box(x + Px(0.8), m_y, Px(kPersonColumns[i].width - 1.6), Px(kTableRow));
-    m_painter.drawText(box, kPersonColumns[i].alignment | Qt::AlignVCenter,
+    m_painter.drawText(box, static_cast<int>(kPersonColumns[i].alignment | Qt::AlignVCenter),
                        metrics.elidedText(cells[i], Qt::ElideRight, box.width()));
     x += Px(kPersonColumns[i].width);
   }

@@ -41,7 +41,7 @@ void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
     int pieces = 0;
     ForEachCellText(lines[k], [&](int, std::string_view) { ++pieces; });
     if (pieces > kMaxRosterCols)
-      RefuseRoster("рядок " + IntToStr(k + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
+      RefuseRoster("рядок " + IntToStr(static_cast<long long>(k) + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
   }
 }
 
@@ -93,7 +93,7 @@ void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCall
 
   const auto steps = 2 * static_cast<long long>(lines.size());
   for (size_t k = 1; k < lines.size(); ++k) {
-    if (progress) progress(static_cast<long long>(lines.size() + k), steps);
+    if (progress) progress(static_cast<long long>(lines.size()) + static_cast<long long>(k), steps);
     const int row = static_cast<int>(k) - 1;
     ForEachCellText(lines[k],
                     [&](int col, std::string_view text) { table.SetCells(col, row, std::string(text)); });

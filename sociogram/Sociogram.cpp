@@ -246,7 +246,7 @@ std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subg
                   IntToStr(static_cast<long long>(subgroups.cliques.size())));
   for (size_t i = 0; i < subgroups.cliques.size(); ++i) {
     const Subgroup& clique = subgroups.cliques[i];
-    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " +
+    lines.push_back("  " + IntToStr(static_cast<long long>(i) + 1) + ". " +
                     JoinedPersonLabels(data, clique.members, ", ") + Ansi("; лідер: ") +
                     PersonLabel(data, clique.leader));
   }

@@ -49,9 +49,9 @@ std::vector<Ring> RingsFor(const std::vector<std::vector<int>>& members) {
 // Spreads a ring's persons evenly in their order, from the top turned by `phase` (radians).
 void PlaceRing(const std::vector<int>& order, double radius, double phase, std::vector<double>& angles,
                std::vector<WorldPoint>& positions) {
-  const double step = 2 * std::numbers::pi / std::max<size_t>(order.size(), 1);
+  const double step = 2 * std::numbers::pi / static_cast<double>(std::max<size_t>(order.size(), 1));
   for (size_t slot = 0; slot < order.size(); ++slot) {
-    const double angle = -std::numbers::pi / 2 + phase + slot * step;
+    const double angle = -std::numbers::pi / 2 + phase + static_cast<double>(slot) * step;
     angles[order[slot]] = angle;
     positions[order[slot]] = {radius * std::cos(angle), radius * std::sin(angle)};
   }

@@ -135,7 +135,7 @@ std::vector<std::string> SuggestedGroupLines(const SociogramData& data, const Su
       FloatToStr(roundedQ, decimalSeparator) +
       "): " + IntToStr(static_cast<long long>(suggestion.groups.size()))};
   for (size_t i = 0; i < suggestion.groups.size(); ++i) {
-    lines.push_back("  " + IntToStr(static_cast<long long>(i + 1)) + ". " +
+    lines.push_back("  " + IntToStr(static_cast<long long>(i) + 1) + ". " +
                     JoinedPersonLabels(data, suggestion.groups[i], ", "));
   }
   return lines;

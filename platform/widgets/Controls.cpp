@@ -143,7 +143,7 @@ bool TComboBox::Complete(const QString& typed) {
   const QString& item = items[*match];
   setCurrentIndex(*match);
   edit->setText(prefix + item.mid(prefix.size()));
-  edit->setSelection(prefix.size(), item.size() - prefix.size());
+  edit->setSelection(static_cast<int>(prefix.size()), static_cast<int>(item.size() - prefix.size()));
   return true;
 }
 

@@ -53,7 +53,8 @@ class TypedNameFileDialog : public QFileDialog {
       return;
     }
     m_quotedName = path;
-    QDialog::accept();
+    // Past QFileDialog::accept on purpose: it would split the quoted name into a list.
+    QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
   }
 
  private:

@@ -44,7 +44,7 @@ TEST(LineList, SplitsAtEveryKindOfLineBreak) {
       {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
       {"a\n\n", {"a", ""}},
       {"a\n\rb", {"a", "", "b"}},
-      {std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
+      {std::string("a\r\nb\0c\r\nd\0", 10), {"a", "b"}},
       {std::string("\0abc", 4), {}},
   };
   for (const auto& c : cases) {

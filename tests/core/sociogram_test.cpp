@@ -35,6 +35,7 @@ CellTable RandomGroup(int n, std::mt19937& random) {
 
 std::vector<std::tuple<int, int, TieKind>> TieList(const std::vector<Tie>& ties) {
   std::vector<std::tuple<int, int, TieKind>> list;
+  list.reserve(ties.size());
   for (const Tie& tie : ties) list.emplace_back(tie.from, tie.to, tie.kind);
   return list;
 }
@@ -45,6 +46,7 @@ SociogramData DataOf(const CellTable& matrix, int n) {
 
 std::vector<std::vector<int>> MembersOf(const std::vector<Subgroup>& groups) {
   std::vector<std::vector<int>> members;
+  members.reserve(groups.size());
   for (const auto& group : groups) members.push_back(group.members);
   return members;
 }

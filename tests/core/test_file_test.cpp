@@ -101,7 +101,7 @@ TEST(TestFile, ReadInPiecesGivesWhatReadAtOnceGives) {
 
 TEST(TestFile, RanksComeFromThePersonLinesThatNameThePerson) {
   const std::string bytes = Fixture("worked-example.txt");
-  const std::string swapped = WithLines(bytes, 13, 14, [](std::string line) {
+  const std::string swapped = WithLines(bytes, 13, 14, [](const std::string& line) {
     return line.starts_with(Ansi("солдат")) ? Replaced(line, Ansi("солдат Перший"), Ansi("сержант Другий"))
                                             : Replaced(line, Ansi("сержант Другий"), Ansi("солдат Перший"));
   });
@@ -109,7 +109,7 @@ TEST(TestFile, RanksComeFromThePersonLinesThatNameThePerson) {
   EXPECT_EQ(reordered.roster.Cells(0, 1), Ansi("солдат")) << "found on another line";
   EXPECT_EQ(reordered.roster.Cells(0, 2), Ansi("сержант"));
 
-  const std::string edited = WithLines(bytes, 15, 15, [](std::string) { return std::string("lost"); });
+  const std::string edited = WithLines(bytes, 15, 15, [](const std::string&) { return std::string("lost"); });
   const OpenedTest withoutLine = ReadTestBytes(edited, "t.txt");
   EXPECT_EQ(withoutLine.roster.Cells(0, 3), "") << "no line names the person";
   EXPECT_EQ(withoutLine.roster.Cells(1, 3), Ansi("Третій"));
@@ -138,7 +138,7 @@ TEST(TestFile, RefusedFilesNameTheFileAndTheReason) {
       {"table shorter than its size line", without(5, 3), "у таблиці 4 рядків, а не 7"},
       {"table of empty lines", "5\t5\r\n\r\n\r\n", "у таблиці 0 рядків, а не 5"},
       {"table section cut off", JoinLines(LineList(lines.begin(), lines.begin() + 3)), "у таблиці 2 рядків"},
-      {"a cell beyond the columns", WithLines(example, 2, 2, [](std::string l) { return l + "extra\t"; }),
+      {"a cell beyond the columns", WithLines(example, 2, 2, [](const std::string& l) { return l + "extra\t"; }),
        "рядок 3 має більше клітинок, ніж 7 стовпців"},
       {"text after the table", without(8, 1), "після таблиці немає двох порожніх рядків"},
   };
@@ -172,9 +172,9 @@ TEST(TestFile, FilesASpreadsheetSavedOpenToTheSameTest) {
       {"row lines without their last TABs", WithLines(example, 1, 7, dropTrailingTabs)},
       {"as a spreadsheet saves it", spreadsheet},
       {"empty lines as TABs",
-       WithLines(spreadsheet, 8, 9, [](std::string) { return std::string("\t\t\t"); })},
+       WithLines(spreadsheet, 8, 9, [](const std::string&) { return std::string("\t\t\t"); })},
       {"size line with empty cells after it",
-       WithLines(example, 0, 0, [](std::string l) { return l + "\t\t\t\t\t"; })},
+       WithLines(example, 0, 0, [](const std::string& l) { return l + "\t\t\t\t\t"; })},
       {"UTF-8", utf8},
       {"UTF-8 with byte-order mark", std::string(kUtf8Bom) + utf8},
       {"UTF-8 with LF, as a spreadsheet saves it", Replaced(Cp1251ToUtf8(spreadsheet), "\r\n", "\n")},

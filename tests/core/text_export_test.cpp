@@ -200,7 +200,7 @@ TEST_F(TextExportTest, FileSizeLimitGivesStreamWriteErrorAndKeepsEarlierFile) {
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
+  small.rlim_cur = rlim_t{64} * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   ExpectStreamWriteErrorKeepsEarlierFile(file);
   ::setrlimit(RLIMIT_FSIZE, &saved);

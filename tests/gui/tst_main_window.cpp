@@ -155,11 +155,12 @@ class TestMainWindow : public QObject {
     const QList<QAction*> bar = Form1->MainMenu1->actions();
     QCOMPARE(bar.size(), qsizetype(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
-      QCOMPARE(bar[i]->objectName(), QString::fromUtf8(expected[i].first.name));
-      QCOMPARE(bar[i]->text(), QString::fromUtf8(expected[i].first.caption));
-      QVERIFY(bar[i]->menu());
-      const QList<QAction*> items = bar[i]->menu()->actions();
-      QCOMPARE(items.size(), qsizetype(expected[i].second.size()));
+      const QAction* title = bar[static_cast<qsizetype>(i)];
+      QCOMPARE(title->objectName(), QString::fromUtf8(expected[i].first.name));
+      QCOMPARE(title->text(), QString::fromUtf8(expected[i].first.caption));
+      QVERIFY(title->menu());
+      const QList<QAction*> items = title->menu()->actions();
+      QCOMPARE(static_cast<size_t>(items.size()), expected[i].second.size());
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));

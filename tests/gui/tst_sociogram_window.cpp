@@ -250,6 +250,7 @@ class TestSociogramWindow : public QObject {
     std::vector<std::string> names;
     std::vector<const char*> pointers;
     for (int k = 1; k <= 30; ++k) names.push_back("Особа" + std::to_string(k) + " А.Б.");
+    pointers.reserve(names.size());
     for (const auto& name : names) pointers.push_back(name.c_str());
     ClearSociomatrix(Sociomatrix(), "3");
     BuildGroup(pointers);

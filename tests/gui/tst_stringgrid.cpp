@@ -61,7 +61,7 @@ struct GridFixture {
     return found != drawn.end() ? found->second : DrawCall{{-1, -1, -1, -1}, 0};
   }
 
-  QPoint Inside(int col, int row) {
+  QPoint Inside(int col, int row) const {
     const TRect rect = grid.CellRect(col, row);
     return {(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
   }
