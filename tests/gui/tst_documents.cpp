@@ -2,10 +2,12 @@
 // poppler's pdftotext, pdfinfo and pdffonts; the print preview through Ctrl+P.
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "WindowTestSupport.h"
@@ -190,10 +192,16 @@ void TestDocuments::printPreviewThroughCtrlP() {
   bool shown = false;
   int pages = 0;
   const QString printed = PathOf(QStringLiteral("printed.pdf"));
-  QTimer::singleShot(0, Form1, [&] {
+  // The preview may take a while to show (it paints every page first), so it is looked for until
+  // it shows; whatever else opened instead is closed, so that nothing leaves the test waiting.
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  connect(&poll, &QTimer::timeout, Form1, [&] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* preview = qobject_cast<QPrintPreviewDialog*>(window);
       if (!preview || !preview->isVisible()) continue;
+      poll.stop();
       shown = true;
       // The preview paints through the same code as the PDF.
       QPrinter printer(QPrinter::HighResolution);
@@ -202,11 +210,15 @@ void TestDocuments::printPreviewThroughCtrlP() {
       emit preview->paintRequested(&printer);
       pages = PageCount(printed);
       preview->reject();
+      return;
     }
-    // Whatever else opened must not leave the test waiting.
-    if (QWidget* modal = QApplication::activeModalWidget(); !shown && modal) modal->close();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !qobject_cast<QPrintPreviewDialog*>(modal)) modal->close();
+    if (waited.elapsed() > 120000 && modal) modal->close();
   });
+  poll.start(50);
   QTest::keySequence(Form1, QKeySequence::Print);
+  poll.stop();
   Form1->hide();
   QVERIFY(shown);
   QCOMPARE(pages, 4);  // with the sociogram's page
