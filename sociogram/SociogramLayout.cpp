@@ -193,19 +193,18 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
   std::vector<WorldPoint> places;
   for (size_t i = 0; i < layout.rings.size() && i < sizes.size(); ++i) {
     const double radius = layout.rings[i].radius;
-    // On the ring first; where its persons crowd it, just inside their circles, then just
-    // outside their names.
-    const double inside = kPersonRadius + sizes[i].height / 2 + 2;
-    const double outside = kPersonRadius + kNameHeight + sizes[i].height / 2 + 2;
+    // On the ring first; where its persons crowd it, just inside it, then just outside it, clear
+    // of the circles and of the names (below the circles, so inside the ring at its top).
+    const double aside = kPersonRadius + kNameHeight + sizes[i].height / 2 + 4;
     // Only persons within reach of the ring can meet its label.
-    const double reach = std::hypot(sizes[i].width, sizes[i].height) / 2 + outside + kNameHalfWidth;
+    const double reach = std::hypot(sizes[i].width, sizes[i].height) / 2 + aside + kNameHalfWidth;
     std::vector<WorldBox> near;
     for (const WorldPoint& person : layout.positions) {
       if (std::abs(std::hypot(person.x, person.y) - radius) < reach) near.push_back(Footprint(person));
     }
     WorldPoint best{};
     size_t fewest = std::numeric_limits<size_t>::max();
-    for (const double distance : {radius, radius - inside, radius + outside}) {
+    for (const double distance : {radius, radius - aside, radius + aside}) {
       for (int k = 0; k < kSteps && fewest > 0 && distance > 0; ++k) {
         const int turn = (k + 1) / 2 * (k % 2 == 0 ? 1 : -1);
         const double angle = 3 * std::numbers::pi / 4 + turn * step;

@@ -51,9 +51,9 @@ inline constexpr double kNameHalfWidth = 45;
 inline constexpr double kNameHeight = 14;
 
 // The centres of the rings' labels, of the given sizes (one per ring): at the first place whose
-// label meets no person's footprint and no label placed before, trying the ring itself, then just
-// inside its persons' circles, then just outside their names, each in steps of 5 degrees from the
-// lower left alternately either way; where every place meets some, at one that meets the fewest.
+// label meets no person's footprint and no label placed before, trying the ring itself, then a
+// footprint's height inside it, then as far outside it, each in steps of 5 degrees from the lower
+// left alternately either way; where every place meets some, at one that meets the fewest.
 std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<WorldSize>& sizes);
 
 // A force-directed layout (Fruchterman-Reingold, repulsion only between near persons through a
