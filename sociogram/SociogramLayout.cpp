@@ -1,6 +1,7 @@
 #include "sociogram/SociogramLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -184,11 +185,48 @@ WorldBox Footprint(const WorldPoint& person) {
           person.x + std::max(kPersonRadius, kNameHalfWidth), person.y + kPersonRadius + kNameHeight};
 }
 
+// Whether the segment from a to b runs through the box (Liang-Barsky clipping).
+bool Crosses(const WorldBox& box, const WorldPoint& a, const WorldPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const std::array<std::pair<double, double>, 4> edges = {
+      {{-dx, a.x - box.left}, {dx, box.right - a.x}, {-dy, a.y - box.top}, {dy, box.bottom - a.y}}};
+  double enter = 0, leave = 1;
+  for (const auto& [direction, room] : edges) {
+    if (direction == 0) {
+      if (room < 0) return false;
+      continue;
+    }
+    const double t = room / direction;
+    if (direction < 0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+// What a label's place costs: persons and labels it meets first, then ties it hides a piece of.
+struct LabelCost {
+  size_t met = 0;
+  size_t crossed = 0;
+
+  bool operator<(const LabelCost& other) const {
+    return met != other.met ? met < other.met : crossed < other.crossed;
+  }
+};
+
+// Above this many ties a picture is a mass of lines and the labels' places ignore them.
+constexpr size_t kTiesAvoided = 2000;
+
 }  // namespace
 
-std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<WorldSize>& sizes) {
+std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<Tie>& ties,
+                                        const std::vector<WorldSize>& sizes) {
   constexpr int kSteps = 72;
   const double step = 2 * std::numbers::pi / kSteps;
+  const bool avoidTies = ties.size() <= kTiesAvoided;
   std::vector<WorldBox> labels;
   std::vector<WorldPoint> places;
   for (size_t i = 0; i < layout.rings.size() && i < sizes.size(); ++i) {
@@ -203,18 +241,24 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
       if (std::abs(std::hypot(person.x, person.y) - radius) < reach) near.push_back(Footprint(person));
     }
     WorldPoint best{};
-    size_t fewest = std::numeric_limits<size_t>::max();
+    LabelCost lowest{std::numeric_limits<size_t>::max(), 0};
+    const auto nothingMet = [&lowest] { return lowest.met == 0 && lowest.crossed == 0; };
     for (const double distance : {radius, radius - aside, radius + aside}) {
-      for (int k = 0; k < kSteps && fewest > 0 && distance > 0; ++k) {
+      for (int k = 0; k < kSteps && !nothingMet() && distance > 0; ++k) {
         const int turn = (k + 1) / 2 * (k % 2 == 0 ? 1 : -1);
         const double angle = 3 * std::numbers::pi / 4 + turn * step;
         const WorldPoint centre{distance * std::cos(angle), distance * std::sin(angle)};
         const WorldBox box = BoxAround(centre, sizes[i]);
-        size_t met = 0;
-        for (const WorldBox& other : near) met += box.Meets(other) ? 1 : 0;
-        for (const WorldBox& other : labels) met += box.Meets(other) ? 1 : 0;
-        if (met < fewest) {
-          fewest = met;
+        LabelCost cost;
+        for (const WorldBox& other : near) cost.met += box.Meets(other) ? 1 : 0;
+        for (const WorldBox& other : labels) cost.met += box.Meets(other) ? 1 : 0;
+        if (cost.met > lowest.met) continue;
+        for (size_t t = 0; avoidTies && t < ties.size() && !(lowest < cost); ++t) {
+          const Tie& tie = ties[t];
+          cost.crossed += Crosses(box, layout.positions[tie.from], layout.positions[tie.to]) ? 1 : 0;
+        }
+        if (cost < lowest) {
+          lowest = cost;
           best = centre;
         }
       }

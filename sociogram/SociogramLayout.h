@@ -50,11 +50,14 @@ struct WorldSize {
 inline constexpr double kNameHalfWidth = 45;
 inline constexpr double kNameHeight = 14;
 
-// The centres of the rings' labels, of the given sizes (one per ring): at the first place whose
-// label meets no person's footprint and no label placed before, trying the ring itself, then a
-// footprint's height inside it, then as far outside it, each in steps of 5 degrees from the lower
-// left alternately either way; where every place meets some, at one that meets the fewest.
-std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<WorldSize>& sizes);
+// The centres of the rings' labels, of the given sizes (one per ring). Each goes where it meets
+// the fewest persons' footprints and labels placed before, and among those, the fewest `ties`
+// (up to 2 000 ties; a denser picture is a mass of lines and they are not counted). The places
+// tried: the ring itself, then a footprint's height inside it, then as far outside it, each in
+// steps of 5 degrees from the lower left alternately either way; the first place that meets
+// nothing is taken.
+std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<Tie>& ties,
+                                        const std::vector<WorldSize>& sizes);
 
 // A force-directed layout (Fruchterman-Reingold, repulsion only between near persons through a
 // grid), started from `start` and run for a fixed number of steps.

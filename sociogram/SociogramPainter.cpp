@@ -116,27 +116,41 @@ void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double 
   }
 }
 
-void PaintSociogramRingLabels(QPainter& painter, const SociogramScene& scene, double unit) {
-  if (scene.layout.rings.empty()) return;
-  QFont font = painter.font();
+namespace {
+
+QFont RingLabelFont(const QFont& base, double unit) {
+  QFont font = base;
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * unit))));
-  painter.setFont(font);
-  const QFontMetricsF metrics(font);
-  std::vector<QString> texts;
+  return font;
+}
+
+}  // namespace
+
+RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, double unit) {
+  RingLabels labels;
+  labels.unit = unit;
+  const QFontMetricsF metrics(RingLabelFont(font, unit));
   std::vector<WorldSize> sizes;
   for (const Ring& ring : scene.layout.rings) {
-    texts.push_back(QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
-                    QStringLiteral(" (%1)").arg(ring.count));
-    sizes.push_back({metrics.horizontalAdvance(texts.back()) + 6 * unit, 14 * unit});
+    labels.texts.push_back(QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
+                           QStringLiteral(" (%1)").arg(ring.count));
+    sizes.push_back({metrics.horizontalAdvance(labels.texts.back()) + 6 * unit, 14 * unit});
   }
-  const std::vector<WorldPoint> places = RingLabelPlaces(scene.layout, sizes);
-  // On a white ground, so that ties passing under a label leave it readable.
-  painter.setPen(QColor(0x60, 0x60, 0x60));
+  const std::vector<WorldPoint> places = RingLabelPlaces(scene.layout, scene.data.ties, sizes);
   for (size_t i = 0; i < places.size(); ++i) {
-    const QRectF box(places[i].x - sizes[i].width / 2, places[i].y - sizes[i].height / 2, sizes[i].width,
-                     sizes[i].height);
-    painter.fillRect(box, Qt::white);
-    painter.drawText(box, Qt::AlignCenter, texts[i]);
+    labels.boxes.emplace_back(places[i].x - sizes[i].width / 2, places[i].y - sizes[i].height / 2,
+                              sizes[i].width, sizes[i].height);
+  }
+  return labels;
+}
+
+void PaintRingLabels(QPainter& painter, const RingLabels& labels) {
+  painter.setFont(RingLabelFont(painter.font(), labels.unit));
+  // On a white ground, so that a tie passing under a label leaves it readable.
+  painter.setPen(QColor(0x60, 0x60, 0x60));
+  for (size_t i = 0; i < labels.boxes.size(); ++i) {
+    painter.fillRect(labels.boxes[i], Qt::white);
+    painter.drawText(labels.boxes[i], Qt::AlignCenter, labels.texts[i]);
   }
 }
 
@@ -287,7 +301,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   const QRectF world(-extent, -extent, 2 * extent, 2 * extent);
   PaintSociogramRings(painter, scene, unit);
   PaintSociogramTies(painter, scene, options, unit, world);
-  PaintSociogramRingLabels(painter, scene, unit);
+  PaintRingLabels(painter, PlaceRingLabels(painter.font(), scene, unit));
   PaintSociogramPersons(painter, scene, options, unit, world);
   painter.restore();
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
@@ -35,8 +36,17 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 // one pixel of a screen at 96 dpi (or its equivalent on paper): pen widths, arrowheads and the
 // levels of detail are measured in it. `visible` is the world rectangle in view.
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
-// Each ring's status and head count where it meets no person; painted over the ties.
-void PaintSociogramRingLabels(QPainter& painter, const SociogramScene& scene, double unit);
+
+// Each ring's status and head count, placed for one `unit` where it hides the least (see
+// RingLabelPlaces), then painted over the ties. The places cost a look at every tie, so the view
+// keeps them while the zoom and the scene stay.
+struct RingLabels {
+  double unit = 0;
+  std::vector<QString> texts;
+  std::vector<QRectF> boxes;  // in world units
+};
+RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, double unit);
+void PaintRingLabels(QPainter& painter, const RingLabels& labels);
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
                         double unit, const QRectF& visible);
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,

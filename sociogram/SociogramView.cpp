@@ -43,6 +43,7 @@ SociogramView::~SociogramView() { m_layerWatcher.waitForFinished(); }
 void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
   const double oldExtent = m_scene ? m_scene->layout.extent : -1;
   m_scene = std::move(scene);
+  m_ringLabels.reset();
   if (m_options.selected >= m_scene->data.PersonCount()) m_options.selected = -1;
   if (m_options.hovered >= m_scene->data.PersonCount()) m_options.hovered = -1;
   if (!m_userMoved || oldExtent != m_scene->layout.extent) FitToView();
@@ -51,6 +52,7 @@ void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
 
 void SociogramView::ClearScene() {
   m_scene.reset();
+  m_ringLabels.reset();
   m_options.selected = m_options.hovered = -1;
   m_layer = QImage();
   viewport()->update();
@@ -131,7 +133,7 @@ void SociogramView::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::Antialiasing, few);
   PaintSociogramRings(painter, *m_scene, Unit());
   PaintTies(painter, visible);
-  PaintSociogramRingLabels(painter, *m_scene, Unit());
+  PaintRingLabels(painter, CurrentRingLabels(painter.font()));
   PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);
 }
 
@@ -186,7 +188,13 @@ SociogramScene& SociogramView::EditableScene() {
   auto copy = std::make_shared<SociogramScene>(*m_scene);
   SociogramScene& editable = *copy;
   m_scene = std::move(copy);
+  m_ringLabels.reset();
   return editable;
+}
+
+const RingLabels& SociogramView::CurrentRingLabels(const QFont& font) {
+  if (!m_ringLabels || m_ringLabels->unit != Unit()) m_ringLabels = PlaceRingLabels(font, *m_scene, Unit());
+  return *m_ringLabels;
 }
 
 void SociogramView::mousePressEvent(QMouseEvent* event) {

@@ -80,6 +80,7 @@ class SociogramView : public QAbstractScrollArea {
   void TieLayerReady();
   void SetHovered(int person);
   SociogramScene& EditableScene();
+  const RingLabels& CurrentRingLabels(const QFont& font);
 
   std::shared_ptr<const SociogramScene> m_scene;
   SociogramPaintOptions m_options;
@@ -94,6 +95,7 @@ class SociogramView : public QAbstractScrollArea {
   QPointF m_lastPoint;
   bool m_dragMoved = false;
 
+  std::optional<RingLabels> m_ringLabels;  // for m_scene as it is, at the zoom they hold
   QImage m_layer;
   LayerKey m_layerKey;
   LayerKey m_pendingKey;

@@ -156,9 +156,10 @@ TEST(SociogramLayout, RingLabelsMeetNoPersonAndNoOtherLabel) {
   std::mt19937 random(3);
   for (int n : {5, 12, 40, 150}) {
     SCOPED_TRACE("n = " + std::to_string(n));
-    const SociogramLayout layout = TargetLayout(DataOf(RandomGroup(n, random), n));
+    const SociogramData data = DataOf(RandomGroup(n, random), n);
+    const SociogramLayout layout = TargetLayout(data);
     const std::vector<WorldSize> sizes(layout.rings.size(), WorldSize{90, 14});
-    const std::vector<WorldPoint> places = RingLabelPlaces(layout, sizes);
+    const std::vector<WorldPoint> places = RingLabelPlaces(layout, data.ties, sizes);
     ASSERT_EQ(places.size(), layout.rings.size());
     auto meets = [](const WorldPoint& a, double halfWidthA, double upA, double downA, const WorldPoint& b,
                     double halfWidthB, double upB, double downB) {
@@ -170,6 +171,31 @@ TEST(SociogramLayout, RingLabelsMeetNoPersonAndNoOtherLabel) {
             << "ring " << i << " and the person at " << person.x << ", " << person.y;
       }
       for (size_t j = 0; j < i; ++j) EXPECT_FALSE(meets(places[i], 45, 7, 7, places[j], 45, 7, 7));
+    }
+  }
+}
+
+TEST(SociogramLayout, RingLabelsOfASmallGroupHideNoTie) {
+  // A triad of mutual choices, two persons rejecting each other, each choosing one of the triad
+  // who rejects them back: the lower left of the inner ring, where a label would go first, is
+  // crossed by a tie of the triad.
+  const SociogramData data = DataOf(Marked(5, {{1, 2, "+"}, {2, 1, "+"}, {2, 3, "+"}, {3, 2, "+"},
+                                                {1, 3, "+"}, {3, 1, "+"}, {4, 5, "-"}, {5, 4, "-"},
+                                                {5, 3, "+"}, {3, 5, "-"}, {4, 2, "+"}, {2, 4, "-"}}),
+                                    5);
+  const SociogramLayout layout = TargetLayout(data);
+  const std::vector<WorldSize> sizes(layout.rings.size(), WorldSize{90, 14});
+  const std::vector<WorldPoint> places = RingLabelPlaces(layout, data.ties, sizes);
+  ASSERT_EQ(places.size(), layout.rings.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    for (const Tie& tie : data.ties) {
+      const WorldPoint& a = layout.positions[tie.from];
+      const WorldPoint& b = layout.positions[tie.to];
+      for (int step = 0; step <= 400; ++step) {
+        const double x = a.x + (b.x - a.x) * step / 400, y = a.y + (b.y - a.y) * step / 400;
+        ASSERT_FALSE(std::abs(x - places[i].x) < 45 && std::abs(y - places[i].y) < 7)
+            << "the label of ring " << i << " hides the tie " << tie.from + 1 << " - " << tie.to + 1;
+      }
     }
   }
 }
