@@ -150,14 +150,14 @@ void CellTable::SetFixedCols(int count) {
   if (count < 0 || count >= m_colCount || (count == m_fixedCols && IsCurrentFirstNonFixed())) return;
   m_fixedCols = count;
   MoveCurrentToFirstNonFixed();
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 void CellTable::SetFixedRows(int count) {
   if (count < 0 || count >= m_rowCount || (count == m_fixedRows && IsCurrentFirstNonFixed())) return;
   m_fixedRows = count;
   MoveCurrentToFirstNonFixed();
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 void CellTable::SetDefaultColWidth(int width) {
@@ -165,7 +165,7 @@ void CellTable::SetDefaultColWidth(int width) {
   m_defaultColWidth = width;
   RecordSizes(true);
   m_colWidths.clear();
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 void CellTable::SetDefaultRowHeight(int height) {
@@ -173,7 +173,7 @@ void CellTable::SetDefaultRowHeight(int height) {
   m_defaultRowHeight = height;
   RecordSizes(false);
   m_rowHeights.clear();
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 int CellTable::ColWidths(int col) const {
@@ -193,7 +193,7 @@ void CellTable::SetColWidths(int col, int width) {
     m_colWidths.erase(col);
   else
     m_colWidths[col] = width;
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 void CellTable::SetRowHeights(int row, int height) {
@@ -203,7 +203,7 @@ void CellTable::SetRowHeights(int row, int height) {
     m_rowHeights.erase(row);
   else
     m_rowHeights[row] = height;
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 bool CellTable::SetCurrent(int col, int row, bool extendSelection) {
@@ -217,7 +217,7 @@ bool CellTable::SetCurrent(int col, int row, bool extendSelection) {
     m_anchorCol = col;
     m_anchorRow = row;
   }
-  Notify();
+  Notify(Touched::Appearance);
   return true;
 }
 
@@ -299,8 +299,9 @@ void CellTable::ForEachInCol(int col, const std::function<void(int, const std::s
   }
 }
 
-void CellTable::Notify() const {
+void CellTable::Notify(Touched touched) const {
   if (m_changed) m_changed();
+  if (touched == Touched::Appearance) return;
   for (const auto& [id, listener] : m_listeners) listener();
 }
 
@@ -377,7 +378,7 @@ void CellTable::ExchangeSize(CellSizeChange& change) {
       sizes.erase(found);
     change.size = current;
   }
-  Notify();
+  Notify(Touched::Appearance);
 }
 
 CellTableLayout CellTable::Layout() const {
@@ -387,6 +388,7 @@ CellTableLayout CellTable::Layout() const {
 
 void CellTable::RestoreLayout(const CellTableLayout& layout) {
   if (layout == Layout()) return;
+  const bool countsChange = layout.colCount != m_colCount || layout.rowCount != m_rowCount;
   m_colCount = layout.colCount;
   m_rowCount = layout.rowCount;
   m_fixedCols = layout.fixedCols;
@@ -397,7 +399,7 @@ void CellTable::RestoreLayout(const CellTableLayout& layout) {
   m_row = layout.row;
   m_anchorCol = layout.anchorCol;
   m_anchorRow = layout.anchorRow;
-  Notify();
+  Notify(countsChange ? Touched::Content : Touched::Appearance);
 }
 
 void CellTable::Assign(CellTable other) {

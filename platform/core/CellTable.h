@@ -137,9 +137,11 @@ class CellTable {
   // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
   // that changes nothing stays silent. The grid repaints from it.
   void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
-  // Further listeners, called after the one above in the order added, for views that follow the
-  // table (the sociogram). The returned id removes the listener again; a listener must be removed
-  // before its owner dies.
+  // Further listeners, for views that follow the table's content (the sociogram): called after
+  // the one above, in the order added, when texts or the column or row count change, and not for
+  // sizes, fixed cells or the current cell alone, so that moving about a grid costs such a view
+  // nothing. The returned id removes the listener again; a listener must be removed before its
+  // owner dies.
   int AddChangeListener(std::function<void()> listener);
   void RemoveChangeListener(int id);
 
@@ -161,7 +163,9 @@ class CellTable {
   RowCells* FindRow(int row);
   RowCells& RowAt(int row);
   void EraseRow(int row);
-  void Notify() const;
+  // What a change touched: the content (texts, counts) or only how the table is shown.
+  enum class Touched { Content, Appearance };
+  void Notify(Touched touched = Touched::Content) const;
   void ClampCurrent();
   bool IsCurrentFirstNonFixed() const;
   void MoveCurrentToFirstNonFixed();

@@ -258,4 +258,48 @@ TEST(CellTable, FurtherListenersHearChangesUntilRemoved) {
   EXPECT_EQ(heard, "g12g2");
 }
 
+TEST(CellTable, FurtherListenersHearContentNotAppearance) {
+  const struct {
+    const char* name;
+    std::function<void(CellTable&)> call;
+    bool content;
+  } cases[] = {
+      {"a text", [](CellTable& t) { t.SetCells(2, 2, "-"); }, true},
+      {"a text emptied", [](CellTable& t) { t.SetCells(1, 1, ""); }, true},
+      {"a row cleared", [](CellTable& t) { t.ClearRow(1); }, true},
+      {"a column cleared", [](CellTable& t) { t.ClearCol(1); }, true},
+      {"the row count", [](CellTable& t) { t.SetRowCount(4); }, true},
+      {"the column count", [](CellTable& t) { t.SetColCount(9); }, true},
+      {"the current cell", [](CellTable& t) { t.SetCurrent(3, 3); }, false},
+      {"a selection", [](CellTable& t) { t.SetCurrent(3, 3, true); }, false},
+      {"a width", [](CellTable& t) { t.SetColWidths(2, 30); }, false},
+      {"a height", [](CellTable& t) { t.SetRowHeights(2, 30); }, false},
+      {"the default width", [](CellTable& t) { t.SetDefaultColWidth(40); }, false},
+      {"the fixed rows", [](CellTable& t) { t.SetFixedRows(2); }, false},
+      {"a layout of other counts", [](CellTable& t) {
+         CellTableLayout layout = t.Layout();
+         layout.rowCount = 5;
+         t.RestoreLayout(layout);
+       }, true},
+      {"a layout of the same counts", [](CellTable& t) {
+         CellTableLayout layout = t.Layout();
+         layout.col = 4;
+         t.RestoreLayout(layout);
+       }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellTable table;
+    table.SetColCount(7);
+    table.SetRowCount(7);
+    table.SetCells(1, 1, "+");
+    int grid = 0, views = 0;
+    table.SetChangeListener([&] { ++grid; });
+    table.AddChangeListener([&] { ++views; });
+    c.call(table);
+    EXPECT_EQ(grid, 1) << "the grid hears every change";
+    EXPECT_EQ(views, c.content ? 1 : 0);
+  }
+}
+
 }  // namespace

@@ -133,6 +133,12 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
     QCOMPARE(view->Selected(), -1);
     QCOMPARE(view->PersonAt(to), std::optional<int>(0));
+
+    // Moving about the sociomatrix changes no mark: the picture, and the drag in it, stay.
+    Sociomatrix().SetCurrent(3, 2);
+    QVERIFY(SociogramForm->IsCurrent());
+    QTest::qWait(50);
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
   }
 
   void documentsGetThePictureOrAnExplanation() {
