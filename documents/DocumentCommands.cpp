@@ -1,6 +1,5 @@
 #include "documents/DocumentCommands.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -13,6 +12,7 @@
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
 #include "sociogram/Sociogram.h"
+#include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramPainter.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
@@ -69,17 +69,11 @@ void SaveReportPdf(const std::string& path, const ProgressCallback& progress) {
   const ReportDocument document = CurrentReportDocument();
   const SociogramSection sociogram = CurrentSociogram();
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    QByteArray bytes;
-    {
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      QPdfWriter pdf(&buffer);
-      pdf.setTitle(QStringLiteral("Соціометричний звіт"));
-      pdf.setCreator(QStringLiteral("Гуртограф"));
+    const QByteArray bytes = PaintedPdf(QStringLiteral("Соціометричний звіт"), [&](QPdfWriter& pdf) {
       pdf.setResolution(600);
       PaintReportDocument(pdf, document, Form1->StringGrid1->Table(), DecimalSeparator(), sociogram,
                           progress);
-    }
+    });
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
 }
@@ -88,7 +82,7 @@ void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress)
   const ReportDocument document = CurrentReportDocument();
   const SociogramSection sociogram = CurrentSociogram();
   QByteArray picture;
-  if (sociogram.paint) picture = RenderPng(kSociogramPicture, sociogram.paint);
+  if (sociogram.paint) picture = PaintedPng(kSociogramPicture, sociogram.paint);
   WriteWorkbook(path, document, Form1->StringGrid1->Table(),
                 std::string_view(picture.constData(), static_cast<size_t>(picture.size())), progress);
 }

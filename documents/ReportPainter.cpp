@@ -1,8 +1,6 @@
 #include "documents/ReportPainter.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -425,19 +423,4 @@ int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& documen
   device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
   DocumentPainter painter(device, document, sociomatrix, decimalSeparator, progress);
   return painter.Paint(sociogram);
-}
-
-QByteArray RenderPng(QSize size, const AreaPainter& paint) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
 }

@@ -45,7 +45,3 @@ MatrixPageCapacity MatrixCapacity(int n);
 int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
                         const CellTable& sociomatrix, char decimalSeparator,
                         const SociogramSection& sociogram, const ProgressCallback& progress = {});
-
-// The PNG bytes of a picture size pixels large on a white ground, drawn by paint over the whole
-// area: the sociogram for the workbook.
-QByteArray RenderPng(QSize size, const AreaPainter& paint);

@@ -10,6 +10,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
+#include "platform/core/PlatformError.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -22,23 +23,42 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
 
 }  // namespace
 
-void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, QSize size) {
-  size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, const QRectF& area)>& paint) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    const double margin = std::min(size.width(), size.height()) * 0.02;
-    PaintSociogramPicture(painter,
-                          QRectF(QPointF(0, 0), QSizeF(size)).adjusted(margin, margin, -margin, -margin),
-                          scene, options);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  WriteBytes(path, bytes);
+  // A picture too large for memory comes out null and saves nothing: no empty file for it.
+  if (!image.save(&buffer, "PNG")) throw PlatformError("Stream write error");
+  return bytes;
+}
+
+QByteArray PaintedPdf(const QString& title, const std::function<void(QPdfWriter& writer)>& paint) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Гуртограф"));
+    paint(writer);
+  }
+  return bytes;
+}
+
+void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
+                       const SociogramPaintOptions& options, QSize size) {
+  size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
+  WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
+               const double margin = std::min(area.width(), area.height()) * 0.02;
+               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene, options);
+             }));
 }
 
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
@@ -85,18 +105,11 @@ void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramSc
 
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
                        const SociogramPaintOptions& options) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    writer.setTitle(QStringLiteral("Соціограма"));
-    writer.setCreator(QStringLiteral("Гуртограф"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-    writer.setResolution(300);
-    QPainter painter(&writer);
-    PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options);
-  }
-  WriteBytes(path, bytes);
+  WriteBytes(path, PaintedPdf(QStringLiteral("Соціограма"), [&](QPdfWriter& writer) {
+               writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+               writer.setResolution(300);
+               QPainter painter(&writer);
+               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options);
+             }));
 }
