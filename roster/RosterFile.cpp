@@ -119,13 +119,14 @@ void SaveRosterFile(const std::string& path, const CellTable& table, const Progr
 void LoadRosterFile(const std::string& path, CellTable& table, const ProgressCallback& progress) {
   const LineList lines = SplitRosterBytes(FileTextToAnsi(ReadRosterBytes(path)));  // the bytes are freed here
   // A cancel may come between any two lines, so they go into a copy that replaces the table only
-  // when no cancel came. A refusal leaves the table as ReadRosterLines leaves it.
-  CellTable loaded = table;
+  // when no cancel came. A refusal leaves the table as ReadRosterLines leaves it. The copy has no
+  // listener or recorder: the table's own hear of the load once, when it is assigned.
+  CellTable loaded = table.Detached();
   try {
     ReadRosterLines(lines, loaded, progress);
   } catch (const PlatformError&) {
-    table = std::move(loaded);
+    table.Assign(std::move(loaded));
     throw;
   }
-  table = std::move(loaded);
+  table.Assign(std::move(loaded));
 }

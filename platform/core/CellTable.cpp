@@ -402,6 +402,14 @@ void CellTable::RestoreLayout(const CellTableLayout& layout) {
   Notify(countsChange ? Touched::Content : Touched::Appearance);
 }
 
+CellTable CellTable::Detached() const {
+  CellTable copy = *this;
+  copy.m_changed = nullptr;
+  copy.m_listeners.clear();
+  copy.m_recorder = nullptr;
+  return copy;
+}
+
 void CellTable::Assign(CellTable other) {
   // Cell by cell through the setters, so that a recorder hears of every text; whoever listens or
   // records stays, and hears of the whole change once.

@@ -133,6 +133,9 @@ class CellTable {
   // Replaces everything the table holds (texts, sizes, fixed cells, the current cell) by what
   // `other` holds; the change listener stays and is called once.
   void Assign(CellTable other);
+  // A copy of what the table holds, with no listener and no recorder: to work on aside, then
+  // Assign back.
+  CellTable Detached() const;
 
   // Called after every change of texts, sizes, fixed rows and columns or the current cell; a call
   // that changes nothing stays silent. The grid repaints from it.

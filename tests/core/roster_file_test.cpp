@@ -177,6 +177,32 @@ TEST(RosterReader, NothingIsClearedBeforeLoading) {
   EXPECT_EQ(table.Cells(1, 10), Ansi("Особа 10")) << "rows beyond the new size show again";
 }
 
+TEST_F(RosterFileTest, ACancelledLoadIsNeitherHeardNorRecordedAndAFinishedOneIsHeardOnce) {
+  const std::string path = PathOf("group.GrpLst");
+  WriteBytes(path, "4\t2\r\nH0\tH1\t\r\na\tb\t\r\nc\td\t\r\ne\tf\t\r\n");
+  CellTable table = TenPersons();
+  CellTableChanges recorded;
+  table.SetRecorder(&recorded);
+  int heard = 0;
+  table.SetChangeListener([&] { ++heard; });
+  table.AddChangeListener([&] { ++heard; });
+  const TableState before = StateOf(table);
+  int calls = 0;
+  EXPECT_THROW(LoadRosterFile(path, table,
+                              [&](long long, long long) {
+                                if (++calls > 5) throw OperationCancelled();
+                              }),
+               OperationCancelled);
+  EXPECT_EQ(StateOf(table), before);
+  EXPECT_TRUE(recorded.empty()) << "an undo step of a load that changed nothing";
+  EXPECT_EQ(heard, 0);
+
+  LoadRosterFile(path, table);
+  EXPECT_EQ(table.Cells(0, 1), "a");
+  EXPECT_FALSE(recorded.empty());
+  EXPECT_EQ(heard, 2) << "each listener once";
+}
+
 TEST(RosterReader, PiecesAreCutAtEveryTabAndALastPieceWithoutTabIsACell) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"alone", {"alone"}}, {"a\tb", {"a", "b"}}, {"a\t\tb", {"a", "", "b"}},
