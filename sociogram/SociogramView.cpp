@@ -44,6 +44,8 @@ void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
   const double oldExtent = m_scene ? m_scene->layout.extent : -1;
   m_scene = std::move(scene);
   m_ringLabels.reset();
+  // A person dragged while the new scene was made may not be in it.
+  if (m_dragPerson >= m_scene->data.PersonCount()) EndDrag();
   if (m_options.selected >= m_scene->data.PersonCount()) m_options.selected = -1;
   if (m_options.hovered >= m_scene->data.PersonCount()) m_options.hovered = -1;
   if (!m_userMoved || oldExtent != m_scene->layout.extent) FitToView();
@@ -53,6 +55,7 @@ void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
 void SociogramView::ClearScene() {
   m_scene.reset();
   m_ringLabels.reset();
+  EndDrag();
   m_options.selected = m_options.hovered = -1;
   m_layer = QImage();
   viewport()->update();
@@ -138,7 +141,7 @@ void SociogramView::paintEvent(QPaintEvent* event) {
 }
 
 SociogramView::LayerKey SociogramView::CurrentLayerKey() const {
-  return LayerKey{m_scene.get(), WorldToViewport(), viewport()->size(), m_options};
+  return LayerKey{m_scene, WorldToViewport(), viewport()->size(), m_options};
 }
 
 void SociogramView::PaintTies(QPainter& painter, const QRectF& visible) {
@@ -227,11 +230,16 @@ void SociogramView::mouseMoveEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
+void SociogramView::EndDrag() {
+  m_drag = Drag::None;
+  m_dragPerson = -1;
+}
+
 void SociogramView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || m_drag == Drag::None) return;
   const bool click = !m_dragMoved;
   const int person = m_dragPerson;
-  m_drag = Drag::None;
+  EndDrag();
   if (!click) return;
   SetSelected(person);
   if (OnSelectionChanged) OnSelectionChanged(person);

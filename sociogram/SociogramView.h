@@ -64,7 +64,8 @@ class SociogramView : public QAbstractScrollArea {
 
  private:
   struct LayerKey {
-    const SociogramScene* scene = nullptr;
+    // Held, not only pointed to: a later scene could otherwise take a freed one's address.
+    std::shared_ptr<const SociogramScene> scene;
     QTransform transform;
     QSize size;
     SociogramPaintOptions options;
@@ -79,6 +80,7 @@ class SociogramView : public QAbstractScrollArea {
   void RequestTieLayer();
   void TieLayerReady();
   void SetHovered(int person);
+  void EndDrag();
   SociogramScene& EditableScene();
   const RingLabels& CurrentRingLabels(const QFont& font);
 

@@ -141,6 +141,23 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
   }
 
+  void aDragEndsWhenItsPersonLeavesTheGroup() {
+    SociogramView* view = SociogramForm->View;
+    const QPoint from = view->ViewportPointOf(2).toPoint();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    Form2->Edit1->SetText("2");
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QCOMPARE(view->Scene()->data.PersonCount(), 2);
+    const QPoint first = view->ViewportPointOf(0).toPoint(), second = view->ViewportPointOf(1).toPoint();
+    const SociogramScene* scene = view->Scene();
+    QTest::mouseMove(view->viewport(), from + QPoint(30, 30));
+    QCOMPARE(view->Scene(), scene);  // moving a person would have made a copy of the scene
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 30));
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), first);
+    QCOMPARE(view->ViewportPointOf(1).toPoint(), second);
+    QCOMPARE(view->Selected(), -1);
+  }
+
   void documentsGetThePictureOrAnExplanation() {
     QImage page(800, 600, QImage::Format_RGB32);
     page.fill(Qt::white);
