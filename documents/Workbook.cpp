@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "documents/DocumentFile.h"
 #include "platform/core/PlatformError.h"
@@ -267,7 +268,7 @@ void WriteWorkbook(const std::string& path, const ReportDocument& document, cons
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
     ScratchFile scratch;
     WriteBook(scratch.Path(), document, sociomatrix, sociogramPng, progress);
-    // A workbook is compressed: even that of the largest group fits in memory at once.
-    writer.Write(LoadBytesFromFile(scratch.Path(), size_t{1} << 32));
+    ReadFileInChunks(scratch.Path(), std::numeric_limits<size_t>::max(),
+                     [&](std::string_view chunk, size_t) { writer.Write(chunk); });
   });
 }

@@ -83,8 +83,8 @@ std::size_t TableHistory::EstimateBytes(const Step& step) {
   for (const TableRecord& record : step.tables) {
     bytes += sizeof(TableRecord) + ChangesBytes(record.changes);
   }
-  for (const auto& text : {step.countField, step.reportText}) {
-    if (text) bytes += HeapBytes(text->before) + HeapBytes(text->after);
+  for (const auto* text : {&step.countField, &step.reportText}) {
+    if (*text) bytes += HeapBytes((*text)->before) + HeapBytes((*text)->after);
   }
   return bytes;
 }
