@@ -16,19 +16,24 @@ std::string TotalLabel() {
   return VerticalForm(Ansi("Загальна")) + " \r\n" + VerticalForm(Ansi("сума")) + "..";
 }
 
+// Empties the stored cells of one row (or column) that lie within the table's size.
+void EmptyWithinSize(CellTable& matrix, bool column, int index) {
+  const int limit = column ? matrix.RowCount() : matrix.ColCount();
+  std::vector<int> stored;
+  const auto note = [&](int at, const std::string&) {
+    if (at < limit) stored.push_back(at);
+  };
+  column ? matrix.ForEachInCol(index, note) : matrix.ForEachInRow(index, note);
+  for (int at : stored) column ? matrix.SetCells(index, at, "") : matrix.SetCells(at, index, "");
+}
+
 // Empties the tally rows and columns of the table as it is (its last three rows and columns),
 // within its size.
 void ClearEarlierTallies(CellTable& matrix) {
-  const int cols = matrix.ColCount();
-  const int rows = matrix.RowCount();
-  for (int row = rows - 3; row < rows; ++row) {
-    std::vector<int> stored;
-    matrix.ForEachInRow(row, [&](int col, const std::string&) {
-      if (col < cols) stored.push_back(col);
-    });
-    for (int col : stored) matrix.SetCells(col, row, "");
+  for (int last = 1; last <= 3; ++last) {
+    EmptyWithinSize(matrix, false, matrix.RowCount() - last);
+    EmptyWithinSize(matrix, true, matrix.ColCount() - last);
   }
-  for (int col = cols - 3; col < cols; ++col) matrix.ClearCol(col);
 }
 
 }  // namespace

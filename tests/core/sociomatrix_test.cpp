@@ -132,11 +132,13 @@ TEST(BuildSociomatrix, NewSizeEmptiesTheEarlierTalliesOnly) {
   grown.SetCells(2, 1, "+");
   grown.SetCells(3, 3, "-");
   grown.SetCells(1, 9, "x");
+  grown.SetCells(5, 9, "y");  // below the earlier table, in a tally column
   ComputeTallies(grown, "3");
   BuildSociomatrix(grown, roster, "4");
   EXPECT_EQ(grown.Cells(2, 1), "+");
   EXPECT_EQ(grown.Cells(3, 3), "-");
   EXPECT_EQ(grown.Cells(1, 9), "x");
+  EXPECT_EQ(grown.Cells(5, 9), "y");
   EXPECT_EQ(grown.Cells(2, 4), "");  // was person 2's "+" count
   EXPECT_EQ(grown.Cells(4, 1), "");  // was person 1's "+" count
   EXPECT_EQ(grown.Cells(0, 4), "D");
