@@ -14,7 +14,7 @@ bool IsMark(const std::string& text) { return text == kChoice || text == kReject
 
 // The kind of the tie that mark `given` (from the row's person) and `answer` (back from the
 // column's person) make, and whether this side of the pair reports it: a pair met from both sides
-// is reported once.
+// is reported once, a choice answered by a rejection from the chooser's side.
 bool TieOfMarks(const std::string& given, const std::string& answer, bool giverFirst, TieKind& kind) {
   const bool choice = given == kChoice;
   if (!IsMark(answer)) {
@@ -131,8 +131,7 @@ std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n) {
       if (receiver < 1 || receiver > n || receiver == giver || !IsMark(mark)) return;
       TieKind kind;
       if (!TieOfMarks(mark, sociomatrix.Cells(giver, receiver), giver < receiver, kind)) return;
-      const bool chooserGave = kind != TieKind::ChoiceAnsweredByRejection || mark == kChoice;
-      ties.push_back(chooserGave ? Tie{giver - 1, receiver - 1, kind} : Tie{receiver - 1, giver - 1, kind});
+      ties.push_back(Tie{giver - 1, receiver - 1, kind});
     });
   }
   return ties;

@@ -10,6 +10,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/QtText.h"
 #include "platform/widgets/Locale.h"
 
 namespace {
@@ -132,7 +133,7 @@ RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, doubl
   const QFontMetricsF metrics(RingLabelFont(font, unit));
   std::vector<WorldSize> sizes;
   for (const Ring& ring : scene.layout.rings) {
-    labels.texts.push_back(QString::fromStdString(Cp1251ToUtf8(StatusLabelText(ring.status))).trimmed() +
+    labels.texts.push_back(ToQString(StatusLabelText(ring.status)).trimmed() +
                            QStringLiteral(" (%1)").arg(ring.count));
     sizes.push_back({metrics.horizontalAdvance(labels.texts.back()) + 6 * unit, 14 * unit});
   }
@@ -318,24 +319,23 @@ void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTab
 }
 
 QString PersonLabelText(const SociogramData& data, int person) {
-  return QString::fromStdString(Cp1251ToUtf8(PersonLabel(data, person)));
+  return ToQString(PersonLabel(data, person));
 }
 
 QString PersonToolTip(const SociogramData& data, int person) {
   const PersonFigures& f = data.figures.persons[person];
   const PersonTies ties = TiesOfPerson(data.ties, person);
   const char separator = DecimalSeparator();
-  auto utf = [](const std::string& ansi) { return QString::fromStdString(Cp1251ToUtf8(ansi)); };
   return QStringLiteral(
              "%1. %2 %3\nОтримав: \"+\" %4, \"-\" %5\nДав: \"+\" %6, \"-\" %7\n"
              "Індекс статусу: %8 (%9)\nІндекс сумісності: %10")
       .arg(person + 1)
-      .arg(utf(data.ranks[person]), PersonLabelText(data, person))
+      .arg(ToQString(data.ranks[person]), PersonLabelText(data, person))
       .arg(f.choicesReceived)
       .arg(f.rejectionsReceived)
       .arg(ties.chooses.size())
       .arg(ties.rejects.size())
       .arg(QString::fromStdString(FloatToStr(f.statusIndex, separator)),
-           utf(StatusLabelText(f.status)).trimmed(),
+           ToQString(StatusLabelText(f.status)).trimmed(),
            QString::fromStdString(FloatToStr(f.compatibilityIndex, separator)));
 }

@@ -19,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/Text.h"
+#include "platform/widgets/QtText.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
@@ -31,13 +32,8 @@ SociogramWindow* SociogramForm = nullptr;
 
 namespace {
 
-QString Utf(const std::string& ansi) { return QString::fromStdString(Cp1251ToUtf8(ansi)); }
-
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
-  if (persons.empty()) return QStringLiteral("—");
-  QStringList names;
-  for (int p : persons) names << PersonLabelText(data, p);
-  return names.join(QStringLiteral(", "));
+  return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
 }
 
 std::unique_ptr<TSaveDialog> SaveDialogFor(QWidget* owner, const QString& filter, const QString& extension) {
@@ -235,10 +231,10 @@ void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene) {
     return;
   }
   QStringList lines;
-  for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << Utf(line);
+  for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << ToQString(line);
   if (scene->suggestion) {
     for (const std::string& line : SuggestedGroupLines(scene->data, *scene->suggestion, DecimalSeparator())) {
-      lines << Utf(line);
+      lines << ToQString(line);
     }
   }
   SubgroupPanel->setPlainText(lines.join(QLatin1Char('\n')));

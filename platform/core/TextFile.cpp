@@ -185,12 +185,9 @@ size_t ReadFileInChunks(const std::string& path, size_t maxBytes,
   return total;
 }
 
-void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress) {
+void SaveLinesToFile(const std::string& path, const LineList& lines) {
   TextFileWriter writer(path, TextFileWriter::Verbatim);
-  const auto total = static_cast<long long>(lines.size());
-  long long done = 0;
   for (const auto& line : lines) {
-    if (progress) progress(done++, total);
     writer.Write(line);
     writer.Write("\r\n");
   }

@@ -7,7 +7,6 @@
 
 #include "platform/core/FileReplacement.h"
 #include "platform/core/LineList.h"
-#include "platform/core/Progress.h"
 
 // Text files on disk: bounded reading, atomic writing, and full paths as the messages show them.
 
@@ -25,8 +24,7 @@ size_t ReadFileInChunks(const std::string& path, size_t maxBytes,
 // Writes the lines, each followed by CR LF, replacing the file atomically: on any failure the
 // file that was there stays as it was and no partial file is left behind.
 // Throws PlatformError "Cannot create file "<full path>". <reason>" or "Stream write error".
-// progress, when given, hears of every line written and may cancel before the file is replaced.
-void SaveLinesToFile(const std::string& path, const LineList& lines, const ProgressCallback& progress = {});
+void SaveLinesToFile(const std::string& path, const LineList& lines);
 
 // Where a file format writes its bytes: a file on disk, or memory in tests.
 class TextWriter {

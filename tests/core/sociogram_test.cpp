@@ -217,7 +217,7 @@ TEST(SociogramLayout, SweepsBringMutualPartnersTogether) {
 
 TEST(SociogramSubgroups, PairsTriadsAFourCliqueAndTheUnconnected) {
   // 1-2-3-4 all choose each other (a 4-clique); 4-5-6 a triad that shares 4; 7-8 a pair; 9 chooses
-  // 7 unanswered; 10 rejects 1 and is rejected back. Person 6 is chosen most in the triad.
+  // 7 unanswered; 10 rejects 1 and is rejected back.
   std::vector<std::tuple<int, int, const char*>> marks;
   auto mutual = [&](int a, int b) {
     marks.emplace_back(a, b, "+");

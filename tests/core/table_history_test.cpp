@@ -212,7 +212,8 @@ TEST_F(TableHistoryTest, MemoryLimitDropsOldestSteps) {
 
 TEST_F(TableHistoryTest, HundredMarkStepsOfTheLargestTableFitTheDefaultLimit) {
   TableHistory history = MakeHistory();
-  m_count = "46341";
+  m_matrix.SetColCount(46345);
+  m_matrix.SetRowCount(46345);
   for (int k = 1; k <= 100; ++k) {
     history.Record("mark", [&] { m_matrix.SetCells(k, k + 1, "+"); });
   }

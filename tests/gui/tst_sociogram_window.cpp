@@ -122,7 +122,7 @@ class TestSociogramWindow : public QObject {
     QVERIFY(SociogramForm->PersonPanel->toPlainText().contains(QStringLiteral("Клацніть особу")));
   }
 
-  void draggingAPersonMovesThemAndKeepsTheSelection() {
+  void draggingAPersonMovesThemWithoutSelecting() {
     SociogramView* view = SociogramForm->View;
     const QPoint from = view->ViewportPointOf(0).toPoint();
     const QPoint to = from + QPoint(40, 30);
