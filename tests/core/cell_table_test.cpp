@@ -211,6 +211,15 @@ TEST(CellTable, ChangeListenerHearsEveryChange) {
 
 // A drawing handler may set heights freely, and a command may set what is already there: neither
 // makes the grid repaint.
+// The table the listener tests change: 7 x 7, a "+" in cell (1, 1).
+CellTable SevenBySevenWithOneMark() {
+  CellTable table;
+  table.SetColCount(7);
+  table.SetRowCount(7);
+  table.SetCells(1, 1, "+");
+  return table;
+}
+
 TEST(CellTable, CallsThatChangeNothingStaySilent) {
   const struct {
     const char* name;
@@ -234,10 +243,7 @@ TEST(CellTable, CallsThatChangeNothingStaySilent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CellTable table;
-    table.SetColCount(7);
-    table.SetRowCount(7);
-    table.SetCells(1, 1, "+");
+    CellTable table = SevenBySevenWithOneMark();
     int changes = 0;
     table.SetChangeListener([&] { ++changes; });
     c.call(table);
@@ -289,10 +295,7 @@ TEST(CellTable, FurtherListenersHearContentNotAppearance) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CellTable table;
-    table.SetColCount(7);
-    table.SetRowCount(7);
-    table.SetCells(1, 1, "+");
+    CellTable table = SevenBySevenWithOneMark();
     int grid = 0, views = 0;
     table.SetChangeListener([&] { ++grid; });
     table.AddChangeListener([&] { ++views; });

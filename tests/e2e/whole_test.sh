@@ -192,18 +192,22 @@ xdotool key Escape
 wait_window_gone "$question"
 expect_windows "$main"
 
-# "Файл" -> "Зберегти тест в тхт файл", answered with a full path.
-before=$(visible_windows)
-menu_command 0 2 7
-answer_file_dialog "$before" "$work/export.txt"
-wait_for "the export file" test -s "$work/export.txt"
-expect_windows "$main"
-
-cmp "$data/expected_export.txt" "$work/export.txt" || {
-  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt") \
-    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export.txt") >&2 || true
-  fail "the export differs from the expected file"
+# "Файл" -> "Зберегти тест в тхт файл", answered with the full path $work/$1; the file must equal
+# the expected file $data/$2 byte for byte.
+export_and_compare() {
+  local before
+  before=$(visible_windows)
+  menu_command 0 2 7
+  answer_file_dialog "$before" "$work/$1"
+  wait_for "the export file $1" test -s "$work/$1"
+  expect_windows "$main"
+  cmp "$data/$2" "$work/$1" || {
+    diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/$2") <(iconv -f WINDOWS-1251 -t UTF-8 "$work/$1") >&2 || true
+    fail "the export $1 differs from the expected file $2"
+  }
 }
+
+export_and_compare export.txt expected_export.txt
 
 # "Файл" -> "Відкрити тест…" by its shortcut: the exported file comes back as it was saved.
 focus_window "$main"
@@ -219,16 +223,7 @@ cell_centre 1 5
 click_at "$CX" "$CY"
 xdotool key plus
 menu_command 3 0 3
-before=$(visible_windows)
-menu_command 0 2 7
-answer_file_dialog "$before" "$work/export2.txt"
-wait_for "the export file export2.txt" test -s "$work/export2.txt"
-expect_windows "$main"
-cmp "$data/expected_reexport.txt" "$work/export2.txt" || {
-  diff <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_reexport.txt") \
-    <(iconv -f WINDOWS-1251 -t UTF-8 "$work/export2.txt") >&2 || true
-  fail "the export of the opened test differs from the expected file"
-}
+export_and_compare export2.txt expected_reexport.txt
 
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
