@@ -1,0 +1,124 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/TableHistory.h"
+#include "platform/core/CellTable.h"
+
+// The test's properties, as "Властивості тесту…" edits them. Texts are Windows-1251, as every text
+// of the program; the date is "yyyy-MM-dd" or "" when none was given.
+struct TestProperties {
+  std::string unit;
+  std::string date;
+  std::string question;
+  int choiceLimit = 0;     // "+" each person was asked for; 0: no limit
+  int rejectionLimit = 0;  // "-" each person was asked for; 0: no limit
+  bool operator==(const TestProperties&) const = default;
+};
+
+// Where the user pinned a person in the sociogram, in the picture's own units.
+struct PinnedPosition {
+  double x = 0;
+  double y = 0;
+  bool operator==(const PinnedPosition&) const = default;
+};
+
+// What the test knows of a person beyond the roster's rank and name.
+struct PersonDetails {
+  std::string subunit;  // Windows-1251, "" when none is given
+  std::string note;     // Windows-1251, may hold TABs and line breaks
+  bool noAnswer = false;
+  std::optional<PinnedPosition> pinned;
+  bool operator==(const PersonDetails&) const = default;
+};
+
+// One home for a test's state: the roster and sociomatrix tables, the count field's text, the
+// report text, the test's properties and persons' details, the undo history over all of them, the
+// file the test was opened from or saved to, and whether it changed since.
+//
+// Windows show its tables and texts and send it their commands (RunStep); the files, documents,
+// comparison and sociogram read it. It knows nothing of Qt: the windows keep their controls in step
+// with it through the change listeners.
+//
+// Persons are numbered from 1, as rows of the roster; details of person k are kept whatever the
+// group size, so shrinking the group and growing it again gives them back.
+class TestDocument {
+ public:
+  TestDocument();
+  TestDocument(const TestDocument&) = delete;
+  TestDocument& operator=(const TestDocument&) = delete;
+
+  CellTable& Sociomatrix() { return m_sociomatrix; }
+  const CellTable& Sociomatrix() const { return m_sociomatrix; }
+  CellTable& Roster() { return m_roster; }
+  const CellTable& Roster() const { return m_roster; }
+
+  // The count field's text (the group size as the user typed it) and the report text as it stands.
+  const std::string& CountText() const { return m_countText; }
+  void SetCountText(std::string text);
+  const std::string& ReportText() const { return m_reportText; }
+  void SetReportText(std::string text);
+  // The group size the count text gives, nothing when it gives none.
+  std::optional<int> GroupSize() const;
+
+  TestProperties Properties() const;
+  void SetProperties(const TestProperties& properties);
+
+  // Details of person k (from 1); a person never given any has the empty details.
+  PersonDetails Details(int person) const;
+  void SetDetails(int person, const PersonDetails& details);
+  // Forgets every pin: "Відкріпити всіх".
+  void UnpinAll();
+
+  // The history over every table, the count text and the report text; properties and details are
+  // kept in tables of their own, so their changes are undone like any other.
+  TableHistory& History() { return *m_history; }
+  // Runs a command as one undo step (see TableHistory::Record).
+  void RunStep(const std::string& stepName, const std::function<void()>& command, bool replacesReport = false);
+
+  // The test file the test was opened from or last saved to; "" before either.
+  const std::string& FileName() const { return m_fileName; }
+  void SetFileName(std::string path);
+  // Whether the test changed since it was last opened or saved.
+  bool IsModified() const { return m_history->HasUnsavedChanges(); }
+  // The test as it stands is saved (or was just opened).
+  void MarkSaved();
+  // Everything a test consists of, detached from any document: what the test file holds.
+  struct Contents {
+    CellTable sociomatrix;
+    CellTable roster;
+    std::string countText;
+    std::string reportText;
+    TestProperties properties;
+    std::vector<PersonDetails> details;  // details[k - 1] is person k
+  };
+  // A copy of the test as it stands, e.g. to save on another thread.
+  Contents Snapshot() const;
+  // Puts a whole test in place of this one as one undo step, `stepName`; the history's other steps
+  // stay.
+  void Replace(Contents replacement, const std::string& stepName);
+
+  // Called after any change of the count text, the report text, the properties, the details, the
+  // file name or the modified state, after the tables' own listeners. The returned id removes it.
+  int AddChangeListener(std::function<void()> listener);
+  void RemoveChangeListener(int id);
+
+
+ private:
+  void Notify() const;
+
+  CellTable m_sociomatrix;
+  CellTable m_roster;
+  CellTable m_properties;  // one row per property
+  CellTable m_details;     // row k: person k's details, one column each
+  std::string m_countText;
+  std::string m_reportText;
+  std::string m_fileName;
+  std::unique_ptr<TableHistory> m_history;
+  std::vector<std::pair<int, std::function<void()>>> m_listeners;
+  int m_nextListenerId = 1;
+};

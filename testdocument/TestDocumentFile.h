@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Progress.h"
+#include "testdocument/TestDocument.h"
+
+// The test file (".hurtohraf"): UTF-8 JSON holding everything a test is (see docs/test-file.md).
+
+inline constexpr const char* kTestFileExtension = "hurtohraf";
+
+// The bytes of the test file for the given contents.
+std::string TestFileBytes(const TestDocument::Contents& contents);
+// Writes the test file atomically; throws PlatformError when it cannot be written.
+void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
+                          const ProgressCallback& progress = {});
+
+// Reads a test file's bytes. Throws PlatformError with a Ukrainian message naming the file for
+// anything that is no test file of a version this program reads.
+TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName);
+
+// Opens a saved test of either kind, told apart by content: a test file or a text export. Throws
+// PlatformError as the reader of that kind does.
+TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress = {});
