@@ -20,7 +20,8 @@ struct ReportPerson {
 };
 
 struct ReportDocument {
-  std::string unitName;  // the roster file's name without folder and extension; may be empty
+  std::string unitName;  // the test's unit, or the roster file's name; may be empty
+  std::string question;  // the question the persons were asked; may be empty
   std::chrono::year_month_day date;
   int groupSize = 0;
   double unity = 0;

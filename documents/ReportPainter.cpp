@@ -202,6 +202,7 @@ void DocumentPainter::PaintTitle() {
   QStringList lines = {QStringLiteral("Дата: ") + Utf8(DocumentDateText(m_document.date)),
                        QStringLiteral("Опитано: %1 в/с.").arg(m_document.groupSize)};
   if (!m_document.unitName.empty()) lines.append(QStringLiteral("Підрозділ: ") + Utf8(m_document.unitName));
+  if (!m_document.question.empty()) lines.append(QStringLiteral("Питання: ") + Utf8(m_document.question));
   for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(11), m_y);
   m_y += Px(6);
 }

@@ -227,7 +227,11 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
     Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
-    Check(worksheet_write_string(sheet, row, 1, document.unitName.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
+  }
+  if (!document.question.empty()) {
+    Check(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
+    Check(worksheet_write_string(sheet, row, 1, document.question.c_str(), nullptr));
   }
 }
 

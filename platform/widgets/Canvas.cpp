@@ -28,6 +28,8 @@ QColor ResolveColor(TColor color, const QWidget* widget) {
       return palette.color(QPalette::Active, QPalette::Highlight);
     case clHighlightText:
       return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case clWarning:
+      return QColor(255, 214, 153);
   }
   return Qt::black;
 }

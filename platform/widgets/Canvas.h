@@ -11,7 +11,8 @@ class QPainter;
 class QWidget;
 
 // The platform's colours; the system ones follow the widget's palette.
-enum TColor { clBlack, clWhite, clWindow, clWindowText, clBtnFace, clHighlight, clHighlightText };
+// clWarning: a light warning tint, dark text stays readable on it.
+enum TColor { clBlack, clWhite, clWindow, clWindowText, clBtnFace, clHighlight, clHighlightText, clWarning };
 QColor ResolveColor(TColor color, const QWidget* widget);
 
 // A cell rectangle: left and top inside, right and bottom just outside.

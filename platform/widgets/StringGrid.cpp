@@ -64,7 +64,9 @@ int WholeFrom(int first, int count, int available, SizeOf sizeOf) {
 
 }  // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+TStringGrid::TStringGrid(QWidget* parent) : TStringGrid(m_ownTable, parent) {}
+
+TStringGrid::TStringGrid(CellTable& table, QWidget* parent) : QAbstractScrollArea(parent), m_table(table) {
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -86,6 +88,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     }
   });
 }
+
+TStringGrid::~TStringGrid() { m_table.SetChangeListener({}); }
 
 void TStringGrid::RequestRepaint() {
   // Painting again from inside paintEvent would recurse; ask for a new paint once this one ends.
