@@ -1,6 +1,22 @@
 #include "documents/DocumentFile.h"
 
+#include "platform/core/FileReplacement.h"
 #include "platform/core/PlatformError.h"
+
+namespace {
+
+// Runs a write, turning the platform's errors into the document's Ukrainian message.
+void ReportingFailures(const std::string& path, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const FileWriteError& error) {
+    throw PlatformError(DocumentWriteFailure(path, FolderWriteProblem(error.Folder(), error.Error())));
+  } catch (const PlatformError& error) {
+    throw PlatformError(DocumentWriteFailure(path, error.what()));
+  }
+}
+
+}  // namespace
 
 std::string DocumentWriteFailure(const std::string& path, const std::string& detail) {
   return "Не вдалося зберегти файл \"" + ExpandFileName(path) + "\". Файл, що був там раніше, не змінено.\n" +
@@ -8,11 +24,17 @@ std::string DocumentWriteFailure(const std::string& path, const std::string& det
 }
 
 void WriteDocumentFile(const std::string& path, const std::function<void(TextFileWriter&)>& write) {
-  try {
+  ReportingFailures(path, [&] {
     TextFileWriter writer(path, TextFileWriter::Verbatim);
     write(writer);
     writer.Commit();
-  } catch (const PlatformError& error) {
-    throw PlatformError(DocumentWriteFailure(path, error.what()));
-  }
+  });
+}
+
+void WriteDocumentFileByName(const std::string& path, const std::function<void(const std::string& name)>& write) {
+  ReportingFailures(path, [&] {
+    FileReplacement file(path);
+    write(file.OpenableName());
+    file.Commit();
+  });
 }

@@ -5,14 +5,20 @@
 
 #include "platform/core/TextFile.h"
 
-// Writing a document file (a workbook, a PDF): the bytes go through TextFileWriter, which
-// replaces the target atomically, and a failure is reported in Ukrainian, naming the file and
-// saying that an earlier file there is unchanged.
+// Writing a document file (a workbook, a PDF): the bytes go through FileReplacement, which
+// replaces the target atomically, and a failure is reported in Ukrainian, naming the file, saying
+// that an earlier file there is unchanged and, where the system tells it, which folder is full or
+// not writable.
 
 // Runs write on a writer for path and commits it. Throws PlatformError with the Ukrainian message
-// (the system's detail after it); OperationCancelled and other exceptions pass unchanged, and
-// leave the target as it was too.
+// (the detail after it); OperationCancelled and other exceptions pass unchanged, and leave the
+// target as it was too.
 void WriteDocumentFile(const std::string& path, const std::function<void(TextFileWriter&)>& write);
 
-// The message for a document that could not be written to path, with the system's detail.
+// The same for a library that opens the file by name itself: write gets a name that opens the new,
+// still unnamed file (or its hidden temporary where the file system has no unnamed files), which
+// becomes the target only when write returns.
+void WriteDocumentFileByName(const std::string& path, const std::function<void(const std::string& name)>& write);
+
+// The message for a document that could not be written to path, with the detail.
 std::string DocumentWriteFailure(const std::string& path, const std::string& detail);
