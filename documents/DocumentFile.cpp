@@ -31,10 +31,12 @@ void WriteDocumentFile(const std::string& path, const std::function<void(TextFil
   });
 }
 
-void WriteDocumentFileByName(const std::string& path, const std::function<void(const std::string& name)>& write) {
+void WriteDocumentFileByName(
+    const std::string& path,
+    const std::function<void(const std::string& name, const std::string& folder)>& write) {
   ReportingFailures(path, [&] {
     FileReplacement file(path);
-    write(file.OpenableName());
+    write(file.OpenableName(), file.Folder());
     file.Commit();
   });
 }

@@ -17,8 +17,10 @@ void WriteDocumentFile(const std::string& path, const std::function<void(TextFil
 
 // The same for a library that opens the file by name itself: write gets a name that opens the new,
 // still unnamed file (or its hidden temporary where the file system has no unnamed files), which
-// becomes the target only when write returns.
-void WriteDocumentFileByName(const std::string& path, const std::function<void(const std::string& name)>& write);
+// becomes the target only when write returns, and the folder it lies in.
+void WriteDocumentFileByName(
+    const std::string& path,
+    const std::function<void(const std::string& name, const std::string& folder)>& write);
 
 // The message for a document that could not be written to path, with the detail.
 std::string DocumentWriteFailure(const std::string& path, const std::string& detail);

@@ -32,9 +32,6 @@ class CNumbers {
   locale_t m_previous = LC_GLOBAL_LOCALE;
 };
 
-// Where the library keeps a sheet's rows until it packs the workbook: files it unlinks at once.
-std::string LibraryTemporaryFolder() { return std::filesystem::temp_directory_path().string(); }
-
 // The library says what failed but not why; the folder it wrote to tells whether it is full or not
 // writable.
 std::string LibraryFailure(lxw_error error, const std::string& targetFolder) {
@@ -42,11 +39,7 @@ std::string LibraryFailure(lxw_error error, const std::string& targetFolder) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
       return "Забракло пам'яті.";
     case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE: {
-      const std::string folder = LibraryTemporaryFolder();
-      return "Не вдалося записати тимчасовий файл книги. " +
-             FolderWriteProblem(folder, ProbableFolderWriteError(folder));
-    }
+    case LXW_ERROR_READING_TMPFILE:
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
@@ -242,13 +235,16 @@ lxw_worksheet* AddSheet(lxw_workbook* book, const char* name) {
   return sheet;
 }
 
-void WriteBook(const std::string& name, const ReportDocument& document, const CellTable& sociomatrix,
-               std::string_view sociogramPng, const ProgressCallback& progress) {
+// The library keeps each sheet's rows in a file it unlinks at once, in `folder`: the target's, so
+// that the workbook's data goes to no other folder, and a full folder is the target's and fails the
+// packing, which the library does check.
+void WriteBook(const std::string& name, std::string folder, const ReportDocument& document,
+               const CellTable& sociomatrix, std::string_view sociogramPng,
+               const ProgressCallback& progress) {
   const CNumbers numbers;
-  std::string temporaryFolder = LibraryTemporaryFolder();
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  options.tmpdir = temporaryFolder.data();
+  options.tmpdir = folder.data();
   lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
   if (!book) throw LibraryError{LXW_ERROR_MEMORY_MALLOC_FAILED};
   try {
@@ -280,11 +276,11 @@ void WriteWorkbook(const std::string& path, const ReportDocument& document, cons
   }
   // The library packs the workbook straight into the new file, which has no name of its own until
   // it replaces the target: nothing of the workbook lies under another name meanwhile.
-  WriteDocumentFileByName(path, [&](const std::string& name) {
+  WriteDocumentFileByName(path, [&](const std::string& name, const std::string& folder) {
     try {
-      WriteBook(name, document, sociomatrix, sociogramPng, progress);
+      WriteBook(name, folder, document, sociomatrix, sociogramPng, progress);
     } catch (const LibraryError& error) {
-      throw PlatformError(LibraryFailure(error.error, std::filesystem::path(ExpandFileName(path)).parent_path()));
+      throw PlatformError(LibraryFailure(error.error, folder));
     }
   });
 }

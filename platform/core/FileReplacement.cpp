@@ -170,7 +170,8 @@ int ProbableFolderWriteError(const std::string& folder) {
   if (info.f_flag & ST_RDONLY) return EROFS;
   // A nearly full folder counts as full: the write that failed needed more than is left.
   constexpr unsigned long long kNearlyFull = 1 << 20;
-  if (static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < kNearlyFull || (info.f_files != 0 && info.f_favail == 0))
+  if (static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < kNearlyFull ||
+      (info.f_files != 0 && info.f_favail == 0))
     return ENOSPC;
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
   return 0;

@@ -103,7 +103,8 @@ void TextFileWriter::Flush() {
   while (left > 0) {
     ssize_t written = ::write(m_file.Descriptor(), data, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) throw FileWriteError("Stream write error", written < 0 ? errno : ENOSPC, m_file.Folder());
+    if (written <= 0)
+      throw FileWriteError("Stream write error", written < 0 ? errno : ENOSPC, m_file.Folder());
     data += written;
     left -= static_cast<size_t>(written);
   }
