@@ -202,11 +202,11 @@ void TestFileReader::AppendToOpenLine(std::string_view piece) {
 }
 
 void TestFileReader::CheckLength(long long lineIndex, size_t lineBytes, size_t longestCellBytes) const {
-  const std::string line = "рядок " + std::to_string(lineIndex + 1);
+  const auto line = [&] { return "рядок " + std::to_string(lineIndex + 1); };
   if (lineIndex > m_size + 2 && lineBytes > kMaxTestReportLineBytes)
-    Refuse(line + " звіту довший за " + IntToStr(static_cast<int>(kMaxTestReportLineBytes >> 20)) + " МБ");
+    Refuse(line() + " звіту довший за " + IntToStr(static_cast<int>(kMaxTestReportLineBytes >> 20)) + " МБ");
   if (lineIndex <= m_size + 2 && longestCellBytes > kMaxTestCellBytes)
-    Refuse(line + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxTestCellBytes >> 20)) + " МБ");
+    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxTestCellBytes >> 20)) + " МБ");
 }
 
 void TestFileReader::TakeLine(std::string_view line) {
