@@ -23,10 +23,16 @@ std::string DocumentWriteFailure(const std::string& path, const std::string& det
          detail;
 }
 
-void WriteDocumentFile(const std::string& path, const std::function<void(TextFileWriter&)>& write) {
+void WriteDocumentFile(const std::string& path, const std::function<void(TextFileWriter&)>& write,
+                       std::uint64_t maxBytes) {
   ReportingFailures(path, [&] {
     TextFileWriter writer(path, TextFileWriter::Verbatim);
     write(writer);
+    if (writer.BytesWritten() > maxBytes) {
+      throw PlatformError("Документ вийшов би більшим за " + std::to_string((maxBytes + 1) >> 20) +
+                          " МБ, і такий файл був би пошкоджений. Залиште соціоматрицю поза документом "
+                          "і збережіть його ще раз.");
+    }
     writer.Commit();
   });
 }

@@ -245,6 +245,8 @@ void WriteBook(const std::string& name, std::string folder, const ReportDocument
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = folder.data();
+  // A sheet of the largest matrices passes the 4 GB a plain zip member may hold.
+  options.use_zip64 = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
   if (!book) throw LibraryError{LXW_ERROR_MEMORY_MALLOC_FAILED};
   try {

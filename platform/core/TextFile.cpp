@@ -107,6 +107,7 @@ void TextFileWriter::Flush() {
       throw FileWriteError("Stream write error", written < 0 ? errno : ENOSPC, m_file.Folder());
     data += written;
     left -= static_cast<size_t>(written);
+    m_written += static_cast<std::uint64_t>(written);
   }
   m_buffer.clear();
 }

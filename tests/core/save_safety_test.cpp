@@ -355,4 +355,34 @@ TEST_F(SaveSafetyTest, AFullOrUnwritableFolderIsNamedInUkrainian) {
   EXPECT_NE(message.find("У теці \"" + tinyPath + "\" немає вільного місця."), std::string::npos) << message;
 }
 
+TEST_F(SaveSafetyTest, ADocumentTooLargeToBeReadIsRefusedAndTheEarlierFileKept) {
+  WriteBytes(m_target, "earlier");
+  const std::string message = ErrorOf([&] {
+    WriteDocumentFile(
+        m_target.string(), [](TextFileWriter& out) { out.Write(std::string(5000, 'p')); }, 4095);
+  });
+  EXPECT_NE(message.find("Файл, що був там раніше, не змінено."), std::string::npos) << message;
+  EXPECT_NE(message.find("Залиште соціоматрицю поза документом"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(m_target), "earlier");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"target.dat", "temporary"}));
+  WriteDocumentFile(
+      m_target.string(), [](TextFileWriter& out) { out.Write(std::string(4095, 'p')); }, 4095);
+  EXPECT_EQ(ReadBytes(m_target), std::string(4095, 'p'));
+}
+
+TEST_F(SaveSafetyTest, TheBackupOfAnInterruptedSaveIsFoundBesideTheFileTheLinkNames) {
+  WriteBytes(m_target, "partial");
+  fs::create_symlink(m_target, m_dir / "link.dat");
+  EXPECT_FALSE(HasInterruptedSaveBackup(m_target.string()));
+  WriteBytes(m_dir / "target.dat~", "earlier");
+  for (const char* name : {"target.dat", "link.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(HasInterruptedSaveBackup(PathOf(name)));
+    EXPECT_EQ(SaveBackupPath(PathOf(name)), PathOf("target.dat~"));
+  }
+  fs::remove(m_dir / "target.dat~");
+  fs::create_directory(m_dir / "target.dat~");
+  EXPECT_FALSE(HasInterruptedSaveBackup(m_target.string())) << "a folder is no backup";
+}
+
 }  // namespace
