@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -22,11 +25,33 @@ long long UnZigZag(std::uint64_t value) {
   return static_cast<long long>(value >> 1) ^ -static_cast<long long>(value & 1);
 }
 
+// The short texts most frequent among the changes, at most kPaletteSize of them: the marks of a
+// sociomatrix, not the names that come first in it.
+std::vector<std::string> FrequentTexts(const std::vector<CellTextChange>& changes) {
+  constexpr std::size_t kShort = 16;
+  std::unordered_map<std::string_view, std::size_t> counts;
+  for (const CellTextChange& change : changes)
+    if (change.text.size() <= kShort) ++counts[change.text];
+  std::vector<std::pair<std::size_t, std::string_view>> byCount;
+  byCount.reserve(counts.size());
+  for (const auto& [text, count] : counts) byCount.emplace_back(count, text);
+  const auto kept = byCount.begin() + static_cast<long>(std::min(kPaletteSize, byCount.size()));
+  std::partial_sort(byCount.begin(), kept, byCount.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<std::string> palette;
+  for (auto it = byCount.begin(); it != kept; ++it) palette.emplace_back(it->second);
+  return palette;
+}
+
 }  // namespace
 
 class PackedTextChanges::Writer {
  public:
-  explicit Writer(PackedTextChanges& into) : m_into(into) {}
+  // The palette comes from a sample of the changes to be written.
+  Writer(PackedTextChanges& into, const std::vector<CellTextChange>& sample) : m_into(into) {
+    m_into.m_palette = FrequentTexts(sample);
+  }
 
   void Put(const CellTextChange& change) {
     unsigned code = kLiteral;
@@ -117,7 +142,7 @@ class PackedTextChanges::Reader {
 };
 
 PackedTextChanges::PackedTextChanges(const std::vector<CellTextChange>& changes) {
-  Writer writer(*this);
+  Writer writer(*this, changes);
   for (const CellTextChange& change : changes) writer.Put(change);
   m_bytes.shrink_to_fit();
 }
@@ -137,7 +162,7 @@ std::vector<CellTextChange> PackedTextChanges::Unpacked() const {
 
 void PackedTextChanges::Exchange(CellTable& table, bool inRecordedOrder) {
   PackedTextChanges exchanged;
-  Writer writer(exchanged);
+  std::optional<Writer> writer;
   Reader reader(*this);
   CellTableChanges piece;
   // The changes of one cell lie together and go into one piece, which CellTable::Exchange needs
@@ -158,7 +183,8 @@ void PackedTextChanges::Exchange(CellTable& table, bool inRecordedOrder) {
       piece.texts.push_back(std::move(change));
     }
     table.Exchange(piece, inRecordedOrder);
-    for (const CellTextChange& change : piece.texts) writer.Put(change);
+    if (!writer) writer.emplace(exchanged, piece.texts);
+    for (const CellTextChange& change : piece.texts) writer->Put(change);
   }
   exchanged.m_bytes.shrink_to_fit();
   *this = std::move(exchanged);

@@ -235,9 +235,10 @@ void FileReplacement::Commit() {
   if (m_inPlace) {
     RewriteInPlace();
   } else {
-    // The permissions are given only now: until the bytes are complete the file is the saver's.
-    ::fchmod(m_fd, m_exists ? (m_existing.st_mode & 07777) : (0666 & ~CurrentUmask()));
     ReplaceByRename();
+    // The permissions are given only once the file is in place: under any other name it stays the
+    // saver's alone, and the next save takes such a leftover for one.
+    ::fchmod(m_fd, m_exists ? (m_existing.st_mode & 07777) : (0666 & ~CurrentUmask()));
   }
   const int fd = m_fd;
   m_fd = -1;
