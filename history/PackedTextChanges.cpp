@@ -149,7 +149,7 @@ PackedTextChanges::PackedTextChanges(const std::vector<CellTextChange>& changes)
 
 std::size_t PackedTextChanges::Bytes() const {
   std::size_t bytes = m_bytes.capacity();
-  for (const std::string& text : m_palette) bytes += sizeof text + text.capacity();
+  for (const std::string& text : m_palette) bytes += sizeof(std::string) + text.capacity();
   return bytes;
 }
 

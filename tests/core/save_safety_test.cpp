@@ -17,6 +17,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/TextFile.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -85,6 +86,14 @@ const std::vector<Writer>& Writers() {
          WriteDocumentFile(path, [](TextFileWriter& out) { out.Write(BigText()); });
        }},
       {"workbook", [](const std::string& path) { WriteWorkbook(path, group.Document(), group.matrix, ""); }},
+      {"test file",
+       [](const std::string& path) {
+         TestDocument::Contents contents;
+         contents.sociomatrix = group.matrix;
+         contents.roster = group.roster;
+         contents.countText = IntToStr(group.n);
+         SaveTestDocumentFile(path, contents);
+       }},
   };
   return writers;
 }
