@@ -15,7 +15,8 @@ class LongTextsTest : public QObject {
   void AGridCellWithAHugeTextPaintsItsBeginning() {
     TStringGrid grid;
     grid.resize(300, 200);
-    const std::string huge = "AB" + std::string(60'000'000, 'x');
+    std::string huge = "AB";
+    huge.resize(60'000'000, 'x');
     grid.Table().SetCells(1, 1, huge);
     grid.Table().SetCells(2, 1, "short");
     const QImage image = grid.grab().toImage();
