@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/HistoryConfirmation.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "report/Unit4.h"
@@ -52,6 +53,7 @@ void CreateForms() {
   // Follows the test's tables: to be deleted before them.
   SociogramForm = new SociogramWindow(theTest->Sociomatrix(), theTest->Roster(), Form2->Edit1);
   ConnectWindows();
+  InstallHistoryConfirmation(Form1, theTest->History());
 }
 
 void DestroyForms() {

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "app/RecoveryCopy.h"
 #include "app/Startup.h"
 #include "platform/widgets/Application.h"
@@ -5,6 +7,9 @@
 #include "testdocument/TestDocument.h"
 
 int main(int argc, char** argv) {
+  // A write past the file size limit then fails with the write error the program shows, instead
+  // of killing it.
+  std::signal(SIGXFSZ, SIG_IGN);
   TApplication application(argc, argv);
   CreateForms();
   // The offer comes before the main window, so that nothing can change the test meanwhile.

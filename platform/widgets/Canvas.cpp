@@ -124,7 +124,7 @@ int TCanvas::DrawText(const std::string& text, const TRect& rect, unsigned flags
   const QRect box = rect.ToQRect();
 
   std::vector<TextLine> lines;
-  for (const std::string& source : SplitLines(text)) {
+  for (const std::string& source : SplitLines(std::string_view(text).substr(0, kMaxDrawnTextBytes))) {
     TextLine line = StripMnemonics(ToQString(source));
     if (flags & DT_WORDBREAK) {
       AppendWrapped(std::move(line), box.width(), metrics, lines);

@@ -235,8 +235,12 @@ void TStringGrid::DrawCell(QPainter& painter, const Span& col, const Span& row, 
     if (!text.empty()) {
       if (!(painter.font() == canvas.Font)) painter.setFont(canvas.Font);
       painter.setPen(ResolveColor(canvas.FontColor, this));
-      painter.drawText(rect.ToQRect().adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                       ToQString(text));
+      // One line shows, and every character takes a pixel at least: a longer text would only make
+      // the layout measure what cannot show (a name of millions of characters took it down).
+      const QRect box = rect.ToQRect().adjusted(2, 2, 0, 0);
+      const size_t shown = static_cast<size_t>(std::max(box.width(), 0)) + 1;
+      painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                       ToQString(std::string_view(text).substr(0, shown)));
     }
   }
   if (OnDrawCell) RunHandler([&] { OnDrawCell(col.index, row.index, rect, state); });
