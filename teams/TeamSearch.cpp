@@ -273,6 +273,8 @@ class Random {
 };
 
 class Annealing {
+  static constexpr long long kConnectionLimit = 4'000'000;
+
  public:
   Annealing(const TeamModel& model, const TeamSearchOptions& options)
       : m_model(model),
@@ -283,7 +285,9 @@ class Annealing {
         m_units(model.UnitCount()),
         m_members(static_cast<size_t>(m_groups)),
         m_position(static_cast<size_t>(m_units)),
-        m_marked(static_cast<size_t>(m_units)) {
+        m_marked(static_cast<size_t>(m_units)),
+        m_connected(static_cast<long long>(m_units) * m_groups <= kConnectionLimit),
+        m_weightTo(static_cast<size_t>(m_units)) {
     long long choiceDegree = 0;
     long long rejectionDegree = 0;
     for (int u = 0; u < m_units; ++u) {
@@ -303,15 +307,17 @@ class Annealing {
     if (!Construct()) return std::nullopt;
     Consider();
     const long long perRound =
-        std::max<long long>(100'000, 2'000LL * static_cast<long long>(m_model.participants.size())) *
+        std::max<long long>(200'000, 1'000LL * static_cast<long long>(m_model.participants.size())) *
         std::max(m_options.effort, 1);
     constexpr int kRounds = 4;
+    // The later rounds start where single "+" are still traded, not from disorder.
+    constexpr double kReheat = 0.7;
     const long long total = perRound * kRounds;
     if (m_groups > 1 && !m_movable.empty()) {
       const double hot = StartingTemperature();
       for (int round = 0; round < kRounds; ++round) {
         if (round > 0 && m_haveBest) Load(m_best);
-        Anneal(perRound, hot, total, perRound * round);
+        Anneal(perRound, round == 0 ? hot : std::min(hot, kReheat), total, perRound * round);
       }
     }
     if (m_haveBest) Load(m_best);
@@ -352,7 +358,29 @@ class Annealing {
 
   bool SizeFits(long long size) const { return size >= m_model.minSize && size <= m_model.maxSize; }
 
+  PairWeights& Connection(int unit, int group) {
+    return m_connection[static_cast<size_t>(unit) * m_groups + group];
+  }
+
+  void Connect(int unit, int group, bool joins) {
+    if (!m_connected) return;
+    for (const UnitEdge& edge : m_model.edges[unit]) {
+      if (joins)
+        Connection(edge.other, group) += edge.weights;
+      else
+        Connection(edge.other, group) -= edge.weights;
+    }
+  }
+
+  void ClearState() {
+    for (auto& members : m_members) members.clear();
+    m_group.assign(static_cast<size_t>(m_units), -1);
+    m_sizes.assign(static_cast<size_t>(m_groups), 0);
+    if (m_connected) m_connection.assign(static_cast<size_t>(m_units) * m_groups, PairWeights{});
+  }
+
   void Put(int unit, int group) {
+    Connect(unit, group, true);
     m_group[unit] = group;
     m_position[unit] = static_cast<int>(m_members[group].size());
     m_members[group].push_back(unit);
@@ -360,6 +388,7 @@ class Annealing {
   }
 
   void Remove(int unit) {
+    Connect(unit, m_group[unit], false);
     std::vector<int>& members = m_members[m_group[unit]];
     const int last = members.back();
     members[m_position[unit]] = last;
@@ -370,9 +399,7 @@ class Annealing {
   }
 
   void Load(const std::vector<int>& unitGroup) {
-    for (auto& members : m_members) members.clear();
-    m_group.assign(static_cast<size_t>(m_units), -1);
-    m_sizes.assign(static_cast<size_t>(m_groups), 0);
+    ClearState();
     for (int u = 0; u < m_units; ++u) Put(u, unitGroup[u]);
     m_score = m_model.ScoreOf(m_group);
   }
@@ -380,8 +407,7 @@ class Annealing {
   // Fixed units first, then the most constrained: each to the group that most needs persons, then
   // where its ties are best. The smallest sizes are then made up by moves.
   bool Construct() {
-    m_group.assign(static_cast<size_t>(m_units), -1);
-    m_sizes.assign(static_cast<size_t>(m_groups), 0);
+    ClearState();
     for (int u = 0; u < m_units; ++u)
       if (m_model.unitFixed[u] >= 0) Put(u, m_model.unitFixed[u]);
     std::vector<int> order = m_movable;
@@ -513,15 +539,87 @@ class Annealing {
     m_score.sizeSquares += step.sizeChange;
   }
 
+  // Of the exchanges of the unit for one member of the group, the one that lowers the energy most.
+  bool BestSingleSwap(int unit, const std::vector<int>& members, Step& step) {
+    if (m_connected) return BestConnectedSwap(unit, members, step);
+    bool found = false;
+    double best = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+      const int partner = members[i];
+      if (m_model.unitFixed[partner] >= 0) continue;
+      m_partners.assign(1, partner);
+      if (!SwapStep(unit, m_partners, m_candidate)) continue;
+      const double energy = Energy(m_candidate.change, m_candidate.sizeChange);
+      if (!found || energy < best) {
+        found = true;
+        best = energy;
+        std::swap(step, m_candidate);
+      }
+    }
+    return found;
+  }
+
+  // The same from the weights kept per group: the sums need no pass over the ties.
+  bool BestConnectedSwap(int unit, const std::vector<int>& members, Step& step) {
+    const int own = m_group[unit];
+    const int target = m_group[members.front()];
+    for (const UnitEdge& edge : m_model.edges[unit]) m_weightTo[edge.other] = edge.weights;
+    m_marked[unit] = 1;
+    bool found = false;
+    double best = 0;
+    for (const int partner : members) {
+      const int by = m_model.unitSize[partner] - m_model.unitSize[unit];
+      if (m_model.unitFixed[partner] >= 0 || !SizeFits(m_sizes[own] + by) || !SizeFits(m_sizes[target] - by))
+        continue;
+      m_marked[partner] = 1;
+      const bool allowed = !Conflicts(unit, target) && !Conflicts(partner, own);
+      m_marked[partner] = 0;
+      if (!allowed) continue;
+      PairWeights change = Connection(unit, target);
+      change -= Connection(unit, own);
+      change += Connection(partner, own);
+      change -= Connection(partner, target);
+      change -= m_weightTo[partner];
+      change -= m_weightTo[partner];
+      const long long sizeChange = SquareChange(m_sizes[own], by) + SquareChange(m_sizes[target], -by);
+      const double energy = Energy(change, sizeChange);
+      if (!found || energy < best) {
+        found = true;
+        best = energy;
+        step.unit = unit;
+        step.target = target;
+        step.partners.assign(1, partner);
+        step.change = change;
+        step.sizeChange = sizeChange;
+      }
+    }
+    m_marked[unit] = 0;
+    for (const UnitEdge& edge : m_model.edges[unit]) m_weightTo[edge.other] = {};
+    return found;
+  }
+
+  // Half the time the group of someone the unit has a tie with, where a step is most often worth
+  // taking; otherwise any other group.
+  int RandomTarget(int unit) {
+    const std::vector<UnitEdge>& edges = m_model.edges[unit];
+    if (!edges.empty() && (m_random.Next() & 1) != 0) {
+      const int target = m_group[edges[m_random.Below(static_cast<int>(edges.size()))].other];
+      if (target != m_group[unit]) return target;
+    }
+    int target = m_random.Below(m_groups - 1);
+    if (target >= m_group[unit]) ++target;
+    return target;
+  }
+
   // A random step that keeps the constraints, if the draw gives one. The partners of an exchange
   // are drawn from the target group until their size makes up for the unit's.
   bool RandomStep(Step& step) {
     const int unit = m_movable[m_random.Below(static_cast<int>(m_movable.size()))];
-    int target = m_random.Below(m_groups - 1);
-    if (target >= m_group[unit]) ++target;
+    const int target = RandomTarget(unit);
     const bool moveFirst = (m_random.Next() & 1) != 0;
     if (moveFirst && MoveStep(unit, target, step)) return true;
     const std::vector<int>& members = m_members[target];
+    if (!members.empty() && BestSingleSwap(unit, members, step)) return true;
     m_partners.clear();
     int partnerSize = 0;
     for (int draw = 0; draw < 4 && !members.empty() && partnerSize < m_model.unitSize[unit]; ++draw) {
@@ -567,7 +665,7 @@ class Annealing {
   }
 
   void Anneal(long long iterations, double hot, long long total, long long doneBefore) {
-    constexpr double kCold = 0.02;
+    constexpr double kCold = 0.15;
     const double cooling = std::pow(kCold / hot, 1.0 / static_cast<double>(iterations));
     double temperature = hot;
     Step step;
@@ -624,6 +722,11 @@ class Annealing {
   std::vector<int> m_position;  // of each unit in its group's member list
   std::vector<char> m_marked;   // units taking part in the step being weighed
   std::vector<int> m_partners;
+  Step m_candidate;
+  // Per unit and group, the weights to the group's members, kept while their number is moderate.
+  bool m_connected = false;
+  std::vector<PairWeights> m_connection;
+  std::vector<PairWeights> m_weightTo;  // scratch: the weights to the unit being weighed
   TeamScore m_score;
   double m_mutualWeight = 1;
   double m_rejectionWeight = 1;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
 #include "report/Figures.h"
 #include "teams/TeamModel.h"
 
@@ -177,4 +178,23 @@ TeamSplit WithPersonMoved(const TeamProblem& problem, const TeamSplit& split, in
       ScoreSplit(TeamProblem{moved.participants, problem.ties, {}, {}}, moved.groupCount, moved.groupOf);
   moved.proven = false;
   return moved;
+}
+
+std::vector<TeamSheetRow> TeamSheetRows(const TeamProblem& problem, const TeamSplit& split,
+                                        const std::vector<std::string>& ranks,
+                                        const std::vector<std::string>& names) {
+  auto text = [](const std::vector<std::string>& texts, int person) {
+    return person < static_cast<int>(texts.size()) ? Cp1251ToUtf8(texts[person]) : std::string();
+  };
+  std::vector<TeamSheetRow> rows;
+  const std::vector<TeamGroupFigures> figures = TeamFigures(problem, split);
+  for (size_t g = 0; g < figures.size(); ++g) {
+    for (const TeamMemberFigures& member : figures[g].members) {
+      std::string name = text(names, member.person);
+      if (name.empty()) name = "№ " + std::to_string(member.person + 1);
+      rows.push_back({static_cast<int>(g) + 1, name, text(ranks, member.person), member.choicesGiven,
+                      member.rejectionsGiven});
+    }
+  }
+  return rows;
 }

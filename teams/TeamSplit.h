@@ -9,6 +9,7 @@
 
 #include "platform/core/Progress.h"
 #include "sociogram/Sociogram.h"
+#include "teams/TeamSheet.h"
 
 // Splitting the persons of a test into groups (crews, squads) so that those who reject each other
 // are apart and those who choose each other are together, under hard constraints the user sets.
@@ -130,3 +131,9 @@ TeamSplit WithPersonMoved(const TeamProblem& problem, const TeamSplit& split, in
 
 // The one line that says what the split counts as best (UTF-8).
 const std::string& TeamObjectiveStatement();
+
+// The rows group by group, members ascending. Ranks and names are the test's, in Windows-1251,
+// indexed by person; a person without a name is "№ k".
+std::vector<TeamSheetRow> TeamSheetRows(const TeamProblem& problem, const TeamSplit& split,
+                                        const std::vector<std::string>& ranks,
+                                        const std::vector<std::string>& names);
