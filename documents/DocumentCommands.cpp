@@ -24,6 +24,11 @@ constexpr QSize kSociogramPicture(1200, 1200);
 
 int CurrentGroupSize() { return GroupSize(Form2->Edit1->Text()); }
 
+std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
+  static std::function<std::optional<std::vector<TeamSheetRow>>()> source;
+  return source;
+}
+
 }  // namespace
 
 ReportDocument CurrentReportDocument() {
@@ -31,8 +36,10 @@ ReportDocument CurrentReportDocument() {
   const std::chrono::year_month_day date{std::chrono::year(today.year()),
                                          std::chrono::month(static_cast<unsigned>(today.month())),
                                          std::chrono::day(static_cast<unsigned>(today.day()))};
-  return MakeReportDocument(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), CurrentGroupSize(),
-                            Form4->Memo1->Text(), Form2->RosterFile(), date);
+  ReportDocument document = MakeReportDocument(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(),
+                                               CurrentGroupSize(), Form4->Memo1->Text(), Form2->RosterFile(), date);
+  if (TeamSheetSource()) document.teams = TeamSheetSource()();
+  return document;
 }
 
 SociogramSection CurrentSociogram() {
@@ -76,6 +83,10 @@ void SaveReportPdf(const std::string& path, const ProgressCallback& progress) {
     });
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
+}
+
+void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source) {
+  TeamSheetSource() = std::move(source);
 }
 
 void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress) {
