@@ -39,21 +39,15 @@ void SetScoreCounters(benchmark::State& state, const TeamSplit& split) {
   state.counters["proven"] = split.proven ? 1 : 0;
 }
 
-void BM_Split18Into3Of6(benchmark::State& state) {
+// What the program does (the local search, then the proof from its split), and the proof alone.
+void BM_Split18Into3Of6(benchmark::State& state, bool proofAlone) {
   const TeamProblem problem = ProblemOf(18, 3);
   TeamSplit split;
-  for (auto _ : state) split = SplitIntoTeams(problem);
+  for (auto _ : state) split = proofAlone ? SplitExactly(problem) : SplitIntoTeams(problem);
   SetScoreCounters(state, split);
 }
-BENCHMARK(BM_Split18Into3Of6)->Unit(benchmark::kMillisecond);
-
-void BM_Exact18Into3Of6WithoutStart(benchmark::State& state) {
-  const TeamProblem problem = ProblemOf(18, 3);
-  TeamSplit split;
-  for (auto _ : state) split = SplitExactly(problem);
-  SetScoreCounters(state, split);
-}
-BENCHMARK(BM_Exact18Into3Of6WithoutStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Split18Into3Of6, search_then_proof, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Split18Into3Of6, proof_alone, true)->Unit(benchmark::kMillisecond);
 
 // The reference for the gap: the same search with 300 times the work.
 const TeamSplit& LongRunOf(const TeamProblem& problem, int effort) {
