@@ -307,9 +307,9 @@ class Annealing {
     if (!Construct()) return std::nullopt;
     Consider();
     const long long perRound =
-        std::max<long long>(200'000, 1'000LL * static_cast<long long>(m_model.participants.size())) *
+        std::max<long long>(50'000, 1'000LL * static_cast<long long>(m_model.participants.size())) *
         std::max(m_options.effort, 1);
-    constexpr int kRounds = 4;
+    constexpr int kRounds = 8;
     // The later rounds start where single "+" are still traded, not from disorder.
     constexpr double kReheat = 0.7;
     const long long total = perRound * kRounds;

@@ -60,8 +60,9 @@ TeamSplit SplitIntoTeams(const TeamProblem& problem, const TeamSearchOptions& op
   std::optional<TeamSplit> found = SearchLocally(model, searchOptions);
   if (n <= kTryExactLimit) {
     const long long limit = n <= kExactLimit ? 0 : kTryExactNodes;
+    // The proof starts from the search's split, so whatever it ends with is no worse.
     std::optional<TeamSplit> exact = SearchExactly(model, options, limit, found);
-    if (exact && (exact->proven || !found)) found = exact;
+    if (exact) found = exact;
     if (!exact && limit == 0) throw PlatformError(NoSplitMessage(options));
   }
   if (!found) throw PlatformError(NoSplitFoundMessage(options));

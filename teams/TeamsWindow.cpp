@@ -208,9 +208,10 @@ void TeamsWindow::ShowBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
+int TeamsWindow::CurrentGroupSize() const { return TryGroupSize(m_countField->Text()).value_or(0); }
+
 void TeamsWindow::ReadPersons() {
-  const std::optional<int> size = TryGroupSize(m_countField->Text());
-  m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, size.value_or(0)));
+  m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
   const QSignalBlocker blocker(Participants);
   Participants->clear();
   FirstPerson->clear();
@@ -286,7 +287,19 @@ TeamProblem TeamsWindow::CurrentProblem() const {
 
 void TeamsWindow::RunClick() {
   if (IsComputing()) return;
-  if (Participants->count() == 0) ReadPersons();
+  // The marks as they are now; the choices made here stay while the persons are the same number.
+  SociogramData data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
+  if (data.PersonCount() != Participants->count()) {
+    ReadPersons();
+  } else {
+    m_data = std::move(data);
+    for (int person = 0; person < m_data.PersonCount(); ++person) {
+      const QString label = ToQString(PersonLabel(m_data, person));
+      Participants->item(person)->setText(label);
+      FirstPerson->setItemText(person, label);
+      SecondPerson->setItemText(person, label);
+    }
+  }
   m_problem = CurrentProblem();
   m_variants.clear();
   Start({});

@@ -43,7 +43,8 @@ class TeamTree : public QTreeWidget {
 
 // "Розподіл на групи": the persons taking part, the number and sizes of groups, pairs kept
 // together or apart and persons fixed to a group; the split is computed on another thread and
-// shown group by group. Not modal; reads the tables when the user runs the split.
+// shown group by group. Not modal; takes the persons when shown and the marks when the user runs
+// the split.
 class TeamsWindow : public QWidget {
   Q_OBJECT
 
@@ -120,6 +121,7 @@ class TeamsWindow : public QWidget {
   void ShowFigures();
   TeamProblem CurrentProblem() const;
   int ParticipantCount() const;
+  int CurrentGroupSize() const;
 
   CellTable& m_sociomatrix;
   CellTable& m_roster;

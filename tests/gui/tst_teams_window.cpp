@@ -150,6 +150,23 @@ class TestTeamsWindow : public QObject {
         QStringLiteral("Порушено: Група 1: 2 ос., а треба щонайменше 3.")));
   }
 
+  void runReadsTheMarksAsTheyAreNow() {
+    BuildTwoTrios();
+    TeamsForm->ShowBeside(Form1);
+    // Особа1 now rejects and is rejected by Особа2 and Особа3, and chooses Особа4, who answers.
+    for (int other : {2, 3}) {
+      GiveMark(1, other, "-");
+      GiveMark(other, 1, "-");
+    }
+    GiveMark(1, 4, "+");
+    GiveMark(4, 1, "+");
+    RunAndWait(TeamsForm->TeamsRunButton);
+    const std::vector<int>& groupOf = TeamsForm->ShownSplit()->groupOf;
+    QCOMPARE(groupOf[0], groupOf[3]);
+    QVERIFY(groupOf[0] != groupOf[1] && groupOf[0] != groupOf[2]);
+    QCOMPARE(TeamsForm->ShownSplit()->score.mutualRejections, 0LL);
+  }
+
   void documentsGetTheSplitShown() {
     BuildTwoTrios();
     TeamsForm->ShowBeside(Form1);
