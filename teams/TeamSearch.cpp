@@ -321,7 +321,7 @@ class Annealing {
       }
     }
     if (m_haveBest) Load(m_best);
-    Descend();
+    Descend(total);
     Consider();
     if (m_options.progress) m_options.progress(total, total);
     if (!m_haveBest) return std::nullopt;
@@ -680,13 +680,16 @@ class Annealing {
   }
 
   // Takes every step that betters the exact order of the figures until none does.
-  void Descend() {
+  // Reports progress as all but done, so that a long pass over a large group can be cancelled.
+  void Descend(long long total) {
     bool improved = true;
     Step step;
     auto better = [&](const Step& s) { return DeltaKey(s.change, s.sizeChange) < kNoChange; };
     while (improved) {
       improved = false;
-      for (int unit : m_movable) {
+      for (size_t i = 0; i < m_movable.size(); ++i) {
+        const int unit = m_movable[i];
+        if ((i & 255) == 0) Checkpoint(total - 1, total);
         for (int g = 0; g < m_groups; ++g) {
           if (g != m_group[unit] && MoveStep(unit, g, step) && better(step)) {
             Apply(step);
@@ -695,6 +698,7 @@ class Annealing {
         }
       }
       for (size_t i = 0; i < m_movable.size(); ++i) {
+        if ((i & 255) == 0) Checkpoint(total - 1, total);
         for (size_t j = i + 1; j < m_movable.size(); ++j) {
           const int unit = m_movable[i];
           const int partner = m_movable[j];

@@ -75,7 +75,8 @@ struct TeamSearchOptions {
   std::uint64_t seed = 1;
   // Multiplies the local search's work; the result depends only on the problem, seed and effort.
   int effort = 1;
-  // Work done and whole; throwing OperationCancelled from it stops the search.
+  // Work done and whole (0 while a proof's whole is not known); throwing OperationCancelled from it
+  // stops the search.
   ProgressCallback progress;
   // The best split so far, each time it improves.
   std::function<void(const TeamSplit&)> improved;

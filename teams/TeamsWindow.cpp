@@ -288,11 +288,11 @@ TeamProblem TeamsWindow::CurrentProblem() const {
 void TeamsWindow::RunClick() {
   if (IsComputing()) return;
   // The marks as they are now; the choices made here stay while the persons are the same number.
-  SociogramData data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
-  if (data.PersonCount() != Participants->count()) {
+  SociogramData fresh = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
+  if (fresh.PersonCount() != Participants->count()) {
     ReadPersons();
   } else {
-    m_data = std::move(data);
+    m_data = std::move(fresh);
     for (int person = 0; person < m_data.PersonCount(); ++person) {
       const QString label = ToQString(PersonLabel(m_data, person));
       Participants->item(person)->setText(label);
