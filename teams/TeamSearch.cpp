@@ -127,7 +127,7 @@ class ExactSearch {
   void Assign(int unit, int group, int sign) {
     m_group[unit] = sign > 0 ? group : -1;
     m_sizes[group] += sign * m_model.unitSize[unit];
-    m_remaining -= sign * m_model.unitSize[unit];
+    m_remaining -= static_cast<long long>(sign) * m_model.unitSize[unit];
     if (sign > 0)
       m_current += Connection(unit, group);
     else
