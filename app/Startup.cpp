@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/HistoryConfirmation.h"
+#include "app/TeamsCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "report/Unit4.h"
@@ -54,6 +55,7 @@ void CreateForms() {
   SociogramForm = new SociogramWindow(theTest->Sociomatrix(), theTest->Roster(), Form2->Edit1);
   ConnectWindows();
   InstallHistoryConfirmation(Form1, theTest->History());
+  InstallTeamsCommands(*Form1);
 }
 
 void DestroyForms() {

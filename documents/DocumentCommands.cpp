@@ -31,6 +31,11 @@ std::chrono::year_month_day TestDate(const TestDocument& test) {
           std::chrono::day(static_cast<unsigned>(date.day()))};
 }
 
+std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
+  static std::function<std::optional<std::vector<TeamSheetRow>>()> source;
+  return source;
+}
+
 }  // namespace
 
 ReportDocument CurrentReportDocument(const TestDocument& test) {
@@ -39,6 +44,7 @@ ReportDocument CurrentReportDocument(const TestDocument& test) {
   const TestProperties properties = test.Properties();
   document.unitName = Cp1251ToUtf8(properties.unit);
   document.question = Cp1251ToUtf8(properties.question);
+  if (TeamSheetSource()) document.teams = TeamSheetSource()();
   return document;
 }
 
@@ -83,6 +89,10 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Prog
     });
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
+}
+
+void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source) {
+  TeamSheetSource() = std::move(source);
 }
 
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/ReportDocument.h"
 #include "documents/ReportPainter.h"
@@ -24,3 +27,6 @@ void PrintReport(QWidget* parent, const TestDocument& test);
 void SaveReportPdf(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
 // Writes the workbook, replacing the file atomically.
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
+
+// Where the documents get the split into groups last shown (nothing: no page or sheet of groups).
+void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source);

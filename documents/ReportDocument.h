@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "teams/TeamSheet.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
 // roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
@@ -30,6 +32,8 @@ struct ReportDocument {
   std::vector<ReportPerson> persons;         // persons[k - 1] is person k
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
+  // The split into groups last shown, if any.
+  std::optional<std::vector<TeamSheetRow>> teams;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming

@@ -232,6 +232,24 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   }
 }
 
+void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
+  static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header));
+  worksheet_set_column(sheet, 1, 1, 30, nullptr);
+  worksheet_set_column(sheet, 2, 2, 18, nullptr);
+  worksheet_set_column(sheet, 3, 4, 16, nullptr);
+  lxw_row_t row = 1;
+  for (const TeamSheetRow& person : rows) {
+    Check(worksheet_write_number(sheet, row, 0, person.group, nullptr));
+    Check(worksheet_write_string(sheet, row, 1, person.person.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 2, person.rank.c_str(), nullptr));
+    Check(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
+    Check(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
 // In constant-memory mode each sheet's rows go to a temporary file; no sheet comes without one.
 lxw_worksheet* AddSheet(lxw_workbook* book, const char* name) {
   lxw_worksheet* sheet = workbook_add_worksheet(book, name);
@@ -259,6 +277,7 @@ void WriteBook(const std::string& name, std::string folder, const ReportDocument
     WriteMatrixSheet(AddSheet(book, "Матриця"), document, sociomatrix, formats, rows);
     WritePersonsSheet(AddSheet(book, "Особи"), document, formats, rows);
     WriteGroupSheet(AddSheet(book, "Група"), document, formats);
+    if (document.teams) WriteTeamsSheet(AddSheet(book, "Групи"), *document.teams, formats);
     lxw_worksheet* picture = AddSheet(book, "Соціограма");
     if (!sociogramPng.empty()) {
       Check(worksheet_insert_image_buffer(
