@@ -1,0 +1,96 @@
+// Comparing two tests of one unit: the GUI thread's copy of the test on screen, and the whole
+// comparison (matching, figures, ties, cliques) at a platoon, at 10 000 persons with 80 000 marks
+// each, and at the largest group. The later test is the earlier one with persons renumbered, a
+// tenth of the marks moved and a few persons exchanged.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+
+#include "BenchSupport.h"
+#include "comparison/Comparison.h"
+#include "platform/core/Convert.h"
+
+namespace {
+
+constexpr int kLargestGroup = 46341;
+
+struct Tables {
+  CellTable marks;
+  CellTable roster;
+};
+
+// n persons, each giving 8 marks (5 "+", 3 "-") mostly to near neighbours; `order` gives each
+// person's row, `moved` the share of marks sent elsewhere, `renamed` how many persons are new.
+Tables MakeTables(int n, const std::vector<int>& order, double moved, int renamed, unsigned seed) {
+  Tables tables;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> share(0, 1);
+  for (int person = 1; person <= n; ++person) {
+    const int row = order[person - 1];
+    tables.roster.SetCells(0, row, "sgt");
+    const std::string name = person <= renamed ? "New-" : "Person-";
+    tables.roster.SetCells(1, row, name + IntToStr(person) + " A.B.");
+  }
+  std::mt19937 stable(static_cast<unsigned>(n));
+  for (int giver = 1; giver <= n; ++giver) {
+    for (int mark = 0; mark < 8; ++mark) {
+      const int reach = std::min(n - 1, 40);
+      int receiver = (giver - 1 + 1 + static_cast<int>(stable() % reach)) % n + 1;
+      if (share(random) < moved) receiver = static_cast<int>(random() % n) + 1;
+      if (receiver != giver)
+        tables.marks.SetCells(order[receiver - 1], order[giver - 1], mark < 5 ? "+" : "-");
+    }
+  }
+  return tables;
+}
+
+struct Pair {
+  ComparedTest before, after;
+  Tables afterTables;
+};
+
+const Pair& PairOf(int n) {
+  static std::map<int, std::unique_ptr<Pair>> pairs;
+  auto& pair = pairs[n];
+  if (!pair) {
+    std::vector<int> identity(static_cast<size_t>(n));
+    std::iota(identity.begin(), identity.end(), 1);
+    std::vector<int> shuffled = identity;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const Tables before = MakeTables(n, identity, 0, 0, 1);
+    pair = std::make_unique<Pair>();
+    pair->afterTables = MakeTables(n, shuffled, 0.1, n / 50, 2);
+    pair->before = ComparedTestFromTables(before.marks, before.roster, IntToStr(n), "before");
+    pair->after =
+        ComparedTestFromTables(pair->afterTables.marks, pair->afterTables.roster, IntToStr(n), "after");
+  }
+  return *pair;
+}
+
+void BM_CompareTests(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Pair& pair = PairOf(n);
+  for (auto _ : state) benchmark::DoNotOptimize(CompareTests(pair.before, pair.after));
+  state.counters["marks_before"] = static_cast<double>(pair.before.input.marks.size());
+  state.counters["marks_after"] = static_cast<double>(pair.after.input.marks.size());
+}
+BENCHMARK(BM_CompareTests)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
+
+// What the GUI thread does before the comparison moves to another thread: copying the test on
+// screen out of its tables.
+void BM_CopyTestOnScreen(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Tables& tables = PairOf(n).afterTables;
+  const std::string count = IntToStr(n);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ComparedTestFromTables(tables.marks, tables.roster, count, "after"));
+}
+BENCHMARK(BM_CopyTestOnScreen)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
