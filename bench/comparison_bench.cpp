@@ -4,6 +4,9 @@
 // tenth of the marks moved and a few persons exchanged.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -12,7 +15,11 @@
 
 #include "BenchSupport.h"
 #include "comparison/Comparison.h"
+#include "comparison/ComparisonScenes.h"
+#include "comparison/ComparisonWindow.h"
 #include "platform/core/Convert.h"
+#include "report/TextExport.h"
+#include "sociomatrix/Sociomatrix.h"
 
 namespace {
 
@@ -23,7 +30,7 @@ struct Tables {
   CellTable roster;
 };
 
-// n persons, each giving 8 marks (5 "+", 3 "-") mostly to near neighbours; `order` gives each
+// n persons, each giving 8 marks (5 "+", 3 "-") to near neighbours; `order` gives each
 // person's row, `moved` the share of marks sent elsewhere, `renamed` how many persons are new.
 Tables MakeTables(int n, const std::vector<int>& order, double moved, int renamed, unsigned seed) {
   Tables tables;
@@ -35,11 +42,12 @@ Tables MakeTables(int n, const std::vector<int>& order, double moved, int rename
     const std::string name = person <= renamed ? "New-" : "Person-";
     tables.roster.SetCells(1, row, name + IntToStr(person) + " A.B.");
   }
+  // Eight different receivers among the next 40 persons: one in each run of five.
   std::mt19937 stable(static_cast<unsigned>(n));
   for (int giver = 1; giver <= n; ++giver) {
     for (int mark = 0; mark < 8; ++mark) {
-      const int reach = std::min(n - 1, 40);
-      int receiver = (giver - 1 + 1 + static_cast<int>(stable() % reach)) % n + 1;
+      const int step = 1 + (mark * 5 + static_cast<int>(stable() % 5)) % (n - 1);
+      int receiver = (giver - 1 + step) % n + 1;
       if (share(random) < moved) receiver = static_cast<int>(random() % n) + 1;
       if (receiver != giver)
         tables.marks.SetCells(order[receiver - 1], order[giver - 1], mark < 5 ? "+" : "-");
@@ -80,6 +88,44 @@ void BM_CompareTests(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareTests)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
 
+// The two sociograms' scenes, made on the comparison's thread after it.
+void BM_ComparisonScenes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Pair& pair = PairOf(n);
+  const Comparison comparison = CompareTests(pair.before, pair.after);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildComparisonScenes(comparison));
+}
+BENCHMARK(BM_ComparisonScenes)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
+
+// From the command to the window painted: reading the saved test, comparing on the other thread,
+// filling the window's tables and painting it.
+void BM_ComparisonWindowShown(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Pair& pair = PairOf(n);
+  QTemporaryDir dir;
+  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.txt")).toStdString();
+  {
+    std::vector<int> identity(static_cast<size_t>(n));
+    std::iota(identity.begin(), identity.end(), 1);
+    Tables before = MakeTables(n, identity, 0, 0, 1);
+    CellTable matrix;
+    BuildSociomatrix(matrix, before.roster, IntToStr(n));
+    for (int row = 1; row <= n; ++row)
+      before.marks.ForEachInRow(row,
+                                [&](int col, const std::string& mark) { matrix.SetCells(col, row, mark); });
+    ComputeTallies(matrix, IntToStr(n));
+    RewriteHeaderRow(matrix, IntToStr(n));
+    WriteTextExport(path, matrix, "");
+  }
+  for (auto _ : state) {
+    ComparisonWindow window([&] { return pair.after; }, nullptr);
+    window.CompareWithFile(path);
+    while (window.IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window.repaint();
+  }
+}
+BENCHMARK(BM_ComparisonWindowShown)->Arg(150)->Unit(benchmark::kMillisecond);
+
 // What the GUI thread does before the comparison moves to another thread: copying the test on
 // screen out of its tables.
 void BM_CopyTestOnScreen(benchmark::State& state) {
@@ -93,4 +139,4 @@ BENCHMARK(BM_CopyTestOnScreen)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+OFFSCREEN_BENCHMARK_MAIN()

@@ -1,66 +1,9 @@
 #include "documents/Workbook.h"
 
-#include <locale.h>
-#include <stdlib.h>
-#include <unistd.h>
-#include <xlsxwriter.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <limits>
-
-#include "documents/DocumentFile.h"
+#include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 
 namespace {
-
-// libxlsxwriter writes only to a named file: it writes here first, and the bytes then go to the
-// target through the program's atomic file writer.
-class ScratchFile {
- public:
-  ScratchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hurtohraf-workbook.XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-      throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
-    ::close(fd);
-    m_path = pattern;
-  }
-  ~ScratchFile() { ::unlink(m_path.c_str()); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
-// The library formats numbers with the C library's printf, which follows the locale: a comma for
-// a decimal separator would make the file unreadable. This thread uses the C locale's numbers
-// while the workbook is written.
-class CNumbers {
- public:
-  CNumbers() : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE))) {
-    if (m_c) m_previous = ::uselocale(m_c);
-  }
-  ~CNumbers() {
-    if (!m_c) return;
-    ::uselocale(m_previous);
-    ::freelocale(m_c);
-  }
-  CNumbers(const CNumbers&) = delete;
-  CNumbers& operator=(const CNumbers&) = delete;
-
- private:
-  locale_t m_c;
-  locale_t m_previous = LC_GLOBAL_LOCALE;
-};
-
-void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR)
-    throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
-}
 
 struct Formats {
   lxw_format* header;
@@ -115,13 +58,13 @@ class RowProgress {
 
 void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, int row,
                     const Formats& formats) {
-  Check(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
+  CheckXlsx(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
   sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
     if (col < 1 || col > n || col == row) return;
     if (text == "+")
-      Check(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
+      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
     else if (text == "-")
-      Check(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
+      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
   });
 }
 
@@ -132,32 +75,34 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   worksheet_set_column(sheet, 0, 0, 18, nullptr);
   worksheet_set_column(sheet, 1, 1, 30, nullptr);
   worksheet_set_column(sheet, 2, static_cast<lxw_col_t>(firstTally + 2), 3.6, nullptr);
-  Check(worksheet_set_row(sheet, 0, 150, nullptr));
-  Check(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
-  Check(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
+  CheckXlsx(worksheet_set_row(sheet, 0, 150, nullptr));
+  CheckXlsx(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
+  CheckXlsx(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
   for (const ReportPerson& person : document.persons) {
     const std::string header = std::to_string(person.number) + ". " + person.name;
-    Check(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
+    CheckXlsx(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
   }
   for (int tally = 0; tally < 3; ++tally)
-    Check(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
-                                 formats.verticalHeader));
+    CheckXlsx(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
+                                     formats.verticalHeader));
   for (const ReportPerson& person : document.persons) {
     const int row = person.number;
-    Check(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
-    Check(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
     WriteMatrixRow(sheet, sociomatrix, n, row, formats);
     for (int tally = 0; tally < 3; ++tally)
-      Check(worksheet_write_number(sheet, row, firstTally + tally,
-                                   static_cast<double>(GivenTally(person.figures, tally)), formats.tally));
+      CheckXlsx(worksheet_write_number(sheet, row, firstTally + tally,
+                                       static_cast<double>(GivenTally(person.figures, tally)),
+                                       formats.tally));
     progress.Row();
   }
   for (int tally = 0; tally < 3; ++tally) {
     const int row = n + 1 + tally;
-    Check(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
     for (const ReportPerson& person : document.persons)
-      Check(worksheet_write_number(sheet, row, person.number + 1,
-                                   static_cast<double>(ReceivedTally(person.figures, tally)), formats.tally));
+      CheckXlsx(worksheet_write_number(sheet, row, person.number + 1,
+                                       static_cast<double>(ReceivedTally(person.figures, tally)),
+                                       formats.tally));
   }
   worksheet_freeze_panes(sheet, 1, 2);
 }
@@ -178,7 +123,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Індекс сумісності"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
-    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+    CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
   worksheet_set_column(sheet, 1, 1, 18, nullptr);
   worksheet_set_column(sheet, 2, 2, 30, nullptr);
   worksheet_set_column(sheet, 3, kColumns - 1, 14, nullptr);
@@ -192,16 +137,16 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                               static_cast<double>(f.mutualChoices),
                               static_cast<double>(f.mutualRejections),
                               f.statusIndex};
-    Check(worksheet_write_number(sheet, row, 0, person.number, nullptr));
-    Check(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
-    Check(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
-      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
-    Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
-    Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
     progress.Row();
   }
-  Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
+  CheckXlsx(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -214,8 +159,8 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
                                                  {"Кількість опитаних", document.groupSize}};
   lxw_row_t row = 0;
   for (const auto& [label, value] : rows) {
-    Check(worksheet_write_string(sheet, row, 0, label, formats.header));
-    Check(worksheet_write_number(sheet, row++, 1, value, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, label, formats.header));
+    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, nullptr));
   }
   lxw_datetime date{static_cast<int>(document.date.year()),
                     static_cast<int>(unsigned(document.date.month())),
@@ -223,37 +168,26 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
                     0,
                     0,
                     0};
-  Check(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
-  Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
+  CheckXlsx(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
+  CheckXlsx(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
-    Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
-    Check(worksheet_write_string(sheet, row, 1, document.unitName.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, document.unitName.c_str(), nullptr));
   }
 }
 
-void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
+void WriteBook(lxw_workbook* book, const ReportDocument& document, const CellTable& sociomatrix,
                std::string_view sociogramPng, const ProgressCallback& progress) {
-  const CNumbers numbers;
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-  if (!book) throw PlatformError("Не вдалося почати книгу.");
-  try {
-    const Formats formats = MakeFormats(book);
-    RowProgress rows(progress, 2LL * document.groupSize);
-    WriteMatrixSheet(workbook_add_worksheet(book, "Матриця"), document, sociomatrix, formats, rows);
-    WritePersonsSheet(workbook_add_worksheet(book, "Особи"), document, formats, rows);
-    WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
-    lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
-    if (!sociogramPng.empty()) {
-      Check(worksheet_insert_image_buffer(
-          picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
-    }
-  } catch (...) {
-    lxw_workbook_free(book);
-    throw;
+  const Formats formats = MakeFormats(book);
+  RowProgress rows(progress, 2LL * document.groupSize);
+  WriteMatrixSheet(workbook_add_worksheet(book, "Матриця"), document, sociomatrix, formats, rows);
+  WritePersonsSheet(workbook_add_worksheet(book, "Особи"), document, formats, rows);
+  WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
+  lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
+  if (!sociogramPng.empty()) {
+    CheckXlsx(worksheet_insert_image_buffer(
+        picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
   }
-  Check(workbook_close(book));
 }
 
 }  // namespace
@@ -265,10 +199,6 @@ void WriteWorkbook(const std::string& path, const ReportDocument& document, cons
                         " осіб не вміщується в аркуш електронної таблиці: найбільше — " +
                         std::to_string(kLargestWorkbookGroup) + " осіб.");
   }
-  WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    ScratchFile scratch;
-    WriteBook(scratch.Path(), document, sociomatrix, sociogramPng, progress);
-    ReadFileInChunks(scratch.Path(), std::numeric_limits<size_t>::max(),
-                     [&](std::string_view chunk, size_t) { writer.Write(chunk); });
-  });
+  WriteXlsxFile(path, true,
+                [&](lxw_workbook* book) { WriteBook(book, document, sociomatrix, sociogramPng, progress); });
 }

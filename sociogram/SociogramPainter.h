@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -28,6 +30,12 @@ struct SociogramPaintOptions {
   int selected = -1;  // its ties stand out and the rest dims
   int hovered = -1;
 };
+
+// The segment between the rims of two persons' circles; an arrowhead of `size` at `tip`, pointing
+// away from `from`; the colour of a tie of the kind.
+QLineF RimToRim(QPointF from, QPointF to);
+QPolygonF ArrowHead(QPointF tip, QPointF from, double size);
+QColor TieColour(TieKind kind);
 
 // Whether a tie is drawn under the toggles.
 bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);

@@ -1,8 +1,11 @@
 #include "comparison/Comparison.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "TestSupport.h"
+#include "comparison/ComparisonScenes.h"
+#include "comparison/ComparisonText.h"
 
 namespace {
 
@@ -308,6 +311,52 @@ TEST(ComparedTest, FromContentsReadsTheTablesAndCount) {
   EXPECT_EQ(test.input.groupSize, 3);
   EXPECT_EQ(test.input.marks.size(), 6u);
   EXPECT_EQ(test.input.names[2], Ansi("Третій"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComparisonScenes, TiesAreMarkedByChangeAndEachPersonKeepsOnePlace) {
+  // Before: A and B choose each other, A chooses C. After, renumbered C, B, A: B and A still
+  // choose each other (now from the higher number to the lower), C chooses A.
+  const GroupFixture before{Named("ABC"), {{1, 2, "+"}, {2, 1, "+"}, {1, 3, "+"}}};
+  const GroupFixture after{Named("CBA"), {{2, 3, "+"}, {3, 2, "+"}, {1, 3, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  const ComparisonScenes scenes = BuildComparisonScenes(c);
+  const auto changes = [&](const ComparisonScene& side, const SociogramInput& names) {
+    std::vector<std::tuple<std::string, std::string, TieChangeKind>> list;
+    for (size_t i = 0; i < side.scene.data.ties.size(); ++i) {
+      const Tie& tie = side.scene.data.ties[i];
+      list.emplace_back(names.names[tie.from], names.names[tie.to], side.changes[i]);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  using Changes = std::vector<std::tuple<std::string, std::string, TieChangeKind>>;
+  EXPECT_EQ(changes(scenes.before, TestOf(before).input),
+            (Changes{{"A", "B", TieChangeKind::Kept}, {"A", "C", TieChangeKind::Broken}}));
+  EXPECT_EQ(changes(scenes.after, TestOf(after).input),
+            (Changes{{"B", "A", TieChangeKind::Kept}, {"C", "A", TieChangeKind::Formed}}));
+  for (const ComparedPerson& person : c.persons) {
+    const WorldPoint& a = scenes.before.scene.layout.positions[person.before];
+    const WorldPoint& b = scenes.after.scene.layout.positions[person.after];
+    EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(b.x, b.y)) << person.name;
+  }
+}
+
+TEST(ComparisonText, ListsSayWhoRoseFellAndWhichMutualTiesChanged) {
+  const GroupFixture before{Named("ABCD"), {{2, 1, "+"}, {3, 1, "+"}, {4, 1, "+"}, {1, 2, "+"}}};
+  const GroupFixture after{Named("ABCD"), {{1, 2, "+"}, {3, 2, "+"}, {4, 2, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  for (const ComparisonList& list : ComparisonLists(c, ',')) lists.emplace_back(list.title, list.lines);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"Піднялися", {"B: 0,333333333333333 → 1"}},
+      {"Опустилися", {"A: 1 → 0 (Зірка → Зацькований)"}},
+      {"Взаємні вибори, що зникли", {"A — B"}},
+  };
+  EXPECT_EQ(lists, expected);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "comparison/ComparisonSociograms.h"
+
+// The comparison as a PDF: the tests compared, the table of ties with its note, the group's
+// indices, the lists of changes and the table of persons on A4 portrait pages, then the two
+// sociograms on an A4 landscape page. The same texts as the window and the workbook.
+
+// Replaces the file at path atomically; throws PlatformError (Ukrainian, naming the file).
+void WriteComparisonPdf(const std::string& path, const Comparison& comparison, const ComparisonScenes& scenes,
+                        const TieChangesShown& shown);
