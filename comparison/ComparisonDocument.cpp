@@ -129,10 +129,7 @@ void WriteComparisonPdf(const std::string& path, const Comparison& comparison, c
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.newPage();
     const QRectF landscape(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
-    PaintComparisonSociograms(painter, landscape, scenes,
-                              QStringLiteral("Було: %1").arg(QString::fromStdString(comparison.beforeLabel)),
-                              QStringLiteral("Стало: %1").arg(QString::fromStdString(comparison.afterLabel)),
-                              shown);
+    PaintComparisonSociograms(painter, landscape, comparison, scenes, shown);
   });
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

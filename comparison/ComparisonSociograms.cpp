@@ -2,7 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 
 #include "sociogram/SociogramPainter.h"
@@ -34,26 +37,40 @@ bool Shows(TieChangeKind change, const TieChangesShown& shown) {
   return false;
 }
 
-void PaintChangedTies(QPainter& painter, const ComparisonScene& side, const TieChangesShown& shown,
-                      double unit) {
+// Ties in batches of one pen, kind by kind and change by change: broken first, so that the
+// others lie over them.
+void PaintChangedTies(QPainter& painter, const ComparisonScene& side, const TieChangesShown& shown, double unit) {
+  constexpr int kKinds = 5;
+  const TieChangeKind order[] = {TieChangeKind::Broken, TieChangeKind::Kept, TieChangeKind::Formed};
+  std::array<std::array<std::vector<QLineF>, kKinds>, 3> lines;
+  std::array<std::array<std::vector<QPolygonF>, kKinds>, 3> heads;
   const auto& positions = side.scene.layout.positions;
   const auto at = [&](int person) { return QPointF(positions[person].x, positions[person].y); };
   const auto& ties = side.scene.data.ties;
-  const bool heads = ties.size() <= 20000;
+  const bool withHeads = ties.size() <= 20000;
   for (size_t i = 0; i < ties.size(); ++i) {
     if (!Shows(side.changes[i], shown)) continue;
     const Tie& tie = ties[i];
+    const int change = static_cast<int>(std::find(std::begin(order), std::end(order), side.changes[i]) - order);
+    const int kind = static_cast<int>(tie.kind);
     const QLineF line = RimToRim(at(tie.from), at(tie.to));
-    const QPen pen = ChangePen(tie.kind, side.changes[i], unit);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawLine(line);
-    if (!heads || IsMutual(tie.kind)) continue;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(pen.color());
-    painter.drawPolygon(ArrowHead(line.p2(), line.p1(), 8 * unit));
+    lines[change][kind].push_back(line);
+    if (!withHeads || IsMutual(tie.kind)) continue;
+    heads[change][kind].push_back(ArrowHead(line.p2(), line.p1(), 8 * unit));
     if (tie.kind == TieKind::ChoiceAnsweredByRejection)
-      painter.drawPolygon(ArrowHead(line.p1(), line.p2(), 8 * unit));
+      heads[change][kind].push_back(ArrowHead(line.p1(), line.p2(), 8 * unit));
+  }
+  for (int change = 0; change < 3; ++change) {
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (lines[change][kind].empty()) continue;
+      const QPen pen = ChangePen(static_cast<TieKind>(kind), order[change], unit);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawLines(lines[change][kind].data(), static_cast<int>(lines[change][kind].size()));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(pen.color());
+      for (const QPolygonF& head : heads[change][kind]) painter.drawPolygon(head);
+    }
   }
 }
 
@@ -74,9 +91,10 @@ void PaintSide(QPainter& painter, const QRectF& area, const ComparisonScene& sid
 
 }  // namespace
 
-void PaintComparisonSociograms(QPainter& painter, const QRectF& area, const ComparisonScenes& scenes,
-                               const QString& beforeTitle, const QString& afterTitle,
-                               const TieChangesShown& shown) {
+void PaintComparisonSociograms(QPainter& painter, const QRectF& area, const Comparison& comparison,
+                               const ComparisonScenes& scenes, const TieChangesShown& shown) {
+  const QString beforeTitle = QStringLiteral("Було: %1").arg(QString::fromStdString(comparison.beforeLabel));
+  const QString afterTitle = QStringLiteral("Стало: %1").arg(QString::fromStdString(comparison.afterLabel));
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
@@ -114,9 +132,20 @@ void PaintComparisonSociograms(QPainter& painter, const QRectF& area, const Comp
   painter.restore();
 }
 
-ComparisonSociograms::ComparisonSociograms(QWidget* parent) : QWidget(parent) {
-  setAutoFillBackground(false);
+bool ComparisonSociograms::ImageKey::operator==(const ImageKey& other) const {
+  return scenes == other.scenes && size == other.size && shown.formed == other.shown.formed &&
+         shown.broken == other.shown.broken && shown.kept == other.shown.kept;
 }
+
+ComparisonSociograms::ComparisonSociograms(QWidget* parent) : QWidget(parent) {
+  connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
+    m_image = m_watcher.result();
+    m_imageKey = m_pendingKey;
+    update();
+  });
+}
+
+ComparisonSociograms::~ComparisonSociograms() { m_watcher.waitForFinished(); }
 
 void ComparisonSociograms::SetComparison(std::shared_ptr<const Comparison> comparison,
                                          std::shared_ptr<const ComparisonScenes> scenes) {
@@ -134,8 +163,27 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);
   if (!m_scenes) return;
-  PaintComparisonSociograms(painter, QRectF(rect()).adjusted(8, 8, -8, -8), *m_scenes,
-                            QStringLiteral("Було: %1").arg(QString::fromStdString(m_comparison->beforeLabel)),
-                            QStringLiteral("Стало: %1").arg(QString::fromStdString(m_comparison->afterLabel)),
-                            m_shown);
+  if (m_scenes->before.scene.data.ties.size() + m_scenes->after.scene.data.ties.size() <= kBackgroundTies) {
+    PaintComparisonSociograms(painter, QRectF(rect()).adjusted(8, 8, -8, -8), *m_comparison, *m_scenes, m_shown);
+    return;
+  }
+  if (!m_image.isNull() && m_imageKey == CurrentKey()) {
+    painter.drawImage(QPointF(0, 0), m_image);
+    return;
+  }
+  painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Соціограми малюються…"));
+  RequestImage();
+}
+
+void ComparisonSociograms::RequestImage() {
+  if (m_watcher.isRunning()) return;  // the finished image asks for a repaint, which asks again
+  m_pendingKey = CurrentKey();
+  m_watcher.setFuture(QtConcurrent::run([key = m_pendingKey, comparison = m_comparison] {
+    QImage image(key.size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintComparisonSociograms(painter, QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(8, 8, -8, -8), *comparison,
+                              *key.scenes, key.shown);
+    return image;
+  }));
 }

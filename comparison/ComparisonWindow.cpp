@@ -246,6 +246,7 @@ void ComparisonWindow::CreateToolBar() {
   };
   SwapCommand = item("SwapCommand", QStringLiteral("Поміняти місцями"));
   PairCommand = item("PairCommand", QStringLiteral("Зіставити вручну"));
+  UnpairCommand = item("UnpairCommand", QStringLiteral("Скасувати ручні пари"));
   m_toolBar->addSeparator();
   SaveWorkbookCommand = item("SaveWorkbookCommand", QStringLiteral("Зберегти порівняння…"));
   PdfCommand = item("PdfCommand", QStringLiteral("PDF…"));
@@ -256,6 +257,7 @@ void ComparisonWindow::CreateToolBar() {
 
   SwapCommand->OnClick = [this] { SwapTests(); };
   PairCommand->OnClick = [this] { PairSelected(); };
+  UnpairCommand->OnClick = [this] { ForgetHandPairs(); };
   SaveWorkbookCommand->OnClick = [this] {
     if (m_comparison && WorkbookDialog->Execute()) SaveWorkbook(WorkbookDialog->FileName());
   };
@@ -299,6 +301,11 @@ void ComparisonWindow::PairByHand(int earlierPerson, int laterPerson) {
   HandPairs pairs = m_handPairs;
   pairs.emplace_back(earlierPerson, laterPerson);
   Recompare(m_before, m_after, std::move(pairs));
+}
+
+void ComparisonWindow::ForgetHandPairs() {
+  if (m_busy || !m_comparison || m_handPairs.empty()) return;
+  Recompare(m_before, m_after, {});
 }
 
 void ComparisonWindow::PairSelected() {
@@ -386,8 +393,11 @@ void ComparisonWindow::Finished() {
 
 void ComparisonWindow::ShowComparison() {
   const Comparison& c = *m_comparison;
-  Titles->setText(QStringLiteral("Було: %1\nСтало: %2")
-                      .arg(QString::fromStdString(c.beforeLabel), QString::fromStdString(c.afterLabel)));
+  QString titles = QStringLiteral("Було: %1\nСтало: %2")
+                       .arg(QString::fromStdString(c.beforeLabel), QString::fromStdString(c.afterLabel));
+  if (c.repeatedNames)
+    titles += QStringLiteral("\nОднакові імена зіставлено за порядком у списку: перевірте позначені «за порядком».");
+  Titles->setText(titles);
   QAbstractItemModel* old = m_sorted->sourceModel();
   m_sorted->setSourceModel(new PersonModel(m_comparison, m_sorted));
   delete old;

@@ -51,6 +51,8 @@ class ComparisonWindow : public QWidget {
   // "Зіставити вручну": pairs the two persons selected in the table, one who left and one who
   // arrived.
   void PairSelected();
+  // "Скасувати ручні пари": compares again with every person matched by name.
+  void ForgetHandPairs();
   // The documents with the file already chosen; throw PlatformError when it cannot be written.
   void SaveWorkbook(const std::string& path);
   void SavePdf(const std::string& path);
@@ -69,6 +71,7 @@ class ComparisonWindow : public QWidget {
   ComparisonSociograms* Sociograms = nullptr;
   TMenuItem* SwapCommand = nullptr;
   TMenuItem* PairCommand = nullptr;
+  TMenuItem* UnpairCommand = nullptr;
   TMenuItem* SaveWorkbookCommand = nullptr;
   TMenuItem* PdfCommand = nullptr;
   TMenuItem* FormedToggle = nullptr;

@@ -164,10 +164,27 @@ class ComparisonWindowTest : public QObject {
     QCOMPARE(table->model()->index(paired, 2).data().toString(), QStringLiteral("обидва (вручну)"));
     // Коваленко's choice of Антон is now kept as well as Борис's.
     QCOMPARE(m_window->TieTable->item(0, 5)->text(), QStringLiteral("2"));
-    // A swap keeps the pairing.
+    // A swap keeps the pairing; forgetting it matches by name again.
     m_window->SwapCommand->trigger();
     QTRY_VERIFY(!m_window->IsBusy());
     QCOMPARE(table->model()->rowCount(), 4);
+    m_window->UnpairCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(table->model()->rowCount(), 5);
+  }
+
+  void saysWhenRepeatedNamesWerePairedInOrder() {
+    const GroupFixture twins{{{"", Ansi("Антон")}, {"", Ansi("Антон")}, {"", Ansi("Борис")}}, {{1, 3, "+"}}};
+    m_matrix = twins.MarkedMatrix();
+    m_roster = twins.Roster();
+    const std::string saved = PathOf("близнюки.txt");
+    SaveTest(saved, twins);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "3", "тест на екрані"); }, nullptr);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    QVERIFY(m_window->Titles->text().contains(QStringLiteral("Однакові імена зіставлено за порядком")));
+    QCOMPARE(m_window->PersonTable->model()->index(0, 2).data().toString(), QStringLiteral("обидва (за порядком)"));
   }
 
   void pairingNeedsOneWhoLeftAndOneWhoArrived() {
@@ -236,6 +253,8 @@ class ComparisonWindowTest : public QObject {
   void theSociogramsTogglesHideChanges() {
     Compare();
     m_window->Tabs->setCurrentWidget(m_window->Sociograms);
+    // The picture is left beside the test program for a look.
+    QVERIFY(m_window->Sociograms->grab().save(QStringLiteral("comparison_sociograms_offscreen.png")));
     QCOMPARE(m_window->Sociograms->Shown().broken, true);
     m_window->BrokenToggle->trigger();
     QCOMPARE(m_window->Sociograms->Shown().broken, false);
