@@ -8,6 +8,7 @@
 #include "platform/core/Convert.h"
 #include "platform/widgets/Locale.h"
 #include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramPainter.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class PageFlow {
  public:
   PageFlow(QPdfWriter& writer, QPainter& painter)
       : m_writer(writer), m_painter(painter), m_page(painter.viewport()), m_y(m_page.top()) {
-    m_pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+    m_pixel = DevicePixel(painter);
     m_font = painter.font();
     m_font.setPixelSize(static_cast<int>(11 * m_pixel));
   }
@@ -73,7 +74,7 @@ QStringList Cells(const std::vector<std::string>& texts) {
   return cells;
 }
 
-void PaintTexts(PageFlow& flow, const Comparison& c) {
+void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& progress) {
   const char separator = DecimalSeparator();
   flow.Title(QStringLiteral("Порівняння тестів"));
   flow.Text(QStringLiteral("Було: %1").arg(QString::fromStdString(c.beforeLabel)));
@@ -103,6 +104,7 @@ void PaintTexts(PageFlow& flow, const Comparison& c) {
             QStringLiteral("Статус стало"), QStringLiteral("Зміна"), QStringLiteral("Мітка було"),
             QStringLiteral("Мітка стало")},
            personShares, true);
+  long long written = 0;
   for (const ComparedPerson& p : c.persons) {
     const auto status = [&](const std::optional<PersonFigures>& f) {
       return f ? FloatToStr(f->statusIndex, separator) : std::string();
@@ -112,20 +114,21 @@ void PaintTexts(PageFlow& flow, const Comparison& c) {
     flow.Row(Cells({ComparedPersonName(p), RankText(p), status(p.figuresBefore), status(p.figuresAfter),
                     change, StatusLabelOf(p.figuresBefore), StatusLabelOf(p.figuresAfter)}),
              personShares, false);
+    if (progress) progress(++written, static_cast<long long>(c.persons.size()));
   }
 }
 
 }  // namespace
 
 void WriteComparisonPdf(const std::string& path, const Comparison& comparison, const ComparisonScenes& scenes,
-                        const TieChangesShown& shown) {
+                        const TieChangesShown& shown, const ProgressCallback& progress) {
   const QByteArray bytes = PaintedPdf(QStringLiteral("Порівняння тестів"), [&](QPdfWriter& writer) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);
     QPainter painter(&writer);
     PageFlow flow(writer, painter);
-    PaintTexts(flow, comparison);
+    PaintTexts(flow, comparison, progress);
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.newPage();
     const QRectF landscape(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "comparison/ComparisonSociograms.h"
+#include "platform/core/Progress.h"
 
 // The comparison as a PDF: the tests compared, the table of ties with its note, the group's
 // indices, the lists of changes and the table of persons on A4 portrait pages, then the two
 // sociograms on an A4 landscape page. The same texts as the window and the workbook.
 
-// Replaces the file at path atomically; throws PlatformError (Ukrainian, naming the file).
+// Replaces the file at path atomically. Reports progress in persons written. Throws PlatformError
+// (Ukrainian, naming the file) or OperationCancelled from the callback; the earlier file then
+// stays as it was.
 void WriteComparisonPdf(const std::string& path, const Comparison& comparison, const ComparisonScenes& scenes,
-                        const TieChangesShown& shown);
+                        const TieChangesShown& shown, const ProgressCallback& progress = {});

@@ -5,8 +5,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 #include "sociogram/SociogramPainter.h"
 
@@ -39,7 +39,8 @@ bool Shows(TieChangeKind change, const TieChangesShown& shown) {
 
 // Ties in batches of one pen, kind by kind and change by change: broken first, so that the
 // others lie over them.
-void PaintChangedTies(QPainter& painter, const ComparisonScene& side, const TieChangesShown& shown, double unit) {
+void PaintChangedTies(QPainter& painter, const ComparisonScene& side, const TieChangesShown& shown,
+                      double unit) {
   constexpr int kKinds = 5;
   const TieChangeKind order[] = {TieChangeKind::Broken, TieChangeKind::Kept, TieChangeKind::Formed};
   std::array<std::array<std::vector<QLineF>, kKinds>, 3> lines;
@@ -51,7 +52,8 @@ void PaintChangedTies(QPainter& painter, const ComparisonScene& side, const TieC
   for (size_t i = 0; i < ties.size(); ++i) {
     if (!Shows(side.changes[i], shown)) continue;
     const Tie& tie = ties[i];
-    const int change = static_cast<int>(std::find(std::begin(order), std::end(order), side.changes[i]) - order);
+    const int change =
+        static_cast<int>(std::find(std::begin(order), std::end(order), side.changes[i]) - order);
     const int kind = static_cast<int>(tie.kind);
     const QLineF line = RimToRim(at(tie.from), at(tie.to));
     lines[change][kind].push_back(line);
@@ -96,11 +98,8 @@ void PaintComparisonSociograms(QPainter& painter, const QRectF& area, const Comp
   const QString beforeTitle = QStringLiteral("Було: %1").arg(QString::fromStdString(comparison.beforeLabel));
   const QString afterTitle = QStringLiteral("Стало: %1").arg(QString::fromStdString(comparison.afterLabel));
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
-  QFont font = painter.font();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * pixel))));
-  painter.setFont(font);
+  const double pixel = BeginPicture(painter);
+  const QFont font = painter.font();
   const double line = QFontMetricsF(font).height() * 1.4;
   const double half = area.width() / 2;
   // The key: a sample of each change, in a neutral colour.
@@ -164,7 +163,8 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), Qt::white);
   if (!m_scenes) return;
   if (m_scenes->before.scene.data.ties.size() + m_scenes->after.scene.data.ties.size() <= kBackgroundTies) {
-    PaintComparisonSociograms(painter, QRectF(rect()).adjusted(8, 8, -8, -8), *m_comparison, *m_scenes, m_shown);
+    PaintComparisonSociograms(painter, QRectF(rect()).adjusted(8, 8, -8, -8), *m_comparison, *m_scenes,
+                              m_shown);
     return;
   }
   if (!m_image.isNull() && m_imageKey == CurrentKey()) {
@@ -182,8 +182,8 @@ void ComparisonSociograms::RequestImage() {
     QImage image(key.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintComparisonSociograms(painter, QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(8, 8, -8, -8), *comparison,
-                              *key.scenes, key.shown);
+    PaintComparisonSociograms(painter, QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(8, 8, -8, -8),
+                              *comparison, *key.scenes, key.shown);
     return image;
   }));
 }

@@ -16,8 +16,9 @@ struct TieChangesShown {
 };
 
 // The two sociograms side by side, "було" on the left and "стало" on the right, fitted into
-// `area` with their titles (the tests' labels) and a key of the changes. Ties keep their kind's colour; a kept tie is
-// drawn thin, a formed one thick, a broken one faint and dashed. Leaves the painter as it found it.
+// `area` with their titles (the tests' labels) and a key of the changes. Ties keep their kind's colour; a
+// kept tie is drawn thin, a formed one thick, a broken one faint and dashed. Leaves the painter as it found
+// it.
 void PaintComparisonSociograms(QPainter& painter, const QRectF& area, const Comparison& comparison,
                                const ComparisonScenes& scenes, const TieChangesShown& shown);
 

@@ -25,7 +25,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
-#include "report/TestFile.h"
+#include "platform/widgets/ProgressDialog.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -148,13 +149,6 @@ QTableWidget* ReadOnlyTable(const char* name, QWidget* parent) {
   return table;
 }
 
-std::unique_ptr<TSaveDialog> SaveDialogFor(QWidget* owner, const QString& filter, const QString& extension) {
-  auto dialog = std::make_unique<TSaveDialog>(owner);
-  dialog->SetFilter(filter);
-  dialog->SetDefaultExt(extension);
-  return dialog;
-}
-
 }  // namespace
 
 ComparisonWindow::ComparisonWindow(std::function<ComparedTest()> testOnScreen, QWidget* owner)
@@ -232,8 +226,8 @@ void ComparisonWindow::CreateComponents() {
 
   OpenDialog = std::make_unique<TOpenDialog>(m_owner);
   OpenDialog->SetFilter(QStringLiteral("Тест|*.hurtohraf;*.txt|Усі файли|*"));
-  WorkbookDialog = SaveDialogFor(this, QStringLiteral("Книга Excel|*.xlsx"), QStringLiteral("xlsx"));
-  PdfDialog = SaveDialogFor(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
+  WorkbookDialog = MakeSaveDialog(this, QStringLiteral("Книга Excel|*.xlsx"), QStringLiteral("xlsx"));
+  PdfDialog = MakeSaveDialog(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
 }
 
 void ComparisonWindow::CreateToolBar() {
@@ -277,10 +271,9 @@ void ComparisonWindow::CompareWithFile(const std::string& path) {
   ComparedTest later = m_testOnScreen();
   Start([path, later = std::move(later)](const ProgressCallback& progress) {
     // Reading the file is the first half of the bar, comparing the second.
-    OpenedTest opened = LoadTestFile(
-        path, [&](long long done, long long total) { progress(done, 2 * std::max(1LL, total)); });
-    ComparedTest earlier =
-        ComparedTestFromTables(opened.sociomatrix, opened.roster, opened.groupSizeText, TestLabel(path, ""));
+    const TestDocument::Contents saved =
+        LoadAnyTest(path, [&](long long done, long long total) { progress(done, 2 * std::max(1LL, total)); });
+    ComparedTest earlier = ComparedTestFromContents(saved, TestLabel(path, saved.properties.date));
     Outcome outcome{std::move(earlier), later, {}, nullptr, nullptr, nullptr};
     outcome.comparison = std::make_shared<const Comparison>(
         CompareTests(outcome.before, outcome.after, {},
@@ -396,7 +389,8 @@ void ComparisonWindow::ShowComparison() {
   QString titles = QStringLiteral("Було: %1\nСтало: %2")
                        .arg(QString::fromStdString(c.beforeLabel), QString::fromStdString(c.afterLabel));
   if (c.repeatedNames)
-    titles += QStringLiteral("\nОднакові імена зіставлено за порядком у списку: перевірте позначені «за порядком».");
+    titles += QStringLiteral(
+        "\nОднакові імена зіставлено за порядком у списку: перевірте позначені «за порядком».");
   Titles->setText(titles);
   QAbstractItemModel* old = m_sorted->sourceModel();
   m_sorted->setSourceModel(new PersonModel(m_comparison, m_sorted));
@@ -431,8 +425,14 @@ void ComparisonWindow::ApplyToggles() {
   Sociograms->SetShown({FormedToggle->isChecked(), BrokenToggle->isChecked(), KeptToggle->isChecked()});
 }
 
-void ComparisonWindow::SaveWorkbook(const std::string& path) { WriteComparisonWorkbook(path, *m_comparison); }
+void ComparisonWindow::SaveWorkbook(const std::string& path) {
+  RunWithProgress(this, QStringLiteral("Збереження порівняння…"), [&](const ProgressCallback& progress) {
+    WriteComparisonWorkbook(path, *m_comparison, progress);
+  });
+}
 
 void ComparisonWindow::SavePdf(const std::string& path) {
-  WriteComparisonPdf(path, *m_comparison, *m_scenes, Sociograms->Shown());
+  RunWithProgress(this, QStringLiteral("Збереження PDF…"), [&](const ProgressCallback& progress) {
+    WriteComparisonPdf(path, *m_comparison, *m_scenes, Sociograms->Shown(), progress);
+  });
 }

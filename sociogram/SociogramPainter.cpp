@@ -274,15 +274,21 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft) {
   }
 }
 
-void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                           const SociogramPaintOptions& options) {
-  painter.save();
+double DevicePixel(const QPainter& painter) { return std::max(1.0, painter.device()->logicalDpiY() / 96.0); }
+
+double BeginPicture(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
-  // Text sizes follow the device's resolution, as on a 96-dpi screen.
-  const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+  const double pixel = DevicePixel(painter);
   QFont font = painter.font();
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * pixel))));
   painter.setFont(font);
+  return pixel;
+}
+
+void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                           const SociogramPaintOptions& options) {
+  painter.save();
+  const double pixel = BeginPicture(painter);
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
   const QSizeF legend = SociogramLegendSize(painter);
   const double gap = 10 * pixel;

@@ -64,6 +64,13 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
 QSizeF SociogramLegendSize(const QPainter& painter);
 void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft);
 
+// The length in device units of one pixel of a 96-dpi screen, at least 1: text sizes and pen
+// widths follow the device's resolution by it.
+double DevicePixel(const QPainter& painter);
+// Readies a painter for a picture: antialiasing and a 12-pixel font, both scaled by DevicePixel,
+// which it returns. The caller saves and restores the painter's state around it.
+double BeginPicture(QPainter& painter);
+
 // The whole picture fitted into `area` (device units of the painter), with the legend beside it or
 // above it, whichever leaves the picture more room: for pictures, PDF and print. Leaves the
 // painter's state as it found it.

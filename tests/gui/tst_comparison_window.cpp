@@ -16,6 +16,7 @@
 #include "platform/widgets/Menu.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -126,6 +127,22 @@ class ComparisonWindowTest : public QObject {
         QStringLiteral("Взаємні вибори, що зникли:\n  Борис — Антон")));
   }
 
+  void readsATestFileAndNamesItByFileAndDate() {
+    const GroupFixture earlier = Earlier();
+    TestDocument::Contents contents;
+    contents.sociomatrix = earlier.MarkedMatrix();
+    contents.roster = earlier.Roster();
+    contents.countText = earlier.Size();
+    contents.properties.date = "2026-01-15";
+    const std::string saved = PathOf("рота.hurtohraf");
+    SaveTestDocumentFile(saved, contents);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(m_window->Titles->text(),
+             QStringLiteral("Було: рота.hurtohraf, 2026-01-15\nСтало: тест на екрані"));
+    QCOMPARE(m_window->PersonTable->model()->rowCount(), 5);
+  }
+
   void sortsThePersonTableByNumbers() {
     Compare();
     QTableView* table = m_window->PersonTable;
@@ -184,7 +201,8 @@ class ComparisonWindowTest : public QObject {
     m_window->CompareWithFile(saved);
     QTRY_VERIFY(!m_window->IsBusy());
     QVERIFY(m_window->Titles->text().contains(QStringLiteral("Однакові імена зіставлено за порядком")));
-    QCOMPARE(m_window->PersonTable->model()->index(0, 2).data().toString(), QStringLiteral("обидва (за порядком)"));
+    QCOMPARE(m_window->PersonTable->model()->index(0, 2).data().toString(),
+             QStringLiteral("обидва (за порядком)"));
   }
 
   void pairingNeedsOneWhoLeftAndOneWhoArrived() {
