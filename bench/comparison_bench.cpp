@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -18,8 +20,8 @@
 #include "comparison/ComparisonScenes.h"
 #include "comparison/ComparisonWindow.h"
 #include "platform/core/Convert.h"
-#include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -98,33 +100,47 @@ void BM_ComparisonScenes(benchmark::State& state) {
 BENCHMARK(BM_ComparisonScenes)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
 
 // From the command to the window painted: reading the saved test, comparing on the other thread,
-// filling the window's tables and painting it.
+// filling the window's tables and painting it. "longest_gap_ms" is the longest time the GUI
+// thread's event loop did not turn meanwhile (a 1 ms timer measures it).
 void BM_ComparisonWindowShown(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Pair& pair = PairOf(n);
   QTemporaryDir dir;
-  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.txt")).toStdString();
+  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.hurtohraf")).toStdString();
   {
     std::vector<int> identity(static_cast<size_t>(n));
     std::iota(identity.begin(), identity.end(), 1);
-    Tables before = MakeTables(n, identity, 0, 0, 1);
-    CellTable matrix;
-    BuildSociomatrix(matrix, before.roster, IntToStr(n));
+    const Tables before = MakeTables(n, identity, 0, 0, 1);
+    TestDocument::Contents contents;
+    contents.roster = before.roster;
+    contents.countText = IntToStr(n);
+    BuildSociomatrix(contents.sociomatrix, before.roster, contents.countText);
     for (int row = 1; row <= n; ++row)
-      before.marks.ForEachInRow(row,
-                                [&](int col, const std::string& mark) { matrix.SetCells(col, row, mark); });
-    ComputeTallies(matrix, IntToStr(n));
-    RewriteHeaderRow(matrix, IntToStr(n));
-    WriteTextExport(path, matrix, "");
+      before.marks.ForEachInRow(
+          row, [&](int col, const std::string& mark) { contents.sociomatrix.SetCells(col, row, mark); });
+    SaveTestDocumentFile(path, contents);
   }
+  double longestGap = 0;
   for (auto _ : state) {
     ComparisonWindow window([&] { return pair.after; }, nullptr);
+    QElapsedTimer sinceTurn;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, &window, [&] {
+      longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+      sinceTurn.start();
+    });
+    sinceTurn.start();
+    ticks.start();
     window.CompareWithFile(path);
     while (window.IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window.repaint();
+    QCoreApplication::processEvents();
+    longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
   }
+  state.counters["longest_gap_ms"] = longestGap;
 }
-BENCHMARK(BM_ComparisonWindowShown)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComparisonWindowShown)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
 
 // What the GUI thread does before the comparison moves to another thread: copying the test on
 // screen out of its tables.

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,8 +12,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "comparison/ComparisonDocument.h"
 #include "comparison/ComparisonSociograms.h"
@@ -30,97 +31,157 @@
 
 namespace {
 
-// The table of persons. Display texts as the documents write them; sorting by the numbers behind
-// them, absent figures below every present one.
+constexpr int kPersonColumns = 12;
+
+std::optional<double> PersonNumber(const ComparedPerson& p, int column) {
+  const auto& before = p.figuresBefore;
+  const auto& after = p.figuresAfter;
+  const auto count = [](const std::optional<PersonFigures>& f, long long PersonFigures::*field) {
+    return f ? std::optional(static_cast<double>((*f).*field)) : std::nullopt;
+  };
+  const auto label = [](const std::optional<PersonFigures>& f) {
+    return f ? std::optional(static_cast<double>(f->status)) : std::nullopt;
+  };
+  switch (column) {
+    case 2:
+      return static_cast<double>(p.presence);
+    case 3:
+      return before ? std::optional(before->statusIndex) : std::nullopt;
+    case 4:
+      return after ? std::optional(after->statusIndex) : std::nullopt;
+    case 5:
+      return p.presence == Presence::Both ? std::optional(p.StatusChange()) : std::nullopt;
+    case 6:
+      return label(before);
+    case 7:
+      return label(after);
+    case 8:
+      return count(before, &PersonFigures::choicesReceived);
+    case 9:
+      return count(after, &PersonFigures::choicesReceived);
+    case 10:
+      return count(before, &PersonFigures::rejectionsReceived);
+    case 11:
+      return count(after, &PersonFigures::rejectionsReceived);
+    default:
+      return std::nullopt;
+  }
+}
+
+QString PersonText(const ComparedPerson& p, int column, char separator) {
+  switch (column) {
+    case 0:
+      return QString::fromStdString(ComparedPersonName(p));
+    case 1:
+      return QString::fromStdString(RankText(p));
+    case 2:
+      return QString::fromStdString(PresenceText(p));
+    case 6:
+      return QString::fromStdString(StatusLabelOf(p.figuresBefore));
+    case 7:
+      return QString::fromStdString(StatusLabelOf(p.figuresAfter));
+    default: {
+      const std::optional<double> number = PersonNumber(p, column);
+      if (!number) return QString();
+      if (column >= 8) return QString::number(static_cast<long long>(*number));
+      return QString::fromStdString(RealText(number, separator));
+    }
+  }
+}
+
+}  // namespace
+
+// What the window shows of a comparison, made on the comparison's thread: every cell's text and
+// sort key of the table of persons, and the lists of changes.
+struct ComparisonWindow::ShownTexts {
+  struct Row {
+    std::array<QString, kPersonColumns> texts;
+    std::array<double, kPersonColumns> numbers;  // absent figures sort below every present one
+    QString nameKey, rankKey;
+  };
+  std::vector<Row> rows;
+  QString lists;
+
+  ShownTexts(const Comparison& c, char separator) {
+    rows.reserve(c.persons.size());
+    for (const ComparedPerson& p : c.persons) {
+      Row row;
+      for (int column = 0; column < kPersonColumns; ++column) {
+        row.texts[column] = PersonText(p, column, separator);
+        row.numbers[column] = PersonNumber(p, column).value_or(-std::numeric_limits<double>::infinity());
+      }
+      row.nameKey = row.texts[0].toLower();
+      row.rankKey = row.texts[1].toLower();
+      rows.push_back(std::move(row));
+    }
+    for (const ComparisonList& list : ComparisonLists(c, separator)) {
+      lists += QString::fromStdString(list.title) + QStringLiteral(":\n");
+      for (const std::string& line : list.lines)
+        lists += QStringLiteral("  ") + QString::fromStdString(line) + '\n';
+      lists += '\n';
+    }
+  }
+};
+
+namespace {
+
+// The table of persons over texts made beforehand; it sorts itself, by the numbers behind the
+// texts, in a few milliseconds even for the largest groups.
 class PersonModel : public QAbstractTableModel {
  public:
-  PersonModel(std::shared_ptr<const Comparison> comparison, QObject* parent)
-      : QAbstractTableModel(parent), m_comparison(std::move(comparison)), m_separator(DecimalSeparator()) {}
+  using Texts = ComparisonWindow::ShownTexts;
+
+  PersonModel(std::shared_ptr<const Texts> texts, QObject* parent)
+      : QAbstractTableModel(parent), m_texts(std::move(texts)), m_order(m_texts->rows.size()) {
+    std::iota(m_order.begin(), m_order.end(), 0);
+  }
+
+  // The person (index into Comparison::persons) a row shows.
+  int PersonAt(int row) const { return m_order[row]; }
 
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(m_comparison->persons.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
   }
-  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kColumns; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kPersonColumns; }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    static const char* const headers[kColumns] = {"Особа",        "Звання",  "Присутність", "Статус було",
-                                                  "Статус стало", "Зміна",   "Мітка було",  "Мітка стало",
-                                                  "+ було",       "+ стало", "- було",      "- стало"};
+    static const char* const headers[kPersonColumns] = {
+        "Особа",      "Звання",      "Присутність", "Статус було", "Статус стало", "Зміна",
+        "Мітка було", "Мітка стало", "+ було",      "+ стало",     "- було",       "- стало"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return QString::fromUtf8(headers[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    const ComparedPerson& p = m_comparison->persons[index.row()];
-    if (role == Qt::DisplayRole) return Text(p, index.column());
-    if (role == Qt::UserRole) return SortKey(p, index.column());
+    if (role == Qt::DisplayRole) return m_texts->rows[m_order[index.row()]].texts[index.column()];
     if (role == Qt::TextAlignmentRole && index.column() >= 3 && index.column() != 6 && index.column() != 7)
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
 
+  void sort(int column, Qt::SortOrder order) override {
+    if (column < 0 || column >= kPersonColumns) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const auto& rows = m_texts->rows;
+    const auto less = [&](int a, int b) {
+      if (column == 0) return rows[a].nameKey < rows[b].nameKey;
+      if (column == 1) return rows[a].rankKey < rows[b].rankKey;
+      return rows[a].numbers[column] < rows[b].numbers[column];
+    };
+    std::vector<int> before = m_order;
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](int a, int b) { return order == Qt::AscendingOrder ? less(a, b) : less(b, a); });
+    std::vector<int> rowOf(m_order.size());
+    for (int row = 0; row < static_cast<int>(m_order.size()); ++row) rowOf[m_order[row]] = row;
+    QModelIndexList from = persistentIndexList(), to;
+    for (const QModelIndex& index : from) to << this->index(rowOf[before[index.row()]], index.column());
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+
  private:
-  static constexpr int kColumns = 12;
-
-  static std::optional<double> Number(const ComparedPerson& p, int column) {
-    const auto& before = p.figuresBefore;
-    const auto& after = p.figuresAfter;
-    switch (column) {
-      case 3:
-        return before ? std::optional(before->statusIndex) : std::nullopt;
-      case 4:
-        return after ? std::optional(after->statusIndex) : std::nullopt;
-      case 5:
-        return p.presence == Presence::Both ? std::optional(p.StatusChange()) : std::nullopt;
-      case 6:
-        return before ? std::optional(static_cast<double>(before->status)) : std::nullopt;
-      case 7:
-        return after ? std::optional(static_cast<double>(after->status)) : std::nullopt;
-      case 8:
-        return before ? std::optional(static_cast<double>(before->choicesReceived)) : std::nullopt;
-      case 9:
-        return after ? std::optional(static_cast<double>(after->choicesReceived)) : std::nullopt;
-      case 10:
-        return before ? std::optional(static_cast<double>(before->rejectionsReceived)) : std::nullopt;
-      case 11:
-        return after ? std::optional(static_cast<double>(after->rejectionsReceived)) : std::nullopt;
-      default:
-        return std::nullopt;
-    }
-  }
-
-  QVariant Text(const ComparedPerson& p, int column) const {
-    switch (column) {
-      case 0:
-        return QString::fromStdString(ComparedPersonName(p));
-      case 1:
-        return QString::fromStdString(RankText(p));
-      case 2:
-        return QString::fromStdString(PresenceText(p));
-      case 6:
-        return QString::fromStdString(StatusLabelOf(p.figuresBefore));
-      case 7:
-        return QString::fromStdString(StatusLabelOf(p.figuresAfter));
-      default: {
-        const std::optional<double> number = Number(p, column);
-        if (!number) return QString();
-        if (column >= 8) return QString::number(static_cast<long long>(*number));
-        return QString::fromStdString(RealText(number, m_separator));
-      }
-    }
-  }
-
-  static QVariant SortKey(const ComparedPerson& p, int column) {
-    if (column <= 2) {
-      if (column == 0) return QString::fromStdString(ComparedPersonName(p)).toLower();
-      if (column == 1) return QString::fromStdString(RankText(p));
-      return static_cast<int>(p.presence);
-    }
-    return Number(p, column).value_or(-std::numeric_limits<double>::infinity());
-  }
-
-  std::shared_ptr<const Comparison> m_comparison;
-  char m_separator;
+  std::shared_ptr<const Texts> m_texts;
+  std::vector<int> m_order;
 };
 
 void FillTable(QTableWidget* table, const std::vector<std::string>& headers,
@@ -180,13 +241,12 @@ void ComparisonWindow::CreateComponents() {
 
   PersonTable = new QTableView(this);
   PersonTable->setObjectName(QStringLiteral("PersonTable"));
+  // Persons stand in the comparison's order until the user sorts by a column.
+  PersonTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   PersonTable->setSortingEnabled(true);
   PersonTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   PersonTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
   PersonTable->verticalHeader()->hide();
-  m_sorted = new QSortFilterProxyModel(this);
-  m_sorted->setSortRole(Qt::UserRole);
-  PersonTable->setModel(m_sorted);
   ChangeLists = new QPlainTextEdit(this);
   ChangeLists->setObjectName(QStringLiteral("ChangeLists"));
   ChangeLists->setReadOnly(true);
@@ -274,7 +334,7 @@ void ComparisonWindow::CompareWithFile(const std::string& path) {
     const TestDocument::Contents saved =
         LoadAnyTest(path, [&](long long done, long long total) { progress(done, 2 * std::max(1LL, total)); });
     ComparedTest earlier = ComparedTestFromContents(saved, TestLabel(path, saved.properties.date));
-    Outcome outcome{std::move(earlier), later, {}, nullptr, nullptr, nullptr};
+    Outcome outcome{std::move(earlier), later, {}, {}, {}, {}, {}};
     outcome.comparison = std::make_shared<const Comparison>(
         CompareTests(outcome.before, outcome.after, {},
                      [&](long long done, long long total) { progress(total + done, 2 * total); }));
@@ -306,7 +366,8 @@ void ComparisonWindow::PairSelected() {
   int left = -1, arrived = -1;
   bool other = false;
   for (const QModelIndex& index : PersonTable->selectionModel()->selectedRows()) {
-    const ComparedPerson& person = m_comparison->persons[m_sorted->mapToSource(index).row()];
+    const auto* model = static_cast<const PersonModel*>(PersonTable->model());
+    const ComparedPerson& person = m_comparison->persons[model->PersonAt(index.row())];
     if (person.presence == Presence::Left && left < 0) {
       left = person.before;
     } else if (person.presence == Presence::Arrived && arrived < 0) {
@@ -323,7 +384,7 @@ void ComparisonWindow::PairSelected() {
 void ComparisonWindow::Recompare(ComparedTest before, ComparedTest after, HandPairs handPairs) {
   Start([before = std::move(before), after = std::move(after),
          handPairs = std::move(handPairs)](const ProgressCallback& progress) {
-    Outcome outcome{before, after, handPairs, nullptr, nullptr, nullptr};
+    Outcome outcome{before, after, handPairs, {}, {}, {}, {}};
     outcome.comparison = std::make_shared<const Comparison>(CompareTests(before, after, handPairs, progress));
     return outcome;
   });
@@ -345,7 +406,7 @@ void ComparisonWindow::Start(Work work) {
   connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
   m_progress->setValue(0);
   m_progressTimer.start();
-  m_watcher.setFuture(QtConcurrent::run([this, work = std::move(work)] {
+  m_watcher.setFuture(QtConcurrent::run([this, work = std::move(work), separator = DecimalSeparator()] {
     auto outcome = std::make_shared<Outcome>();
     try {
       const ProgressCallback progress = [this](long long done, long long total) {
@@ -355,6 +416,7 @@ void ComparisonWindow::Start(Work work) {
       };
       *outcome = work(progress);
       outcome->scenes = std::make_shared<const ComparisonScenes>(BuildComparisonScenes(*outcome->comparison));
+      outcome->texts = std::make_shared<const ShownTexts>(*outcome->comparison, separator);
       progress(1, 1);
     } catch (...) {
       outcome->error = std::current_exception();
@@ -378,6 +440,7 @@ void ComparisonWindow::Finished() {
   m_handPairs = std::move(outcome->handPairs);
   m_comparison = std::move(outcome->comparison);
   m_scenes = std::move(outcome->scenes);
+  m_texts = std::move(outcome->texts);
   ShowComparison();
   if (!isVisible()) show();
   raise();
@@ -392,18 +455,14 @@ void ComparisonWindow::ShowComparison() {
     titles += QStringLiteral(
         "\nОднакові імена зіставлено за порядком у списку: перевірте позначені «за порядком».");
   Titles->setText(titles);
-  QAbstractItemModel* old = m_sorted->sourceModel();
-  m_sorted->setSourceModel(new PersonModel(m_comparison, m_sorted));
+  QAbstractItemModel* old = PersonTable->model();
+  PersonTable->setModel(new PersonModel(m_texts, PersonTable));
   delete old;
+  const QHeaderView* header = PersonTable->horizontalHeader();
+  if (header->sortIndicatorSection() >= 0)
+    PersonTable->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
   PersonTable->resizeColumnsToContents();
-  QString lists;
-  for (const ComparisonList& list : ComparisonLists(c, DecimalSeparator())) {
-    lists += QString::fromStdString(list.title) + QStringLiteral(":\n");
-    for (const std::string& line : list.lines)
-      lists += QStringLiteral("  ") + QString::fromStdString(line) + '\n';
-    lists += '\n';
-  }
-  ChangeLists->setPlainText(lists);
+  ChangeLists->setPlainText(m_texts->lists);
   ShowTies();
   ShowGroup();
   Sociograms->SetComparison(m_comparison, m_scenes);

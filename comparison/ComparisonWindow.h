@@ -16,7 +16,6 @@ class ComparisonSociograms;
 class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
-class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
@@ -81,6 +80,9 @@ class ComparisonWindow : public QWidget {
   std::unique_ptr<TSaveDialog> WorkbookDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
 
+ public:
+  struct ShownTexts;
+
  private:
   // What a finished computation hands back to the GUI thread.
   struct Outcome {
@@ -88,6 +90,7 @@ class ComparisonWindow : public QWidget {
     HandPairs handPairs;
     std::shared_ptr<const Comparison> comparison;
     std::shared_ptr<const ComparisonScenes> scenes;
+    std::shared_ptr<const ShownTexts> texts;
     std::exception_ptr error;
   };
   using Work = std::function<Outcome(const ProgressCallback&)>;
@@ -105,11 +108,11 @@ class ComparisonWindow : public QWidget {
   std::function<ComparedTest()> m_testOnScreen;
   QWidget* m_owner;
   QToolBar* m_toolBar = nullptr;
-  QSortFilterProxyModel* m_sorted = nullptr;
   ComparedTest m_before, m_after;
   HandPairs m_handPairs;
   std::shared_ptr<const Comparison> m_comparison;
   std::shared_ptr<const ComparisonScenes> m_scenes;
+  std::shared_ptr<const ShownTexts> m_texts;
 
   bool m_busy = false;
   std::atomic<bool> m_cancel = false;
