@@ -1,7 +1,10 @@
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -266,6 +269,41 @@ class ComparisonWindowTest : public QObject {
     QVERIFY(QString::fromStdString(errors.Messages()[0]).contains(QStringLiteral("не є тестом")));
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_window->Result() == nullptr);
+  }
+
+  void aCancelledComparisonShowsNothing() {
+    // A group big enough that loading and comparing last well beyond the cancel.
+    GroupFixture big;
+    for (int k = 1; k <= 3000; ++k) big.persons.emplace_back("", "P" + std::to_string(k));
+    for (int k = 1; k <= 3000; ++k)
+      for (int step = 1; step <= 8; ++step)
+        big.marks.push_back({k, (k + step * 7) % 3000 + 1, step < 6 ? "+" : "-"});
+    m_matrix = big.MarkedMatrix();
+    m_roster = big.Roster();
+    TestDocument::Contents contents;
+    contents.sociomatrix = big.MarkedMatrix();
+    contents.roster = big.Roster();
+    contents.countText = big.Size();
+    const std::string saved = PathOf("батальйон.hurtohraf");
+    SaveTestDocumentFile(saved, contents);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "3000", "тест на екрані"); }, nullptr);
+    ErrorCollector errors;
+    m_window->CompareWithFile(saved);
+    QVERIFY(m_window->IsBusy());
+    QProgressDialog* progress = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QStringLiteral("ComparisonProgress"))
+        progress = qobject_cast<QProgressDialog*>(widget);
+    QVERIFY(progress);
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Скасувати"));
+    cancel->click();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QVERIFY(m_window->Result() == nullptr);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(errors.Messages().empty());
   }
 
   void theSociogramsTogglesHideChanges() {
