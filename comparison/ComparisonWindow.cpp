@@ -258,7 +258,7 @@ void ComparisonWindow::CreateComponents() {
 
   auto* ties = new QWidget(this);
   TieTable = ReadOnlyTable("TieTable", ties);
-  Note = new QLabel(QString::fromUtf8(kComparisonNote), ties);
+  Note = new QLabel(ties);
   Note->setObjectName(QStringLiteral("Note"));
   Note->setWordWrap(true);
   auto* tiesLayout = new QVBoxLayout(ties);
@@ -474,6 +474,13 @@ void ComparisonWindow::ShowTies() {
   for (int sort = 0; sort < kTieSortCount; ++sort)
     rows.push_back(TieRow(*m_comparison, static_cast<TieSort>(sort), DecimalSeparator()));
   FillTable(TieTable, kTieColumns, rows);
+  QString note = QString::fromUtf8(kComparisonNote);
+  const std::optional<double> choices = m_comparison->ties[static_cast<int>(TieSort::Choice)].Jaccard();
+  if (choices && *choices < 0.3) {
+    note += QStringLiteral("\nУвага: індекс Жаккара виборів %1 — ці тести навряд чи порівнянні.")
+                .arg(QString::fromStdString(RealText(choices, DecimalSeparator())));
+  }
+  Note->setText(note);
 }
 
 void ComparisonWindow::ShowGroup() {

@@ -125,7 +125,8 @@ class ComparisonWindowTest : public QObject {
     QCOMPARE(m_window->TieTable->item(2, 1)->text(), QStringLiteral("1"));
     QCOMPARE(m_window->TieTable->item(2, 2)->text(), QStringLiteral("0"));
     QCOMPARE(m_window->TieTable->item(2, 4)->text(), QStringLiteral("1"));
-    QVERIFY(m_window->Note->text().contains(QStringLiteral("0,3")));
+    // Of the choices between Антон and Борис one of two was kept: Jaccard 0.5, no warning.
+    QCOMPARE(m_window->Note->text(), QString::fromUtf8(kComparisonNote));
     QVERIFY(m_window->ChangeLists->toPlainText().contains(
         QStringLiteral("Взаємні вибори, що зникли:\n  Борис — Антон")));
   }
@@ -144,6 +145,19 @@ class ComparisonWindowTest : public QObject {
     QCOMPARE(m_window->Titles->text(),
              QStringLiteral("Було: рота.hurtohraf, 2026-01-15\nСтало: тест на екрані"));
     QCOMPARE(m_window->PersonTable->model()->rowCount(), 5);
+  }
+
+  void warnsWhenTheTestsHardlyCompare() {
+    // The same persons, but not one choice of the earlier test made again.
+    const GroupFixture later{Earlier().persons, {{1, 2, "-"}}};
+    m_matrix = later.MarkedMatrix();
+    m_roster = later.Roster();
+    Compare();
+    QCOMPARE(m_window->TieTable->item(0, 7)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->Note->text(),
+             QString::fromUtf8(kComparisonNote) +
+                 QStringLiteral("\nУвага: індекс Жаккара виборів 0 — ці тести навряд чи "
+                                "порівнянні."));
   }
 
   void sortsThePersonTableByNumbers() {
