@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -455,9 +456,12 @@ void ComparisonWindow::ShowComparison() {
     titles += QStringLiteral(
         "\nОднакові імена зіставлено за порядком у списку: перевірте позначені «за порядком».");
   Titles->setText(titles);
-  QAbstractItemModel* old = PersonTable->model();
+  // The view hands over neither its old model nor its old selection model.
+  QAbstractItemModel* oldModel = PersonTable->model();
+  QItemSelectionModel* oldSelection = PersonTable->selectionModel();
   PersonTable->setModel(new PersonModel(m_texts, PersonTable));
-  delete old;
+  delete oldSelection;
+  delete oldModel;
   const QHeaderView* header = PersonTable->horizontalHeader();
   if (header->sortIndicatorSection() >= 0)
     PersonTable->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());

@@ -148,7 +148,11 @@ class TestMainWindow : public QObject {
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
-        {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
+        {{"N3", "Звіт"},
+         {{"N13", "Розрахувати тест"},
+          {"N15", "Створити звіт"},
+          {"SociogramItem", "Соціограма"},
+          {"CompareTestItem", "Порівняти з тестом…"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
@@ -164,11 +168,14 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        // Undo and redo have the standard shortcuts; of the others, the sociogram and printing.
+        // Undo and redo have the standard shortcuts; of the others, the sociogram, the comparison
+        // and printing.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
-          const QKeySequence shortcut = name == "OpenTestItem"      ? QKeySequence(QKeySequence::Open)
-                                        : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
+          const QKeySequence shortcut = name == "OpenTestItem"    ? QKeySequence(QKeySequence::Open)
+                                        : name == "SociogramItem" ? QKeySequence(Qt::CTRL | Qt::Key_G)
+                                        : name == "CompareTestItem"
+                                            ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);
