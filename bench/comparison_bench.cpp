@@ -3,6 +3,7 @@
 // each, and at the largest group. The later test is the earlier one with persons renumbered, a
 // tenth of the marks moved and a few persons exchanged.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QDir>
@@ -63,6 +64,13 @@ struct Pair {
   Tables afterTables;
 };
 
+// Processor time of the calling thread.
+double ThreadMilliseconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
 const Pair& PairOf(int n) {
   static std::map<int, std::unique_ptr<Pair>> pairs;
   auto& pair = pairs[n];
@@ -101,7 +109,9 @@ BENCHMARK(BM_ComparisonScenes)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(b
 
 // From the command to the window painted: reading the saved test, comparing on the other thread,
 // filling the window's tables and painting it. "longest_gap_ms" is the longest time the GUI
-// thread's event loop did not turn meanwhile (a 1 ms timer measures it).
+// thread's event loop did not turn meanwhile (a 1 ms timer measures it), "longest_work_ms" the
+// most processor time the GUI thread spent between two turns (what the gap would be on an idle
+// machine: on a busy one the other threads take the processor from it).
 void BM_ComparisonWindowShown(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Pair& pair = PairOf(n);
@@ -121,24 +131,30 @@ void BM_ComparisonWindowShown(benchmark::State& state) {
     SaveTestDocumentFile(path, contents);
   }
   double longestGap = 0;
+  double longestWork = 0;
   for (auto _ : state) {
     ComparisonWindow window([&] { return pair.after; }, nullptr);
     QElapsedTimer sinceTurn;
+    double workAtTurn = ThreadMilliseconds();
+    const auto turn = [&] {
+      longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+      longestWork = std::max(longestWork, ThreadMilliseconds() - workAtTurn);
+      sinceTurn.start();
+      workAtTurn = ThreadMilliseconds();
+    };
     QTimer ticks;
     ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, &window, [&] {
-      longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
-      sinceTurn.start();
-    });
+    QObject::connect(&ticks, &QTimer::timeout, &window, turn);
     sinceTurn.start();
     ticks.start();
     window.CompareWithFile(path);
     while (window.IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window.repaint();
     QCoreApplication::processEvents();
-    longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+    turn();
   }
   state.counters["longest_gap_ms"] = longestGap;
+  state.counters["longest_work_ms"] = longestWork;
 }
 BENCHMARK(BM_ComparisonWindowShown)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
 
