@@ -83,8 +83,7 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
   flow.Heading(QStringLiteral("Зв'язки"));
   const std::vector<double> tieShares = {0.22, 0.1, 0.1, 0.11, 0.1, 0.12, 0.1, 0.15};
   flow.Row(Cells(kTieColumns), tieShares, true);
-  for (int sort = 0; sort < kTieSortCount; ++sort)
-    flow.Row(Cells(TieRow(c, static_cast<TieSort>(sort), separator)), tieShares, false);
+  for (const auto& row : TieRows(c, separator)) flow.Row(Cells(row), tieShares, false);
   flow.Space();
   flow.Text(QString::fromUtf8(kComparisonNote));
 

@@ -85,10 +85,15 @@ std::string RealText(std::optional<double> value, char separator) {
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
                                               "Зникли", "Збереглися", "Відстань", "Жаккар"};
 
-std::vector<std::string> TieRow(const Comparison& comparison, TieSort sort, char separator) {
-  const TieChange& t = comparison.ties[static_cast<int>(sort)];
-  return {TieSortName(sort), Count(t.before), Count(t.after),      Count(t.formed),
-          Count(t.broken),   Count(t.kept),   Count(t.Distance()), RealText(t.Jaccard(), separator)};
+std::vector<std::vector<std::string>> TieRows(const Comparison& comparison, char separator) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(kTieSortCount);
+  for (int sort = 0; sort < kTieSortCount; ++sort) {
+    const TieChange& t = comparison.ties[sort];
+    rows.push_back({TieSortName(static_cast<TieSort>(sort)), Count(t.before), Count(t.after), Count(t.formed),
+                    Count(t.broken), Count(t.kept), Count(t.Distance()), RealText(t.Jaccard(), separator)});
+  }
+  return rows;
 }
 
 const std::vector<std::string> kGroupColumns = {"Індекс", "Було", "Стало"};

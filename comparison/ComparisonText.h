@@ -27,7 +27,7 @@ std::string RealText(std::optional<double> value, char separator);
 
 // The table of ties: one row per kind, as the workbook's sheet "Зв'язки" has it.
 extern const std::vector<std::string> kTieColumns;
-std::vector<std::string> TieRow(const Comparison& comparison, TieSort sort, char separator);
+std::vector<std::vector<std::string>> TieRows(const Comparison& comparison, char separator);
 
 // The group's indices: rows "Індекс", "Було", "Стало".
 extern const std::vector<std::string> kGroupColumns;

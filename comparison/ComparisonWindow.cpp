@@ -474,10 +474,7 @@ void ComparisonWindow::ShowComparison() {
 }
 
 void ComparisonWindow::ShowTies() {
-  std::vector<std::vector<std::string>> rows;
-  for (int sort = 0; sort < kTieSortCount; ++sort)
-    rows.push_back(TieRow(*m_comparison, static_cast<TieSort>(sort), DecimalSeparator()));
-  FillTable(TieTable, kTieColumns, rows);
+  FillTable(TieTable, kTieColumns, TieRows(*m_comparison, DecimalSeparator()));
   QString note = QString::fromUtf8(kComparisonNote);
   const std::optional<double> choices = m_comparison->ties[static_cast<int>(TieSort::Choice)].Jaccard();
   if (choices && *choices < 0.3) {

@@ -29,8 +29,8 @@ void WriteTiesSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_form
     const auto row = static_cast<lxw_row_t>(sort + 1);
     WriteText(sheet, row, 0, TieSortName(static_cast<TieSort>(sort)));
     const long long counts[] = {t.before, t.after, t.formed, t.broken, t.kept, t.Distance()};
-    for (lxw_col_t col = 0; col < std::size(counts); ++col)
-      WriteNumber(sheet, row, col + 1, static_cast<double>(counts[col]));
+    for (size_t col = 0; col < std::size(counts); ++col)
+      WriteNumber(sheet, row, static_cast<lxw_col_t>(col + 1), static_cast<double>(counts[col]));
     WriteNumber(sheet, row, 7, t.Jaccard());
   }
 }
