@@ -98,7 +98,7 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
   }
 
   flow.Heading(QStringLiteral("Особи"));
-  const std::vector<double> personShares = {0.25, 0.17, 0.1, 0.1, 0.1, 0.14, 0.14};
+  const std::vector<double> personShares = {0.2, 0.16, 0.13, 0.13, 0.13, 0.12, 0.12};
   flow.Row({QStringLiteral("Особа"), QStringLiteral("Звання"), QStringLiteral("Статус було"),
             QStringLiteral("Статус стало"), QStringLiteral("Зміна"), QStringLiteral("Мітка було"),
             QStringLiteral("Мітка стало")},
@@ -122,16 +122,14 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
 void WriteComparisonPdf(const std::string& path, const Comparison& comparison, const ComparisonScenes& scenes,
                         const TieChangesShown& shown, const ProgressCallback& progress) {
   const QByteArray bytes = PaintedPdf(QStringLiteral("Порівняння тестів"), [&](QPdfWriter& writer) {
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);
     QPainter painter(&writer);
     PageFlow flow(writer, painter);
     PaintTexts(flow, comparison, progress);
-    writer.setPageOrientation(QPageLayout::Landscape);
     writer.newPage();
-    const QRectF landscape(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
-    PaintComparisonSociograms(painter, landscape, comparison, scenes, shown);
+    PaintComparisonSociograms(painter, QRectF(painter.viewport()), comparison, scenes, shown);
   });
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
     writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

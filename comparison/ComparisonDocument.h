@@ -6,8 +6,9 @@
 #include "platform/core/Progress.h"
 
 // The comparison as a PDF: the tests compared, the table of ties with its note, the group's
-// indices, the lists of changes and the table of persons on A4 portrait pages, then the two
-// sociograms on an A4 landscape page. The same texts as the window and the workbook.
+// indices, the lists of changes and the table of persons, then the two sociograms on a page of
+// their own; A4 landscape, so that a row of 15-digit indices fits. The same texts as the window and
+// the workbook.
 
 // Replaces the file at path atomically. Reports progress in persons written. Throws PlatformError
 // (Ukrainian, naming the file) or OperationCancelled from the callback; the earlier file then

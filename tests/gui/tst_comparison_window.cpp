@@ -268,6 +268,9 @@ class ComparisonWindowTest : public QObject {
     QFile pdf(QString::fromStdString(PathOf("порівняння.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF"));
+    // Left beside the test program for a look, as the sociograms' picture.
+    QFile::remove(QStringLiteral("comparison_offscreen.pdf"));
+    QVERIFY(pdf.copy(QStringLiteral("comparison_offscreen.pdf")));
   }
 
   void aFileThatIsNoTestIsReportedAndNothingShows() {
