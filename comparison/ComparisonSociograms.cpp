@@ -140,6 +140,7 @@ ComparisonSociograms::ComparisonSociograms(QWidget* parent) : QWidget(parent) {
   connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
     m_image = m_watcher.result();
     m_imageKey = m_pendingKey;
+    m_painting = false;
     update();
   });
 }
@@ -178,6 +179,7 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
 void ComparisonSociograms::RequestImage() {
   if (m_watcher.isRunning()) return;  // the finished image asks for a repaint, which asks again
   m_pendingKey = CurrentKey();
+  m_painting = true;
   m_watcher.setFuture(QtConcurrent::run([key = m_pendingKey, comparison = m_comparison] {
     QImage image(key.size, QImage::Format_RGB32);
     image.fill(Qt::white);

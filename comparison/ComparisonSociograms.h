@@ -40,8 +40,8 @@ class ComparisonSociograms : public QWidget {
   void SetShown(const TieChangesShown& shown);
   const TieChangesShown& Shown() const { return m_shown; }
   const ComparisonScenes* Scenes() const { return m_scenes.get(); }
-  // Whether an image of the picture is being painted.
-  bool IsPainting() const { return m_watcher.isRunning(); }
+  // Whether an image of the picture is being painted, until it is shown.
+  bool IsPainting() const { return m_painting; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,4 +65,5 @@ class ComparisonSociograms : public QWidget {
   ImageKey m_imageKey;
   ImageKey m_pendingKey;
   QFutureWatcher<QImage> m_watcher;
+  bool m_painting = false;
 };

@@ -345,6 +345,33 @@ class ComparisonWindowTest : public QObject {
     }
   }
 
+  void manyTiesArePaintedOffTheGuiThread() {
+    // 400 persons giving 30 "+" each, in both tests: 24 000 ties in all.
+    GroupFixture big;
+    for (int k = 1; k <= 400; ++k) big.persons.emplace_back("", "P" + std::to_string(k));
+    for (int k = 1; k <= 400; ++k)
+      for (int step = 1; step <= 30; ++step) big.marks.push_back({k, (k + step * 3) % 400 + 1, "+"});
+    m_matrix = big.MarkedMatrix();
+    m_roster = big.Roster();
+    const std::string saved = PathOf("рота.hurtohraf");
+    TestDocument::Contents contents;
+    contents.sociomatrix = big.MarkedMatrix();
+    contents.roster = big.Roster();
+    contents.countText = big.Size();
+    SaveTestDocumentFile(saved, contents);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "400", "тест на екрані"); }, nullptr);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    m_window->Tabs->setCurrentWidget(m_window->Sociograms);
+    const QImage waiting = m_window->Sociograms->grab().toImage();
+    QVERIFY(m_window->Sociograms->IsPainting());
+    QTRY_VERIFY(!m_window->Sociograms->IsPainting());
+    const QImage painted = m_window->Sociograms->grab().toImage();
+    QVERIFY(painted != waiting);
+    QVERIFY(!m_window->Sociograms->IsPainting());
+  }
+
   void theMenuItemOpensTheComparison() {
     CreateForms();
     auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("CompareTestItem"));
