@@ -288,9 +288,8 @@ ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTabl
                         "» не є цілим числом.");
   }
   if (n < 2 || n > kLargestGroup) {
-    throw PlatformError("Тест «" + label + "» має " + std::to_string(n) +
-                        " осіб: порівнювати можна групи від 2 до " + std::to_string(kLargestGroup) +
-                        " осіб.");
+    throw PlatformError("Тест «" + label + "»: розмір групи " + std::to_string(n) + " поза межами від 2 до " +
+                        std::to_string(kLargestGroup) + " осіб.");
   }
   return {CopySociogramInput(sociomatrix, roster, n), std::move(label)};
 }

@@ -25,12 +25,14 @@ std::string NameOf(const Comparison& comparison, int person) { return comparison
 
 std::vector<std::string> PairNames(const Comparison& comparison, const std::vector<PersonPair>& pairs) {
   std::vector<std::string> names;
+  names.reserve(pairs.size());
   for (const auto& [a, b] : pairs) names.push_back(NameOf(comparison, a) + "-" + NameOf(comparison, b));
   return names;
 }
 
 std::vector<std::string> NamesOf(const Comparison& comparison, const std::vector<int>& persons) {
   std::vector<std::string> names;
+  names.reserve(persons.size());
   for (const int p : persons) names.push_back(NameOf(comparison, p));
   return names;
 }
@@ -212,8 +214,9 @@ TEST(Comparison, HandPairingOutsideTheTestsOrTwiceIsRefused) {
       {"later person negative", {{0, -1}}},
       {"one person twice", {{0, 1}, {0, 2}}},
   };
-  for (const auto& [what, pairs] : cases)
-    EXPECT_NE(ErrorOf([&] { CompareTests(TestOf(group), TestOf(group), pairs); }), "") << what;
+  for (const auto& refused : cases)
+    EXPECT_NE(ErrorOf([&] { CompareTests(TestOf(group), TestOf(group), refused.second); }), "")
+        << refused.first;
 }
 
 TEST(Comparison, StatusRisesAndFallsAreListed) {
@@ -252,7 +255,7 @@ TEST(Comparison, BeyondTheFiveLargestOnlyLabelChangesAreListed) {
 TEST(Comparison, CliquesPersistDissolveAndAppear) {
   // Before: A B C all choose each other, and so do D E F. After: A B C still; D E F broke up;
   // B C D now choose each other.
-  auto clique = [](std::vector<Mark>& marks, std::vector<int> members) {
+  auto clique = [](std::vector<Mark>& marks, const std::vector<int>& members) {
     for (const int a : members)
       for (const int b : members)
         if (a != b) marks.push_back({a, b, "+"});
@@ -286,13 +289,15 @@ TEST(ComparedTest, CountTextOutsideTheGroupBoundsIsRefusedInUkrainian) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"abc", "Тест «t»: кількість осіб «abc» не є цілим числом."},
       {"", "Тест «t»: кількість осіб «» не є цілим числом."},
-      {"1", "Тест «t» має 1 осіб: порівнювати можна групи від 2 до 46341 осіб."},
-      {"46342", "Тест «t» має 46342 осіб: порівнювати можна групи від 2 до 46341 осіб."},
+      {"1", "Тест «t»: розмір групи 1 поза межами від 2 до 46341 осіб."},
+      {"46342", "Тест «t»: розмір групи 46342 поза межами від 2 до 46341 осіб."},
   };
-  for (const auto& [count, message] : cases)
-    EXPECT_EQ(ErrorOf([&] { ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), count, "t"); }),
-              message)
-        << count;
+  for (const auto& refused : cases) {
+    EXPECT_EQ(
+        ErrorOf([&] { ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), refused.first, "t"); }),
+        refused.second)
+        << refused.first;
+  }
 }
 
 TEST(ComparedTest, LabelNamesTheFileAndDate) {
