@@ -28,17 +28,7 @@ trap on_exit EXIT
 
 # The tab "Соціограми" in the comparison window, from its top-left corner: the fourth tab, below
 # the tool bar and the two lines naming the tests (measured once).
-readonly SOCIOGRAM_TAB=(${COMPARISON_TAB_X:-215} ${COMPARISON_TAB_Y:-75})
-
-answer_file_dialog() {
-  local dialog
-  dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  xdotool key ctrl+a
-  type_text "$2"
-  xdotool key Return
-  wait_window_gone "$dialog"
-}
+readonly SOCIOGRAM_TAB=(215 75)
 
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"

@@ -76,18 +76,6 @@ menu_command() {
   wait_window_gone "$popup"
 }
 
-# Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
-# into its file name field and presses Return.
-answer_file_dialog() {
-  local dialog
-  dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  xdotool key ctrl+a
-  type_text "$2"
-  xdotool key Return
-  wait_window_gone "$dialog"
-}
-
 # Fails when the program shows a window that is not expected now (e.g. an error message).
 expect_windows() {
   local expected
