@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
 #include "app/TeamsCommands.h"
 #include "help/Unit5.h"
@@ -55,6 +56,7 @@ void CreateForms() {
   SociogramForm = new SociogramWindow(theTest->Sociomatrix(), theTest->Roster(), Form2->Edit1);
   ConnectWindows();
   InstallHistoryConfirmation(Form1, theTest->History());
+  InstallComparisonCommands(*Form1, *Form2);
   InstallTeamsCommands(*Form1);
 }
 

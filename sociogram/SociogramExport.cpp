@@ -57,7 +57,8 @@ void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
   WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
                const double margin = std::min(area.width(), area.height()) * 0.02;
-               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene, options);
+               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene,
+                                     options);
              }));
 }
 
@@ -82,7 +83,7 @@ void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
 void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramScene& scene,
                         const SociogramPaintOptions& options) {
   painter.save();
-  const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+  const double pixel = DevicePixel(painter);
   QFont font = painter.font();
   font.setPixelSize(static_cast<int>(20 * pixel));
   font.setBold(true);

@@ -10,8 +10,8 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
-#include "platform/widgets/QtText.h"
 #include "platform/widgets/Locale.h"
+#include "platform/widgets/QtText.h"
 
 namespace {
 
@@ -63,23 +63,6 @@ QPointF At(const SociogramScene& scene, int person) {
   return {p.x, p.y};
 }
 
-// The segment between the rims of two circles.
-QLineF RimToRim(QPointF from, QPointF to) {
-  const QLineF line(from, to);
-  const double length = line.length();
-  if (length <= 2 * kPersonRadius) return QLineF(from, to);
-  const QPointF step = (to - from) * (kPersonRadius / length);
-  return QLineF(from + step, to - step);
-}
-
-QPolygonF ArrowHead(QPointF tip, QPointF from, double size) {
-  const QLineF back(tip, from);
-  const double length = std::max(back.length(), 1e-9);
-  const QPointF along = (from - tip) / length * size;
-  const QPointF across(-along.y() * 0.45, along.x() * 0.45);
-  return QPolygonF({tip, tip + along + across, tip + along - across});
-}
-
 bool Touches(const Tie& tie, int person) { return person >= 0 && (tie.from == person || tie.to == person); }
 
 // Ties of one kind in one colour: lines in one batch, then their heads.
@@ -102,6 +85,24 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
 }
 
 }  // namespace
+
+QLineF RimToRim(QPointF from, QPointF to) {
+  const QLineF line(from, to);
+  const double length = line.length();
+  if (length <= 2 * kPersonRadius) return QLineF(from, to);
+  const QPointF step = (to - from) * (kPersonRadius / length);
+  return QLineF(from + step, to - step);
+}
+
+QPolygonF ArrowHead(QPointF tip, QPointF from, double size) {
+  const QLineF back(tip, from);
+  const double length = std::max(back.length(), 1e-9);
+  const QPointF along = (from - tip) / length * size;
+  const QPointF across(-along.y() * 0.45, along.x() * 0.45);
+  return QPolygonF({tip, tip + along + across, tip + along - across});
+}
+
+QColor TieColour(TieKind kind) { return StyleOf(kind).colour; }
 
 bool ShowsTie(TieKind kind, const SociogramPaintOptions& options) {
   if (options.mutualOnly && !IsMutual(kind)) return false;
@@ -273,15 +274,21 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft) {
   }
 }
 
-void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                           const SociogramPaintOptions& options) {
-  painter.save();
+double DevicePixel(const QPainter& painter) { return std::max(1.0, painter.device()->logicalDpiY() / 96.0); }
+
+double BeginPicture(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
-  // Text sizes follow the device's resolution, as on a 96-dpi screen.
-  const double pixel = std::max(1.0, painter.device()->logicalDpiY() / 96.0);
+  const double pixel = DevicePixel(painter);
   QFont font = painter.font();
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(12 * pixel))));
   painter.setFont(font);
+  return pixel;
+}
+
+void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                           const SociogramPaintOptions& options) {
+  painter.save();
+  const double pixel = BeginPicture(painter);
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
   const QSizeF legend = SociogramLegendSize(painter);
   const double gap = 10 * pixel;

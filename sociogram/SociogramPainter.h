@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLineF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -29,6 +31,12 @@ struct SociogramPaintOptions {
   int hovered = -1;
 };
 
+// The segment between the rims of two persons' circles; an arrowhead of `size` at `tip`, pointing
+// away from `from`; the colour of a tie of the kind.
+QLineF RimToRim(QPointF from, QPointF to);
+QPolygonF ArrowHead(QPointF tip, QPointF from, double size);
+QColor TieColour(TieKind kind);
+
 // Whether a tie is drawn under the toggles.
 bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 
@@ -55,6 +63,13 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
 // The legend of ties and marks, in device units, top-left at `topLeft`; returns its size.
 QSizeF SociogramLegendSize(const QPainter& painter);
 void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft);
+
+// The length in device units of one pixel of a 96-dpi screen, at least 1: text sizes and pen
+// widths follow the device's resolution by it.
+double DevicePixel(const QPainter& painter);
+// Readies a painter for a picture: antialiasing and a 12-pixel font, both scaled by DevicePixel,
+// which it returns. The caller saves and restores the painter's state around it.
+double BeginPicture(QPainter& painter);
 
 // The whole picture fitted into `area` (device units of the painter), with the legend beside it or
 // above it, whichever leaves the picture more room: for pictures, PDF and print. Leaves the

@@ -19,11 +19,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/Text.h"
-#include "platform/widgets/QtText.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -34,13 +34,6 @@ namespace {
 
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
   return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
-}
-
-std::unique_ptr<TSaveDialog> SaveDialogFor(QWidget* owner, const QString& filter, const QString& extension) {
-  auto dialog = std::make_unique<TSaveDialog>(owner);
-  dialog->SetFilter(filter);
-  dialog->SetDefaultExt(extension);
-  return dialog;
 }
 
 }  // namespace
@@ -96,9 +89,9 @@ void SociogramWindow::CreateComponents() {
   layout->addWidget(m_toolBar);
   layout->addWidget(split);
 
-  PngDialog = SaveDialogFor(this, QStringLiteral("Рисунок PNG|*.png"), QStringLiteral("png"));
-  SvgDialog = SaveDialogFor(this, QStringLiteral("Рисунок SVG|*.svg"), QStringLiteral("svg"));
-  PdfDialog = SaveDialogFor(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
+  PngDialog = MakeSaveDialog(this, QStringLiteral("Рисунок PNG|*.png"), QStringLiteral("png"));
+  SvgDialog = MakeSaveDialog(this, QStringLiteral("Рисунок SVG|*.svg"), QStringLiteral("svg"));
+  PdfDialog = MakeSaveDialog(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
 }
 
 void SociogramWindow::CreateToolBar() {

@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSettings>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStringList>
 #include <deque>
 #include <optional>
@@ -141,4 +141,11 @@ std::string WithDefaultExtension(const std::string& path, const QString& extensi
   const std::string::size_type nameStart = path.find_last_of('/') + 1;
   if (path.find('.', nameStart) != std::string::npos) return path;
   return path + "." + QFile::encodeName(extension).toStdString();
+}
+
+std::unique_ptr<TSaveDialog> MakeSaveDialog(QWidget* owner, const QString& filter, const QString& extension) {
+  auto dialog = std::make_unique<TSaveDialog>(owner);
+  dialog->SetFilter(filter);
+  dialog->SetDefaultExt(extension);
+  return dialog;
 }

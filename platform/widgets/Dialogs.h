@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -54,6 +55,9 @@ class TSaveDialog : public TFileDialog {
  protected:
   bool IsSaveDialog() const override { return true; }
 };
+
+// A save dialog with its filter and default extension set.
+std::unique_ptr<TSaveDialog> MakeSaveDialog(QWidget* owner, const QString& filter, const QString& extension);
 
 // Answers the next Execute() of any file dialog without showing it, in the order queued: a chosen
 // path (the default extension still applies) or a cancel. With the queue empty the real dialog

@@ -76,18 +76,6 @@ menu_command() {
   wait_window_gone "$popup"
 }
 
-# Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
-# into its file name field and presses Return.
-answer_file_dialog() {
-  local dialog
-  dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  xdotool key ctrl+a
-  type_text "$2"
-  xdotool key Return
-  wait_window_gone "$dialog"
-}
-
 # Fails when the program shows a window that is not expected now (e.g. an error message).
 expect_windows() {
   local expected
@@ -153,13 +141,13 @@ for ((i = 0; i < ${#marks[@]}; i += 3)); do
 done
 
 # "Звіт" -> "Розрахувати тест".
-menu_command 3 0 3
+menu_command 3 0 5
 expect_windows "$main"
 screenshot "$main" "${shots}_main.png"
 
 # "Звіт" -> "Соціограма": the sociogram window, not modal, beside the main window; its picture is
 # kept as a screenshot.
-menu_command 3 2 3
+menu_command 3 2 5
 sociogram=$(wait_window "Соціограма")
 expect_windows "$main" "$sociogram"
 sleep 0.5
@@ -174,7 +162,7 @@ done
 ! cell_is_black 6 6 || fail "cell (6, 6), a tally cell, is black"
 
 # "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
-menu_command 3 1 3
+menu_command 3 1 5
 report=$(wait_window "Звіт")
 expect_windows "$main" "$report"
 screenshot "$report" "${shots}_report.png"
@@ -222,7 +210,7 @@ wait_for "the opened sociomatrix" cell_is_black 5 5
 cell_centre 1 5
 click_at "$CX" "$CY"
 xdotool key plus
-menu_command 3 0 3
+menu_command 3 0 5
 export_and_compare export2.txt expected_reexport.txt
 
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title

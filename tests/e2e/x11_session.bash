@@ -160,6 +160,18 @@ xlib.XCloseDisplay(display)
 EOF
 }
 
+# Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
+# into its file name field and presses Return.
+answer_file_dialog() {
+  local dialog
+  dialog=$(wait_new_window "$1")
+  focus_window "$dialog"
+  xdotool key ctrl+a
+  type_text "$2"
+  xdotool key Return
+  wait_window_gone "$dialog"
+}
+
 # Saves a screenshot of one window as PNG.
 screenshot() {
   import -window "$1" "$2"

@@ -156,6 +156,7 @@ class TestMainWindow : public QObject {
          {{"N13", "Розрахувати тест"},
           {"N15", "Створити звіт"},
           {"SociogramItem", "Соціограма"},
+          {"CompareTestItem", "Порівняти з тестом…"},
           {"TeamsItem", "Розподіл на групи…"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
     };
@@ -172,7 +173,8 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        // Undo and redo have the standard shortcuts; of the others, the sociogram and printing.
+        // Undo and redo have the standard shortcuts; of the others, the sociogram, the comparison
+        // and printing.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
           const QKeySequence shortcut = name == "NewTestItem"    ? QKeySequence(QKeySequence::New)
@@ -181,6 +183,7 @@ class TestMainWindow : public QObject {
                                         : name == "SaveTestAsItem"
                                             ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
                                         : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
+                                        : name == "CompareTestItem" ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);

@@ -1,0 +1,378 @@
+#include "comparison/Comparison.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/RealArithmetic.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr int kLargestGroup = 46341;
+
+// Windows-1251 lower case: Latin, the Cyrillic block and the Ukrainian and Belarusian letters
+// that lie outside it.
+char LowerCp1251(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
+  if (byte >= 0xC0 && byte <= 0xDF) return static_cast<char>(byte + 32);
+  switch (byte) {
+    case 0xA8:
+      return static_cast<char>(0xB8);  // Ё
+    case 0xAA:
+      return static_cast<char>(0xBA);  // Є
+    case 0xAF:
+      return static_cast<char>(0xBF);  // Ї
+    case 0xB2:
+      return static_cast<char>(0xB3);  // І
+    case 0xA5:
+      return static_cast<char>(0xB4);  // Ґ
+    case 0xA1:
+      return static_cast<char>(0xA2);  // Ў
+    default:
+      return c;
+  }
+}
+
+// Steps of the work, as the progress callback hears them.
+enum Step { kMatched = 1, kFiguresBefore, kFiguresAfter, kTies, kCliques, kSteps = kCliques };
+
+class StepProgress {
+ public:
+  explicit StepProgress(const ProgressCallback& callback) : m_callback(callback) {}
+  void Done(Step step) const {
+    if (m_callback) m_callback(step, kSteps);
+  }
+
+ private:
+  const ProgressCallback& m_callback;
+};
+
+// The persons of both tests, matched.
+class PersonMatcher {
+ public:
+  PersonMatcher(const SociogramInput& before, const SociogramInput& after, Comparison& comparison)
+      : m_before(before), m_after(after), m_comparison(comparison) {
+    m_beforePartner.assign(before.names.size(), -1);
+    m_afterPartner.assign(after.names.size(), -1);
+    m_byHand.assign(after.names.size(), false);
+    m_inOrder.assign(after.names.size(), false);
+  }
+
+  void PairByHand(const HandPairs& pairs) {
+    for (const auto& [earlier, later] : pairs) {
+      if (earlier < 0 || earlier >= Count(m_before) || later < 0 || later >= Count(m_after))
+        throw PlatformError("Ручна пара називає особу, якої немає в тестах.");
+      if (m_beforePartner[earlier] >= 0 || m_afterPartner[later] >= 0)
+        throw PlatformError("Особу зіставлено вручну більше одного разу.");
+      Pair(earlier, later);
+      m_byHand[later] = true;
+    }
+  }
+
+  // Persons of one key are paired in their order; when either test holds the key more than once,
+  // the pairing rests on that order alone, and the comparison says so.
+  void PairByName() {
+    std::unordered_map<std::string, std::deque<int>> earlierByKey;
+    std::unordered_map<std::string, int> earlierCount, laterCount;
+    for (int p = 0; p < Count(m_before); ++p) {
+      if (m_beforePartner[p] >= 0) continue;
+      std::string key = KeyOf(m_before, p);
+      ++earlierCount[key];
+      earlierByKey[std::move(key)].push_back(p);
+    }
+    std::vector<std::string> laterKeys(m_after.names.size());
+    for (int p = 0; p < Count(m_after); ++p) {
+      if (m_afterPartner[p] >= 0) continue;
+      laterKeys[p] = KeyOf(m_after, p);
+      ++laterCount[laterKeys[p]];
+    }
+    for (int p = 0; p < Count(m_after); ++p) {
+      if (m_afterPartner[p] >= 0) continue;
+      const auto found = earlierByKey.find(laterKeys[p]);
+      if (found == earlierByKey.end() || found->second.empty()) continue;
+      Pair(found->second.front(), p);
+      found->second.pop_front();
+      m_inOrder[p] = earlierCount[laterKeys[p]] > 1 || laterCount[laterKeys[p]] > 1;
+    }
+  }
+
+  void Fill() {
+    auto& persons = m_comparison.persons;
+    persons.reserve(m_before.names.size() + m_after.names.size());
+    m_comparison.personOfBefore.assign(m_before.names.size(), -1);
+    m_comparison.personOfAfter.assign(m_after.names.size(), -1);
+    for (int p = 0; p < Count(m_after); ++p) {
+      ComparedPerson person;
+      person.after = p;
+      person.before = m_afterPartner[p];
+      person.presence = person.before >= 0 ? Presence::Both : Presence::Arrived;
+      person.pairedByHand = m_byHand[p];
+      person.pairedInOrder = m_inOrder[p];
+      m_comparison.repeatedNames = m_comparison.repeatedNames || person.pairedInOrder;
+      person.name = m_after.names[p];
+      person.rankAfter = m_after.ranks[p];
+      if (person.before >= 0) {
+        person.rankBefore = m_before.ranks[person.before];
+        m_comparison.personOfBefore[person.before] = static_cast<int>(persons.size());
+      }
+      m_comparison.personOfAfter[p] = static_cast<int>(persons.size());
+      persons.push_back(std::move(person));
+    }
+    for (int p = 0; p < Count(m_before); ++p) {
+      if (m_beforePartner[p] >= 0) continue;
+      ComparedPerson person;
+      person.presence = Presence::Left;
+      person.before = p;
+      person.name = m_before.names[p];
+      person.rankBefore = m_before.ranks[p];
+      m_comparison.personOfBefore[p] = static_cast<int>(persons.size());
+      persons.push_back(std::move(person));
+    }
+  }
+
+ private:
+  static int Count(const SociogramInput& test) { return static_cast<int>(test.names.size()); }
+
+  // A person without a name is known only by their number: unnamed persons pair by number.
+  static std::string KeyOf(const SociogramInput& test, int person) {
+    std::string key = PersonMatchKey(test.names[person]);
+    if (key.empty()) return std::string(1, '\0') + std::to_string(person);
+    return key;
+  }
+
+  void Pair(int earlier, int later) {
+    m_beforePartner[earlier] = later;
+    m_afterPartner[later] = earlier;
+  }
+
+  const SociogramInput& m_before;
+  const SociogramInput& m_after;
+  Comparison& m_comparison;
+  std::vector<int> m_beforePartner, m_afterPartner;
+  std::vector<bool> m_byHand, m_inOrder;
+};
+
+// The ties of one test among persons present in both, each a key from < to of comparison persons
+// (from * count + to), sorted, per kind.
+using TieKeys = std::array<std::vector<long long>, kTieSortCount>;
+
+TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& personOf,
+                      const std::vector<ComparedPerson>& persons) {
+  const auto count = static_cast<long long>(persons.size());
+  TieKeys keys;
+  auto& choices = keys[static_cast<int>(TieSort::Choice)];
+  auto& rejections = keys[static_cast<int>(TieSort::Rejection)];
+  for (const MarkEntry& mark : test.marks) {
+    const int from = personOf[mark.giver - 1];
+    const int to = personOf[mark.receiver - 1];
+    if (persons[from].presence != Presence::Both || persons[to].presence != Presence::Both) continue;
+    (mark.choice ? choices : rejections).push_back(from * count + to);
+  }
+  const auto mutualOf = [count](const std::vector<long long>& directed, std::vector<long long>& mutual) {
+    for (const long long key : directed) {
+      const long long from = key / count, to = key % count;
+      if (from < to && std::binary_search(directed.begin(), directed.end(), to * count + from))
+        mutual.push_back(key);
+    }
+  };
+  std::sort(choices.begin(), choices.end());
+  std::sort(rejections.begin(), rejections.end());
+  mutualOf(choices, keys[static_cast<int>(TieSort::MutualChoice)]);
+  mutualOf(rejections, keys[static_cast<int>(TieSort::MutualRejection)]);
+  return keys;
+}
+
+std::vector<long long> Difference(const std::vector<long long>& a, const std::vector<long long>& b) {
+  std::vector<long long> result;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(result));
+  return result;
+}
+
+std::vector<PersonPair> PairsOf(const std::vector<long long>& keys, long long count) {
+  std::vector<PersonPair> pairs;
+  pairs.reserve(keys.size());
+  for (const long long key : keys)
+    pairs.emplace_back(static_cast<int>(key / count), static_cast<int>(key % count));
+  return pairs;
+}
+
+void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparison& comparison) {
+  const TieKeys earlier = TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons);
+  const TieKeys later = TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons);
+  const auto count = static_cast<long long>(comparison.persons.size());
+  for (int sort = 0; sort < kTieSortCount; ++sort) {
+    TieChange& change = comparison.ties[sort];
+    change.before = static_cast<long long>(earlier[sort].size());
+    change.after = static_cast<long long>(later[sort].size());
+    change.broken = static_cast<long long>(Difference(earlier[sort], later[sort]).size());
+    change.kept = change.before - change.broken;
+    change.formed = change.after - change.kept;
+  }
+  const auto mutual = [&](TieSort sort, std::vector<PersonPair>& formed, std::vector<PersonPair>& broken) {
+    const int s = static_cast<int>(sort);
+    formed = PairsOf(Difference(later[s], earlier[s]), count);
+    broken = PairsOf(Difference(earlier[s], later[s]), count);
+  };
+  mutual(TieSort::MutualChoice, comparison.mutualChoicesFormed, comparison.mutualChoicesBroken);
+  mutual(TieSort::MutualRejection, comparison.mutualRejectionsFormed, comparison.mutualRejectionsBroken);
+}
+
+void RankChanges(Comparison& comparison) {
+  std::vector<int> risen, fallen;
+  for (int i = 0; i < static_cast<int>(comparison.persons.size()); ++i) {
+    const ComparedPerson& person = comparison.persons[i];
+    if (person.presence != Presence::Both) continue;
+    const double change = person.StatusChange();
+    if (change > 0) risen.push_back(i);
+    if (change < 0) fallen.push_back(i);
+  }
+  const auto changeOf = [&](int i) { return comparison.persons[i].StatusChange(); };
+  std::stable_sort(risen.begin(), risen.end(), [&](int a, int b) { return changeOf(a) > changeOf(b); });
+  std::stable_sort(fallen.begin(), fallen.end(), [&](int a, int b) { return changeOf(a) < changeOf(b); });
+  constexpr size_t kLargest = 5;
+  const auto pick = [&](const std::vector<int>& ordered, bool up) {
+    std::vector<int> picked;
+    for (size_t rank = 0; rank < ordered.size(); ++rank) {
+      const ComparedPerson& person = comparison.persons[ordered[rank]];
+      const Status was = person.figuresBefore->status, is = person.figuresAfter->status;
+      if (rank < kLargest || (up ? is > was : is < was)) picked.push_back(ordered[rank]);
+    }
+    return picked;
+  };
+  comparison.rose = pick(risen, true);
+  comparison.fell = pick(fallen, false);
+}
+
+std::vector<std::vector<int>> CliquesOf(const SociogramData& data, const std::vector<int>& personOf) {
+  std::vector<std::vector<int>> cliques;
+  for (const Subgroup& clique : FindSubgroups(data).cliques) {
+    std::vector<int> members;
+    members.reserve(clique.members.size());
+    for (const int member : clique.members) members.push_back(personOf[member]);
+    std::sort(members.begin(), members.end());
+    cliques.push_back(std::move(members));
+  }
+  std::sort(cliques.begin(), cliques.end());
+  return cliques;
+}
+
+void CompareCliques(Comparison& comparison) {
+  const auto earlier = CliquesOf(comparison.dataBefore, comparison.personOfBefore);
+  const auto later = CliquesOf(comparison.dataAfter, comparison.personOfAfter);
+  std::set_intersection(earlier.begin(), earlier.end(), later.begin(), later.end(),
+                        std::back_inserter(comparison.cliquesPersisted));
+  std::set_difference(earlier.begin(), earlier.end(), later.begin(), later.end(),
+                      std::back_inserter(comparison.cliquesDissolved));
+  std::set_difference(later.begin(), later.end(), earlier.begin(), earlier.end(),
+                      std::back_inserter(comparison.cliquesAppeared));
+}
+
+GroupIndices IndicesOf(const GroupFigures& figures) {
+  return {figures.unity, figures.disunity, figures.cohesion};
+}
+
+}  // namespace
+
+ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTable& roster,
+                                    const std::string& countText, std::string label) {
+  int n = 0;
+  try {
+    n = StrToInt(countText);
+  } catch (const PlatformError&) {
+    throw PlatformError("Тест «" + label + "»: кількість осіб «" + Cp1251ToUtf8(countText) +
+                        "» не є цілим числом.");
+  }
+  if (n < 2 || n > kLargestGroup) {
+    throw PlatformError("Тест «" + label + "»: розмір групи " + std::to_string(n) + " поза межами від 2 до " +
+                        std::to_string(kLargestGroup) + " осіб.");
+  }
+  return {CopySociogramInput(sociomatrix, roster, n), std::move(label)};
+}
+
+ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, std::string label) {
+  return ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
+}
+
+std::string TestLabel(const std::string& filePath, const std::string& date) {
+  if (filePath.empty()) return "тест на екрані";
+  std::string label = std::filesystem::path(filePath).filename().string();
+  if (!date.empty()) label += ", " + Cp1251ToUtf8(date);
+  return label;
+}
+
+std::string PersonMatchKey(const std::string& name) {
+  std::string key;
+  key.reserve(name.size());
+  bool space = false;
+  for (const char c : name) {
+    if (c == ' ') {
+      space = !key.empty();
+      continue;
+    }
+    if (space) key += ' ';
+    space = false;
+    key += LowerCp1251(c);
+  }
+  return key;
+}
+
+double ComparedPerson::StatusChange() const {
+  if (!figuresBefore || !figuresAfter) return 0;
+  return RealDifference(figuresAfter->statusIndex, figuresBefore->statusIndex);
+}
+
+std::optional<double> TieChange::Jaccard() const {
+  const long long all = formed + broken + kept;
+  if (all == 0) return std::nullopt;
+  return RealQuotient(kept, all);
+}
+
+Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, const HandPairs& handPairs,
+                        const ProgressCallback& progress) {
+  const StepProgress steps(progress);
+  Comparison comparison;
+  comparison.beforeLabel = before.label;
+  comparison.afterLabel = after.label;
+  PersonMatcher matcher(before.input, after.input, comparison);
+  matcher.PairByHand(handPairs);
+  matcher.PairByName();
+  matcher.Fill();
+  steps.Done(kMatched);
+
+  comparison.dataBefore = BuildSociogramData(before.input);
+  steps.Done(kFiguresBefore);
+  comparison.dataAfter = BuildSociogramData(after.input);
+  for (ComparedPerson& person : comparison.persons) {
+    if (person.before >= 0) person.figuresBefore = comparison.dataBefore.figures.persons[person.before];
+    if (person.after >= 0) person.figuresAfter = comparison.dataAfter.figures.persons[person.after];
+  }
+  comparison.groupBefore = IndicesOf(comparison.dataBefore.figures);
+  comparison.groupAfter = IndicesOf(comparison.dataAfter.figures);
+  RankChanges(comparison);
+  steps.Done(kFiguresAfter);
+
+  CompareTies(before, after, comparison);
+  steps.Done(kTies);
+  CompareCliques(comparison);
+  steps.Done(kCliques);
+  return comparison;
+}
+
+const char* TieSortName(TieSort sort) {
+  static const char* const names[] = {"вибір", "відхилення", "взаємний вибір", "взаємне відхилення"};
+  return names[static_cast<int>(sort)];
+}
+
+const char* PresenceName(Presence presence) {
+  static const char* const names[] = {"обидва", "вибув", "прибув"};
+  return names[static_cast<int>(presence)];
+}
+
+const char* const kComparisonNote =
+    "Один тест — слабка підстава для рішення щодо особи. Індекс Жаккара нижче 0,3 означає, що тести "
+    "навряд чи порівнянні (наприклад, інше питання або нова група).";

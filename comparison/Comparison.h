@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+#include "platform/core/Progress.h"
+#include "report/Figures.h"
+#include "sociogram/Sociogram.h"
+#include "testdocument/TestDocument.h"
+
+// Comparing two tests of the same unit: who is in both, who left and who arrived, how each
+// person's status moved, which ties formed, broke or were kept, how the group's indices and its
+// cliques of mutual choices changed. The earlier test is "було", the later one "стало".
+//
+// Persons are numbered from 0 within a test, as in the sociogram (person p is roster row p + 1).
+
+// One test as the comparison reads it: a compact copy of its marks and names, cheap to hand to
+// another thread, and the label that names it to the user (UTF-8).
+struct ComparedTest {
+  SociogramInput input;
+  std::string label;
+};
+
+// The test held in the given tables and count text. Throws PlatformError (Ukrainian, naming
+// `label`) when the count text gives no group of 2 to 46341 persons.
+ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTable& roster,
+                                    const std::string& countText, std::string label);
+ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, std::string label);
+
+// The label of a test: its file's name without the folder, and its date when it has one; for a
+// test never saved, "тест на екрані".
+std::string TestLabel(const std::string& filePath, const std::string& date);
+
+// The key persons are matched by: the surname and initials in lower case, with spaces at the edges
+// dropped and runs of spaces taken as one (Windows-1251 bytes in, the same out).
+std::string PersonMatchKey(const std::string& name);
+
+enum class Presence { Both, Left, Arrived };
+
+// A person of either test. Figures are those the report computes from the marks.
+struct ComparedPerson {
+  Presence presence = Presence::Both;
+  int before = -1;             // the person's number in the earlier test, -1 when absent there
+  int after = -1;              // in the later test
+  bool pairedInOrder = false;  // one of several persons of the same name, paired by their order
+  bool pairedByHand = false;
+  std::string name;  // Windows-1251: the later test's where present
+  std::string rankBefore, rankAfter;
+  std::optional<PersonFigures> figuresBefore, figuresAfter;
+
+  bool RankChanged() const { return presence == Presence::Both && rankBefore != rankAfter; }
+  // After minus before, for a person in both.
+  double StatusChange() const;
+};
+
+// The kinds of tie compared; a mutual pair is one tie.
+enum class TieSort { Choice, Rejection, MutualChoice, MutualRejection };
+inline constexpr int kTieSortCount = 4;
+
+// How the ties of one kind among persons present in both tests changed.
+struct TieChange {
+  long long before = 0;
+  long long after = 0;
+  long long formed = 0;  // 0 -> 1
+  long long broken = 0;  // 1 -> 0
+  long long kept = 0;    // 1 -> 1
+  long long Distance() const { return formed + broken; }
+  // kept / (formed + broken + kept); nothing when neither test has a tie of the kind.
+  std::optional<double> Jaccard() const;
+};
+
+// Two persons, as indices into Comparison::persons.
+using PersonPair = std::pair<int, int>;
+
+struct GroupIndices {
+  double unity = 0;
+  double disunity = 0;
+  double cohesion = 0;
+};
+
+struct Comparison {
+  std::string beforeLabel, afterLabel;
+  // Persons of the later test in its order (in both, or arrived), then those who left, in the
+  // earlier test's order.
+  std::vector<ComparedPerson> persons;
+  std::vector<int> personOfBefore;  // per person of the earlier test, its index in persons
+  std::vector<int> personOfAfter;
+  bool repeatedNames = false;  // some persons were paired by the order of a repeated name
+
+  std::array<TieChange, kTieSortCount> ties;
+  std::vector<PersonPair> mutualChoicesFormed, mutualChoicesBroken;
+  std::vector<PersonPair> mutualRejectionsFormed, mutualRejectionsBroken;
+
+  // "Піднялися" and "Опустилися": the five largest rises (falls) of the status index, and every
+  // person whose status label rose (fell); largest change first.
+  std::vector<int> rose, fell;
+
+  GroupIndices groupBefore, groupAfter;
+  // Cliques of 3 or more mutual choices, as sorted indices into persons.
+  std::vector<std::vector<int>> cliquesPersisted, cliquesDissolved, cliquesAppeared;
+
+  // Each test as the sociogram reads it, with its own numbering.
+  SociogramData dataBefore, dataAfter;
+};
+
+// Person pairings the user made by hand: (person of the earlier test, person of the later test).
+using HandPairs = std::vector<std::pair<int, int>>;
+
+// Compares the earlier test with the later one. Hand pairings come first; the rest are matched
+// by PersonMatchKey, several persons of one key in their order. Reports progress in steps and
+// passes on what the callback throws (OperationCancelled). Throws PlatformError (Ukrainian) for a
+// hand pairing naming a person who does not exist or is paired twice.
+Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,
+                        const HandPairs& handPairs = {}, const ProgressCallback& progress = {});
+
+// The texts the comparison shows and writes, in UTF-8.
+const char* TieSortName(TieSort sort);        // "вибір", "відхилення", ...
+const char* PresenceName(Presence presence);  // "обидва", "вибув", "прибув"
+// Under the table of ties.
+extern const char* const kComparisonNote;

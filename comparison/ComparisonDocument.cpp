@@ -1,0 +1,137 @@
+#include "comparison/ComparisonDocument.h"
+
+#include <QFontMetricsF>
+#include <QPdfWriter>
+
+#include "comparison/ComparisonText.h"
+#include "documents/DocumentFile.h"
+#include "platform/core/Convert.h"
+#include "platform/widgets/Locale.h"
+#include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramPainter.h"
+
+namespace {
+
+// Lines and table rows laid down a page, a new page when one is full.
+class PageFlow {
+ public:
+  PageFlow(QPdfWriter& writer, QPainter& painter)
+      : m_writer(writer), m_painter(painter), m_page(painter.viewport()), m_y(m_page.top()) {
+    m_pixel = DevicePixel(painter);
+    m_font = painter.font();
+    m_font.setPixelSize(static_cast<int>(11 * m_pixel));
+  }
+
+  void Title(const QString& text) { Row({text}, {1.0}, true, 1.6); }
+  void Heading(const QString& text) {
+    Space();
+    Row({text}, {1.0}, true);
+  }
+  void Text(const QString& text) { Row({text}, {1.0}, false); }
+  void Space() { m_y += Height() / 2; }
+
+  // A row of cells, each given its share of the page's width.
+  void Row(const QStringList& cells, const std::vector<double>& shares, bool bold, double scale = 1.0) {
+    QFont font = m_font;
+    font.setBold(bold);
+    font.setPixelSize(static_cast<int>(font.pixelSize() * scale));
+    m_painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    double height = metrics.height() * 1.25;
+    std::vector<QRectF> boxes;
+    double x = m_page.left();
+    for (int i = 0; i < cells.size(); ++i) {
+      const double width = m_page.width() * shares[i];
+      const QRectF box =
+          metrics.boundingRect(QRectF(x, 0, width - 4 * m_pixel, 1e6), Qt::TextWordWrap, cells[i]);
+      height = std::max(height, box.height() + metrics.height() * 0.25);
+      boxes.emplace_back(x, 0, width - 4 * m_pixel, box.height());
+      x += width;
+    }
+    if (m_y + height > m_page.bottom() && m_y > m_page.top()) {
+      m_writer.newPage();
+      m_y = m_page.top();
+    }
+    for (int i = 0; i < cells.size(); ++i)
+      m_painter.drawText(boxes[i].translated(0, m_y), Qt::TextWordWrap, cells[i]);
+    m_y += height;
+  }
+
+ private:
+  double Height() const { return QFontMetricsF(m_font).height() * 1.25; }
+
+  QPdfWriter& m_writer;
+  QPainter& m_painter;
+  QRectF m_page;
+  double m_y;
+  double m_pixel = 1;
+  QFont m_font;
+};
+
+QStringList Cells(const std::vector<std::string>& texts) {
+  QStringList cells;
+  for (const std::string& text : texts) cells << QString::fromStdString(text);
+  return cells;
+}
+
+void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& progress) {
+  const char separator = DecimalSeparator();
+  flow.Title(QStringLiteral("Порівняння тестів"));
+  flow.Text(QStringLiteral("Було: %1").arg(QString::fromStdString(c.beforeLabel)));
+  flow.Text(QStringLiteral("Стало: %1").arg(QString::fromStdString(c.afterLabel)));
+
+  flow.Heading(QStringLiteral("Зв'язки"));
+  const std::vector<double> tieShares = {0.22, 0.1, 0.1, 0.11, 0.1, 0.12, 0.1, 0.15};
+  flow.Row(Cells(kTieColumns), tieShares, true);
+  for (const auto& row : TieRows(c, separator)) flow.Row(Cells(row), tieShares, false);
+  flow.Space();
+  flow.Text(QString::fromUtf8(kComparisonNote));
+
+  flow.Heading(QStringLiteral("Група"));
+  const std::vector<double> groupShares = {0.4, 0.3, 0.3};
+  flow.Row(Cells(kGroupColumns), groupShares, true);
+  for (const auto& row : GroupRows(c, separator)) flow.Row(Cells(row), groupShares, false);
+
+  for (const ComparisonList& list : ComparisonLists(c, separator)) {
+    flow.Heading(QString::fromStdString(list.title));
+    for (const std::string& line : list.lines) flow.Text(QString::fromStdString(line));
+  }
+
+  flow.Heading(QStringLiteral("Особи"));
+  const std::vector<double> personShares = {0.2, 0.16, 0.13, 0.13, 0.13, 0.12, 0.12};
+  flow.Row({QStringLiteral("Особа"), QStringLiteral("Звання"), QStringLiteral("Статус було"),
+            QStringLiteral("Статус стало"), QStringLiteral("Зміна"), QStringLiteral("Мітка було"),
+            QStringLiteral("Мітка стало")},
+           personShares, true);
+  long long written = 0;
+  for (const ComparedPerson& p : c.persons) {
+    const auto status = [&](const std::optional<PersonFigures>& f) {
+      return f ? FloatToStr(f->statusIndex, separator) : std::string();
+    };
+    const std::string change =
+        p.presence == Presence::Both ? FloatToStr(p.StatusChange(), separator) : PresenceName(p.presence);
+    flow.Row(Cells({ComparedPersonName(p), RankText(p), status(p.figuresBefore), status(p.figuresAfter),
+                    change, StatusLabelOf(p.figuresBefore), StatusLabelOf(p.figuresAfter)}),
+             personShares, false);
+    if (progress) progress(++written, static_cast<long long>(c.persons.size()));
+  }
+}
+
+}  // namespace
+
+void WriteComparisonPdf(const std::string& path, const Comparison& comparison, const ComparisonScenes& scenes,
+                        const TieChangesShown& shown, const ProgressCallback& progress) {
+  const QByteArray bytes = PaintedPdf(QStringLiteral("Порівняння тестів"), [&](QPdfWriter& writer) {
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    PageFlow flow(writer, painter);
+    PaintTexts(flow, comparison, progress);
+    writer.newPage();
+    PaintComparisonSociograms(painter, QRectF(painter.viewport()), comparison, scenes, shown);
+  });
+  WriteDocumentFile(path, [&](TextFileWriter& writer) {
+    writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  });
+}

@@ -1,0 +1,138 @@
+#include "comparison/ComparisonText.h"
+
+#include "documents/ReportDocument.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+std::string Count(long long value) { return std::to_string(value); }
+
+std::string Names(const Comparison& comparison, const std::vector<int>& persons, const char* separator) {
+  std::string text;
+  for (size_t i = 0; i < persons.size(); ++i) {
+    if (i > 0) text += separator;
+    text += ComparedPersonName(comparison.persons[persons[i]]);
+  }
+  return text;
+}
+
+// "Петренко П.П.: 0,1 → 0,5 (Ізольований → Зірка)".
+std::string ChangeLine(const Comparison& comparison, int index, char separator) {
+  const ComparedPerson& person = comparison.persons[index];
+  std::string line = ComparedPersonName(person) + ": " +
+                     FloatToStr(person.figuresBefore->statusIndex, separator) + " → " +
+                     FloatToStr(person.figuresAfter->statusIndex, separator);
+  if (person.figuresBefore->status != person.figuresAfter->status)
+    line += " (" + StatusLabelOf(person.figuresBefore) + " → " + StatusLabelOf(person.figuresAfter) + ")";
+  return line;
+}
+
+std::vector<std::string> PairLines(const Comparison& comparison, const std::vector<PersonPair>& pairs) {
+  std::vector<std::string> lines;
+  lines.reserve(pairs.size());
+  for (const auto& [a, b] : pairs)
+    lines.push_back(ComparedPersonName(comparison.persons[a]) + " — " +
+                    ComparedPersonName(comparison.persons[b]));
+  return lines;
+}
+
+std::vector<std::string> CliqueLines(const Comparison& comparison,
+                                     const std::vector<std::vector<int>>& cliques) {
+  std::vector<std::string> lines;
+  lines.reserve(cliques.size());
+  for (const auto& clique : cliques) lines.push_back(Names(comparison, clique, ", "));
+  return lines;
+}
+
+template <typename Keep>
+std::vector<std::string> PersonLines(const Comparison& comparison, Keep keep) {
+  std::vector<std::string> lines;
+  for (const ComparedPerson& person : comparison.persons)
+    if (keep(person)) lines.push_back(ComparedPersonName(person));
+  return lines;
+}
+
+}  // namespace
+
+std::string ComparedPersonName(const ComparedPerson& person) {
+  if (PersonMatchKey(person.name).empty())
+    return "№ " + std::to_string((person.after >= 0 ? person.after : person.before) + 1);
+  return Cp1251ToUtf8(person.name);
+}
+
+std::string RankText(const ComparedPerson& person) {
+  if (person.presence == Presence::Left) return Cp1251ToUtf8(person.rankBefore);
+  if (person.RankChanged()) return Cp1251ToUtf8(person.rankBefore) + " → " + Cp1251ToUtf8(person.rankAfter);
+  return Cp1251ToUtf8(person.rankAfter);
+}
+
+std::string PresenceText(const ComparedPerson& person) {
+  std::string text = PresenceName(person.presence);
+  if (person.pairedByHand) text += " (вручну)";
+  if (person.pairedInOrder) text += " (за порядком)";
+  return text;
+}
+
+std::string StatusLabelOf(const std::optional<PersonFigures>& figures) {
+  return figures ? StatusLabelForDocument(figures->status) : std::string();
+}
+
+std::string RealText(std::optional<double> value, char separator) {
+  return value ? FloatToStr(*value, separator) : std::string();
+}
+
+const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
+                                              "Зникли", "Збереглися", "Відстань", "Жаккар"};
+
+std::vector<std::vector<std::string>> TieRows(const Comparison& comparison, char separator) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(kTieSortCount);
+  for (int sort = 0; sort < kTieSortCount; ++sort) {
+    const TieChange& t = comparison.ties[sort];
+    rows.push_back({TieSortName(static_cast<TieSort>(sort)), Count(t.before), Count(t.after), Count(t.formed),
+                    Count(t.broken), Count(t.kept), Count(t.Distance()), RealText(t.Jaccard(), separator)});
+  }
+  return rows;
+}
+
+const std::vector<std::string> kGroupColumns = {"Індекс", "Було", "Стало"};
+
+std::vector<std::vector<std::string>> GroupRows(const Comparison& comparison, char separator) {
+  const GroupIndices& a = comparison.groupBefore;
+  const GroupIndices& b = comparison.groupAfter;
+  return {{"Індекс єдності", FloatToStr(a.unity, separator), FloatToStr(b.unity, separator)},
+          {"Індекс розрідності", FloatToStr(a.disunity, separator), FloatToStr(b.disunity, separator)},
+          {"Індекс згуртованості", FloatToStr(a.cohesion, separator), FloatToStr(b.cohesion, separator)}};
+}
+
+std::vector<ComparisonList> ComparisonLists(const Comparison& comparison, char separator) {
+  std::vector<ComparisonList> lists;
+  const auto changes = [&](const char* title, const std::vector<int>& persons) {
+    ComparisonList list{title, {}};
+    for (const int p : persons) list.lines.push_back(ChangeLine(comparison, p, separator));
+    if (list.lines.empty()) list.lines.push_back("—");
+    lists.push_back(std::move(list));
+  };
+  changes("Піднялися", comparison.rose);
+  changes("Опустилися", comparison.fell);
+  const auto add = [&](const char* title, std::vector<std::string> lines) {
+    if (!lines.empty()) lists.push_back({title, std::move(lines)});
+  };
+  add("Взаємні вибори, що з'явилися", PairLines(comparison, comparison.mutualChoicesFormed));
+  add("Взаємні вибори, що зникли", PairLines(comparison, comparison.mutualChoicesBroken));
+  add("Взаємні відхилення, що з'явилися", PairLines(comparison, comparison.mutualRejectionsFormed));
+  add("Взаємні відхилення, що зникли", PairLines(comparison, comparison.mutualRejectionsBroken));
+  add("Групи взаємних виборів, що збереглися", CliqueLines(comparison, comparison.cliquesPersisted));
+  add("Групи взаємних виборів, що розпалися", CliqueLines(comparison, comparison.cliquesDissolved));
+  add("Групи взаємних виборів, що з'явилися", CliqueLines(comparison, comparison.cliquesAppeared));
+  add("Вибули",
+      PersonLines(comparison, [](const ComparedPerson& p) { return p.presence == Presence::Left; }));
+  add("Прибули",
+      PersonLines(comparison, [](const ComparedPerson& p) { return p.presence == Presence::Arrived; }));
+  add("Змінили звання", PersonLines(comparison, [](const ComparedPerson& p) { return p.RankChanged(); }));
+  add("Однакові імена зіставлено за порядком у списку — перевірте",
+      PersonLines(comparison, [](const ComparedPerson& p) { return p.pairedInOrder; }));
+  add("Зіставлено вручну", PersonLines(comparison, [](const ComparedPerson& p) { return p.pairedByHand; }));
+  return lists;
+}

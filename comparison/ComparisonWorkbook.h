@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "comparison/Comparison.h"
+#include "platform/core/Progress.h"
+
+// The comparison as a workbook (.xlsx) that other tools read by its sheets and first-row headers:
+// "Зв'язки" (one row per kind of tie), "Особи" (one row per person of either test) and "Група"
+// (the group's indices). Numbers are numbers; a figure of a test the person is absent from is an
+// empty cell.
+
+// Replaces the file at path atomically. Reports progress in persons written. Throws PlatformError
+// (Ukrainian, naming the file) or OperationCancelled from the callback; the earlier file then
+// stays as it was.
+void WriteComparisonWorkbook(const std::string& path, const Comparison& comparison,
+                             const ProgressCallback& progress = {});

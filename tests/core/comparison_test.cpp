@@ -1,0 +1,367 @@
+#include "comparison/Comparison.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "TestSupport.h"
+#include "comparison/ComparisonScenes.h"
+#include "comparison/ComparisonText.h"
+
+namespace {
+
+ComparedTest TestOf(const GroupFixture& group, const char* label = "тест") {
+  return ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), group.Size(), label);
+}
+
+// Persons named by one Latin letter each ("A", "B", ...), all soldiers.
+Persons Named(const std::string& letters) {
+  Persons persons;
+  for (const char c : letters) persons.emplace_back(Ansi("солдат"), std::string(1, c));
+  return persons;
+}
+
+// The names of the persons in both tests, by comparison index.
+std::string NameOf(const Comparison& comparison, int person) { return comparison.persons[person].name; }
+
+std::vector<std::string> PairNames(const Comparison& comparison, const std::vector<PersonPair>& pairs) {
+  std::vector<std::string> names;
+  names.reserve(pairs.size());
+  for (const auto& [a, b] : pairs) names.push_back(NameOf(comparison, a) + "-" + NameOf(comparison, b));
+  return names;
+}
+
+std::vector<std::string> NamesOf(const Comparison& comparison, const std::vector<int>& persons) {
+  std::vector<std::string> names;
+  names.reserve(persons.size());
+  for (const int p : persons) names.push_back(NameOf(comparison, p));
+  return names;
+}
+
+// (before, after, formed, broken, kept) of one kind of tie.
+using Counts = std::tuple<long long, long long, long long, long long, long long>;
+Counts CountsOf(const Comparison& comparison, TieSort sort) {
+  const TieChange& t = comparison.ties[static_cast<int>(sort)];
+  return {t.before, t.after, t.formed, t.broken, t.kept};
+}
+
+const ComparedPerson& PersonNamed(const Comparison& comparison, const std::string& name) {
+  for (const ComparedPerson& person : comparison.persons)
+    if (person.name == name) return person;
+  throw std::runtime_error("no person " + name);
+}
+
+TEST(PersonMatchKey, IgnoresCaseAndSpaces) {
+  const std::vector<std::pair<const char*, const char*>> same = {
+      {"Іванов І.І.", "  іванов   і.і. "},
+      {"ҐЕЛЕТА Є.Ї.", "ґелета є.ї."},
+      {"Smith J.", "SMITH   j."},
+      {"Щур Ё.", "щур ё."},
+  };
+  for (const auto& [a, b] : same) EXPECT_EQ(PersonMatchKey(Ansi(a)), PersonMatchKey(Ansi(b))) << a;
+  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("Іванов І.П.")));
+  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("ІвановІ.І.")));
+  EXPECT_EQ(PersonMatchKey("   "), "");
+}
+
+TEST(Comparison, IdenticalTestsChangeNothing) {
+  const GroupFixture group = WorkedExampleGroup();
+  const Comparison c = CompareTests(TestOf(group), TestOf(group));
+  ASSERT_EQ(c.persons.size(), 3u);
+  for (const ComparedPerson& person : c.persons) {
+    EXPECT_EQ(person.presence, Presence::Both);
+    EXPECT_EQ(person.before, person.after);
+    EXPECT_FALSE(person.RankChanged());
+    EXPECT_EQ(person.StatusChange(), 0);
+  }
+  // The worked example: 4 "+", 2 "-"; mutual choices 1-2 and 2-3, mutual rejection 1-3.
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(4, 4, 0, 0, 4));
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(2, 2, 0, 0, 2));
+  EXPECT_EQ(CountsOf(c, TieSort::MutualChoice), Counts(2, 2, 0, 0, 2));
+  EXPECT_EQ(CountsOf(c, TieSort::MutualRejection), Counts(1, 1, 0, 0, 1));
+  for (const TieChange& tie : c.ties) {
+    EXPECT_EQ(tie.Jaccard(), 1.0);
+    EXPECT_EQ(tie.Distance(), 0);
+  }
+  EXPECT_TRUE(c.rose.empty());
+  EXPECT_TRUE(c.fell.empty());
+  EXPECT_TRUE(c.mutualChoicesFormed.empty() && c.mutualChoicesBroken.empty());
+  EXPECT_EQ(c.groupBefore.unity, c.groupAfter.unity);
+  EXPECT_DOUBLE_EQ(c.groupAfter.unity, 4.0 / 6);
+  EXPECT_DOUBLE_EQ(c.groupAfter.disunity, 2.0 / 6);
+  EXPECT_FALSE(c.repeatedNames);
+}
+
+TEST(Comparison, DisjointTiesHaveJaccardZero) {
+  // Before: A and B choose each other, C rejects A. After: B and C choose each other, A rejects C.
+  const GroupFixture before{Named("ABC"), {{1, 2, "+"}, {2, 1, "+"}, {3, 1, "-"}}};
+  const GroupFixture after{Named("ABC"), {{2, 3, "+"}, {3, 2, "+"}, {1, 3, "-"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(2, 2, 2, 2, 0));
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(1, 1, 1, 1, 0));
+  EXPECT_EQ(CountsOf(c, TieSort::MutualChoice), Counts(1, 1, 1, 1, 0));
+  EXPECT_EQ(c.ties[static_cast<int>(TieSort::Choice)].Jaccard(), 0.0);
+  EXPECT_EQ(c.ties[static_cast<int>(TieSort::Rejection)].Jaccard(), 0.0);
+  EXPECT_EQ(c.ties[static_cast<int>(TieSort::Choice)].Distance(), 4);
+  // No mutual rejection in either test: nothing to compare.
+  EXPECT_EQ(c.ties[static_cast<int>(TieSort::MutualRejection)].Jaccard(), std::nullopt);
+  EXPECT_EQ(PairNames(c, c.mutualChoicesFormed), std::vector<std::string>{"B-C"});
+  EXPECT_EQ(PairNames(c, c.mutualChoicesBroken), std::vector<std::string>{"A-B"});
+}
+
+TEST(Comparison, MutualPairCountsOnceAndHalfAPairIsNoMutualTie) {
+  // Before: A and B choose each other. After: only A chooses B, and C and D reject each other.
+  const GroupFixture before{Named("ABCD"), {{1, 2, "+"}, {2, 1, "+"}}};
+  const GroupFixture after{Named("ABCD"), {{1, 2, "+"}, {3, 4, "-"}, {4, 3, "-"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(2, 1, 0, 1, 1));
+  EXPECT_EQ(CountsOf(c, TieSort::MutualChoice), Counts(1, 0, 0, 1, 0));
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(0, 2, 2, 0, 0));
+  EXPECT_EQ(CountsOf(c, TieSort::MutualRejection), Counts(0, 1, 1, 0, 0));
+  EXPECT_EQ(PairNames(c, c.mutualChoicesBroken), std::vector<std::string>{"A-B"});
+  EXPECT_EQ(PairNames(c, c.mutualRejectionsFormed), std::vector<std::string>{"C-D"});
+  EXPECT_TRUE(c.mutualRejectionsBroken.empty());
+  EXPECT_DOUBLE_EQ(*c.ties[static_cast<int>(TieSort::Choice)].Jaccard(), 0.5);
+}
+
+TEST(Comparison, PersonsWhoLeftAndArrivedAreListedAndTheirTiesLeftOut) {
+  // C left, D arrived. Ties with either are not compared.
+  const GroupFixture before{Named("ABC"), {{1, 2, "+"}, {1, 3, "+"}, {3, 2, "-"}}};
+  const GroupFixture after{Named("ABD"), {{1, 2, "+"}, {1, 3, "+"}, {3, 1, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  ASSERT_EQ(c.persons.size(), 4u);
+  const std::vector<std::tuple<std::string, Presence, int, int>> expected = {{"A", Presence::Both, 0, 0},
+                                                                             {"B", Presence::Both, 1, 1},
+                                                                             {"D", Presence::Arrived, -1, 2},
+                                                                             {"C", Presence::Left, 2, -1}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& [name, presence, earlier, later] = expected[i];
+    EXPECT_EQ(c.persons[i].name, name);
+    EXPECT_EQ(c.persons[i].presence, presence) << name;
+    EXPECT_EQ(c.persons[i].before, earlier) << name;
+    EXPECT_EQ(c.persons[i].after, later) << name;
+    EXPECT_EQ(c.persons[i].figuresBefore.has_value(), earlier >= 0) << name;
+    EXPECT_EQ(c.persons[i].figuresAfter.has_value(), later >= 0) << name;
+  }
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(1, 1, 0, 0, 1));
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(0, 0, 0, 0, 0));
+  EXPECT_EQ(c.personOfBefore, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(c.personOfAfter, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Comparison, RenumberedPersonsAreMatchedByNameIgnoringCaseSpacesAndRank) {
+  const GroupFixture before{{{Ansi("солдат"), Ansi("Іванов І.І.")},
+                             {Ansi("солдат"), Ansi("Петренко П.П.")},
+                             {Ansi("солдат"), Ansi("Сидоренко С.С.")}},
+                            {{1, 2, "+"}, {2, 3, "-"}}};
+  // The same persons in another order, one promoted, names typed carelessly.
+  const GroupFixture after{{{Ansi("солдат"), Ansi("сидоренко  С.С. ")},
+                            {Ansi("сержант"), Ansi(" ІВАНОВ і.і.")},
+                            {Ansi("солдат"), Ansi("Петренко П.П.")}},
+                           {{2, 3, "+"}, {3, 1, "-"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  ASSERT_EQ(c.persons.size(), 3u);
+  for (const ComparedPerson& person : c.persons) EXPECT_EQ(person.presence, Presence::Both);
+  EXPECT_EQ(c.personOfBefore, (std::vector<int>{1, 2, 0}));
+  const ComparedPerson& ivanov = c.persons[1];
+  EXPECT_TRUE(ivanov.RankChanged());
+  EXPECT_EQ(ivanov.rankBefore, Ansi("солдат"));
+  EXPECT_EQ(ivanov.rankAfter, Ansi("сержант"));
+  EXPECT_FALSE(c.persons[0].RankChanged());
+  // Іванов chooses Петренко and Петренко rejects Сидоренко in both.
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(1, 1, 0, 0, 1));
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(1, 1, 0, 0, 1));
+}
+
+TEST(Comparison, RepeatedNamesArePairedInOrderAndSaidSo) {
+  // Two persons named A in each test; the first A of the earlier test chooses B, the second A of
+  // the later test does.
+  const GroupFixture before{Named("AAB"), {{1, 3, "+"}}};
+  const GroupFixture after{Named("BAA"), {{3, 1, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_TRUE(c.repeatedNames);
+  ASSERT_EQ(c.persons.size(), 3u);
+  EXPECT_FALSE(c.persons[0].pairedInOrder);  // B
+  EXPECT_TRUE(c.persons[1].pairedInOrder);
+  EXPECT_TRUE(c.persons[2].pairedInOrder);
+  EXPECT_EQ(c.persons[1].before, 0);  // the first A with the first A
+  EXPECT_EQ(c.persons[2].before, 1);
+  EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(1, 1, 1, 1, 0));
+}
+
+TEST(Comparison, HandPairingJoinsAMisspeltName) {
+  const GroupFixture before{{{Ansi("солдат"), Ansi("Коваленко К.К.")}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
+                            {{1, 2, "+"}, {2, 1, "+"}}};
+  const GroupFixture after{{{Ansi("солдат"), Ansi("Бойко Б.Б.")}, {Ansi("солдат"), Ansi("Коваленко К.К")}},
+                           {{1, 2, "+"}, {2, 1, "+"}}};
+  const Comparison unpaired = CompareTests(TestOf(before), TestOf(after));
+  ASSERT_EQ(unpaired.persons.size(), 3u);
+  EXPECT_EQ(unpaired.persons[1].presence, Presence::Arrived);
+  EXPECT_EQ(unpaired.persons[2].presence, Presence::Left);
+  EXPECT_EQ(CountsOf(unpaired, TieSort::MutualChoice), Counts(0, 0, 0, 0, 0));
+
+  const Comparison paired = CompareTests(TestOf(before), TestOf(after), {{0, 1}});
+  ASSERT_EQ(paired.persons.size(), 2u);
+  EXPECT_TRUE(paired.persons[1].pairedByHand);
+  EXPECT_FALSE(paired.persons[0].pairedByHand);
+  EXPECT_EQ(paired.persons[1].before, 0);
+  EXPECT_EQ(CountsOf(paired, TieSort::MutualChoice), Counts(1, 1, 0, 0, 1));
+}
+
+TEST(Comparison, HandPairingOutsideTheTestsOrTwiceIsRefused) {
+  const GroupFixture group = WorkedExampleGroup();
+  const std::vector<std::pair<const char*, HandPairs>> cases = {
+      {"earlier person beyond the group", {{3, 0}}},
+      {"later person negative", {{0, -1}}},
+      {"one person twice", {{0, 1}, {0, 2}}},
+  };
+  for (const auto& refused : cases)
+    EXPECT_NE(ErrorOf([&] { CompareTests(TestOf(group), TestOf(group), refused.second); }), "")
+        << refused.first;
+}
+
+TEST(Comparison, StatusRisesAndFallsAreListed) {
+  // Before: everyone chooses A. After: everyone chooses B, and C is rejected by A.
+  const GroupFixture before{Named("ABCD"), {{2, 1, "+"}, {3, 1, "+"}, {4, 1, "+"}}};
+  const GroupFixture after{Named("ABCD"), {{1, 2, "+"}, {3, 2, "+"}, {4, 2, "+"}, {1, 3, "-"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_EQ(NamesOf(c, c.rose), std::vector<std::string>{"B"});
+  EXPECT_EQ(NamesOf(c, c.fell), (std::vector<std::string>{"A", "C"}));
+  const ComparedPerson& a = PersonNamed(c, "A");
+  EXPECT_EQ(a.figuresBefore->status, Status::Star);
+  EXPECT_EQ(a.figuresAfter->status, Status::Outcast);
+  EXPECT_DOUBLE_EQ(a.StatusChange(), -1.0);
+  EXPECT_DOUBLE_EQ(PersonNamed(c, "C").StatusChange(), -1.0 / 3);
+}
+
+TEST(Comparison, BeyondTheFiveLargestOnlyLabelChangesAreListed) {
+  // 31 persons, so a status index is a count over 30. P1..P5 rise by 3/30; P6 by 1/30 from 0
+  // ("Зацькований") to 1/30 ("Ізольований"); P7 by 1/30 from 1/30 to 2/30, "Ізольований" both times.
+  Persons persons;
+  for (int k = 1; k <= 31; ++k) persons.emplace_back("", "P" + std::to_string(k));
+  const auto chosen = [](GroupFixture& group, int person, int times) {
+    for (int g = 0; g < times; ++g) group.marks.push_back({31 - g, person, "+"});
+  };
+  GroupFixture before{persons, {}};
+  chosen(before, 7, 1);
+  GroupFixture after{persons, {}};
+  for (int k = 1; k <= 5; ++k) chosen(after, k, 3);
+  chosen(after, 6, 1);
+  chosen(after, 7, 2);
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_EQ(NamesOf(c, c.rose), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6"}));
+  EXPECT_TRUE(c.fell.empty());
+}
+
+TEST(Comparison, CliquesPersistDissolveAndAppear) {
+  // Before: A B C all choose each other, and so do D E F. After: A B C still; D E F broke up;
+  // B C D now choose each other.
+  auto clique = [](std::vector<Mark>& marks, const std::vector<int>& members) {
+    for (const int a : members)
+      for (const int b : members)
+        if (a != b) marks.push_back({a, b, "+"});
+  };
+  GroupFixture before{Named("ABCDEF"), {}};
+  clique(before.marks, {1, 2, 3});
+  clique(before.marks, {4, 5, 6});
+  GroupFixture after{Named("ABCDEF"), {}};
+  clique(after.marks, {1, 2, 3});
+  clique(after.marks, {2, 3, 4});
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  ASSERT_EQ(c.cliquesPersisted.size(), 1u);
+  EXPECT_EQ(NamesOf(c, c.cliquesPersisted[0]), (std::vector<std::string>{"A", "B", "C"}));
+  ASSERT_EQ(c.cliquesDissolved.size(), 1u);
+  EXPECT_EQ(NamesOf(c, c.cliquesDissolved[0]), (std::vector<std::string>{"D", "E", "F"}));
+  ASSERT_EQ(c.cliquesAppeared.size(), 1u);
+  EXPECT_EQ(NamesOf(c, c.cliquesAppeared[0]), (std::vector<std::string>{"B", "C", "D"}));
+}
+
+TEST(Comparison, GroupIndicesComeFromEachTest) {
+  const GroupFixture before = WorkedExampleGroup();
+  const GroupFixture after{before.persons, {{1, 2, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  EXPECT_DOUBLE_EQ(c.groupBefore.cohesion, 2.0 / 6);
+  EXPECT_EQ(c.groupAfter.unity, 0);
+  EXPECT_EQ(c.groupAfter.disunity, 0);
+}
+
+TEST(ComparedTest, CountTextOutsideTheGroupBoundsIsRefusedInUkrainian) {
+  const GroupFixture group = WorkedExampleGroup();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"abc", "Тест «t»: кількість осіб «abc» не є цілим числом."},
+      {"", "Тест «t»: кількість осіб «» не є цілим числом."},
+      {"1", "Тест «t»: розмір групи 1 поза межами від 2 до 46341 осіб."},
+      {"46342", "Тест «t»: розмір групи 46342 поза межами від 2 до 46341 осіб."},
+  };
+  for (const auto& refused : cases) {
+    EXPECT_EQ(
+        ErrorOf([&] { ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), refused.first, "t"); }),
+        refused.second)
+        << refused.first;
+  }
+}
+
+TEST(ComparedTest, LabelNamesTheFileAndDate) {
+  EXPECT_EQ(TestLabel("/home/u/тести/рота.hurtohraf", "2026-01-15"), "рота.hurtohraf, 2026-01-15");
+  EXPECT_EQ(TestLabel("/home/u/рота.txt", ""), "рота.txt");
+  EXPECT_EQ(TestLabel("", ""), "тест на екрані");
+}
+
+TEST(ComparedTest, FromContentsReadsTheTablesAndCount) {
+  const GroupFixture group = WorkedExampleGroup();
+  TestDocument::Contents contents;
+  contents.sociomatrix = group.MarkedMatrix();
+  contents.roster = group.Roster();
+  contents.countText = group.Size();
+  const ComparedTest test = ComparedTestFromContents(contents, "x");
+  EXPECT_EQ(test.input.groupSize, 3);
+  EXPECT_EQ(test.input.marks.size(), 6u);
+  EXPECT_EQ(test.input.names[2], Ansi("Третій"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComparisonScenes, TiesAreMarkedByChangeAndEachPersonKeepsOnePlace) {
+  // Before: A and B choose each other, A chooses C. After, renumbered C, B, A: B and A still
+  // choose each other (now from the higher number to the lower), C chooses A.
+  const GroupFixture before{Named("ABC"), {{1, 2, "+"}, {2, 1, "+"}, {1, 3, "+"}}};
+  const GroupFixture after{Named("CBA"), {{2, 3, "+"}, {3, 2, "+"}, {1, 3, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  const ComparisonScenes scenes = BuildComparisonScenes(c);
+  const auto changes = [&](const ComparisonScene& side, const SociogramInput& names) {
+    std::vector<std::tuple<std::string, std::string, TieChangeKind>> list;
+    for (size_t i = 0; i < side.scene.data.ties.size(); ++i) {
+      const Tie& tie = side.scene.data.ties[i];
+      list.emplace_back(names.names[tie.from], names.names[tie.to], side.changes[i]);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  using Changes = std::vector<std::tuple<std::string, std::string, TieChangeKind>>;
+  EXPECT_EQ(changes(scenes.before, TestOf(before).input),
+            (Changes{{"A", "B", TieChangeKind::Kept}, {"A", "C", TieChangeKind::Broken}}));
+  EXPECT_EQ(changes(scenes.after, TestOf(after).input),
+            (Changes{{"B", "A", TieChangeKind::Kept}, {"C", "A", TieChangeKind::Formed}}));
+  for (const ComparedPerson& person : c.persons) {
+    const WorldPoint& a = scenes.before.scene.layout.positions[person.before];
+    const WorldPoint& b = scenes.after.scene.layout.positions[person.after];
+    EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(b.x, b.y)) << person.name;
+  }
+}
+
+TEST(ComparisonText, ListsSayWhoRoseFellAndWhichMutualTiesChanged) {
+  const GroupFixture before{Named("ABCD"), {{2, 1, "+"}, {3, 1, "+"}, {4, 1, "+"}, {1, 2, "+"}}};
+  const GroupFixture after{Named("ABCD"), {{1, 2, "+"}, {3, 2, "+"}, {4, 2, "+"}}};
+  const Comparison c = CompareTests(TestOf(before), TestOf(after));
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  for (const ComparisonList& list : ComparisonLists(c, ',')) lists.emplace_back(list.title, list.lines);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"Піднялися", {"B: 0,333333333333333 → 1"}},
+      {"Опустилися", {"A: 1 → 0 (Зірка → Зацькований)"}},
+      {"Взаємні вибори, що зникли", {"A — B"}},
+  };
+  EXPECT_EQ(lists, expected);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "comparison/ComparisonSociograms.h"
+#include "comparison/ComparisonWindow.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
+#include "report/TextExport.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocumentFile.h"
+
+namespace {
+
+// A saved test of the group, as the text export writes it.
+void SaveTest(const std::string& path, const GroupFixture& group) {
+  CellTable matrix = group.MarkedMatrix();
+  ComputeTallies(matrix, group.Size());
+  RewriteHeaderRow(matrix, group.Size());
+  WriteTextExport(path, matrix, "");
+}
+
+// Before: Антон and Борис choose each other; Коваленко К.К. chooses Антон.
+GroupFixture Earlier() {
+  return {{{"", Ansi("Антон")}, {"", Ansi("Борис")}, {"", Ansi("Коваленко К.К.")}},
+          {{1, 2, "+"}, {2, 1, "+"}, {3, 1, "+"}}};
+}
+
+// After: the persons renumbered, Коваленко misspelt, Дмитро new; only Борис chooses Антон now,
+// and Коваленко still does.
+GroupFixture Later() {
+  return {{{"", Ansi("Борис")}, {"", Ansi("Коваленко К.К")}, {"", Ansi("Антон")}, {"", Ansi("Дмитро")}},
+          {{1, 3, "+"}, {2, 3, "+"}, {4, 1, "-"}}};
+}
+
+// The lines read_workbook.py prints for a workbook.
+QStringList ReadWorkbook(const std::string& path) {
+  const std::string command = "/usr/bin/python3 '" TEST_DATA_DIR "/../core/read_workbook.py' '" + path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  if (pipe) ::pclose(pipe);
+  return QString::fromStdString(output).split('\n', Qt::SkipEmptyParts);
+}
+
+// The texts of one row of a sheet as read back: "column=value" for each cell present.
+QStringList SheetRow(const QStringList& lines, const QString& sheet, int row) {
+  QStringList cells;
+  for (const QString& line : lines) {
+    const QStringList f = line.split('\t');
+    if (f.size() > 4 && f[0] == sheet && f[1].toInt() == row) cells << f[2] + "=" + f[3] + ":" + f[4];
+  }
+  return cells;
+}
+
+int RowOf(const QAbstractItemModel* model, const QString& name) {
+  for (int r = 0; r < model->rowCount(); ++r)
+    if (model->index(r, 0).data().toString() == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+class ComparisonWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_dir;
+  CellTable m_matrix, m_roster;
+  std::unique_ptr<ComparisonWindow> m_window;
+
+  std::string PathOf(const char* name) const {
+    return m_dir->filePath(QString::fromUtf8(name)).toStdString();
+  }
+
+  void Compare() {
+    const std::string saved = PathOf("рота.txt");
+    SaveTest(saved, Earlier());
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+  }
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    const GroupFixture later = Later();
+    m_matrix = later.MarkedMatrix();
+    m_roster = later.Roster();
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "4", "тест на екрані"); }, nullptr);
+  }
+  void cleanup() {
+    m_window.reset();
+    m_dir.reset();
+  }
+
+  void comparesTheSavedTestWithTheOneOnScreen() {
+    Compare();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isModal());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Порівняння тестів"));
+    QCOMPARE(m_window->Titles->text(), QStringLiteral("Було: рота.txt\nСтало: тест на екрані"));
+    const QAbstractItemModel* persons = m_window->PersonTable->model();
+    QCOMPARE(persons->rowCount(), 5);
+    QCOMPARE(persons->index(RowOf(persons, "Дмитро"), 2).data().toString(), QStringLiteral("прибув"));
+    QCOMPARE(persons->index(RowOf(persons, "Коваленко К.К."), 2).data().toString(), QStringLiteral("вибув"));
+    // Антон was chosen once by Борис and once by Коваленко; now only Борис's choice counts among
+    // persons of both tests, but the received "+" are the test's own: 2 both times.
+    QCOMPARE(persons->index(RowOf(persons, "Антон"), 8).data().toString(), QStringLiteral("2"));
+    QCOMPARE(persons->index(RowOf(persons, "Антон"), 9).data().toString(), QStringLiteral("2"));
+    // The mutual choice of Антон and Борис broke.
+    QCOMPARE(m_window->TieTable->item(2, 0)->text(), QStringLiteral("взаємний вибір"));
+    QCOMPARE(m_window->TieTable->item(2, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->TieTable->item(2, 2)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->TieTable->item(2, 4)->text(), QStringLiteral("1"));
+    // Of the choices between Антон and Борис one of two was kept: Jaccard 0.5, no warning.
+    QCOMPARE(m_window->Note->text(), QString::fromUtf8(kComparisonNote));
+    QVERIFY(m_window->ChangeLists->toPlainText().contains(
+        QStringLiteral("Взаємні вибори, що зникли:\n  Борис — Антон")));
+  }
+
+  void readsATestFileAndNamesItByFileAndDate() {
+    const GroupFixture earlier = Earlier();
+    TestDocument::Contents contents;
+    contents.sociomatrix = earlier.MarkedMatrix();
+    contents.roster = earlier.Roster();
+    contents.countText = earlier.Size();
+    contents.properties.date = "2026-01-15";
+    const std::string saved = PathOf("рота.hurtohraf");
+    SaveTestDocumentFile(saved, contents);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(m_window->Titles->text(),
+             QStringLiteral("Було: рота.hurtohraf, 2026-01-15\nСтало: тест на екрані"));
+    QCOMPARE(m_window->PersonTable->model()->rowCount(), 5);
+  }
+
+  void warnsWhenTheTestsHardlyCompare() {
+    // The same persons, but not one choice of the earlier test made again.
+    const GroupFixture later{Earlier().persons, {{1, 2, "-"}}};
+    m_matrix = later.MarkedMatrix();
+    m_roster = later.Roster();
+    Compare();
+    QCOMPARE(m_window->TieTable->item(0, 7)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->Note->text(),
+             QString::fromUtf8(kComparisonNote) +
+                 QStringLiteral("\nУвага: індекс Жаккара виборів 0 — ці тести навряд чи "
+                                "порівнянні."));
+  }
+
+  void sortsThePersonTableByNumbers() {
+    Compare();
+    QTableView* table = m_window->PersonTable;
+    table->sortByColumn(9, Qt::DescendingOrder);  // "+" received now
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("Антон"));
+    // Who left has no figure now: last.
+    QCOMPARE(table->model()->index(4, 0).data().toString(), QStringLiteral("Коваленко К.К."));
+  }
+
+  void swapsTheTests() {
+    Compare();
+    m_window->SwapCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(m_window->Result()->beforeLabel, std::string("тест на екрані"));
+    QCOMPARE(m_window->TieTable->item(2, 1)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->TieTable->item(2, 2)->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->PersonTable->model()
+                 ->index(RowOf(m_window->PersonTable->model(), "Дмитро"), 2)
+                 .data()
+                 .toString(),
+             QStringLiteral("вибув"));
+  }
+
+  void pairsTwoSelectedPersonsByHand() {
+    Compare();
+    QTableView* table = m_window->PersonTable;
+    const int left = RowOf(table->model(), "Коваленко К.К.");
+    const int arrived = RowOf(table->model(), "Коваленко К.К");
+    for (const int row : {left, arrived})
+      table->selectionModel()->select(table->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_window->PairCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(table->model()->rowCount(), 4);
+    const int paired = RowOf(table->model(), "Коваленко К.К");
+    QCOMPARE(table->model()->index(paired, 2).data().toString(), QStringLiteral("обидва (вручну)"));
+    // Коваленко's choice of Антон is now kept as well as Борис's.
+    QCOMPARE(m_window->TieTable->item(0, 5)->text(), QStringLiteral("2"));
+    // A swap keeps the pairing; forgetting it matches by name again.
+    m_window->SwapCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(table->model()->rowCount(), 4);
+    m_window->UnpairCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(table->model()->rowCount(), 5);
+  }
+
+  void saysWhenRepeatedNamesWerePairedInOrder() {
+    const GroupFixture twins{{{"", Ansi("Антон")}, {"", Ansi("Антон")}, {"", Ansi("Борис")}}, {{1, 3, "+"}}};
+    m_matrix = twins.MarkedMatrix();
+    m_roster = twins.Roster();
+    const std::string saved = PathOf("близнюки.txt");
+    SaveTest(saved, twins);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "3", "тест на екрані"); }, nullptr);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    QVERIFY(m_window->Titles->text().contains(QStringLiteral("Однакові імена зіставлено за порядком")));
+    QCOMPARE(m_window->PersonTable->model()->index(0, 2).data().toString(),
+             QStringLiteral("обидва (за порядком)"));
+  }
+
+  void pairingNeedsOneWhoLeftAndOneWhoArrived() {
+    Compare();
+    ErrorCollector errors;
+    m_window->PersonTable->selectRow(RowOf(m_window->PersonTable->model(), "Антон"));
+    m_window->PairCommand->trigger();
+    QCOMPARE(errors.Messages().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(errors.Messages()[0]),
+             QStringLiteral("Виберіть у таблиці дві особи: одну, що вибула, і одну, що прибула."));
+    QVERIFY(!m_window->IsBusy());
+  }
+
+  void savesTheWorkbookThatOpenpyxlReads() {
+    Compare();
+    const std::string path = PathOf("порівняння.xlsx");
+    QueueFileDialogAnswer(PathOf("порівняння"));
+    m_window->SaveWorkbookCommand->trigger();
+    const QStringList lines = ReadWorkbook(path);
+    QStringList sheets;
+    for (const QString& line : lines)
+      if (line.startsWith("#sheet")) sheets << line.split('\t')[1];
+    QCOMPARE(sheets, (QStringList{"Зв'язки", "Особи", "Група"}));
+    QCOMPARE(SheetRow(lines, "Зв'язки", 1),
+             (QStringList{"1=s:Вид", "2=s:Було", "3=s:Стало", "4=s:З'явилися", "5=s:Зникли", "6=s:Збереглися",
+                          "7=s:Відстань", "8=s:Жаккар"}));
+    QCOMPARE(SheetRow(lines, "Зв'язки", 4),
+             (QStringList{"1=s:взаємний вибір", "2=n:1.0", "3=n:0.0", "4=n:0.0", "5=n:1.0", "6=n:0.0",
+                          "7=n:1.0", "8=n:0.0"}));
+    QCOMPARE(SheetRow(lines, "Особи", 1),
+             (QStringList{"1=s:Особа", "2=s:Звання було", "3=s:Звання стало", "4=s:Статус було",
+                          "5=s:Статус стало", "6=s:Зміна", "7=s:Мітка було", "8=s:Мітка стало",
+                          "9=s:Отримав + було", "10=s:Отримав + стало", "11=s:Отримав - було",
+                          "12=s:Отримав - стало", "13=s:Присутність"}));
+    // Дмитро (row 5: the later test's fourth person) arrived: nothing before.
+    QCOMPARE(SheetRow(lines, "Особи", 5), (QStringList{"1=s:Дмитро", "5=n:0.0", "8=s:Зацькований", "10=n:0.0",
+                                                       "12=n:0.0", "13=s:прибув"}));
+    QCOMPARE(SheetRow(lines, "Група", 1), (QStringList{"1=s:Індекс", "2=s:Було", "3=s:Стало"}));
+    QCOMPARE(SheetRow(lines, "Група", 2).first(), QStringLiteral("1=s:Індекс єдності"));
+  }
+
+  void savesThePdf() {
+    Compare();
+    QueueFileDialogAnswer(PathOf("порівняння"));
+    m_window->PdfCommand->trigger();
+    QFile pdf(QString::fromStdString(PathOf("порівняння.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF"));
+    // Left beside the test program for a look, as the sociograms' picture.
+    QFile::remove(QStringLiteral("comparison_offscreen.pdf"));
+    QVERIFY(pdf.copy(QStringLiteral("comparison_offscreen.pdf")));
+  }
+
+  void aFileThatIsNoTestIsReportedAndNothingShows() {
+    const std::string path = PathOf("не тест.txt");
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("hello\r\n");
+    file.close();
+    ErrorCollector errors;
+    m_window->CompareWithFile(path);
+    QTRY_VERIFY(!m_window->IsBusy());
+    QCOMPARE(errors.Messages().size(), size_t{1});
+    QVERIFY(QString::fromStdString(errors.Messages()[0]).contains(QStringLiteral("не є тестом")));
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window->Result() == nullptr);
+  }
+
+  void aCancelledComparisonShowsNothing() {
+    // A group big enough that loading and comparing last well beyond the cancel.
+    GroupFixture big;
+    for (int k = 1; k <= 3000; ++k) big.persons.emplace_back("", "P" + std::to_string(k));
+    for (int k = 1; k <= 3000; ++k)
+      for (int step = 1; step <= 8; ++step)
+        big.marks.push_back({k, (k + step * 7) % 3000 + 1, step < 6 ? "+" : "-"});
+    m_matrix = big.MarkedMatrix();
+    m_roster = big.Roster();
+    TestDocument::Contents contents;
+    contents.sociomatrix = big.MarkedMatrix();
+    contents.roster = big.Roster();
+    contents.countText = big.Size();
+    const std::string saved = PathOf("батальйон.hurtohraf");
+    SaveTestDocumentFile(saved, contents);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "3000", "тест на екрані"); }, nullptr);
+    ErrorCollector errors;
+    m_window->CompareWithFile(saved);
+    QVERIFY(m_window->IsBusy());
+    QProgressDialog* progress = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QStringLiteral("ComparisonProgress"))
+        progress = qobject_cast<QProgressDialog*>(widget);
+    QVERIFY(progress);
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Скасувати"));
+    cancel->click();
+    QTRY_VERIFY(!m_window->IsBusy());
+    QVERIFY(m_window->Result() == nullptr);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(errors.Messages().empty());
+  }
+
+  void theSociogramsTogglesHideChanges() {
+    Compare();
+    m_window->Tabs->setCurrentWidget(m_window->Sociograms);
+    // The picture is left beside the test program for a look.
+    QVERIFY(m_window->Sociograms->grab().save(QStringLiteral("comparison_sociograms_offscreen.png")));
+    QCOMPARE(m_window->Sociograms->Shown().broken, true);
+    m_window->BrokenToggle->trigger();
+    QCOMPARE(m_window->Sociograms->Shown().broken, false);
+    QCOMPARE(m_window->Sociograms->Shown().formed, true);
+    const ComparisonScenes* scenes = m_window->Sociograms->Scenes();
+    QVERIFY(scenes);
+    // Every person at the same place in both pictures.
+    const Comparison& c = *m_window->Result();
+    for (const ComparedPerson& p : c.persons) {
+      if (p.presence != Presence::Both) continue;
+      QCOMPARE(scenes->before.scene.layout.positions[p.before].x,
+               scenes->after.scene.layout.positions[p.after].x);
+      QCOMPARE(scenes->before.scene.layout.positions[p.before].y,
+               scenes->after.scene.layout.positions[p.after].y);
+    }
+  }
+
+  void manyTiesArePaintedOffTheGuiThread() {
+    // 400 persons giving 30 "+" each, in both tests: 24 000 ties in all.
+    GroupFixture big;
+    for (int k = 1; k <= 400; ++k) big.persons.emplace_back("", "P" + std::to_string(k));
+    for (int k = 1; k <= 400; ++k)
+      for (int step = 1; step <= 30; ++step) big.marks.push_back({k, (k + step * 3) % 400 + 1, "+"});
+    m_matrix = big.MarkedMatrix();
+    m_roster = big.Roster();
+    const std::string saved = PathOf("рота.hurtohraf");
+    TestDocument::Contents contents;
+    contents.sociomatrix = big.MarkedMatrix();
+    contents.roster = big.Roster();
+    contents.countText = big.Size();
+    SaveTestDocumentFile(saved, contents);
+    m_window = std::make_unique<ComparisonWindow>(
+        [this] { return ComparedTestFromTables(m_matrix, m_roster, "400", "тест на екрані"); }, nullptr);
+    m_window->CompareWithFile(saved);
+    QTRY_VERIFY(!m_window->IsBusy());
+    m_window->Tabs->setCurrentWidget(m_window->Sociograms);
+    const QImage waiting = m_window->Sociograms->grab().toImage();
+    QVERIFY(m_window->Sociograms->IsPainting());
+    QTRY_VERIFY(!m_window->Sociograms->IsPainting());
+    const QImage painted = m_window->Sociograms->grab().toImage();
+    QVERIFY(painted != waiting);
+    QVERIFY(!m_window->Sociograms->IsPainting());
+  }
+
+  void theMenuItemOpensTheComparison() {
+    CreateForms();
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("CompareTestItem"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Порівняти з тестом…"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    QVERIFY(Form1->N3->Submenu()->actions().contains(item));
+    const GroupFixture later = Later();
+    Form2->StringGrid1->Table().Assign(later.Roster());
+    Form2->Edit1->SetText("4");
+    BuildSociomatrix(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), "4");
+    const std::string saved = PathOf("рота.txt");
+    SaveTest(saved, Earlier());
+    QueueFileDialogAnswer(saved);
+    item->trigger();
+    auto* window = Form1->findChild<ComparisonWindow*>();
+    QVERIFY(window);
+    QTRY_VERIFY(!window->IsBusy());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Result()->persons.size(), size_t{5});
+    DestroyForms();
+  }
+};
+
+WINDOW_TEST_MAIN(ComparisonWindowTest)
+#include "tst_comparison_window.moc"
