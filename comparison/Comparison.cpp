@@ -193,8 +193,8 @@ std::vector<long long> Difference(const std::vector<long long>& a, const std::ve
   return result;
 }
 
-std::vector<PersonPair> PairsOf(const std::vector<long long>& keys, long long count) {
-  std::vector<PersonPair> pairs;
+std::vector<ComparedPair> PairsOf(const std::vector<long long>& keys, long long count) {
+  std::vector<ComparedPair> pairs;
   pairs.reserve(keys.size());
   for (const long long key : keys)
     pairs.emplace_back(static_cast<int>(key / count), static_cast<int>(key % count));
@@ -213,7 +213,7 @@ void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparis
     change.kept = change.before - change.broken;
     change.formed = change.after - change.kept;
   }
-  const auto mutual = [&](TieSort sort, std::vector<PersonPair>& formed, std::vector<PersonPair>& broken) {
+  const auto mutual = [&](TieSort sort, std::vector<ComparedPair>& formed, std::vector<ComparedPair>& broken) {
     const int s = static_cast<int>(sort);
     formed = PairsOf(Difference(later[s], earlier[s]), count);
     broken = PairsOf(Difference(earlier[s], later[s]), count);

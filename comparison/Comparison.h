@@ -74,7 +74,7 @@ struct TieChange {
 };
 
 // Two persons, as indices into Comparison::persons.
-using PersonPair = std::pair<int, int>;
+using ComparedPair = std::pair<int, int>;
 
 struct GroupIndices {
   double unity = 0;
@@ -92,8 +92,8 @@ struct Comparison {
   bool repeatedNames = false;  // some persons were paired by the order of a repeated name
 
   std::array<TieChange, kTieSortCount> ties;
-  std::vector<PersonPair> mutualChoicesFormed, mutualChoicesBroken;
-  std::vector<PersonPair> mutualRejectionsFormed, mutualRejectionsBroken;
+  std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;
+  std::vector<ComparedPair> mutualRejectionsFormed, mutualRejectionsBroken;
 
   // "Піднялися" and "Опустилися": the five largest rises (falls) of the status index, and every
   // person whose status label rose (fell); largest change first.

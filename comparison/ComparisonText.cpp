@@ -28,7 +28,7 @@ std::string ChangeLine(const Comparison& comparison, int index, char separator) 
   return line;
 }
 
-std::vector<std::string> PairLines(const Comparison& comparison, const std::vector<PersonPair>& pairs) {
+std::vector<std::string> PairLines(const Comparison& comparison, const std::vector<ComparedPair>& pairs) {
   std::vector<std::string> lines;
   lines.reserve(pairs.size());
   for (const auto& [a, b] : pairs)

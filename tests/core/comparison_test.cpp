@@ -23,7 +23,7 @@ Persons Named(const std::string& letters) {
 // The names of the persons in both tests, by comparison index.
 std::string NameOf(const Comparison& comparison, int person) { return comparison.persons[person].name; }
 
-std::vector<std::string> PairNames(const Comparison& comparison, const std::vector<PersonPair>& pairs) {
+std::vector<std::string> PairNames(const Comparison& comparison, const std::vector<ComparedPair>& pairs) {
   std::vector<std::string> names;
   names.reserve(pairs.size());
   for (const auto& [a, b] : pairs) names.push_back(NameOf(comparison, a) + "-" + NameOf(comparison, b));
