@@ -67,7 +67,7 @@ void ReportPeakMemory(benchmark::State& state) {
 void BM_TargetLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const SociogramData data = SceneOf(n)->data;
-  for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data, 4));
+  for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data));
   state.counters["ties"] = static_cast<double>(data.ties.size());
 }
 BENCHMARK(BM_TargetLayout)
@@ -112,7 +112,7 @@ BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(ben
 void BM_FreeLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto scene = SceneOf(n);
-  for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data, scene->layout));
+  for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data));
 }
 BENCHMARK(BM_FreeLayout)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
 

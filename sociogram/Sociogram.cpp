@@ -169,6 +169,7 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   for (const MarkEntry& mark : input.marks)
     marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
   data.figures = FiguresFromMarks(marks, input.groupSize);
+  data.standings = SociometricStandings(data.figures);
   data.ties = TiesFromMarks(marks, input.groupSize);
   data.ranks = input.ranks;
   data.names = input.names;

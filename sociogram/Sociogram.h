@@ -5,6 +5,7 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "report/SociometricGroups.h"
 
 // The sociogram's data: the ties between persons read from the marks, the persons' names and
 // figures, and the subgroups of mutual choices. Persons are numbered from 0 here: person p is row
@@ -39,7 +40,8 @@ std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n);
 // What the sociogram shows of a test. For n < 2 it holds no persons.
 struct SociogramData {
   int groupSize = 0;
-  GroupFigures figures;  // from FiguresFromMarks
+  GroupFigures figures;                        // from FiguresFromMarks
+  std::vector<SociometricStanding> standings;  // per person, from the figures
   std::vector<Tie> ties;
   std::vector<std::string> ranks;  // roster column 0, Windows-1251
   std::vector<std::string> names;  // roster column 1, Windows-1251

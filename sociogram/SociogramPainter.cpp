@@ -133,7 +133,7 @@ RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, doubl
   const QFontMetricsF metrics(RingLabelFont(font, unit));
   std::vector<WorldSize> sizes;
   for (const Ring& ring : scene.layout.rings) {
-    labels.texts.push_back(ToQString(StatusLabelText(ring.status)).trimmed() +
+    labels.texts.push_back(ToQString(ring.label) +
                            QStringLiteral(" (%1)").arg(ring.count));
     sizes.push_back({metrics.horizontalAdvance(labels.texts.back()) + 6 * unit, 14 * unit});
   }
