@@ -578,6 +578,43 @@ void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
   }
 }
 
+// Parts persons closer than `apart`, each by half of what is missing (a person who may not move
+// leaves it all to the other), until none is or a bounded number of passes is done.
+void Separate(std::vector<WorldPoint>& positions, const std::vector<char>& moves, double apart) {
+  const auto cellOf = [apart](double v) { return static_cast<long long>(std::floor(v / apart)); };
+  const auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+  for (int pass = 0; pass < 50; ++pass) {
+    std::unordered_map<long long, std::vector<int>> cells;
+    for (int p = 0; p < static_cast<int>(positions.size()); ++p)
+      cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
+    bool crowded = false;
+    for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+      const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
+      for (long long dx = -1; dx <= 1; ++dx) {
+        for (long long dy = -1; dy <= 1; ++dy) {
+          const auto it = cells.find(key(cx + dx, cy + dy));
+          if (it == cells.end()) continue;
+          for (int q : it->second) {
+            if (q <= p || (!moves[p] && !moves[q])) continue;
+            double vx = positions[q].x - positions[p].x, vy = positions[q].y - positions[p].y;
+            double distance = std::hypot(vx, vy);
+            if (distance >= apart) continue;
+            crowded = true;
+            if (distance < 1e-9) vx = 1, vy = 0, distance = 1;
+            const double missing = apart - distance;
+            const double shareP = moves[q] ? (moves[p] ? 0.5 : 0) : 1;
+            positions[p].x -= vx / distance * missing * shareP;
+            positions[p].y -= vy / distance * missing * shareP;
+            positions[q].x += vx / distance * missing * (1 - shareP);
+            positions[q].y += vy / distance * missing * (1 - shareP);
+          }
+        }
+      }
+    }
+    if (!crowded) return;
+  }
+}
+
 // The groups side by side on a circle in the order of the target layout's sectors, each group's
 // persons in a disc around its centre (a sunflower spiral, in number order).
 std::vector<WorldPoint> ClusteredStart(const SociogramData& data, const std::vector<int>& groupOf) {
@@ -645,16 +682,12 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
     std::vector<WorldPoint> shift(personCount);
     Repel(layout.positions, ideal, 3 * ideal, shift);
     for (const Tie& tie : data.ties) {
+      if (!HasChoice(tie.kind)) continue;
       const WorldPoint& a = layout.positions[tie.from];
       const WorldPoint& b = layout.positions[tie.to];
       const double vx = a.x - b.x, vy = a.y - b.y;
       const double distance = std::max(std::hypot(vx, vy), 1e-6);
-      double force = 0;
-      if (HasChoice(tie.kind)) {
-        force = (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
-      } else if (distance < 3 * ideal) {
-        force = -ideal * ideal / distance;  // a rejection only pushes apart, and only near
-      }
+      const double force = (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
       shift[tie.from].x -= vx / distance * force;
       shift[tie.from].y -= vy / distance * force;
       shift[tie.to].x += vx / distance * force;
@@ -683,6 +716,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
     }
     temperature *= warm ? 0.9 : 0.95;
   }
+  Separate(layout.positions, moves, 2 * kPersonRadius + 4);
   // A fresh picture without pins is centred; otherwise persons stay where they are seen.
   if (!warm && !anyPinned && personCount > 0) {
     double cx = 0, cy = 0;

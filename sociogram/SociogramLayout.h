@@ -105,8 +105,11 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
 
 // A force-directed layout of clusters: Fruchterman-Reingold forces (repulsion only between near
 // persons through a grid), choices pulling (mutual ones twice), each person pulled towards the
-// centre of their group as by a virtual node of the cluster, and rejections only pushing apart.
-// Started with the groups side by side on a circle, each in a disc; run for a fixed number of steps.
+// centre of their group as by a virtual node of the cluster. Rejections exert no force: a pull
+// would seat the most rejected in the middle, and a push makes the whole picture hinge on each
+// rejection, which can then bring the two persons closer after all. Started with the groups side
+// by side on a circle, each in a disc; run for a fixed number of steps, then persons closer than
+// their circles allow are parted.
 // With a continuity whose previous picture was a free layout of as many persons, only the persons
 // whose ties changed move. Pinned persons stay where they were pinned.
 SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& request = {},

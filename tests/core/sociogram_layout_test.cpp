@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "../support/PlantedCompany.h"
+#include "sociogram/SociogramLayout.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double Distance(const WorldPoint& a, const WorldPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+SociogramInput InputOf(const PlantedCompany& company) {
+  return CopySociogramInput(company.marks, company.roster, PlantedCompany::kSize);
+}
+
+struct Variant {
+  const char* name;
+  bool freeLayout;
+  bool subunitsGiven;
+};
+
+SceneRequest RequestFor(const Variant& variant, const PlantedCompany& company) {
+  SceneRequest request;
+  request.freeLayout = variant.freeLayout;
+  if (variant.subunitsGiven) request.layout.subunits = company.subunits;
+  return request;
+}
+
+const Variant kVariants[] = {
+    {"target, sub-units given", false, true},
+    {"target, communities", false, false},
+    {"free, sub-units given", true, true},
+    {"free, communities", true, false},
+};
+
+// Each squad's persons span an arc of the circle that holds no person of another squad.
+void ExpectSquadsInSectors(const SociogramLayout& layout, const PlantedCompany& company) {
+  std::vector<double> angle(PlantedCompany::kSize);
+  for (int p = 0; p < PlantedCompany::kSize; ++p)
+    angle[p] = std::atan2(layout.positions[p].y, layout.positions[p].x);
+  for (int squad = 0; squad < PlantedCompany::kSquads; ++squad) {
+    std::vector<double> own;
+    for (int j = 0; j < PlantedCompany::kSquadSize; ++j)
+      own.push_back(angle[PlantedCompany::PersonOf(squad, j)]);
+    std::sort(own.begin(), own.end());
+    // The arc is the circle without the widest gap between the squad's directions.
+    double gapStart = own.back(), gapWidth = own.front() + kTwoPi - own.back();
+    for (size_t i = 1; i < own.size(); ++i) {
+      if (own[i] - own[i - 1] > gapWidth) {
+        gapWidth = own[i] - own[i - 1];
+        gapStart = own[i - 1];
+      }
+    }
+    for (int p = 0; p < PlantedCompany::kSize; ++p) {
+      if (company.squadOf[p] == squad) continue;
+      const double intoGap = std::fmod(angle[p] - gapStart + 2 * kTwoPi, kTwoPi);
+      EXPECT_LT(intoGap, gapWidth) << "person " << p + 1 << " lies in the sector of squad " << squad + 1;
+    }
+  }
+}
+
+TEST(SociogramGroupLayout, EachSquadIsOneClusterAndInTheTargetLayoutOneSector) {
+  const PlantedCompany company = MakePlantedCompany();
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    const SociogramScene scene = BuildSociogramScene(InputOf(company), RequestFor(variant, company));
+    const auto& positions = scene.layout.positions;
+    double within = 0, all = 0;
+    int withinPairs = 0, allPairs = 0;
+    for (int p = 0; p < PlantedCompany::kSize; ++p)
+      for (int q = p + 1; q < PlantedCompany::kSize; ++q) {
+        const double d = Distance(positions[p], positions[q]);
+        all += d;
+        ++allPairs;
+        if (company.squadOf[p] == company.squadOf[q]) {
+          within += d;
+          ++withinPairs;
+        }
+        EXPECT_GE(d, 2 * kPersonRadius) << "persons " << p + 1 << " and " << q + 1 << " overlap";
+      }
+    EXPECT_LT(within / withinPairs, 0.5 * all / allPairs);
+    if (!variant.freeLayout) ExpectSquadsInSectors(scene.layout, company);
+  }
+}
+
+// A person's ring under the status scheme lies where the report puts them, sectors or not.
+TEST(SociogramGroupLayout, RingsStillMeanTheFigures) {
+  const PlantedCompany company = MakePlantedCompany();
+  for (RingScheme scheme : {RingScheme::Status, RingScheme::SociometricGroup}) {
+    LayoutRequest request;
+    request.scheme = scheme;
+    request.subunits = company.subunits;
+    const SociogramData data = BuildSociogramData(InputOf(company));
+    const SociogramLayout layout = TargetLayout(data, request);
+    ASSERT_EQ(static_cast<int>(layout.rings.size()), RingCount(scheme));
+    const std::vector<int> rings = RingsOfPersons(data, scheme);
+    for (int p = 0; p < PlantedCompany::kSize; ++p) {
+      EXPECT_NEAR(std::hypot(layout.positions[p].x, layout.positions[p].y), layout.rings[rings[p]].radius,
+                  1e-6);
+    }
+  }
+}
+
+double Diagonal(const SociogramLayout& layout) {
+  double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+  for (const WorldPoint& p : layout.positions) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  return std::hypot(right - left, bottom - top);
+}
+
+// One mark step, as the sociomatrix takes it: giver and receiver from 0, "" clears the cell.
+struct MarkStep {
+  const char* name;
+  int giver, receiver;
+  const char* mark;
+};
+
+const MarkStep kMarkSteps[] = {
+    {"a new choice across the company", 3, 77, "+"},
+    {"a new rejection in a squad", 12, 15, "-"},
+    {"a choice withdrawn", 0, 1, ""},
+    {"a choice turned into a rejection", 40, 41, "-"},
+};
+
+TEST(SociogramGroupLayout, AMarkStepMovesOnlyThePersonsItNames) {
+  for (const Variant& variant : kVariants) {
+    for (const MarkStep& step : kMarkSteps) {
+      SCOPED_TRACE(std::string(variant.name) + ", " + step.name);
+      PlantedCompany company = MakePlantedCompany();
+      const SceneRequest request = RequestFor(variant, company);
+      auto before = std::make_shared<SociogramScene>(BuildSociogramScene(InputOf(company), request));
+      company.marks.SetCells(step.receiver + 1, step.giver + 1, step.mark);
+      SceneRequest next = request;
+      next.previous = before;
+      const SociogramScene after = BuildSociogramScene(InputOf(company), next);
+      double moved = 0;
+      int counted = 0;
+      for (int p = 0; p < PlantedCompany::kSize; ++p) {
+        if (p == step.giver || p == step.receiver) continue;
+        moved += Distance(before->layout.positions[p], after.layout.positions[p]);
+        ++counted;
+      }
+      EXPECT_LT(moved / counted, 0.02 * Diagonal(after.layout));
+    }
+  }
+}
+
+TEST(SociogramGroupLayout, ARejectionNeverBringsTwoPersonsCloser) {
+  // Pairs in one squad, in neighbouring squads and far apart; none of them marked before.
+  const std::pair<int, int> pairs[] = {{0, 3}, {4, 13}, {22, 95}, {60, 63}, {149, 7}};
+  for (const Variant& variant : kVariants) {
+    for (const auto& [giver, receiver] : pairs) {
+      SCOPED_TRACE(std::string(variant.name) + ", " + std::to_string(giver + 1) + " rejects " +
+                   std::to_string(receiver + 1));
+      PlantedCompany company = MakePlantedCompany();
+      ASSERT_EQ(company.marks.Cells(receiver + 1, giver + 1), "");
+      const SceneRequest request = RequestFor(variant, company);
+      const SociogramScene without = BuildSociogramScene(InputOf(company), request);
+      company.marks.SetCells(receiver + 1, giver + 1, "-");
+      const SociogramScene with = BuildSociogramScene(InputOf(company), request);
+      EXPECT_GE(Distance(with.layout.positions[giver], with.layout.positions[receiver]),
+                Distance(without.layout.positions[giver], without.layout.positions[receiver]) - 1e-9);
+    }
+  }
+}
+
+TEST(SociogramGroupLayout, PinnedPersonsStayWherePinned) {
+  PlantedCompany company = MakePlantedCompany();
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    SceneRequest request = RequestFor(variant, company);
+    request.layout.pinned.resize(PlantedCompany::kSize);
+    request.layout.pinned[5] = WorldPoint{1234.5, -321.25};
+    request.layout.pinned[140] = WorldPoint{0, 0};
+    auto first = std::make_shared<SociogramScene>(BuildSociogramScene(InputOf(company), request));
+    company.marks.SetCells(6, 141, "+");  // the pinned person 141 chooses person 6
+    SceneRequest next = request;
+    next.previous = first;
+    const SociogramScene later = BuildSociogramScene(InputOf(company), next);
+    for (const SociogramLayout* picture :
+         std::initializer_list<const SociogramLayout*>{&first->layout, &later.layout}) {
+      const SociogramLayout& layout = *picture;
+      EXPECT_EQ(layout.positions[5].x, 1234.5);
+      EXPECT_EQ(layout.positions[5].y, -321.25);
+      EXPECT_EQ(layout.positions[140].x, 0);
+      EXPECT_EQ(layout.positions[140].y, 0);
+      EXPECT_GE(layout.extent, Distance(layout.positions[5], {}) + kPersonRadius - 1e-9);
+    }
+  }
+}
+
+}  // namespace
