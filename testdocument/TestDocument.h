@@ -33,6 +33,9 @@ struct PersonDetails {
   std::string note;     // Windows-1251, may hold TABs and line breaks
   bool noAnswer = false;
   std::optional<PinnedPosition> pinned;
+  // Fields a newer version of the program wrote for the person, kept as they were (a JSON object's
+  // text, "" when there are none).
+  std::string unknownFields;
   bool operator==(const PersonDetails&) const = default;
 };
 
@@ -71,6 +74,8 @@ class TestDocument {
   // Details of person k (from 1); a person never given any has the empty details.
   PersonDetails Details(int person) const;
   void SetDetails(int person, const PersonDetails& details);
+  // The highest person number that has any details.
+  int DetailedPersonCount() const;
   // Forgets every pin: "Відкріпити всіх".
   void UnpinAll();
 
@@ -78,7 +83,8 @@ class TestDocument {
   // kept in tables of their own, so their changes are undone like any other.
   TableHistory& History() { return *m_history; }
   // Runs a command as one undo step (see TableHistory::Record).
-  void RunStep(const std::string& stepName, const std::function<void()>& command, bool replacesReport = false);
+  void RunStep(const std::string& stepName, const std::function<void()>& command,
+               bool replacesReport = false);
 
   // The test file the test was opened from or last saved to; "" before either.
   const std::string& FileName() const { return m_fileName; }
@@ -95,6 +101,9 @@ class TestDocument {
     std::string reportText;
     TestProperties properties;
     std::vector<PersonDetails> details;  // details[k - 1] is person k
+    // The test file's fields a newer version of the program wrote, kept for saving (a JSON
+    // object's text, "" when there are none).
+    std::string unknownFields;
   };
   // A copy of the test as it stands, e.g. to save on another thread.
   Contents Snapshot() const;
@@ -107,18 +116,21 @@ class TestDocument {
   int AddChangeListener(std::function<void()> listener);
   void RemoveChangeListener(int id);
 
-
  private:
-  void Notify() const;
+  void Notify();
+  void EndStep();
 
   CellTable m_sociomatrix;
   CellTable m_roster;
   CellTable m_properties;  // one row per property
   CellTable m_details;     // row k: person k's details, one column each
+  std::string m_unknownFields;
   std::string m_countText;
   std::string m_reportText;
   std::string m_fileName;
   std::unique_ptr<TableHistory> m_history;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;
   int m_nextListenerId = 1;
+  int m_stepDepth = 0;
+  bool m_notifyAfterStep = false;
 };

@@ -1,0 +1,213 @@
+#include "testdocument/TestDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "platform/core/Convert.h"
+#include "sociomatrix/Sociomatrix.h"
+
+namespace {
+
+// Rows of the properties table, column 0.
+enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow };
+// Columns of the details table, row k for person k.
+enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
+
+std::string LimitText(int limit) { return limit > 0 ? IntToStr(limit) : std::string(); }
+
+int LimitOf(const std::string& text) { return std::max(0, TryStrToInt(text).value_or(0)); }
+
+// Coordinates kept as text in the details table: the shortest form that reads back exactly.
+std::string CoordinateText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::optional<double> CoordinateOf(const std::string& text) {
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+// A table put in place of a shown one keeps the sizes the window gave it: they are how the test is
+// shown, not part of it.
+void TakeSizes(CellTable& table, const CellTable& shown) {
+  table.SetDefaultColWidth(shown.DefaultColWidth());
+  table.SetDefaultRowHeight(shown.DefaultRowHeight());
+  for (const auto& [col, width] : shown.CustomColWidths()) table.SetColWidths(col, width);
+  for (const auto& [row, height] : shown.CustomRowHeights()) table.SetRowHeights(row, height);
+}
+
+}  // namespace
+
+TestDocument::TestDocument() {
+  TableHistory::Subjects subjects;
+  subjects.tables = [this] {
+    return std::vector<CellTable*>{&m_sociomatrix, &m_roster, &m_properties, &m_details};
+  };
+  subjects.countField = {[this] { return m_countText; },
+                         [this](const std::string& text) { SetCountText(text); }};
+  subjects.reportText = {[this] { return m_reportText; },
+                         [this](const std::string& text) { SetReportText(text); }};
+  m_history = std::make_unique<TableHistory>(std::move(subjects));
+  m_history->OnChanged = [this] { Notify(); };
+  m_properties.AddChangeListener([this] { Notify(); });
+  m_details.AddChangeListener([this] { Notify(); });
+}
+
+void TestDocument::SetCountText(std::string text) {
+  if (text == m_countText) return;
+  m_countText = std::move(text);
+  Notify();
+}
+
+void TestDocument::SetReportText(std::string text) {
+  if (text == m_reportText) return;
+  m_reportText = std::move(text);
+  Notify();
+}
+
+std::optional<int> TestDocument::GroupSize() const { return TryGroupSize(m_countText); }
+
+TestProperties TestDocument::Properties() const {
+  TestProperties properties;
+  properties.unit = m_properties.Cells(0, kUnitRow);
+  properties.date = m_properties.Cells(0, kDateRow);
+  properties.question = m_properties.Cells(0, kQuestionRow);
+  properties.choiceLimit = LimitOf(m_properties.Cells(0, kChoiceLimitRow));
+  properties.rejectionLimit = LimitOf(m_properties.Cells(0, kRejectionLimitRow));
+  return properties;
+}
+
+void TestDocument::SetProperties(const TestProperties& properties) {
+  m_properties.SetCells(0, kUnitRow, properties.unit);
+  m_properties.SetCells(0, kDateRow, properties.date);
+  m_properties.SetCells(0, kQuestionRow, properties.question);
+  m_properties.SetCells(0, kChoiceLimitRow, LimitText(properties.choiceLimit));
+  m_properties.SetCells(0, kRejectionLimitRow, LimitText(properties.rejectionLimit));
+}
+
+PersonDetails TestDocument::Details(int person) const {
+  PersonDetails details;
+  details.subunit = m_details.Cells(kSubunitCol, person);
+  details.note = m_details.Cells(kNoteCol, person);
+  details.noAnswer = !m_details.Cells(kNoAnswerCol, person).empty();
+  const std::optional<double> x = CoordinateOf(m_details.Cells(kPinXCol, person));
+  const std::optional<double> y = CoordinateOf(m_details.Cells(kPinYCol, person));
+  if (x && y) details.pinned = PinnedPosition{*x, *y};
+  details.unknownFields = m_details.Cells(kUnknownFieldsCol, person);
+  return details;
+}
+
+void TestDocument::SetDetails(int person, const PersonDetails& details) {
+  if (person < 1) return;
+  m_details.SetCells(kSubunitCol, person, details.subunit);
+  m_details.SetCells(kNoteCol, person, details.note);
+  m_details.SetCells(kNoAnswerCol, person, details.noAnswer ? "1" : "");
+  m_details.SetCells(kPinXCol, person, details.pinned ? CoordinateText(details.pinned->x) : std::string());
+  m_details.SetCells(kPinYCol, person, details.pinned ? CoordinateText(details.pinned->y) : std::string());
+  m_details.SetCells(kUnknownFieldsCol, person, details.unknownFields);
+}
+
+int TestDocument::DetailedPersonCount() const {
+  int last = 0;
+  for (int col = kSubunitCol; col <= kUnknownFieldsCol; ++col)
+    m_details.ForEachInCol(col, [&last](int row, const std::string&) { last = std::max(last, row); });
+  return last;
+}
+
+void TestDocument::UnpinAll() {
+  for (int col : {kPinXCol, kPinYCol}) {
+    std::vector<int> rows;
+    m_details.ForEachInCol(col, [&rows](int row, const std::string&) { rows.push_back(row); });
+    for (int row : rows) m_details.SetCells(col, row, {});
+  }
+}
+
+void TestDocument::RunStep(const std::string& stepName, const std::function<void()>& command,
+                           bool replacesReport) {
+  // The listeners hear a step once, after it, however many texts it changed.
+  ++m_stepDepth;
+  try {
+    m_history->Record(stepName, command, replacesReport);
+  } catch (...) {
+    EndStep();
+    throw;
+  }
+  EndStep();
+}
+
+void TestDocument::EndStep() {
+  if (--m_stepDepth > 0 || !m_notifyAfterStep) return;
+  m_notifyAfterStep = false;
+  Notify();
+}
+
+void TestDocument::SetFileName(std::string path) {
+  if (path == m_fileName) return;
+  m_fileName = std::move(path);
+  Notify();
+}
+
+void TestDocument::MarkSaved() {
+  m_history->MarkSaved();
+  Notify();
+}
+
+TestDocument::Contents TestDocument::Snapshot() const {
+  Contents contents;
+  contents.sociomatrix = m_sociomatrix.Detached();
+  contents.roster = m_roster.Detached();
+  contents.countText = m_countText;
+  contents.reportText = m_reportText;
+  contents.properties = Properties();
+  contents.unknownFields = m_unknownFields;
+  const int persons = DetailedPersonCount();
+  contents.details.reserve(static_cast<std::size_t>(persons));
+  for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
+  return contents;
+}
+
+void TestDocument::Replace(Contents replacement, const std::string& stepName) {
+  RunStep(
+      stepName,
+      [&] {
+        SetReportText(std::move(replacement.reportText));
+        SetCountText(std::move(replacement.countText));
+        SetProperties(replacement.properties);
+        const int persons = std::max(DetailedPersonCount(), static_cast<int>(replacement.details.size()));
+        for (int person = 1; person <= persons; ++person)
+          SetDetails(person, person <= static_cast<int>(replacement.details.size())
+                                 ? replacement.details[static_cast<std::size_t>(person - 1)]
+                                 : PersonDetails{});
+        TakeSizes(replacement.roster, m_roster);
+        TakeSizes(replacement.sociomatrix, m_sociomatrix);
+        m_roster.Assign(std::move(replacement.roster));
+        m_sociomatrix.Assign(std::move(replacement.sociomatrix));
+      },
+      true);
+  m_unknownFields = std::move(replacement.unknownFields);
+}
+
+int TestDocument::AddChangeListener(std::function<void()> listener) {
+  m_listeners.emplace_back(m_nextListenerId, std::move(listener));
+  return m_nextListenerId++;
+}
+
+void TestDocument::RemoveChangeListener(int id) {
+  std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void TestDocument::Notify() {
+  if (m_stepDepth > 0) {
+    m_notifyAfterStep = true;
+    return;
+  }
+  // A listener may remove itself or add another: walk a copy.
+  const auto listeners = m_listeners;
+  for (const auto& entry : listeners) entry.second();
+}
