@@ -751,14 +751,28 @@ std::vector<char> PersonsWithChangedTies(const SociogramData& before, const Soci
 SociogramScene BuildSociogramScene(const SociogramInput& input, const SceneRequest& request) {
   SociogramScene scene;
   scene.data = BuildSociogramData(input);
+  LayoutRequest layout = request.layout;
+  if (request.scope) {
+    scene.data = RestrictedData(scene.data, *request.scope);
+    LayoutRequest part;
+    part.scheme = layout.scheme;
+    for (int person : *request.scope) {
+      part.subunits.push_back(person < static_cast<int>(layout.subunits.size()) ? layout.subunits[person]
+                                                                                : "");
+      part.pinned.push_back(person < static_cast<int>(layout.pinned.size()) ? layout.pinned[person]
+                                                                            : std::nullopt);
+    }
+    layout = std::move(part);
+  }
   scene.subgroups = FindSubgroups(scene.data);
   LayoutContinuity continuity;
-  if (request.previous) {
+  // Only a picture of the same persons is a place to start from.
+  if (request.previous && request.previous->data.numbers == scene.data.numbers) {
     continuity.previous = &request.previous->layout;
     continuity.changed = PersonsWithChangedTies(request.previous->data, scene.data);
   }
-  scene.layout = request.freeLayout ? ForceLayout(scene.data, request.layout, continuity)
-                                    : TargetLayout(scene.data, request.layout, continuity);
+  scene.layout = request.freeLayout ? ForceLayout(scene.data, layout, continuity)
+                                    : TargetLayout(scene.data, layout, continuity);
   if (request.suggestGroups) scene.suggestion = SuggestGroups(scene.data);
   return scene;
 }

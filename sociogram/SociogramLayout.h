@@ -129,7 +129,10 @@ struct SociogramScene {
 struct SceneRequest {
   bool freeLayout = false;
   bool suggestGroups = false;
-  LayoutRequest layout;
+  LayoutRequest layout;  // for the whole group
+  // The persons shown (ascending, from 0); nothing: the whole group. Their figures stay the whole
+  // group's.
+  std::optional<std::vector<int>> scope;
   // The picture shown before, to start from; nothing: a fresh picture.
   std::shared_ptr<const SociogramScene> previous;
 };

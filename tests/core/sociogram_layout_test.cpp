@@ -195,3 +195,42 @@ TEST(SociogramGroupLayout, PinnedPersonsStayWherePinned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SociogramScope, SubunitLevelsPersonsWithinStepsAndTheWholeGroupsFigures) {
+  const PlantedCompany company = MakePlantedCompany();
+  const std::vector<std::string> choices =
+      SubunitChoices({Ansi(" 2 взвод /1 відділення"), "", Ansi("1 взвод"), Ansi("2 взвод / 2 відділення")});
+  EXPECT_EQ(choices,
+            (std::vector<std::string>{Ansi("1 взвод"), Ansi("2 взвод"), Ansi("2 взвод / 1 відділення"),
+                                      Ansi("2 взвод / 2 відділення")}));
+  const std::vector<int> platoon = PersonsOfSubunit(company.subunits, Ansi("2 взвод"));
+  ASSERT_EQ(platoon.size(), 30u);
+  EXPECT_EQ(platoon.front(), 30);
+  EXPECT_EQ(platoon.back(), 59);
+  EXPECT_EQ(PersonsOfSubunit(company.subunits, Ansi("2 взвод / 3 відділення")).size(), 10u);
+
+  const SociogramData whole = BuildSociogramData(InputOf(company));
+  // Person 1 chooses 2, 3, 6 and 14 of squad 2; is chosen by 10, 9, 6 and by 148 of the last
+  // squad; is rejected by 90.
+  EXPECT_EQ(PersonsWithinSteps(whole, 0, 1), (std::vector<int>{0, 1, 2, 5, 8, 9, 13, 89, 147}));
+  EXPECT_GT(PersonsWithinSteps(whole, 0, 2).size(), 7u);
+
+  SceneRequest request;
+  request.scope = platoon;
+  const SociogramScene scene = BuildSociogramScene(InputOf(company), request);
+  ASSERT_EQ(scene.data.PersonCount(), 30);
+  for (int p = 0; p < 30; ++p) {
+    EXPECT_EQ(scene.data.NumberOf(p), platoon[p] + 1);
+    EXPECT_EQ(scene.data.figures.persons[p].choicesReceived,
+              whole.figures.persons[platoon[p]].choicesReceived);
+    EXPECT_EQ(scene.data.standings[p].group, whole.standings[platoon[p]].group);
+  }
+  for (const Tie& tie : scene.data.ties) {
+    EXPECT_EQ(company.squadOf[platoon[tie.from]] / 3, 1);
+    EXPECT_EQ(company.squadOf[platoon[tie.to]] / 3, 1);
+  }
+}
+
+}  // namespace
