@@ -57,7 +57,8 @@ void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
   WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
                const double margin = std::min(area.width(), area.height()) * 0.02;
-               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene, options);
+               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene,
+                                     options);
              }));
 }
 

@@ -42,13 +42,6 @@ Adjacency ChoiceAdjacency(int personCount, const std::vector<Tie>& ties) {
   return adjacency;
 }
 
-std::string RingLabel(RingScheme scheme, int ring) {
-  if (scheme == RingScheme::SociometricGroup)
-    return SociometricGroupText(static_cast<SociometricGroup>(ring));
-  const std::string& text = StatusLabelText(static_cast<Status>(4 - ring));
-  return text.substr(text.find_first_not_of(' '));
-}
-
 // Each ring at least kRingGap outside the one within and wide enough for its persons.
 std::vector<Ring> RingsFor(RingScheme scheme, const std::vector<std::vector<int>>& members) {
   std::vector<Ring> rings(members.size());
@@ -258,6 +251,13 @@ void MeasureExtent(SociogramLayout& layout) {
 }
 
 }  // namespace
+
+std::string RingLabel(RingScheme scheme, int ring) {
+  if (scheme == RingScheme::SociometricGroup)
+    return SociometricGroupText(static_cast<SociometricGroup>(ring));
+  const std::string& text = StatusLabelText(static_cast<Status>(4 - ring));
+  return text.substr(text.find_first_not_of(' '));
+}
 
 int RingCount(RingScheme scheme) { return scheme == RingScheme::Status ? 5 : kSociometricGroupCount; }
 

@@ -60,6 +60,8 @@ struct LayoutContinuity {
 
 // The ring of each person (0 innermost) under the scheme, and the rings' count.
 int RingCount(RingScheme scheme);
+// What a ring means, as its label and the legend say it (Windows-1251).
+std::string RingLabel(RingScheme scheme, int ring);
 std::vector<int> RingsOfPersons(const SociogramData& data, RingScheme scheme);
 
 // Above this group size no communities are sought: the groups are the sub-units given, or none.

@@ -114,7 +114,7 @@ class TestSociogramWindow : public QObject {
     const QString panel = SociogramForm->PersonPanel->toPlainText();
     QVERIFY2(panel.contains(QStringLiteral("Обирає: Перший, Третій")), qPrintable(panel));
     QVERIFY(panel.contains(QStringLiteral("Відхиляє: —")));
-    QVERIFY(panel.contains(QStringLiteral("Її обирають: Перший, Третій")));
+    QVERIFY(panel.contains(QStringLiteral("Обраний(-а) ким: Перший, Третій")));
     QVERIFY(panel.contains(QStringLiteral("Зірка")));
     // A click on the empty centre clears the selection.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
@@ -134,7 +134,10 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(view->Selected(), -1);
     QCOMPARE(view->PersonAt(to), std::optional<int>(0));
 
-    // Moving about the sociomatrix changes no mark: the picture, and the drag in it, stay.
+    // The drop pins the person: the picture is made again around them, the view stays.
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
+    // Moving about the sociomatrix changes no mark: the picture stays.
     Sociomatrix().SetCurrent(3, 2);
     QVERIFY(SociogramForm->IsCurrent());
     QTest::qWait(50);
@@ -193,6 +196,7 @@ class TestSociogramWindow : public QObject {
   void togglesHideAndShowTies() {
     const QRgb mutualGreen = qRgb(0x1a, 0x8a, 0x1a);
     const QRgb red = qRgb(0xc0, 0x1c, 0x1c);
+    SociogramForm->LegendToggle->trigger();  // the legend shows every kind of tie
     QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
     QVERIFY(CountPixels(ViewPicture(), red) > 0);
     SociogramForm->ChoicesToggle->trigger();
