@@ -17,27 +17,32 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Ties as adjacency lists in one array (compressed rows): neighbours of p are
 // targets[offsets[p] .. offsets[p + 1]). Only the ties that hold a choice: a rejection pulls no
-// one together.
+// one together. A mutual choice is listed twice, so that it weighs double where neighbours are
+// averaged.
 struct Adjacency {
   std::vector<int> offsets;
   std::vector<int> targets;
 };
 
+// How many times a tie is listed: mutual choices twice, other choices once, rejections never.
+int Weight(TieKind kind) { return kind == TieKind::MutualChoice ? 2 : HasChoice(kind) ? 1 : 0; }
+
 Adjacency ChoiceAdjacency(int personCount, const std::vector<Tie>& ties) {
   Adjacency adjacency;
   adjacency.offsets.assign(static_cast<size_t>(personCount) + 1, 0);
   for (const Tie& tie : ties) {
-    if (!HasChoice(tie.kind)) continue;
-    ++adjacency.offsets[tie.from + 1];
-    ++adjacency.offsets[tie.to + 1];
+    const int weight = Weight(tie.kind);
+    adjacency.offsets[tie.from + 1] += weight;
+    adjacency.offsets[tie.to + 1] += weight;
   }
   for (int p = 0; p < personCount; ++p) adjacency.offsets[p + 1] += adjacency.offsets[p];
   adjacency.targets.resize(adjacency.offsets.back());
   std::vector<int> fill(adjacency.offsets.begin(), adjacency.offsets.end() - 1);
   for (const Tie& tie : ties) {
-    if (!HasChoice(tie.kind)) continue;
-    adjacency.targets[fill[tie.from]++] = tie.to;
-    adjacency.targets[fill[tie.to]++] = tie.from;
+    for (int copy = 0; copy < Weight(tie.kind); ++copy) {
+      adjacency.targets[fill[tie.from]++] = tie.to;
+      adjacency.targets[fill[tie.to]++] = tie.from;
+    }
   }
   return adjacency;
 }

@@ -108,7 +108,8 @@ void SociogramWindow::CreateComponents() {
   m_optionsBar = new QToolBar(this);
   ScopeCombo = new QComboBox(this);
   ScopeCombo->setObjectName(QStringLiteral("SociogramScopeCombo"));
-  ScopeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  ScopeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ScopeCombo->setMinimumContentsLength(18);
   RingSchemeCombo = new QComboBox(this);
   RingSchemeCombo->setObjectName(QStringLiteral("RingSchemeCombo"));
   RingSchemeCombo->addItems({QStringLiteral("Статусом"), QStringLiteral("Соціометричною групою")});
@@ -460,12 +461,13 @@ void SociogramWindow::ScopeChosen() {
   if (kind == PersonOneStep || kind == PersonTwoSteps) {
     const int selected = View->Selected();
     m_scopePerson = View->Scene() && selected >= 0 ? View->Scene()->data.NumberOf(selected) : -1;
-    if (m_scopePerson < 0) {
-      ScopeCombo->setCurrentIndex(0);
+    if (m_scopePerson < 0) {  // the picture stays as it was, and so does the choice shown
+      ScopeCombo->setCurrentIndex(std::max(0, ScopeCombo->findText(m_scopeShown)));
       PersonPanel->setPlainText(QStringLiteral("Спершу клацніть особу, чиї зв'язки показати."));
       return;
     }
   }
+  m_scopeShown = ScopeCombo->currentText();
   View->ClearScene();
   m_changed = true;
   Refresh();

@@ -115,6 +115,7 @@ class SociogramWindow : public QWidget {
   int m_testListener = 0;
   std::vector<std::optional<WorldPoint>> m_pins;  // without a test document only
   int m_scopePerson = -1;                         // number from 1 of the person a person scope shows
+  QString m_scopeShown;                           // the scope last chosen
   QToolBar* m_toolBar = nullptr;
   QToolBar* m_optionsBar = nullptr;
   QStackedWidget* m_stack = nullptr;
