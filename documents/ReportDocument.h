@@ -7,6 +7,7 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "report/SociometricGroups.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
 // roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
@@ -17,6 +18,8 @@ struct ReportPerson {
   std::string rank;
   std::string name;
   PersonFigures figures;
+  SociometricGroup group = SociometricGroup::Average;  // from SociometricStandings
+  std::string subunit;                                 // "" when none is given
 };
 
 struct ReportDocument {
@@ -36,6 +39,9 @@ struct ReportDocument {
 ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
                                   std::string_view reportText, std::string_view rosterFile,
                                   std::chrono::year_month_day date);
+
+// Gives the persons their sub-units (Windows-1251, subunits[k - 1] for person k; missing: none).
+void SetDocumentSubunits(ReportDocument& document, const std::vector<std::string>& subunits);
 
 // The unit's name from a roster file's path: the file name without folder and extension.
 std::string UnitNameOfRosterFile(std::string_view rosterFile);

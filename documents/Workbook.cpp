@@ -12,6 +12,7 @@
 
 #include "documents/DocumentFile.h"
 #include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -175,7 +176,9 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Взаємні \"-\"",
                                         "Індекс статусу",
                                         "Статус",
-                                        "Індекс сумісності"};
+                                        "Індекс сумісності",
+                                        "Соціометрична група",
+                                        "Підрозділ"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
     Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
@@ -199,6 +202,8 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
       Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
     Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
     Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+    Check(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
     progress.Row();
   }
   Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
@@ -227,8 +232,10 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
     Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
-    Check(worksheet_write_string(sheet, row, 1, document.unitName.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
   }
+  Check(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
+  Check(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
 }
 
 void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,

@@ -33,6 +33,10 @@ struct SociometricStanding {
 // figures.
 std::vector<SociometricStanding> SociometricStandings(const GroupFigures& figures);
 
+// Which variant of the groups the documents name, UTF-8.
+inline constexpr const char* kSociometricGroupVariant =
+    "за Коі, Доджем і Коппотеллі (1982): z-оцінки отриманих \"+\" і \"-\" в межах групи";
+
 // The group's name as the documents write it ("популярний" ... "не класифіковано"), Windows-1251.
 const std::string& SociometricGroupText(SociometricGroup group);
 

@@ -101,7 +101,8 @@ class WorkbookTest : public TempFolderTest {};
 
 TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   const RandomGroup group(23);
-  const ReportDocument document = group.Document();
+  ReportDocument document = group.Document();
+  SetDocumentSubunits(document, {Ansi("1 взвод / 2 відділення"), "", Ansi("2 взвод")});
   const std::string path = PathOf("група.xlsx");
   WriteWorkbook(path, document, group.matrix, "");
   auto sheets = ReadBack(path);
@@ -151,7 +152,12 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_NE(plus->fontColour, minus->fontColour);
 
   const ReadSheet& persons = sheets["Особи"];
-  EXPECT_EQ(persons.filter, "A1:L" + std::to_string(n + 1));
+  EXPECT_EQ(persons.filter, "A1:N" + std::to_string(n + 1));
+  EXPECT_EQ(persons.At(1, 13).value, "Соціометрична група");
+  EXPECT_EQ(persons.At(1, 14).value, "Підрозділ");
+  EXPECT_EQ(persons.At(2, 14).value, "1 взвод / 2 відділення");
+  EXPECT_EQ(persons.At(3, 14).value, "");
+  EXPECT_EQ(persons.At(4, 14).value, "2 взвод");
   for (const ReportPerson& person : document.persons) {
     const PersonFigures& f = person.figures;
     const int row = person.number + 1;
@@ -174,6 +180,7 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
           << "person " << person.number << ", column " << col;
     }
     EXPECT_EQ(persons.At(row, 11).value, StatusLabelForDocument(f.status));
+    EXPECT_EQ(persons.At(row, 13).value, Cp1251ToUtf8(SociometricGroupText(person.group)));
   }
 
   const ReadSheet& groupSheet = sheets["Група"];
