@@ -550,8 +550,8 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
 namespace {
 
 // Pushes apart persons closer than `reach`, looking only at the grid cells around each person.
-void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
-           std::vector<WorldPoint>& shift) {
+void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& moves, double ideal,
+           double reach, std::vector<WorldPoint>& shift) {
   std::unordered_map<long long, std::vector<int>> cells;
   auto cellOf = [reach](double v) { return static_cast<long long>(std::floor(v / reach)); };
   auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
@@ -559,6 +559,7 @@ void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
     cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
   }
   for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+    if (!moves[p]) continue;  // only the forces on persons who may move are needed
     const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
     for (long long dx = -1; dx <= 1; ++dx) {
       for (long long dy = -1; dy <= 1; ++dy) {
@@ -685,7 +686,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
   double temperature = warm ? ideal : ideal * 4;
   for (int step = 0; step < steps; ++step) {
     std::vector<WorldPoint> shift(personCount);
-    Repel(layout.positions, ideal, 3 * ideal, shift);
+    Repel(layout.positions, moves, ideal, 3 * ideal, shift);
     for (const Tie& tie : data.ties) {
       if (!HasChoice(tie.kind)) continue;
       const WorldPoint& a = layout.positions[tie.from];

@@ -2,9 +2,12 @@
 // rings' meaning, the legend, pins kept through mark steps and the test file. Also keeps pictures
 // of 12, 40 and 150 persons in the artefacts folder of the build.
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -14,6 +17,7 @@
 #include "platform/widgets/QtText.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
+#include "sociogram/SubunitsDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -186,6 +190,46 @@ class TestSociogramCompany : public QObject {
     QTRY_VERIFY(m_window->IsCurrent());
     QVERIFY(!m_test->Details(5).pinned.has_value());
     QVERIFY(m_window->View->Scene()->layout.positions[4].x != pinned.x);
+  }
+
+  void subunitsDialogPastesAssignsAndWritesOneUndoStep() {
+    m_test = std::make_unique<TestDocument>();
+    m_test->Replace(CompanyTest(12, false), "відкриття тесту");
+    m_test->MarkSaved();
+    SubunitsDialog dialog(*m_test);
+    QTableWidget* table = dialog.Table;
+    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("Підрозділ"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Боєць 2"));
+
+    // A column copied from a spreadsheet, pasted from the second row down.
+    table->setCurrentCell(1, 3);
+    dialog.PasteColumn(QStringLiteral("1 взвод\tзайве\n 2 взвод \r\n\n1 взвод\n"));
+    QCOMPARE(table->item(1, 3)->text(), QStringLiteral("1 взвод"));
+    QCOMPARE(table->item(2, 3)->text(), QStringLiteral("2 взвод"));
+    QCOMPARE(table->item(3, 3)->text(), QString());
+    QCOMPARE(table->item(4, 3)->text(), QStringLiteral("1 взвод"));
+    QCOMPARE(table->item(5, 3)->text(), QString());
+    // The names used are offered.
+    const auto* names = dialog.SelectedSubunit->completer()->model();
+    QCOMPARE(names->rowCount(), 2);
+
+    // Several rows at once.
+    table->clearSelection();
+    for (int row : {7, 8, 10})
+      table->selectionModel()->select(table->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog.SelectedSubunit->setText(QStringLiteral("3 взвод / 1 відділення"));
+    dialog.AssignButton->click();
+    QCOMPARE(table->item(8, 3)->text(), QStringLiteral("3 взвод / 1 відділення"));
+    QCOMPARE(table->item(9, 3)->text(), QString());
+
+    dialog.accept();
+    QCOMPARE(ToQString(m_test->Details(2).subunit), QStringLiteral("1 взвод"));
+    QCOMPARE(ToQString(m_test->Details(11).subunit), QStringLiteral("3 взвод / 1 відділення"));
+    QVERIFY(m_test->IsModified());
+    m_test->History().Undo();
+    for (int k = 1; k <= 12; ++k) QCOMPARE(m_test->Details(k).subunit, std::string());
   }
 
   // Pictures to look at: 12 and 40 persons of the company, all 150 with their sub-units, one
