@@ -202,7 +202,8 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
       Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
     Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
     Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
-    Check(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
+                                 nullptr));
     Check(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
     progress.Row();
   }
