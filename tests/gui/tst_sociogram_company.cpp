@@ -233,7 +233,7 @@ class TestSociogramCompany : public QObject {
   }
 
   // Pictures to look at: 12 and 40 persons of the company, all 150 with their sub-units, one
-  // platoon of it.
+  // platoon of it, and all 150 laid out freely by their communities.
   void keepsPicturesAsArtefacts() {
     QDir().mkpath(QStringLiteral("artefacts"));
     struct Shot {
@@ -241,15 +241,21 @@ class TestSociogramCompany : public QObject {
       bool subunits;
       const char* scope;
       const char* file;
+      bool free = false;
     };
     for (const Shot& shot : {Shot{12, false, nullptr, "sociogram_company_12.png"},
                              Shot{40, true, nullptr, "sociogram_company_40.png"},
                              Shot{150, true, nullptr, "sociogram_company_150.png"},
-                             Shot{150, true, "1 взвод", "sociogram_company_150_platoon.png"}}) {
+                             Shot{150, true, "1 взвод", "sociogram_company_150_platoon.png"},
+                             Shot{150, false, nullptr, "sociogram_company_150_free.png", true}}) {
       Open(shot.size, shot.subunits);
       if (shot.scope) {
         m_window->ScopeCombo->setCurrentIndex(m_window->ScopeCombo->findText(QString::fromUtf8(shot.scope)));
         emit m_window->ScopeCombo->activated(m_window->ScopeCombo->currentIndex());
+        QTRY_VERIFY(m_window->IsCurrent());
+      }
+      if (shot.free) {
+        m_window->FreeLayoutToggle->trigger();
         QTRY_VERIFY(m_window->IsCurrent());
       }
       const QString file = QStringLiteral("artefacts/") + QString::fromLatin1(shot.file);
