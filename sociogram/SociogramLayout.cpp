@@ -584,6 +584,9 @@ void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& mo
   }
 }
 
+// Up to this many groups their centres push each other apart in the free layout.
+constexpr int kRepelledGroups = 300;
+
 // Parts persons closer than `apart`, each by half of what is missing (a person who may not move
 // leaves it all to the other), until none is or a bounded number of passes is done.
 void Separate(std::vector<WorldPoint>& positions, const std::vector<char>& moves, double apart) {
@@ -693,7 +696,9 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
       const WorldPoint& b = layout.positions[tie.to];
       const double vx = a.x - b.x, vy = a.y - b.y;
       const double distance = std::max(std::hypot(vx, vy), 1e-6);
-      const double force = (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
+      // A choice to another group pulls half as hard: groups stay apart, their ties long.
+      const double across = layout.groupOf[tie.from] == layout.groupOf[tie.to] ? 1 : 0.5;
+      const double force = across * (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
       shift[tie.from].x -= vx / distance * force;
       shift[tie.from].y -= vy / distance * force;
       shift[tie.to].x += vx / distance * force;
@@ -705,8 +710,24 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
       centre[layout.groupOf[p]].x += layout.positions[p].x / groupSize[layout.groupOf[p]];
       centre[layout.groupOf[p]].y += layout.positions[p].y / groupSize[layout.groupOf[p]];
     }
+    // Group centres push each other apart as virtual nodes of the weight of their groups would,
+    // so that the clusters do not melt into one (only for a number of groups that stays cheap).
+    std::vector<WorldPoint> apart(groupCount);
+    if (groupCount <= kRepelledGroups) {
+      for (int g = 0; g < groupCount; ++g)
+        for (int h = 0; h < groupCount; ++h) {
+          if (g == h) continue;
+          const double vx = centre[g].x - centre[h].x, vy = centre[g].y - centre[h].y;
+          const double distance = std::max(std::hypot(vx, vy), 1.0);
+          const double force = ideal * ideal * std::sqrt(static_cast<double>(groupSize[h])) / distance;
+          apart[g].x += vx / distance * force;
+          apart[g].y += vy / distance * force;
+        }
+    }
     for (int p = 0; p < personCount; ++p) {
       const int g = layout.groupOf[p];
+      shift[p].x += apart[g].x;
+      shift[p].y += apart[g].y;
       if (groupSize[g] < 2) continue;
       const double vx = centre[g].x - layout.positions[p].x, vy = centre[g].y - layout.positions[p].y;
       const double distance = std::hypot(vx, vy);
