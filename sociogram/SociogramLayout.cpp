@@ -368,7 +368,7 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
     std::vector<char> moved(personCount, 0);
     for (int p = 0; p < personCount; ++p) {
       angles[p] = AngleOf(previous->positions[p]);
-      moved[p] = groupBefore[layout.groupOf[p]] != previous->groupOf[p];
+      moved[p] = groupBefore[layout.groupOf[p]] != previous->groupOf[p] ? 1 : 0;
       if (moved[p]) continue;
       sx[layout.groupOf[p]] += std::cos(angles[p]);
       sy[layout.groupOf[p]] += std::sin(angles[p]);

@@ -42,9 +42,8 @@ void ExpectSquadsInSectors(const SociogramLayout& layout, const PlantedCompany& 
   for (int p = 0; p < PlantedCompany::kSize; ++p)
     angle[p] = std::atan2(layout.positions[p].y, layout.positions[p].x);
   for (int squad = 0; squad < PlantedCompany::kSquads; ++squad) {
-    std::vector<double> own;
-    for (int j = 0; j < PlantedCompany::kSquadSize; ++j)
-      own.push_back(angle[PlantedCompany::PersonOf(squad, j)]);
+    std::vector<double> own(PlantedCompany::kSquadSize);
+    for (int j = 0; j < PlantedCompany::kSquadSize; ++j) own[j] = angle[PlantedCompany::PersonOf(squad, j)];
     std::sort(own.begin(), own.end());
     // The arc is the circle without the widest gap between the squad's directions.
     double gapStart = own.back(), gapWidth = own.front() + kTwoPi - own.back();
