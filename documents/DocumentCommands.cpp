@@ -56,9 +56,11 @@ void PrintReport(QWidget* parent) {
   // A cancel must not leave the preview's own signal: the preview then shows the pages made so far.
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
     try {
-      RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
-        PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator, sociogram, progress);
-      });
+      RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"),
+                      [&](const ProgressCallback& progress) {
+                        PaintReportDocument(*target, document, Form1->StringGrid1->Table(), separator,
+                                            sociogram, progress);
+                      });
     } catch (const OperationCancelled&) {
     }
   });

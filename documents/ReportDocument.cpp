@@ -93,7 +93,9 @@ long long GivenTally(const PersonFigures& person, int tally) {
   return counts[tally];
 }
 
-void SetDocumentSubunits(ReportDocument& document, const std::vector<std::string>& subunits) {
+void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
+                         const std::vector<std::string>& subunits) {
+  document.subunits = FiguresBySubunit(sociomatrix, document.groupSize, subunits);
   for (ReportPerson& person : document.persons) {
     const auto k = static_cast<size_t>(person.number);
     person.subunit = k <= subunits.size() ? Cp1251ToUtf8(subunits[k - 1]) : "";

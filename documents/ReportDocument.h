@@ -8,6 +8,7 @@
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
 #include "report/SociometricGroups.h"
+#include "sociogram/SubunitFigures.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
 // roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
@@ -32,6 +33,7 @@ struct ReportDocument {
   std::vector<ReportPerson> persons;         // persons[k - 1] is person k
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
+  std::vector<SubunitFigures> subunits;      // empty when no sub-unit is given
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming
@@ -40,8 +42,10 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
                                   std::string_view reportText, std::string_view rosterFile,
                                   std::chrono::year_month_day date);
 
-// Gives the persons their sub-units (Windows-1251, subunits[k - 1] for person k; missing: none).
-void SetDocumentSubunits(ReportDocument& document, const std::vector<std::string>& subunits);
+// Gives the persons their sub-units (Windows-1251, subunits[k - 1] for person k; missing: none)
+// and the document the figures of each sub-unit, from the same marks.
+void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
+                         const std::vector<std::string>& subunits);
 
 // The unit's name from a roster file's path: the file name without folder and extension.
 std::string UnitNameOfRosterFile(std::string_view rosterFile);

@@ -239,6 +239,34 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   Check(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
 }
 
+void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  static const char* const headers[] = {
+      "Підрозділ",   "Осіб",           "\"+\" всередині",    "\"-\" всередині",     "\"+\" іншим",
+      "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"};
+  constexpr int kColumns = static_cast<int>(std::size(headers));
+  for (int col = 0; col < kColumns; ++col)
+    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  worksheet_set_column(sheet, 0, 0, 30, nullptr);
+  worksheet_set_column(sheet, 1, kColumns - 1, 14, nullptr);
+  lxw_row_t row = 1;
+  for (const SubunitFigures& subunit : document.subunits) {
+    Check(worksheet_write_string(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr));
+    const double numbers[] = {static_cast<double>(subunit.size), static_cast<double>(subunit.choicesInside),
+                              static_cast<double>(subunit.rejectionsInside),
+                              static_cast<double>(subunit.choicesAcross),
+                              static_cast<double>(subunit.rejectionsAcross)};
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
+      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(1 + i), numbers[i], nullptr));
+    // A sub-unit of one person has no group indices.
+    if (subunit.size >= 2) {
+      const double indices[] = {subunit.within.unity, subunit.within.disunity, subunit.within.cohesion};
+      for (int i = 0; i < 3; ++i)
+        Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));
+    }
+    ++row;
+  }
+}
+
 void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
                std::string_view sociogramPng, const ProgressCallback& progress) {
   const CNumbers numbers;
@@ -252,6 +280,8 @@ void WriteBook(const std::string& path, const ReportDocument& document, const Ce
     WriteMatrixSheet(workbook_add_worksheet(book, "Матриця"), document, sociomatrix, formats, rows);
     WritePersonsSheet(workbook_add_worksheet(book, "Особи"), document, formats, rows);
     WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
+    if (!document.subunits.empty())
+      WriteSubunitsSheet(workbook_add_worksheet(book, "Підрозділи"), document, formats);
     lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
     if (!sociogramPng.empty()) {
       Check(worksheet_insert_image_buffer(

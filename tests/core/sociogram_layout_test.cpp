@@ -5,6 +5,7 @@
 
 #include "../support/PlantedCompany.h"
 #include "sociogram/SociogramLayout.h"
+#include "sociogram/SubunitFigures.h"
 
 namespace {
 
@@ -230,6 +231,45 @@ TEST(SociogramScope, SubunitLevelsPersonsWithinStepsAndTheWholeGroupsFigures) {
     EXPECT_EQ(company.squadOf[platoon[tie.from]] / 3, 1);
     EXPECT_EQ(company.squadOf[platoon[tie.to]] / 3, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The planted company's first platoon: each person gives 3 "+" in their squad and 1 "+" to
+// another squad (persons 0, 1, 2 of a squad to the next squad, 4, 5, 6 to a later one...), the
+// last of each squad one "-" far off.
+TEST(SubunitFigures, InsideAndAcrossAndTheSubunitsOwnIndices) {
+  const PlantedCompany company = MakePlantedCompany();
+  const std::vector<SubunitFigures> figures =
+      FiguresBySubunit(company.marks, PlantedCompany::kSize, company.subunits);
+  ASSERT_EQ(figures.size(), 5u + 15u);
+  const SubunitFigures& squad = figures[1];  // "1 взвод / 1 відділення"
+  EXPECT_EQ(squad.name, Ansi("1 взвод / 1 відділення"));
+  EXPECT_EQ(squad.size, 10);
+  EXPECT_EQ(squad.choicesInside, 30);
+  EXPECT_EQ(squad.choicesAcross, 10);
+  EXPECT_EQ(squad.rejectionsInside, 0);
+  EXPECT_EQ(squad.rejectionsAcross, 1);
+  // Five mutual pairs among 10 persons: 10 mutual choices, unity 10 / (10 * 9).
+  EXPECT_DOUBLE_EQ(squad.within.unity, 10.0 / 90);
+  EXPECT_EQ(squad.within.disunity, 0);
+  ASSERT_EQ(squad.within.persons.size(), 10u);
+  EXPECT_EQ(squad.within.persons[0].choicesReceived, 3);
+
+  const SubunitFigures& platoon = figures[0];  // "1 взвод": its squads' choices to each other count inside
+  EXPECT_EQ(platoon.name, Ansi("1 взвод"));
+  EXPECT_EQ(platoon.size, 30);
+  EXPECT_EQ(platoon.choicesInside + platoon.choicesAcross, 120);
+  EXPECT_GT(platoon.choicesInside, 90);
+
+  // A sub-unit of one person has no figures of its own; persons beyond n are left out.
+  const auto single = FiguresBySubunit(company.marks, 3, {Ansi("А"), Ansi("Б"), Ansi("Б"), Ansi("В")});
+  ASSERT_EQ(single.size(), 2u);
+  EXPECT_EQ(single[0].size, 1);
+  EXPECT_TRUE(single[0].within.persons.empty());
+  EXPECT_EQ(single[1].size, 2);
 }
 
 }  // namespace
