@@ -1,5 +1,10 @@
 #include "app/Startup.h"
 
+#include <memory>
+
+#include "app/HistoryConfirmation.h"
+#include "app/SubunitsCommands.h"
+#include "app/TeamsCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "report/Unit4.h"
@@ -7,8 +12,13 @@
 #include "roster/Unit3.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
+#include "testdocument/TestPropertiesDialog.h"
 
 namespace {
+
+// The test the windows show; made before them and deleted after them.
+std::unique_ptr<TestDocument> theTest;
 
 // The globals are the windows' only owners.
 template <typename Form>
@@ -17,18 +27,37 @@ void DeleteForm(Form*& form) {
   form = nullptr;
 }
 
+// The windows reach each other only through what is wired here.
+void ConnectWindows() {
+  Form1->Windows.roster = [] { Form2->ShowModal(); };
+  Form1->Windows.report = [] { Form4->ShowModal(); };
+  Form1->Windows.help = [] { Form5->ShowModal(); };
+  Form1->Windows.about = [] { Form6->ShowModal(); };
+  Form1->Windows.sociogram = [] { SociogramForm->ShowBeside(Form1); };
+  Form1->Windows.properties = [] {
+    TestPropertiesDialog dialog(*theTest, Form1);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  Form2->EditPerson = [](int row) { Form3->EditRow(row); };
+}
+
 }  // namespace
 
 void CreateForms() {
+  theTest = std::make_unique<TestDocument>();
   // The first window created becomes the main window.
-  Form1 = new TForm1;
-  Form2 = new TForm2;
-  Form3 = new TForm3;
-  Form4 = new TForm4;
+  Form1 = new TForm1(*theTest);
+  Form2 = new TForm2(*theTest);
+  Form3 = new TForm3(*theTest);
+  Form4 = new TForm4(*theTest);
   Form5 = new TForm5;
   Form6 = new TForm6;
-  // Follows the tables of the main and roster windows: to be deleted before them.
-  SociogramForm = new SociogramWindow(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), Form2->Edit1);
+  // Follows the test's tables: to be deleted before them.
+  SociogramForm = new SociogramWindow(*theTest);
+  ConnectWindows();
+  InstallHistoryConfirmation(Form1, theTest->History());
+  InstallTeamsCommands(*Form1);
+  InstallSubunitsCommands(*Form1, *theTest);
 }
 
 void DestroyForms() {
@@ -39,4 +68,5 @@ void DestroyForms() {
   DeleteForm(Form3);
   DeleteForm(Form2);
   DeleteForm(Form1);
+  theTest.reset();
 }

@@ -100,6 +100,23 @@ void BM_HistoryAfter10000MarkSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryAfter10000MarkSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// "Очистити таблицю" of a dense test, n = 6 000 with 1 400 marks a person (8.4 million marks), and
+// its undo: the step must be kept, in a few megabytes, not empty the history.
+void BM_ClearDenseTestAndUndo(benchmark::State& state) {
+  constexpr int n = 6000;
+  Test test(n);
+  for (int r = 1; r <= n; ++r)
+    for (int i = 1; i <= 1400; ++i) test.matrix.SetCells((r - 1 + i) % n + 1, r, i % 3 ? "+" : "-");
+  for (auto _ : state) {
+    test.history->Record("clear", [&] { ClearSociomatrix(test.matrix, test.groupSize); });
+    state.counters["history_MB"] = static_cast<double>(test.history->MemoryBytes()) / (1 << 20);
+    state.counters["steps"] = static_cast<double>(test.history->StepCount());
+    test.history->Undo();
+  }
+  benchmark::DoNotOptimize(test.matrix.Cells(2, 1));
+}
+BENCHMARK(BM_ClearDenseTestAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,25 +1,32 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/ReportDocument.h"
 #include "documents/ReportPainter.h"
 #include "platform/core/Progress.h"
 
 class QWidget;
+class TestDocument;
 
-// The document commands of the main window: they read the roster, the sociomatrix, the group size
-// and the report window's text as they are at that moment.
+// The document commands of the main window: they read the test's roster, sociomatrix, group size,
+// report text and properties as they are at that moment.
 
-// The document of this moment, dated today. Throws PlatformError for a group size that is no
-// integer or is below 2.
-ReportDocument CurrentReportDocument();
+// The document of this moment, dated by the test's date (today when it has none). Throws
+// PlatformError for a group size that is no integer or is below 2.
+ReportDocument CurrentReportDocument(const TestDocument& test);
 // The sociogram of this moment for the documents.
-SociogramSection CurrentSociogram();
+SociogramSection CurrentSociogram(const TestDocument& test);
 
 // Shows the report in Qt's print preview, from which the print dialog prints it.
-void PrintReport(QWidget* parent);
+void PrintReport(QWidget* parent, const TestDocument& test);
 // Writes the report as PDF, replacing the file atomically; the same painting as printing.
-void SaveReportPdf(const std::string& path, const ProgressCallback& progress);
+void SaveReportPdf(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
 // Writes the workbook, replacing the file atomically.
-void SaveWorkbookFile(const std::string& path, const ProgressCallback& progress);
+void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
+
+// Where the documents get the split into groups last shown (nothing: no page or sheet of groups).
+void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "report/Figures.h"
 #include "report/SociometricGroups.h"
 #include "sociogram/SubunitFigures.h"
+#include "teams/TeamSheet.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
 // roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
@@ -24,7 +26,8 @@ struct ReportPerson {
 };
 
 struct ReportDocument {
-  std::string unitName;  // the roster file's name without folder and extension; may be empty
+  std::string unitName;  // the test's unit, or the roster file's name; may be empty
+  std::string question;  // the question the persons were asked; may be empty
   std::chrono::year_month_day date;
   int groupSize = 0;
   double unity = 0;
@@ -34,6 +37,8 @@ struct ReportDocument {
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
   std::vector<SubunitFigures> subunits;      // empty when no sub-unit is given
+  // The split into groups last shown, if any.
+  std::optional<std::vector<TeamSheetRow>> teams;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming

@@ -107,6 +107,7 @@ class DocumentPainter {
   void PaintPersonRow(const ReportPerson& person);
   void PaintGroupIndices();
   void PaintSociogram(const SociogramSection& sociogram);
+  void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintReportText();
 
   QPagedPaintDevice& m_device;
@@ -192,6 +193,7 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
   PaintPersons();
   PaintGroupIndices();
   if (sociogram.paint) PaintSociogram(sociogram);
+  if (m_document.teams) PaintTeams(*m_document.teams);
   // Before the report window was first shown there is no report text.
   if (!m_document.reportTextLines.empty()) PaintReportText();
   m_painter.end();
@@ -204,6 +206,7 @@ void DocumentPainter::PaintTitle() {
   QStringList lines = {QStringLiteral("Дата: ") + Utf8(DocumentDateText(m_document.date)),
                        QStringLiteral("Опитано: %1 в/с.").arg(m_document.groupSize)};
   if (!m_document.unitName.empty()) lines.append(QStringLiteral("Підрозділ: ") + Utf8(m_document.unitName));
+  if (!m_document.question.empty()) lines.append(QStringLiteral("Питання: ") + Utf8(m_document.question));
   for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(11), m_y);
   m_y += Px(6);
 }
@@ -404,6 +407,26 @@ void DocumentPainter::PaintSociogram(const SociogramSection& sociogram) {
   m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
   for (const std::string& line : sociogram.subgroupLines) {
     const QString text = Utf8(Cp1251ToUtf8(line));
+    Ensure(TextHeight(text, DocumentFont(9)));
+    m_y += DrawTextBlock(text, DocumentFont(9), m_y);
+  }
+}
+
+void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
+  StartPage(false);
+  m_y += DrawTextBlock(QStringLiteral("Розподіл на групи"), DocumentFont(12, true), m_y) + Px(2);
+  int group = 0;
+  for (const TeamSheetRow& row : rows) {
+    if (row.group != group) {
+      group = row.group;
+      Ensure(Px(14));
+      m_y +=
+          Px(2) + DrawTextBlock(QStringLiteral("Група %1").arg(group), DocumentFont(11, true), m_y + Px(2));
+    }
+    const QString text = QStringLiteral("%1 %2 — обрав у групі %3, відхилив у групі %4")
+                             .arg(Utf8(row.rank), Utf8(row.person))
+                             .arg(row.choicesGiven)
+                             .arg(row.rejectionsGiven);
     Ensure(TextHeight(text, DocumentFont(9)));
     m_y += DrawTextBlock(text, DocumentFont(9), m_y);
   }

@@ -18,7 +18,8 @@ class QPainter;
 // the PDF is what the printer gets (vector drawing, text as text). The pages: the title block;
 // the sociomatrix cut into pages with the row labels and column headers on each (landscape when
 // the matrix is wider than a portrait page); the persons by status index; the group's indices;
-// the sociogram with its subgroups; the report window's text, when it holds one.
+// the sociogram with its subgroups; the split into groups last shown, if any; the report window's
+// text, when it holds one.
 
 // Draws a picture into an area of a painter: the sociogram with its legend.
 using AreaPainter = std::function<void(QPainter& painter, const QRectF& area)>;

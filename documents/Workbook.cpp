@@ -1,41 +1,16 @@
 #include "documents/Workbook.h"
 
 #include <locale.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "documents/DocumentFile.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 
 namespace {
-
-// libxlsxwriter writes only to a named file: it writes here first, and the bytes then go to the
-// target through the program's atomic file writer.
-class ScratchFile {
- public:
-  ScratchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hurtohraf-workbook.XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-      throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
-    ::close(fd);
-    m_path = pattern;
-  }
-  ~ScratchFile() { ::unlink(m_path.c_str()); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 // The library formats numbers with the C library's printf, which follows the locale: a comma for
 // a decimal separator would make the file unreadable. This thread uses the C locale's numbers
@@ -58,9 +33,31 @@ class CNumbers {
   locale_t m_previous = LC_GLOBAL_LOCALE;
 };
 
+// The library says what failed but not why; the folder it wrote to tells whether it is full or not
+// writable.
+std::string LibraryFailure(lxw_error error, const std::string& targetFolder) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "Забракло пам'яті.";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return FolderWriteProblem(targetFolder, ProbableFolderWriteError(targetFolder));
+    default:
+      return "Бібліотека книг повідомила про помилку " + std::to_string(static_cast<int>(error)) + ".";
+  }
+}
+
+// A failure the library reported, turned into the message once the target is known.
+struct LibraryError {
+  lxw_error error;
+};
+
 void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR)
-    throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
+  if (error != LXW_NO_ERROR) throw LibraryError{error};
 }
 
 struct Formats {
@@ -235,6 +232,10 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
     Check(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
   }
+  if (!document.question.empty()) {
+    Check(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
+    Check(worksheet_write_string(sheet, row++, 1, document.question.c_str(), nullptr));
+  }
   Check(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
   Check(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
 }
@@ -267,22 +268,54 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
   }
 }
 
-void WriteBook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
-               std::string_view sociogramPng, const ProgressCallback& progress) {
+void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
+  static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header));
+  worksheet_set_column(sheet, 1, 1, 30, nullptr);
+  worksheet_set_column(sheet, 2, 2, 18, nullptr);
+  worksheet_set_column(sheet, 3, 4, 16, nullptr);
+  lxw_row_t row = 1;
+  for (const TeamSheetRow& person : rows) {
+    Check(worksheet_write_number(sheet, row, 0, person.group, nullptr));
+    Check(worksheet_write_string(sheet, row, 1, person.person.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row, 2, person.rank.c_str(), nullptr));
+    Check(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
+    Check(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
+// In constant-memory mode each sheet's rows go to a temporary file; no sheet comes without one.
+lxw_worksheet* AddSheet(lxw_workbook* book, const char* name) {
+  lxw_worksheet* sheet = workbook_add_worksheet(book, name);
+  if (!sheet) throw LibraryError{LXW_ERROR_CREATING_TMPFILE};
+  return sheet;
+}
+
+// The library keeps each sheet's rows in a file it unlinks at once, in `folder`: the target's, so
+// that the workbook's data goes to no other folder, and a full folder is the target's and fails the
+// packing, which the library does check.
+void WriteBook(const std::string& name, std::string folder, const ReportDocument& document,
+               const CellTable& sociomatrix, std::string_view sociogramPng,
+               const ProgressCallback& progress) {
   const CNumbers numbers;
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-  if (!book) throw PlatformError("Не вдалося почати книгу.");
+  options.tmpdir = folder.data();
+  // A sheet of the largest matrices passes the 4 GB a plain zip member may hold.
+  options.use_zip64 = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
+  if (!book) throw LibraryError{LXW_ERROR_MEMORY_MALLOC_FAILED};
   try {
     const Formats formats = MakeFormats(book);
     RowProgress rows(progress, 2LL * document.groupSize);
-    WriteMatrixSheet(workbook_add_worksheet(book, "Матриця"), document, sociomatrix, formats, rows);
-    WritePersonsSheet(workbook_add_worksheet(book, "Особи"), document, formats, rows);
-    WriteGroupSheet(workbook_add_worksheet(book, "Група"), document, formats);
-    if (!document.subunits.empty())
-      WriteSubunitsSheet(workbook_add_worksheet(book, "Підрозділи"), document, formats);
-    lxw_worksheet* picture = workbook_add_worksheet(book, "Соціограма");
+    WriteMatrixSheet(AddSheet(book, "Матриця"), document, sociomatrix, formats, rows);
+    WritePersonsSheet(AddSheet(book, "Особи"), document, formats, rows);
+    WriteGroupSheet(AddSheet(book, "Група"), document, formats);
+    if (!document.subunits.empty()) WriteSubunitsSheet(AddSheet(book, "Підрозділи"), document, formats);
+    if (document.teams) WriteTeamsSheet(AddSheet(book, "Групи"), *document.teams, formats);
+    lxw_worksheet* picture = AddSheet(book, "Соціограма");
     if (!sociogramPng.empty()) {
       Check(worksheet_insert_image_buffer(
           picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
@@ -303,10 +336,13 @@ void WriteWorkbook(const std::string& path, const ReportDocument& document, cons
                         " осіб не вміщується в аркуш електронної таблиці: найбільше — " +
                         std::to_string(kLargestWorkbookGroup) + " осіб.");
   }
-  WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    ScratchFile scratch;
-    WriteBook(scratch.Path(), document, sociomatrix, sociogramPng, progress);
-    ReadFileInChunks(scratch.Path(), std::numeric_limits<size_t>::max(),
-                     [&](std::string_view chunk, size_t) { writer.Write(chunk); });
+  // The library packs the workbook straight into the new file, which has no name of its own until
+  // it replaces the target: nothing of the workbook lies under another name meanwhile.
+  WriteDocumentFileByName(path, [&](const std::string& name, const std::string& folder) {
+    try {
+      WriteBook(name, folder, document, sociomatrix, sociogramPng, progress);
+    } catch (const LibraryError& error) {
+      throw PlatformError(LibraryFailure(error.error, folder));
+    }
   });
 }

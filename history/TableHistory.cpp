@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/Progress.h"
+
 namespace {
 
 const std::string kNoName;
@@ -46,11 +48,12 @@ TableHistory::Step TableHistory::Begin(const std::string& name, bool replacesRep
   Step step;
   step.name = name;
   for (CellTable* table : m_subjects.tables()) {
-    step.tables.push_back(TableRecord{table, {}, table->Layout(), table->Layout()});
+    step.tables.push_back(TableRecord{table, {}, {}, table->Layout(), table->Layout()});
   }
   // The records are in place: their addresses stay while the command runs.
   for (TableRecord& record : step.tables) record.table->SetRecorder(&record.changes);
-  step.countField = TextChange{m_subjects.countField.read(), {}};
+  m_countAtBegin = m_subjects.countField.read();
+  step.countField = TextChange{m_settledCount ? *m_settledCount : m_countAtBegin, {}};
   if (replacesReport) step.reportText = TextChange{m_subjects.reportText.read(), {}};
   return step;
 }
@@ -61,13 +64,18 @@ void TableHistory::Finish(Step& step) {
     record.after = record.table->Layout();
   }
   step.countField->after = m_subjects.countField.read();
+  step.commandChangedCount = step.countField->after != m_countAtBegin;
   if (step.countField->after == step.countField->before) step.countField.reset();
   if (step.reportText) {
     step.reportText->after = m_subjects.reportText.read();
     if (step.reportText->after == step.reportText->before) step.reportText.reset();
   }
   m_recording = false;
-  if (!ChangesNothing(step)) Push(std::move(step));
+  // A step that changed nothing leaves a typed count unsettled, for the next step to record.
+  if (!ChangesNothing(step)) {
+    Push(std::move(step));
+    m_settledCount = m_subjects.countField.read();
+  }
   Changed();
 }
 
@@ -75,13 +83,13 @@ bool TableHistory::ChangesNothing(const Step& step) {
   for (const TableRecord& record : step.tables) {
     if (!record.changes.empty() || record.before != record.after) return false;
   }
-  return !step.countField && !step.reportText;
+  return !step.commandChangedCount && !step.reportText;
 }
 
 std::size_t TableHistory::EstimateBytes(const Step& step) {
   std::size_t bytes = sizeof(Step) + HeapBytes(step.name);
   for (const TableRecord& record : step.tables) {
-    bytes += sizeof(TableRecord) + ChangesBytes(record.changes);
+    bytes += sizeof(TableRecord) + ChangesBytes(record.changes) + record.texts.Bytes();
   }
   for (const auto* text : {&step.countField, &step.reportText}) {
     if (*text) bytes += HeapBytes((*text)->before) + HeapBytes((*text)->after);
@@ -92,11 +100,19 @@ std::size_t TableHistory::EstimateBytes(const Step& step) {
 void TableHistory::Push(Step step) {
   for (TableRecord& record : step.tables) {
     record.changes.GroupByCell();
-    record.changes.texts.shrink_to_fit();
+    record.texts = PackedTextChanges(record.changes.texts);
+    std::vector<CellTextChange>().swap(record.changes.texts);  // frees its memory, as assigning {} would not
     record.changes.sizes.shrink_to_fit();
   }
   step.bytes = EstimateBytes(step);
   step.id = ++m_lastId;
+  if (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo &&
+      !ConfirmStepWithoutUndo(step.name, step.bytes)) {
+    Apply(step, false);
+    m_settledCount = m_subjects.countField.read();
+    Changed();
+    throw OperationCancelled();
+  }
   for (const Step& dropped : m_redo) m_bytes -= dropped.bytes;
   m_redo.clear();
   m_bytes += step.bytes;
@@ -132,6 +148,7 @@ void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forwa
 
 void TableHistory::Apply(Step& step, bool forward) {
   for (TableRecord& record : step.tables) {
+    record.texts.Exchange(*record.table, forward);
     record.table->Exchange(record.changes, forward);
     record.table->RestoreLayout(forward ? record.after : record.before);
   }
@@ -139,6 +156,7 @@ void TableHistory::Apply(Step& step, bool forward) {
     m_subjects.countField.write(forward ? step.countField->after : step.countField->before);
   if (step.reportText)
     m_subjects.reportText.write(forward ? step.reportText->after : step.reportText->before);
+  m_settledCount = m_subjects.countField.read();
 }
 
 void TableHistory::MarkSaved() {

@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "history/PackedTextChanges.h"
 #include "platform/core/CellTable.h"
 
 // The undo history of a test: each command that changes the tables is one step, recorded as the
 // differences it made (the cells and single sizes it changed, the tables' layouts before and
 // after), plus the count field's text and, for commands that replace it, the report text. Undo
 // brings everything back as it was before the step, redo as it was after it.
+//
+// The count field is edited outside any step (typed, then applied by a command): a step's "before"
+// is the text the previous step (or undo, redo) left, so undoing a command that applied a typed
+// count brings the earlier count back with the earlier tables.
 //
 // The history reads nothing the commands read: a command runs the same with or without it.
 class TableHistory {
@@ -57,13 +62,20 @@ class TableHistory {
   // empty test), by the steps reached or by an edit of the report text.
   bool HasUnsavedChanges() const;
 
-  // What the kept steps take, estimated from what they hold. Oldest steps are dropped to keep it
-  // within the limit; a single step larger than the limit empties the history.
+  // What the kept steps take, estimated from what they hold (text changes packed, a mark's change
+  // in about a byte). Oldest steps are dropped to keep it within the limit. A single step larger
+  // than the limit cannot be kept: ConfirmStepWithoutUndo is asked first, and the history empties
+  // only when it agrees.
   std::size_t MemoryBytes() const { return m_bytes; }
   std::size_t StepCount() const { return m_undo.size() + m_redo.size(); }
 
   // Runs after every change of what can be undone or redone, e.g. to update the menu.
   std::function<void()> OnChanged;
+  // Asked, with the step's name and the bytes it would take, when a step has run but is too large
+  // to keep: true keeps its result and empties the history (nothing before it can be undone any
+  // more); false takes the step back at once, as if it had not run, and Record() then throws
+  // OperationCancelled. Unset, the step's result is kept.
+  std::function<bool(const std::string& name, std::size_t bytes)> ConfirmStepWithoutUndo;
 
  private:
   struct TextChange {
@@ -72,7 +84,8 @@ class TableHistory {
   };
   struct TableRecord {
     CellTable* table;
-    CellTableChanges changes;
+    CellTableChanges changes;  // the texts move to `texts` once the step is complete
+    PackedTextChanges texts;
     CellTableLayout before;
     CellTableLayout after;
   };
@@ -81,6 +94,7 @@ class TableHistory {
     std::uint64_t id = 0;
     std::vector<TableRecord> tables;
     std::optional<TextChange> countField;
+    bool commandChangedCount = false;  // beyond what was typed before it ran
     std::optional<TextChange> reportText;
     std::size_t bytes = 0;
   };
@@ -107,4 +121,6 @@ class TableHistory {
   std::uint64_t m_baseId = 0;  // the state no kept step leads back from
   std::uint64_t m_savedId = 0;
   std::string m_savedReportText;
+  std::optional<std::string> m_settledCount;  // the count text the last step, undo or redo left
+  std::string m_countAtBegin;                 // the count text when the running step began
 };

@@ -1,6 +1,7 @@
 #include "report/TestFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -48,32 +49,77 @@ std::string_view WithoutTrailingTabs(std::string_view line) {
 // cells after the column count.
 std::optional<int> SizeCount(std::string_view text) { return TryStrToInt(WithoutTrailingTabs(text)); }
 
+// Calls visit(index, line) for every line of a text whose lines each end with CR LF.
+template <typename Visit>
+void ForEachCrLfLine(std::string_view text, Visit visit) {
+  size_t index = 0;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    visit(index++, line);
+    text.remove_prefix(end == text.size() ? end : end + 1);
+  }
+}
+
+constexpr std::uint64_t kHashBase = 1000003;
+
+// A hash of a text, built from its end, so that the hashes of every suffix of a line come in one
+// pass from the right: hash(s) = s[0] + B * hash(s[1..]).
+std::uint64_t SuffixHashStep(std::uint64_t suffixHash, char c) {
+  return static_cast<unsigned char>(c) + kHashBase * suffixHash;
+}
+std::uint64_t TextKey(std::uint64_t hash, size_t length) { return hash ^ (length * 0x9E3779B97F4A7C15ULL); }
+std::uint64_t TextKey(std::string_view text) {
+  std::uint64_t hash = 0;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) hash = SuffixHashStep(hash, *it);
+  return TextKey(hash, text.size());
+}
+
 // The rank of every person whose name a report line gives: a person line begins with the rank, a
-// space and the name. Person k's own line (line 3 + k) is looked at first; failing that, any person
-// line that names the person.
+// space and the name. Person k's own line (line 3 + k) is looked at first; failing that, the first
+// person line that names the person. The lines are looked at once each, from the right, with the
+// names found by hash: time linear in the report's and names' lengths, whatever the lines hold.
 std::vector<std::string> RanksFromReport(const CellTable& sociomatrix, int n, const std::string& report) {
   const std::string marker = Ansi(kPersonLineMarker);
-  const LineList lines = SplitLines(report);
-  // Every way a person line splits into rank, space and name, the first line for each name.
-  std::unordered_map<std::string_view, std::string_view> rankOfName;
-  std::vector<std::string_view> heads(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const size_t end = lines[i].find(marker);
-    if (end == std::string::npos) continue;
-    heads[i] = std::string_view(lines[i]).substr(0, end);
-    for (size_t space = heads[i].find(' '); space != std::string_view::npos;
-         space = heads[i].find(' ', space + 1))
-      rankOfName.emplace(heads[i].substr(space + 1), heads[i].substr(0, space));
-  }
+  std::vector<std::pair<size_t, std::string_view>> heads;  // (line index, text before the marker)
+  ForEachCrLfLine(report, [&](size_t index, std::string_view line) {
+    const size_t end = line.find(marker);
+    if (end != std::string_view::npos) heads.emplace_back(index, line.substr(0, end));
+  });
   std::vector<std::string> ranks(static_cast<size_t>(n) + 1);
+  std::unordered_map<std::string_view, std::vector<int>> unranked;  // name -> persons
+  size_t next = 0;
   for (int k = 1; k <= n; ++k) {
     const std::string& name = sociomatrix.Cells(0, k);
     const size_t own = static_cast<size_t>(k) + 2;
-    const std::string_view head = own < heads.size() ? heads[own] : std::string_view();
+    while (next < heads.size() && heads[next].first < own) ++next;
+    const std::string_view head =
+        next < heads.size() && heads[next].first == own ? heads[next].second : std::string_view();
     if (head.size() > name.size() && head.ends_with(name) && head[head.size() - name.size() - 1] == ' ') {
       ranks[static_cast<size_t>(k)] = head.substr(0, head.size() - name.size() - 1);
-    } else if (auto found = rankOfName.find(name); found != rankOfName.end()) {
-      ranks[static_cast<size_t>(k)] = found->second;
+    } else {
+      unranked[name].push_back(k);
+    }
+  }
+  std::unordered_multimap<std::uint64_t, std::string_view> byKey;
+  for (const auto& [name, persons] : unranked) byKey.emplace(TextKey(name), name);
+  for (const auto& [index, head] : heads) {
+    if (byKey.empty()) break;
+    std::uint64_t hash = 0;
+    for (size_t space = head.size(); space-- > 0;) {
+      if (head[space] == ' ') {
+        const std::string_view name = head.substr(space + 1);
+        const auto [first, last] = byKey.equal_range(TextKey(hash, name.size()));
+        for (auto it = first; it != last; ++it) {
+          if (it->second != name) continue;
+          for (int k : unranked[name]) ranks[static_cast<size_t>(k)] = head.substr(0, space);
+          byKey.erase(it);
+          break;
+        }
+      }
+      hash = SuffixHashStep(hash, head[space]);
     }
   }
   return ranks;
@@ -109,7 +155,6 @@ void TestFileReader::Feed(std::string_view bytes) {
     bytes = bytes.substr(0, nul);
     m_ended = true;
   }
-  m_utf8.Feed(bytes);
   const char* pos = bytes.data();
   const char* const end = pos + bytes.size();
   // The next CR and LF, each looked for again only once passed, so that a file with one kind of
@@ -128,15 +173,16 @@ void TestFileReader::Feed(std::string_view bytes) {
     if (lf < pos) lf = next('\n');
     const char* lineEnd = std::min(cr, lf);
     if (lineEnd == end) {
-      m_line.append(pos, end);
+      AppendToOpenLine(std::string_view(pos, static_cast<size_t>(end - pos)));
       m_lineOpen = true;
       break;
     }
     const std::string_view piece(pos, static_cast<size_t>(lineEnd - pos));
     if (m_lineOpen) {
-      m_line += piece;
+      AppendToOpenLine(piece);
       TakeLine(m_line);
       m_line.clear();
+      m_openCellBytes = 0;
       m_lineOpen = false;
     } else {
       TakeLine(piece);
@@ -146,8 +192,33 @@ void TestFileReader::Feed(std::string_view bytes) {
   }
 }
 
+// A line still coming is checked as it grows, so that a file of one endless line or cell is refused
+// before it fills the memory.
+void TestFileReader::AppendToOpenLine(std::string_view piece) {
+  const size_t tab = piece.rfind('\t');
+  m_openCellBytes = tab == std::string_view::npos ? m_openCellBytes + piece.size() : piece.size() - tab - 1;
+  CheckLength(m_lineIndex, m_line.size() + piece.size(), m_openCellBytes);
+  m_line += piece;
+}
+
+void TestFileReader::CheckLength(long long lineIndex, size_t lineBytes, size_t longestCellBytes) const {
+  const auto line = [&] { return "рядок " + std::to_string(lineIndex + 1); };
+  if (lineIndex > m_size + 2 && lineBytes > kMaxTestReportLineBytes)
+    Refuse(line() + " звіту довший за " + IntToStr(static_cast<int>(kMaxTestReportLineBytes >> 20)) + " МБ");
+  if (lineIndex <= m_size + 2 && longestCellBytes > kMaxTestCellBytes)
+    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxTestCellBytes >> 20)) + " МБ");
+}
+
 void TestFileReader::TakeLine(std::string_view line) {
-  const long long index = m_lineIndex++;
+  const long long index = m_lineIndex;
+  if (index == 0 || index > m_size) {
+    // Row lines check their cells as they are taken.
+    size_t longest = 0;
+    ForEachFilledCellText(
+        line, [&](long long, std::string_view text) { longest = std::max(longest, text.size()); });
+    CheckLength(index, line.size(), longest);
+  }
+  ++m_lineIndex;
   if (index == 0)
     TakeSizeLine(line);
   else if (index <= m_size)
@@ -182,6 +253,7 @@ void TestFileReader::TakeRowLine(int row, std::string_view line) {
   if (line.empty()) RefuseShortTable(row);
   if (!line.ends_with('\t')) m_spreadsheetForm = true;
   ForEachFilledCellText(line, [&](long long col, std::string_view text) {
+    CheckLength(row + 1, line.size(), text.size());
     if (col >= m_size)
       Refuse("рядок " + IntToStr(row + 2) + " має більше клітинок, ніж " + IntToStr(m_size) +
              " стовпців таблиці");
@@ -202,6 +274,10 @@ void TestFileReader::TakeLineAfterTable(std::string_view line) {
 
 OpenedTest TestFileReader::Finish() {
   if (m_lineOpen) {
+    // A row line cut short reads as a row with fewer cells: the table's marks and tallies would be
+    // lost without a word.
+    if (m_lineIndex >= 1 && m_lineIndex <= m_size)
+      Refuse("файл обірвано посеред рядка " + std::to_string(m_lineIndex + 1) + ", у таблиці");
     TakeLine(m_line);
     m_line.clear();
     m_lineOpen = false;
@@ -230,21 +306,63 @@ OpenedTest TestFileReader::Finish() {
   return test;
 }
 
+// How one text with letters beyond ASCII is read: well-formed UTF-8 is converted, anything else
+// is Windows-1251 already. Counts each way.
+class TextDecoder {
+ public:
+  // Nothing when the text stays as it is.
+  std::optional<std::string> Decode(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return std::nullopt;
+    Utf8Detector detector;
+    detector.Feed(text);
+    if (!detector.IsUtf8()) {
+      ++m_cp1251;
+      return std::nullopt;
+    }
+    ++m_utf8;
+    return Utf8ToCp1251(text);
+  }
+  long long Utf8() const { return m_utf8; }
+  long long Cp1251() const { return m_cp1251; }
+
+ private:
+  long long m_utf8 = 0;
+  long long m_cp1251 = 0;
+};
+
 // A spreadsheet's quotes come off the cells of a file in its form; the program's own files hold
-// every text as it is. Then UTF-8 texts become Windows-1251.
+// every text as it is. Then each cell and report line is decoded on its own: a file may mix a
+// UTF-8 editor's texts with the program's Windows-1251 ones.
 void TestFileReader::DecodeAndUnquote(OpenedTest& test) {
   CellTable& cells = test.sociomatrix;
   if (m_spreadsheetForm) {
     for (const auto& [col, row] : m_quotedCells) cells.SetCells(col, row, Unquote(cells.Cells(col, row)));
   }
-  if (!m_utf8.IsUtf8()) return;
+  TextDecoder decoder;
   for (int row = 0; row < m_size; ++row) {
     std::vector<std::pair<int, std::string>> decoded;
-    cells.ForEachInRow(
-        row, [&](int col, const std::string& text) { decoded.emplace_back(col, Utf8ToCp1251(text)); });
+    cells.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (std::optional<std::string> converted = decoder.Decode(text))
+        decoded.emplace_back(col, std::move(*converted));
+    });
     for (auto& [col, text] : decoded) cells.SetCells(col, row, std::move(text));
   }
-  test.reportText = Utf8ToCp1251(test.reportText);
+  std::string report;
+  report.reserve(test.reportText.size());
+  ForEachCrLfLine(test.reportText, [&](size_t, std::string_view line) {
+    const std::optional<std::string> converted = decoder.Decode(line);
+    report += converted ? std::string_view(*converted) : line;
+    report += "\r\n";
+  });
+  test.reportText = std::move(report);
+  test.utf8Texts = decoder.Utf8();
+  test.cp1251Texts = decoder.Cp1251();
+  if (test.utf8Texts > 0 && test.cp1251Texts > 0) {
+    test.encodingWarning = "Файл змішує два кодування: " + std::to_string(test.utf8Texts) +
+                           " текстів прочитано як UTF-8, " + std::to_string(test.cp1251Texts) +
+                           " — як Windows-1251. Перевірте імена та звання.";
+  }
 }
 
 OpenedTest ReadTestBytes(std::string_view bytes, const std::string& fileName) {

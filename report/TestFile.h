@@ -35,7 +35,19 @@ struct OpenedTest {
   CellTable roster;
   std::string groupSizeText;  // n = rows - 4
   std::string reportText;     // the report section as it stands, each line followed by CR LF
+  // How the texts with letters beyond ASCII were read: a cell or report line that is well-formed
+  // UTF-8 as UTF-8, any other as Windows-1251.
+  long long utf8Texts = 0;
+  long long cp1251Texts = 0;
+  // For the user when the file mixes the two encodings, saying how many texts were read each way;
+  // "" otherwise.
+  std::string encodingWarning;
 };
+
+// The longest cell a test's table may hold, and the longest line of its report: no name, rank or
+// mark comes near them, and longer texts would only slow every view of them.
+inline constexpr std::size_t kMaxTestCellBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxTestReportLineBytes = std::size_t{4} << 20;
 
 // Reads a test file fed in pieces of any size. Every check runs before anything outside the reader
 // changes, so a refused file leaves the program's state as it was.
@@ -49,12 +61,17 @@ class TestFileReader {
   // kMaxTestTableSize rows, an empty line inside the table, a row line with a filled cell beyond
   // the columns, more than
   // kMaxTestFilledCells filled cells, text in the two lines after the table, more than
-  // kMaxTestFileBytes bytes.
+  // kMaxTestFileBytes bytes, a cell over kMaxTestCellBytes, a report line over
+  // kMaxTestReportLineBytes (the messages name the line).
   void Feed(std::string_view bytes);
-  // Throws the same for a file that ends before its size line or inside its table section.
+  // Throws the same for a file that ends before its size line or inside its table section: short of
+  // the rows its size line gives, or in a row line without its line break (a cut file; a
+  // spreadsheet ends every line).
   OpenedTest Finish();
 
  private:
+  void AppendToOpenLine(std::string_view piece);
+  void CheckLength(long long lineIndex, std::size_t lineBytes, std::size_t longestCellBytes) const;
   void TakeLine(std::string_view line);
   void TakeSizeLine(std::string_view line);
   void TakeRowLine(int row, std::string_view line);
@@ -69,8 +86,8 @@ class TestFileReader {
   bool m_afterCr = false;   // the last line ended with a CR, so an LF at once follows it
   bool m_lineOpen = false;  // m_line holds the start of a line
   std::string m_line;
-  long long m_lineIndex = 0;  // lines taken
-  Utf8Detector m_utf8;
+  std::size_t m_openCellBytes = 0;  // bytes of m_line after its last TAB
+  long long m_lineIndex = 0;        // lines taken
 
   int m_size = 0;  // rows and columns of the table
   CellTable m_cells;

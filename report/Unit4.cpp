@@ -2,12 +2,11 @@
 
 #include "platform/widgets/Locale.h"
 #include "report/Report.h"
-#include "roster/Unit2.h"
-#include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4(QWidget* parent) : TForm(parent) {
+TForm4::TForm4(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test) {
   setObjectName(QStringLiteral("Form4"));
   SetCaption(QStringLiteral("Звіт"));
   // Resizable and maximisable: a big group's report is long. It opens at the designed size.
@@ -22,10 +21,22 @@ TForm4::TForm4(QWidget* parent) : TForm(parent) {
   Memo1->SetScrollBars(TMemo::ssVertical);
 
   OnActivate = [this] { FormActivate(); };
+
+  m_shownReport = m_test.ReportText();
+  Memo1->SetText(m_shownReport);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+    m_shownReport = Memo1->Text();
+    m_test.SetReportText(m_shownReport);
+  });
+  m_testListener = m_test.AddChangeListener([this] {
+    if (m_test.ReportText() != m_shownReport) Memo1->SetText(m_test.ReportText());
+  });
 }
 
+TForm4::~TForm4() { m_test.RemoveChangeListener(m_testListener); }
+
 void TForm4::FormActivate() {
-  const std::string report = BuildReportText(Form2->Edit1->Text(), Form2->StringGrid1->Table(),
-                                             Form1->StringGrid1->Table(), DecimalSeparator());
+  const std::string report =
+      BuildReportText(m_test.CountText(), m_test.Roster(), m_test.Sociomatrix(), DecimalSeparator());
   Memo1->SetText(report);
 }

@@ -2,19 +2,21 @@
 
 #include <QAction>
 
+#include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
 #include "platform/widgets/ProgressDialog.h"
 #include "roster/Roster.h"
 #include "roster/RosterFile.h"
-#include "roster/Unit3.h"
 #include "sociomatrix/Sociomatrix.h"
-#include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : TForm(parent) {
+TForm2::TForm2(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test) {
   setObjectName(QStringLiteral("Form2"));
   SetCaption(QStringLiteral("Створення бази о\\с"));
   SetBorderStyle(bsDialog);
@@ -26,12 +28,21 @@ TForm2::TForm2(QWidget* parent) : TForm(parent) {
   CreateUndoShortcuts();
   ConnectHandlers();
   FormCreate();
+  FollowTest();
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() { m_test.RemoveChangeListener(m_testListener); }
+
+void TForm2::FollowTest() {
+  Edit1->SetText(m_test.CountText());
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { m_test.SetCountText(Edit1->Text()); });
+  m_testListener = m_test.AddChangeListener([this] {
+    if (Edit1->Text() != m_test.CountText()) Edit1->SetText(m_test.CountText());
+  });
+}
 
 void TForm2::CreateComponents() {
-  StringGrid1 = Place(new TStringGrid(this), "StringGrid1", 0, 0, 529, 369);
+  StringGrid1 = Place(new TStringGrid(m_test.Roster(), this), "StringGrid1", 0, 0, 529, 369);
   ShapeRosterTable(StringGrid1->Table());
 
   Label1 = Place(new TLabel(this), "Label1", 25, 381, 155, 13);
@@ -40,7 +51,6 @@ void TForm2::CreateComponents() {
   Label2->SetCaption(QStringLiteral(" тестування:"));
 
   Edit1 = Place(new TEdit(this), "Edit1", 34, 411, 59, 21);
-  Edit1->SetText("0");
   UpDown1 = Place(new TUpDown(this), "UpDown1", 93, 411, 16, 21);
   UpDown1->SetAssociate(Edit1);
 
@@ -74,11 +84,11 @@ void TForm2::CreateUndoShortcuts() {
 }
 
 void TForm2::ConnectHandlers() {
-  // The main window's items give the shortcuts: both windows answer the same keys.
-  UndoAction->setShortcuts(Form1->UndoItem->shortcuts());
-  RedoAction->setShortcuts(Form1->RedoItem->shortcuts());
-  connect(UndoAction, &QAction::triggered, this, [] { RunHandler([] { Form1->UndoItemClick(); }); });
-  connect(RedoAction, &QAction::triggered, this, [] { RunHandler([] { Form1->RedoItemClick(); }); });
+  // The main window's keys: both windows answer them on the same history.
+  UndoAction->setShortcuts(UndoShortcuts());
+  RedoAction->setShortcuts(RedoShortcuts());
+  connect(UndoAction, &QAction::triggered, this, [this] { RunHandler([this] { m_test.History().Undo(); }); });
+  connect(RedoAction, &QAction::triggered, this, [this] { RunHandler([this] { m_test.History().Redo(); }); });
   StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
   Button3->OnClick = [this] { Button3Click(); };
   Button1->OnClick = [this] { Button1Click(); };
@@ -89,20 +99,17 @@ void TForm2::ConnectHandlers() {
 void TForm2::FormCreate() { WriteRosterHeaders(StringGrid1->Table()); }
 
 void TForm2::Button3Click() {
-  Form1->RunStep("зміна розміру бази о\\с", [this] { ApplyRosterSize(StringGrid1->Table(), Edit1->Text()); });
+  m_test.RunStep("зміна розміру бази о\\с",
+                 [this] { ApplyRosterSize(StringGrid1->Table(), m_test.CountText()); });
 }
 
 void TForm2::StringGrid1DblClick() {
-  const int row = StringGrid1->Row();
-  Form3->Edit2->SetText(IntToStr(row));
-  Form3->Edit1->SetText(StringGrid1->Cells(1, row));
-  Form3->ComboBox1->SetText(StringGrid1->Cells(0, row));
-  Form3->ShowModal();
+  if (EditPerson) EditPerson(StringGrid1->Row());
 }
 
 void TForm2::Button1Click() {
-  Form1->RunStep("побудова таблиці", [this] {
-    BuildSociomatrix(Form1->StringGrid1->Table(), StringGrid1->Table(), Edit1->Text());
+  m_test.RunStep("побудова таблиці", [this] {
+    BuildSociomatrix(m_test.Sociomatrix(), StringGrid1->Table(), m_test.CountText());
   });
   Close();
 }
@@ -114,14 +121,24 @@ void TForm2::Button4Click() {
     SaveRosterFile(file, StringGrid1->Table(), progress);
   });
   m_rosterFile = file;
+  NameUnitAfter(file);
 }
 
 void TForm2::Button2Click() {
   if (!OpenDialog1->Execute()) return;
-  Form1->RunStep("завантаження бази о\\с", [this] {
-    RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"), [this](const ProgressCallback& progress) {
-      LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
-    });
+  m_test.RunStep("завантаження бази о\\с", [this] {
+    RunWithProgress(this, QStringLiteral("Завантаження бази о\\с…"),
+                    [this](const ProgressCallback& progress) {
+                      LoadRosterFile(OpenDialog1->FileName(), StringGrid1->Table(), progress);
+                    });
+    NameUnitAfter(OpenDialog1->FileName());
   });
   m_rosterFile = OpenDialog1->FileName();
+}
+
+void TForm2::NameUnitAfter(const std::string& rosterFile) {
+  TestProperties properties = m_test.Properties();
+  if (!properties.unit.empty()) return;
+  properties.unit = Utf8ToCp1251(UnitNameOfRosterFile(rosterFile));  // a path is UTF-8
+  m_test.SetProperties(properties);
 }

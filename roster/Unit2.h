@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,15 +10,16 @@
 
 class TOpenDialog;
 class TSaveDialog;
+class TestDocument;
 
-// The roster window: the roster table (rank and name of persons 1..n in rows 1..n) and the count
-// field whose text is the group size n. It sizes the table, opens the person editor on a row,
-// saves and loads roster files, and builds the main window's sociomatrix.
+// The roster window: the test's roster table (rank and name of persons 1..n in rows 1..n) and the
+// count field whose text is the group size n, kept in step with the test. It sizes the table, opens
+// the person editor on a row, saves and loads roster files, and builds the test's sociomatrix.
 class TForm2 : public TForm {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit TForm2(TestDocument& test, QWidget* parent = nullptr);
   ~TForm2() override;
 
   TStringGrid* StringGrid1 = nullptr;
@@ -34,6 +36,8 @@ class TForm2 : public TForm {
   // The main window's "Скасувати" and "Повторити" shortcuts, for while this modal window is open.
   QAction* UndoAction = nullptr;
   QAction* RedoAction = nullptr;
+  // Shows the person editor on a roster row: set when the windows are made.
+  std::function<void(int row)> EditPerson;
 
   // Writes the header texts; run once by the constructor.
   void FormCreate();
@@ -57,7 +61,12 @@ class TForm2 : public TForm {
   void SetTabOrder();
   void CreateUndoShortcuts();
   void ConnectHandlers();
+  void FollowTest();
+  // A roster file names the unit of a test that has no unit yet.
+  void NameUnitAfter(const std::string& rosterFile);
 
+  TestDocument& m_test;
+  int m_testListener = 0;
   std::string m_rosterFile;
 };
 

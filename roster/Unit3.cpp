@@ -1,11 +1,11 @@
 #include "roster/Unit3.h"
 
+#include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/TextInputFilter.h"
 #include "roster/Roster.h"
-#include "roster/Unit2.h"
-#include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 TForm3* Form3 = nullptr;
 
@@ -34,7 +34,7 @@ const char* const kRanks[] = {
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : TForm(parent) {
+TForm3::TForm3(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test) {
   setObjectName(QStringLiteral("Form3"));
   SetCaption(QStringLiteral("Редагування даних військовослужбовця"));
   SetBorderStyle(bsDialog);
@@ -79,9 +79,16 @@ void TForm3::ConnectHandlers() {
   Button2->OnClick = [this] { Button2Click(); };
 }
 
+void TForm3::EditRow(int row) {
+  Edit2->SetText(IntToStr(row));
+  Edit1->SetText(m_test.Roster().Cells(1, row));
+  ComboBox1->SetText(m_test.Roster().Cells(0, row));
+  ShowModal();
+}
+
 void TForm3::Button1Click() {
-  Form1->RunStep("редагування військовослужбовця", [this] {
-    WritePersonRow(Form2->StringGrid1->Table(), Edit2->Text(), ComboBox1->Text(), Edit1->Text());
+  m_test.RunStep("редагування військовослужбовця", [this] {
+    WritePersonRow(m_test.Roster(), Edit2->Text(), ComboBox1->Text(), Edit1->Text());
   });
   Close();
 }

@@ -3,13 +3,18 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Form.h"
 
-// The person editor: edits the rank and the name of one roster row, whose number the roster window
-// puts into the disabled Edit2 before showing it.
+class TestDocument;
+
+// The person editor: edits the rank and the name of one roster row of the test, whose number the
+// roster window puts into the disabled Edit2 before showing it.
 class TForm3 : public TForm {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit TForm3(TestDocument& test, QWidget* parent = nullptr);
+
+  // Fills the fields from roster row `row` and shows the editor modally.
+  void EditRow(int row);
 
   TLabel* Label1 = nullptr;
   TComboBox* ComboBox1 = nullptr;
@@ -28,6 +33,8 @@ class TForm3 : public TForm {
   void CreateComponents();
   void SetTabOrder();
   void ConnectHandlers();
+
+  TestDocument& m_test;
 };
 
 extern TForm3* Form3;

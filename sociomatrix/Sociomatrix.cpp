@@ -194,3 +194,13 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
     writeCounts(counts, n + 1, r, 1, 0);
   }
 }
+
+GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {
+  GivenMarks given;
+  matrix.ForEachInRow(giver, [&](int col, const std::string& text) {
+    if (col < 1 || col > n || col == giver) return;
+    if (text == "+") ++given.choices;
+    if (text == "-") ++given.rejections;
+  });
+  return given;
+}

@@ -68,6 +68,18 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText);
 // The vertical form of a text: every character followed by CR LF.
 std::string VerticalForm(const std::string& text);
 
+// The "+" and "-" person `giver` gave among persons 1..n (the diagonal left out).
+struct GivenMarks {
+  int choices = 0;
+  int rejections = 0;
+};
+GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n);
+// Whether the marks pass the numbers each person was asked for; a limit of 0 is no limit.
+inline bool ExceedsLimits(GivenMarks given, int choiceLimit, int rejectionLimit) {
+  return (choiceLimit > 0 && given.choices > choiceLimit) ||
+         (rejectionLimit > 0 && given.rejections > rejectionLimit);
+}
+
 // Whether the drawing blacks out cell (col, row) for a group size.
 inline bool IsBlackedOut(int col, int row, int groupSize) {
   return col == row && col >= 1 && col <= groupSize;

@@ -1,41 +1,38 @@
 #include "sociomatrix/Unit1.h"
 
-#include <QKeySequence>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "documents/DocumentCommands.h"
-#include "help/Unit5.h"
-#include "help/Unit6.h"
 #include "history/TableHistory.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ProgressDialog.h"
-#include "report/TestFile.h"
 #include "report/TextExport.h"
-#include "report/Unit4.h"
-#include "roster/Unit2.h"
-#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : TForm(parent) {
+TForm1::TForm1(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test) {
   setObjectName(QStringLiteral("Form1"));
-  SetCaption(QStringLiteral("Гуртограф"));
+  SetCaption(QStringLiteral("Гуртограф[*]"));
   SetFontSpec(QStringLiteral("Tahoma"), 11);
   SetBounds(459, 187, 539, 419);
   CreateComponents();
   CreateMenu();
-  CreateHistory();
   ConnectHandlers();
+  FollowTest();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { m_test.RemoveChangeListener(m_testListener); }
 
 void TForm1::CreateComponents() {
-  StringGrid1 = new TStringGrid(this);
+  StringGrid1 = new TStringGrid(m_test.Sociomatrix(), this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->SetDefaultRowHeight(20);
   // A double-click on a header or beyond the cells would step a mark the user did not point at.
@@ -54,8 +51,12 @@ void TForm1::CreateComponents() {
   PdfDialog = std::make_unique<TSaveDialog>(this);
   PdfDialog->SetDefaultExt(QStringLiteral("pdf"));
   PdfDialog->SetFilter(QStringLiteral("Документ PDF|*.pdf"));
+  const QString testFilter = QStringLiteral("Тест Гуртографа|*.") + QString::fromLatin1(kTestFileExtension);
   OpenTestDialog = std::make_unique<TOpenDialog>(this);
-  OpenTestDialog->SetFilter(QStringLiteral("Таблиця|*.txt|Усі файли|*"));
+  OpenTestDialog->SetFilter(testFilter + QStringLiteral("|Таблиця|*.txt|Усі файли|*"));
+  TestFileDialog = std::make_unique<TSaveDialog>(this);
+  TestFileDialog->SetDefaultExt(QString::fromLatin1(kTestFileExtension));
+  TestFileDialog->SetFilter(testFilter);
 }
 
 void TForm1::CreateMenu() {
@@ -64,18 +65,24 @@ void TForm1::CreateMenu() {
     return new TMenuItem(QString::fromLatin1(name), caption, this);
   };
   N1 = item("N1", QStringLiteral("Файл"));
-  OpenTestItem = item("OpenTestItem", QStringLiteral("Відкрити тест…"));
+  NewTestItem = item("NewTestItem", QStringLiteral("Новий тест"));
+  NewTestItem->setShortcut(QKeySequence::New);
+  OpenTestItem = item("OpenTestItem", QStringLiteral("Відкрити…"));
   OpenTestItem->setShortcut(QKeySequence::Open);
-  addAction(OpenTestItem);
+  SaveTestItem = item("SaveTestItem", QStringLiteral("Зберегти"));
+  SaveTestItem->setShortcut(QKeySequence::Save);
+  SaveTestAsItem = item("SaveTestAsItem", QStringLiteral("Зберегти як…"));
+  SaveTestAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  TestPropertiesItem = item("TestPropertiesItem", QStringLiteral("Властивості тесту…"));
+  for (TMenuItem* command : {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem}) addAction(command);
   N7 = item("N7", QStringLiteral("Очистити таблицю"));
   N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
   N14 = item("N14", QStringLiteral("Вихід з програми"));
   EditMenu = item("EditMenu", QStringLiteral("Правка"));
   UndoItem = item("UndoItem", QStringLiteral("Скасувати"));
   RedoItem = item("RedoItem", QStringLiteral("Повторити"));
-  UndoItem->setShortcuts(QKeySequence::Undo);
-  RedoItem->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  UndoItem->setShortcuts(UndoShortcuts());
+  RedoItem->setShortcuts(RedoShortcuts());
   // Held by the window too, so the shortcuts work while no menu is open.
   addAction(UndoItem);
   addAction(RedoItem);
@@ -95,7 +102,8 @@ void TForm1::CreateMenu() {
   SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
 
   for (TMenuItem* top : {N1, EditMenu, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {OpenTestItem, N7, N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
+  for (TMenuItem* command : {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem, TestPropertiesItem, N7,
+                             N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
     N1->Add(command);
   for (TMenuItem* command : {UndoItem, RedoItem}) EditMenu->Add(command);
   N2->Add(N12);
@@ -110,7 +118,11 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::ConnectHandlers() {
+  NewTestItem->OnClick = [this] { NewTestClick(); };
   OpenTestItem->OnClick = [this] { OpenTestClick(); };
+  SaveTestItem->OnClick = [this] { SaveTestClick(); };
+  SaveTestAsItem->OnClick = [this] { SaveTestAsClick(); };
+  TestPropertiesItem->OnClick = [this] { TestPropertiesClick(); };
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -137,41 +149,76 @@ void TForm1::ConnectHandlers() {
   };
 }
 
-void TForm1::CreateHistory() {
-  TableHistory::Subjects subjects;
-  // The other windows are made after this one; each step asks for what exists then.
-  subjects.tables = [this] {
-    std::vector<CellTable*> tables{&StringGrid1->Table()};
-    if (Form2) tables.push_back(&Form2->StringGrid1->Table());
-    return tables;
-  };
-  subjects.countField = {[] { return Form2 ? Form2->Edit1->Text() : std::string(); },
-                         [](const std::string& text) { Form2->Edit1->SetText(text); }};
-  subjects.reportText = {[] { return Form4 ? Form4->Memo1->Text() : std::string(); },
-                         [](const std::string& text) { Form4->Memo1->SetText(text); }};
-  m_history = std::make_unique<TableHistory>(std::move(subjects));
-  m_history->OnChanged = [this] { UpdateEditMenu(); };
+void TForm1::FollowTest() {
+  m_testListener = m_test.AddChangeListener([this] {
+    UpdateEditMenu();
+    UpdateTitle();
+    // The limits and the group size decide the header tints and the blacked-out cells.
+    StringGrid1->viewport()->update();
+  });
   UpdateEditMenu();
+  UpdateTitle();
+}
+
+TableHistory& TForm1::History() { return m_test.History(); }
+
+void TForm1::NewTestClick() {
+  if (!ConfirmDiscardChanges()) return;
+  m_test.Replace(TestDocument::Contents{TestDocument::Blank()}, "новий тест");
+  m_test.SetFileName({});
+  MarkTestSaved();
 }
 
 void TForm1::OpenTestClick() {
+  if (!ConfirmDiscardChanges()) return;
   if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
 }
 
 void TForm1::OpenTest(const std::string& path) {
-  OpenedTest test;
-  RunWithProgress(this, QStringLiteral("Відкриття тесту…"),
-                  [&](const ProgressCallback& progress) { test = LoadTestFile(path, progress); });
-  RunStep("відкриття тесту", [&] { ApplyOpenedTest(std::move(test)); }, true);
+  TestDocument::Contents test;
+  bool isTestFile = false;
+  RunWithProgress(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
+    isTestFile = IsTestDocumentFile(path);
+    test = LoadAnyTest(path, progress);
+  });
+  // A text export has no place for the unit, date, question and limits: the test keeps its own.
+  if (!isTestFile) test.properties = m_test.Properties();
+  m_test.Replace(std::move(test), "відкриття тесту");
+  // A text export is no test file: saving asks where to keep the whole test.
+  m_test.SetFileName(isTestFile ? path : std::string());
   MarkTestSaved();
 }
 
-void TForm1::ApplyOpenedTest(OpenedTest test) {
-  // The memo first: it is the one place that can refuse a text.
-  Form4->Memo1->SetText(test.reportText);
-  Form2->Edit1->SetText(test.groupSizeText);
-  Form2->StringGrid1->Table().Assign(std::move(test.roster));
-  StringGrid1->Table().Assign(std::move(test.sociomatrix));
+bool TForm1::SaveTestClick() {
+  if (m_test.FileName().empty()) return SaveTestAsClick();
+  SaveTestFile(m_test.FileName());
+  return true;
+}
+
+bool TForm1::SaveTestAsClick() {
+  if (!TestFileDialog->Execute()) return false;
+  SaveTestFile(TestFileDialog->FileName());
+  return true;
+}
+
+void TForm1::SaveTestFile(const std::string& path) {
+  const TestDocument::Contents contents = m_test.Snapshot();
+  RunWithProgress(this, QStringLiteral("Збереження тесту…"),
+                  [&](const ProgressCallback& progress) { SaveTestDocumentFile(path, contents, progress); });
+  m_test.SetFileName(path);
+  MarkTestSaved();
+}
+
+void TForm1::TestPropertiesClick() {
+  if (Windows.properties) Windows.properties();
+}
+
+void TForm1::UpdateTitle() {
+  const std::string& file = m_test.FileName();
+  setWindowTitle(file.empty() ? QStringLiteral("Гуртограф[*]")
+                              : QFileInfo(QString::fromStdString(file)).fileName() +
+                                    QStringLiteral("[*] — Гуртограф"));
+  setWindowModified(m_test.IsModified());
 }
 
 void TForm1::UpdateEditMenu() {
@@ -179,28 +226,33 @@ void TForm1::UpdateEditMenu() {
     const QString text = QString::fromUtf8(command);
     return stepName.empty() ? text : text + QStringLiteral(": ") + QString::fromStdString(stepName);
   };
-  UndoItem->setText(caption("Скасувати", m_history->UndoName()));
-  UndoItem->setEnabled(m_history->CanUndo());
-  RedoItem->setText(caption("Повторити", m_history->RedoName()));
-  RedoItem->setEnabled(m_history->CanRedo());
+  const TableHistory& history = m_test.History();
+  UndoItem->setText(caption("Скасувати", history.UndoName()));
+  UndoItem->setEnabled(history.CanUndo());
+  RedoItem->setText(caption("Повторити", history.RedoName()));
+  RedoItem->setEnabled(history.CanRedo());
 }
 
 void TForm1::RunStep(const std::string& stepName, const std::function<void()>& command, bool replacesReport) {
-  m_history->Record(stepName, command, replacesReport);
+  m_test.RunStep(stepName, command, replacesReport);
 }
 
-void TForm1::MarkTestSaved() { m_history->MarkSaved(); }
+void TForm1::MarkTestSaved() { m_test.MarkSaved(); }
 
-void TForm1::UndoItemClick() { m_history->Undo(); }
+void TForm1::UndoItemClick() { m_test.History().Undo(); }
 
-void TForm1::RedoItemClick() { m_history->Redo(); }
+void TForm1::RedoItemClick() { m_test.History().Redo(); }
 
-bool TForm1::FormCloseQuery() {
-  if (!m_history->HasUnsavedChanges()) return true;
+bool TForm1::FormCloseQuery() { return ConfirmDiscardChanges(); }
+
+bool TForm1::ConfirmDiscardChanges() {
+  if (!m_test.IsModified()) return true;
   switch (
       AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
     case TSaveChangesAnswer::Save:
-      return SaveTest();
+      // A test opened from or saved to a test file goes back there whole; otherwise the table
+      // and the report go to a text file, as they always did.
+      return m_test.FileName().empty() ? SaveTest() : SaveTestClick();
     case TSaveChangesAnswer::Discard:
       return true;
     case TSaveChangesAnswer::Cancel:
@@ -210,17 +262,17 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::N7Click() {
-  RunStep("очищення таблиці", [this] { ClearSociomatrix(StringGrid1->Table(), Form2->Edit1->Text()); });
+  RunStep("очищення таблиці", [this] { ClearSociomatrix(StringGrid1->Table(), m_test.CountText()); });
 }
 
 void TForm1::N8Click() { SaveTest(); }
 
 bool TForm1::SaveTest() {
   RunStep("оновлення заголовків таблиці",
-          [this] { RewriteHeaderRow(StringGrid1->Table(), Form2->Edit1->Text()); });
+          [this] { RewriteHeaderRow(StringGrid1->Table(), m_test.CountText()); });
   if (!SaveDialog1->Execute()) return false;
   RunWithProgress(this, QStringLiteral("Збереження тесту…"), [this](const ProgressCallback& progress) {
-    WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), Form4->Memo1->Text(), progress);
+    WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), m_test.ReportText(), progress);
   });
   MarkTestSaved();
   return true;
@@ -231,23 +283,23 @@ void TForm1::N14Click() { Close(); }
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
   RunWithProgress(this, QStringLiteral("Збереження книги…"), [this](const ProgressCallback& progress) {
-    SaveWorkbookFile(WorkbookDialog->FileName(), progress);
+    SaveWorkbookFile(WorkbookDialog->FileName(), m_test, progress);
   });
 }
 
-void TForm1::PrintReportClick() { PrintReport(this); }
+void TForm1::PrintReportClick() { PrintReport(this, m_test); }
 
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
   RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"), [this](const ProgressCallback& progress) {
-    SaveReportPdf(PdfDialog->FileName(), progress);
+    SaveReportPdf(PdfDialog->FileName(), m_test, progress);
   });
 }
 
-void TForm1::N12Click() { Form2->ShowModal(); }
+void TForm1::N12Click() { Windows.roster(); }
 
 void TForm1::N13Click() {
-  RunStep("розрахунок тесту", [this] { ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text()); });
+  RunStep("розрахунок тесту", [this] { ComputeTallies(StringGrid1->Table(), m_test.CountText()); });
 }
 
 void TForm1::N15Click() {
@@ -255,22 +307,22 @@ void TForm1::N15Click() {
   RunStep(
       "створення звіту",
       [this] {
-        ComputeTallies(StringGrid1->Table(), Form2->Edit1->Text());
-        Form4->ShowModal();
+        ComputeTallies(StringGrid1->Table(), m_test.CountText());
+        Windows.report();
       },
       true);
 }
 
-void TForm1::SociogramItemClick() { SociogramForm->ShowBeside(this); }
+void TForm1::SociogramItemClick() { Windows.sociogram(); }
 
-void TForm1::N5Click() { Form5->ShowModal(); }
+void TForm1::N5Click() { Windows.help(); }
 
-void TForm1::N6Click() { Form6->ShowModal(); }
+void TForm1::N6Click() { Windows.about(); }
 
 void TForm1::StringGrid1Click() {}
 
 void TForm1::StringGrid1DblClick() {
-  RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), Form2->Edit1->Text()); });
+  RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), m_test.CountText()); });
 }
 
 void TForm1::MarkCurrentCell(MarkChange change) {
@@ -298,7 +350,7 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
       return false;
   }
   CellTable& matrix = StringGrid1->Table();
-  const std::optional<int> groupSize = TryGroupSize(Form2->Edit1->Text());
+  const std::optional<int> groupSize = TryGroupSize(m_test.CountText());
   if (groupSize && IsBlackedOut(matrix.Col(), matrix.Row(), *groupSize)) return true;
   MarkCurrentCell(change);
   MoveToNextMarkCell(matrix, groupSize);
@@ -309,7 +361,7 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TForm1::StringGrid1CurrentCellChanged() {
   const std::optional<CurrentMark> current =
-      CurrentMarkOf(StringGrid1->Table(), TryGroupSize(Form2->Edit1->Text()));
+      CurrentMarkOf(StringGrid1->Table(), TryGroupSize(m_test.CountText()));
   const QString text =
       current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
                     QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
@@ -330,6 +382,9 @@ void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState)
   if (IsCurrentHeaderCell(StringGrid1->Table(), ACol, ARow)) {
     canvas.Brush.Color = clHighlight;
     canvas.FontColor = clHighlightText;
+  } else if (ACol == 0 && IsOverLimits(ARow)) {
+    // Marks beyond what the person was asked for are shown, never refused.
+    canvas.Brush.Color = clWarning;
   }
   canvas.FillRect(Rect);
   static constexpr unsigned kAlignmentByColumn[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
@@ -339,9 +394,18 @@ void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState)
   if (textHeight > StringGrid1->RowHeights(ARow)) StringGrid1->SetRowHeights(ARow, textHeight);
   // The count field is read at every paint, also while the user is typing into it: a text that
   // is no group size blacks out nothing and is not reported.
-  const std::optional<int> groupSize = TryGroupSize(Form2->Edit1->Text());
+  const std::optional<int> groupSize = TryGroupSize(m_test.CountText());
   if (groupSize && IsBlackedOut(ACol, ARow, *groupSize)) {
     canvas.Brush.Color = clBlack;
     canvas.FillRect(inset);
   }
+}
+
+bool TForm1::IsOverLimits(int row) const {
+  const std::optional<int> n = m_test.GroupSize();
+  if (!n || row < 1 || row > *n) return false;
+  const TestProperties limits = m_test.Properties();
+  if (limits.choiceLimit == 0 && limits.rejectionLimit == 0) return false;
+  return ExceedsLimits(MarksGivenBy(m_test.Sociomatrix(), row, *n), limits.choiceLimit,
+                       limits.rejectionLimit);
 }

@@ -9,26 +9,40 @@
 #include "platform/widgets/StringGrid.h"
 #include "sociomatrix/Sociomatrix.h"
 
+class QLabel;
 class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
-struct OpenedTest;
+class TestDocument;
 
 // The main window: the sociomatrix grid and the menu that reaches every other window and command.
 // Closing it ends the program, after asking whether to save a test changed since it was saved.
-// It keeps the undo history of the test: every command that changes the sociomatrix or the roster
-// table runs through RunStep().
+// It shows the test it is given; every command that changes the test runs through RunStep(), one
+// undo step each.
 class TForm1 : public TForm {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(TestDocument& test, QWidget* parent = nullptr);
   ~TForm1() override;
+
+  TestDocument& Test() { return m_test; }
+
+  // How this window shows the others, which it does not know: set when the windows are made.
+  struct OtherWindows {
+    std::function<void()> roster, report, help, about, sociogram;
+    std::function<bool()> properties;  // true when the user accepted the dialog
+  };
+  OtherWindows Windows;
 
   TStringGrid* StringGrid1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* N1 = nullptr;
+  TMenuItem* NewTestItem = nullptr;
   TMenuItem* OpenTestItem = nullptr;
+  TMenuItem* SaveTestItem = nullptr;
+  TMenuItem* SaveTestAsItem = nullptr;
+  TMenuItem* TestPropertiesItem = nullptr;
   TMenuItem* N7 = nullptr;
   TMenuItem* N8 = nullptr;
   TMenuItem* N14 = nullptr;
@@ -52,13 +66,26 @@ class TForm1 : public TForm {
   std::unique_ptr<TSaveDialog> WorkbookDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
   std::unique_ptr<TOpenDialog> OpenTestDialog;
+  std::unique_ptr<TSaveDialog> TestFileDialog;
 
-  // "Відкрити тест…" (Ctrl+O): asks for a file the text export wrote and opens it.
+  // "Новий тест" (Ctrl+N): after asking about unsaved changes, an empty test in place of this one.
+  void NewTestClick();
+  // "Відкрити…" (Ctrl+O): after asking about unsaved changes, asks for a test file or a text
+  // export and opens it.
   void OpenTestClick();
-  // Reads the test file whole, then puts the sociomatrix, the roster, the count field and the
-  // report text in place at once. A file that cannot be read or is no test raises its error
-  // before anything changes.
+  // Reads a test file or a text export whole, then puts everything it holds in place at once, as
+  // one undo step. A file that cannot be read or is no test raises its error before anything
+  // changes.
   void OpenTest(const std::string& path);
+  // "Зберегти" (Ctrl+S): writes the test file opened or saved last, or asks for one.
+  // "Зберегти як…" (Ctrl+Shift+S): asks for the test file to write. Both return whether the test
+  // was saved.
+  bool SaveTestClick();
+  bool SaveTestAsClick();
+  // Writes the whole test to a test file, which becomes the test's file.
+  void SaveTestFile(const std::string& path);
+  // "Властивості тесту…": the unit, date, question and limits.
+  void TestPropertiesClick();
 
   // "Очистити таблицю": empties columns 0 .. n + 3 of the sociomatrix.
   void N7Click();
@@ -78,6 +105,9 @@ class TForm1 : public TForm {
   void RedoItemClick();
   // Asks before closing when the test has unsaved changes; true when the window may close.
   bool FormCloseQuery();
+  // Asks whether to save unsaved changes before the test is closed or replaced; true when it may
+  // go: saved, given up, or unchanged.
+  bool ConfirmDiscardChanges();
 
   // Runs a command that changes the sociomatrix, the roster table, the count field or (with
   // replacesReport) the report text as one undo step; `stepName` (UTF-8) follows "Скасувати: ".
@@ -86,7 +116,7 @@ class TForm1 : public TForm {
                bool replacesReport = false);
   // The test as it is now is saved (or was just opened): closing asks nothing until it changes.
   void MarkTestSaved();
-  TableHistory& History() { return *m_history; }
+  TableHistory& History();
   // "Загрузити базу о\с": shows the roster window.
   void N12Click();
   // "Розрахувати тест": writes the tallies.
@@ -119,14 +149,16 @@ class TForm1 : public TForm {
   void CreateComponents();
   void CreateMenu();
   void ConnectHandlers();
-  void CreateHistory();
+  void FollowTest();
   void UpdateEditMenu();
+  void UpdateTitle();
   // The work of N8Click; true when the file was written.
   bool SaveTest();
+  // Whether person `row` gave more marks than the test's properties asked for.
+  bool IsOverLimits(int row) const;
 
-  std::unique_ptr<TableHistory> m_history;
-  // Puts an opened test in place; changes nothing that can fail after the first write.
-  void ApplyOpenedTest(OpenedTest test);
+  TestDocument& m_test;
+  int m_testListener = 0;
 };
 
 extern TForm1* Form1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/Convert.h"
+#include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
@@ -45,6 +46,9 @@ void TakeSizes(CellTable& table, const CellTable& shown) {
 }  // namespace
 
 TestDocument::TestDocument() {
+  Contents blank = Blank();
+  m_roster = std::move(blank.roster);
+  m_countText = std::move(blank.countText);
   TableHistory::Subjects subjects;
   subjects.tables = [this] {
     return std::vector<CellTable*>{&m_sociomatrix, &m_roster, &m_properties, &m_details};
@@ -170,6 +174,14 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.details.reserve(static_cast<std::size_t>(persons));
   for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
   return contents;
+}
+
+TestDocument::Contents TestDocument::Blank() {
+  Contents blank;
+  ShapeRosterTable(blank.roster);
+  WriteRosterHeaders(blank.roster);
+  blank.countText = IntToStr(0);
+  return blank;
 }
 
 void TestDocument::Replace(Contents replacement, const std::string& stepName) {

@@ -51,6 +51,7 @@ struct PersonDetails {
 // group size, so shrinking the group and growing it again gives them back.
 class TestDocument {
  public:
+  // Holds a new test (see Blank()).
   TestDocument();
   TestDocument(const TestDocument&) = delete;
   TestDocument& operator=(const TestDocument&) = delete;
@@ -107,6 +108,8 @@ class TestDocument {
   };
   // A copy of the test as it stands, e.g. to save on another thread.
   Contents Snapshot() const;
+  // A new test: the roster window's empty roster and the count "0".
+  static Contents Blank();
   // Puts a whole test in place of this one as one undo step, `stepName`; the history's other steps
   // stay.
   void Replace(Contents replacement, const std::string& stepName);

@@ -468,9 +468,12 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
   return Reader(fileName, none).Read(bytes);
 }
 
+bool IsTestDocumentFile(const std::string& path) {
+  return LooksLikeTestDocument(LoadBytesFromFile(path, 64));
+}
+
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress) {
-  const std::string head = LoadBytesFromFile(path, 64);
-  if (!LooksLikeTestDocument(head)) return ContentsOfOpenedTest(LoadTestFile(path, progress));
+  if (!IsTestDocumentFile(path)) return ContentsOfOpenedTest(LoadTestFile(path, progress));
   const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
   return Reader(path, progress).Read(bytes);
 }

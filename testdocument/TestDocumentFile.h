@@ -20,6 +20,10 @@ void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents&
 // anything that is no test file of a version this program reads.
 TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName);
 
+// Whether the file begins as a test file does (a JSON object), rather than as a text export.
+// Throws PlatformError "Cannot open file ..." for a file that cannot be read.
+bool IsTestDocumentFile(const std::string& path);
+
 // Opens a saved test of either kind, told apart by content: a test file or a text export. Throws
 // PlatformError as the reader of that kind does.
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress = {});

@@ -1,16 +1,19 @@
 #include "platform/core/FileReplacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/core/FileDescriptor.h"
-#include "platform/core/PlatformError.h"
 #include "platform/core/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -19,17 +22,30 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;  // as the kernel's own limit for resolving a path
 constexpr int kNameAttempts = 100;
+constexpr size_t kSuffixLength = 6;
+constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
-  throw PlatformError("Cannot create file \"" + ExpandFileName(path) + "\". " + std::strerror(error));
+std::atomic<bool> g_namedTemporariesOnly{false};
+
+[[noreturn]] void ThrowCannotCreate(const std::string& path, const std::string& folder, int error) {
+  throw FileWriteError("Cannot create file \"" + ExpandFileName(path) + "\". " + std::strerror(error), error,
+                       folder);
 }
 
-[[noreturn]] void ThrowWriteError() { throw PlatformError("Stream write error"); }
+[[noreturn]] void ThrowWriteError(const std::string& folder, int error) {
+  throw FileWriteError("Stream write error", error, folder);
+}
 
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// The process's umask, read without changing it: umask() can only be read by setting it, which
+// would race with files another thread creates meanwhile.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 // The file a path names once every symbolic link on its last component is followed; a dangling
@@ -48,16 +64,27 @@ std::string ResolveLinks(std::string path) {
   return path;  // a loop: opening it reports the error
 }
 
-// ".name.XXXXXX" in the target's folder, the form of the named temporary and backup files.
+std::string FolderOf(const std::string& target) {
+  const std::string folder = fs::path(target).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// ".name.XXXXXX" in the target's folder, the form of the named temporary files.
 std::string HiddenName(const std::string& folder, const std::string& target, const std::string& suffix) {
   return (fs::path(folder) / ("." + fs::path(target).filename().string() + "." + suffix)).string();
 }
 
+bool IsHiddenTemporaryOf(const std::string& entry, const std::string& fileName) {
+  const std::string prefix = "." + fileName + ".";
+  if (entry.size() != prefix.size() + kSuffixLength || entry.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return entry.find_first_not_of(kSuffixLetters, prefix.size()) == std::string::npos;
+}
+
 std::string RandomSuffix() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
-  std::string suffix(6, ' ');
-  for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+  std::string suffix(kSuffixLength, ' ');
+  for (char& c : suffix) c = kSuffixLetters[random() % (sizeof kSuffixLetters - 1)];
   return suffix;
 }
 
@@ -88,18 +115,93 @@ void SyncFolder(const std::string& folder) {
   if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
+// A new file in the folder, readable by its owner only: unnamed where the file system allows it
+// (namedPath stays empty), else ".name.XXXXXX". -1 with errno set when none can be made.
+int CreateTemporaryIn(const std::string& folder, const std::string& target, std::string& namedPath) {
+  // An unnamed file is linked into place through /proc, so it is used only where /proc is there.
+  if (!g_namedTemporariesOnly && ::access("/proc/self/fd", X_OK) == 0) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+  std::string pattern = HiddenName(folder, target, "XXXXXX");
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
+  if (fd >= 0) namedPath = pattern;
+  return fd;
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(const std::string& path) : m_path(path), m_target(ResolveLinks(path)) {
-  m_folder = fs::path(m_target).parent_path().string();
-  if (m_folder.empty()) m_folder = ".";
+std::string SaveBackupPath(const std::string& path) { return ResolveLinks(path) + "~"; }
+
+bool HasInterruptedSaveBackup(const std::string& path) {
+  struct stat info {};
+  return ::lstat(SaveBackupPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string FolderWriteProblem(const std::string& folder, int error) {
+  const std::string name = "\"" + ExpandFileName(folder) + "\"";
+  switch (error) {
+    case ENOSPC:
+      return "У теці " + name + " немає вільного місця.";
+    case EDQUOT:
+      return "У теці " + name + " вичерпано вашу квоту диска.";
+    case EFBIG:
+      return "Файл у теці " + name + " перевищив найбільший дозволений розмір.";
+    case EACCES:
+    case EPERM:
+      return "До теці " + name + " немає права запису.";
+    case EROFS:
+      return "Тека " + name + " лежить на носії лише для читання.";
+    case ENOENT:
+    case ENOTDIR:
+      return "Теки " + name + " не існує.";
+    case EIO:
+      return "Помилка введення-виведення на носії теки " + name + ".";
+    case 0:
+      return "Не вдалося записати в теку " + name + ".";
+    default:
+      return "Не вдалося записати в теку " + name + ": " + std::strerror(error) + ".";
+  }
+}
+
+int ProbableFolderWriteError(const std::string& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return errno;
+  if (info.f_flag & ST_RDONLY) return EROFS;
+  // A nearly full folder counts as full: the write that failed needed more than is left.
+  constexpr unsigned long long kNearlyFull = 1 << 20;
+  if (static_cast<unsigned long long>(info.f_bavail) * info.f_frsize < kNearlyFull ||
+      (info.f_files != 0 && info.f_favail == 0))
+    return ENOSPC;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  return 0;
+}
+
+std::string FileReplacement::OpenableName() const {
+  return m_tempPath.empty() ? "/proc/self/fd/" + std::to_string(m_fd) : m_tempPath;
+}
+
+void FileReplacement::UseNamedTemporariesOnly(bool namedOnly) { g_namedTemporariesOnly = namedOnly; }
+
+FileReplacement::FileReplacement(const std::string& path)
+    : m_path(path), m_target(ResolveLinks(path)), m_folder(FolderOf(m_target)) {
   m_exists = ::stat(m_target.c_str(), &m_existing) == 0;
-  if (m_exists && S_ISDIR(m_existing.st_mode)) ThrowCannotCreate(m_path, EISDIR);
+  if (m_exists && S_ISDIR(m_existing.st_mode)) ThrowCannotCreate(m_path, m_folder, EISDIR);
+  // Replacing a device, a pipe or a socket by a regular file would break what uses it, and a
+  // device's permissions would expose the saved data to every user.
+  if (m_exists && !S_ISREG(m_existing.st_mode)) {
+    throw PlatformError("Не вдалося зберегти у \"" + ExpandFileName(m_path) +
+                        "\": це не звичайний файл, а пристрій, канал чи сокет. Оберіть інше ім'я файлу.");
+  }
   // A file the user may not write stays as it is, as it would with writing in place.
   if (m_exists && ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
-    ThrowCannotCreate(m_path, errno);
+    ThrowCannotCreate(m_path, m_folder, errno);
+  RemoveLeftTemporaries();
   CreateTemporary();
-  KeepAttributes();
+  if (m_exists) {
+    const bool ownerKept = ::fchown(m_fd, m_existing.st_uid, m_existing.st_gid) == 0;
+    m_inPlace = !ownerKept || m_existing.st_nlink > 1;
+  }
 }
 
 FileReplacement::~FileReplacement() {
@@ -108,31 +210,35 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::CreateTemporary() {
-  // An unnamed file is linked into place through /proc, so it is used only where /proc is there.
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    m_fd = ::open(m_folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (m_fd >= 0) return;
-  }
-  std::string pattern = HiddenName(m_folder, m_target, "XXXXXX");
-  m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (m_fd < 0) ThrowCannotCreate(m_path, errno);
-  m_tempPath = pattern;
+  m_fd = CreateTemporaryIn(m_folder, m_target, m_tempPath);
+  if (m_fd < 0) ThrowCannotCreate(m_path, m_folder, errno);
 }
 
-void FileReplacement::KeepAttributes() {
-  if (m_exists) {
-    const bool ownerKept = ::fchown(m_fd, m_existing.st_uid, m_existing.st_gid) == 0;
-    m_inPlace = !ownerKept || m_existing.st_nlink > 1;
+// A save killed before its rename leaves its named temporary file; only this user's files of
+// that form, readable by their owner alone, are taken for such leftovers.
+void FileReplacement::RemoveLeftTemporaries() const {
+  const std::string fileName = fs::path(m_target).filename().string();
+  DIR* dir = ::opendir(m_folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsHiddenTemporaryOf(entry->d_name, fileName)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0600)
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
-  ::fchmod(m_fd, m_exists ? (m_existing.st_mode & 07777) : NewFileMode());
+  ::closedir(dir);
 }
 
 void FileReplacement::Commit() {
-  if (::fsync(m_fd) != 0) ThrowWriteError();
+  if (::fsync(m_fd) != 0) ThrowWriteError(m_folder, errno);
   if (m_inPlace) {
     RewriteInPlace();
   } else {
     ReplaceByRename();
+    // The permissions are given only once the file is in place: under any other name it stays the
+    // saver's alone, and the next save takes such a leftover for one.
+    ::fchmod(m_fd, m_exists ? (m_existing.st_mode & 07777) : (0666 & ~CurrentUmask()));
   }
   const int fd = m_fd;
   m_fd = -1;
@@ -140,37 +246,72 @@ void FileReplacement::Commit() {
   SyncFolder(m_folder);
 }
 
+// Gives an open file a name: an unnamed file first gets a hidden one, which is then renamed, so
+// that an existing file of that name is replaced at once.
+void FileReplacement::LinkUnder(int fd, const std::string& name) {
+  std::string hidden;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kNameAttempts && hidden.empty(); ++attempt) {
+    const std::string candidate = HiddenName(m_folder, m_target, RandomSuffix());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      hidden = candidate;
+    } else if (errno != EEXIST) {
+      ThrowCannotCreate(m_path, m_folder, errno);
+    }
+  }
+  if (hidden.empty()) ThrowCannotCreate(m_path, m_folder, EEXIST);
+  if (::rename(hidden.c_str(), name.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(hidden.c_str());
+    ThrowCannotCreate(m_path, m_folder, error);
+  }
+}
+
 void FileReplacement::ReplaceByRename() {
   if (m_tempPath.empty()) {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    for (int attempt = 0; attempt < kNameAttempts && m_tempPath.empty(); ++attempt) {
-      const std::string name = HiddenName(m_folder, m_target, RandomSuffix());
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        m_tempPath = name;
-      } else if (errno != EEXIST) {
-        ThrowCannotCreate(m_path, errno);
-      }
-    }
-    if (m_tempPath.empty()) ThrowCannotCreate(m_path, EEXIST);
+    LinkUnder(m_fd, m_target);
+    return;
   }
-  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) ThrowCannotCreate(m_path, errno);
+  if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0) ThrowCannotCreate(m_path, m_folder, errno);
   m_tempPath.clear();
 }
 
 void FileReplacement::RewriteInPlace() {
   FileDescriptor original(::open(m_target.c_str(), O_RDWR | O_CLOEXEC));
-  if (original.Get() < 0) ThrowCannotCreate(m_path, errno);
-  std::string backupPath = HiddenName(m_folder, m_target, "XXXXXX");
-  FileDescriptor backup(::mkostemp(backupPath.data(), O_CLOEXEC));
-  if (backup.Get() < 0) ThrowCannotCreate(m_path, errno);
+  if (original.Get() < 0) ThrowCannotCreate(m_path, m_folder, errno);
+  // The earlier bytes first go, complete and synced, to the visible backup; only then is the file
+  // itself rewritten, so a kill at any moment leaves them under one of the two names.
+  std::string namedBackup;
+  FileDescriptor backup(CreateTemporaryIn(m_folder, m_target, namedBackup));
+  if (backup.Get() < 0) ThrowCannotCreate(m_path, m_folder, errno);
+  const auto dropNamed = [&] {
+    if (!namedBackup.empty()) ::unlink(namedBackup.c_str());
+  };
   if (!CopyAll(original.Get(), backup.Get()) || ::fsync(backup.Get()) != 0) {
-    ::unlink(backupPath.c_str());
-    ThrowWriteError();
+    const int error = errno;
+    dropNamed();
+    ThrowWriteError(m_folder, error);
   }
+  // The backup is the original's owner's where the saver may say so; otherwise the original's group
+  // may read it.
+  mode_t mode = m_existing.st_mode & 07777;
+  if (::fchown(backup.Get(), m_existing.st_uid, m_existing.st_gid) != 0)
+    mode = ::fchown(backup.Get(), static_cast<uid_t>(-1), m_existing.st_gid) == 0 ? 0640 : (mode | 0600);
+  ::fchmod(backup.Get(), mode);
+  const std::string backupPath = m_target + "~";
+  if (namedBackup.empty()) {
+    LinkUnder(backup.Get(), backupPath);
+  } else if (::rename(namedBackup.c_str(), backupPath.c_str()) != 0) {
+    const int error = errno;
+    dropNamed();
+    ThrowCannotCreate(m_path, m_folder, error);
+  }
+  SyncFolder(m_folder);
   if (!CopyOver(m_fd, original.Get())) {
+    const int error = errno;
     // The backup stays where the earlier bytes cannot be put back, so they are never lost.
     if (CopyOver(backup.Get(), original.Get())) ::unlink(backupPath.c_str());
-    ThrowWriteError();
+    ThrowWriteError(m_folder, error);
   }
   ::unlink(backupPath.c_str());
 }

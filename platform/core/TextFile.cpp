@@ -17,8 +17,6 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
 
-[[noreturn]] void ThrowWriteError() { throw PlatformError("Stream write error"); }
-
 }  // namespace
 
 std::string ExpandFileName(const std::string& path) {
@@ -105,9 +103,11 @@ void TextFileWriter::Flush() {
   while (left > 0) {
     ssize_t written = ::write(m_file.Descriptor(), data, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ThrowWriteError();
+    if (written <= 0)
+      throw FileWriteError("Stream write error", written < 0 ? errno : ENOSPC, m_file.Folder());
     data += written;
     left -= static_cast<size_t>(written);
+    m_written += static_cast<std::uint64_t>(written);
   }
   m_buffer.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ class TextFileWriter : public TextWriter {
   void WriteRun(char c, size_t count) override;
   // Throws PlatformError "Stream write error"; the target is then unchanged.
   void Commit();
+  // The bytes written so far, as they go to the file.
+  std::uint64_t BytesWritten() const { return m_written + m_buffer.size(); }
 
  private:
   void Put(std::string_view bytes);
@@ -78,6 +81,7 @@ class TextFileWriter : public TextWriter {
 
   FileReplacement m_file;
   std::string m_buffer;
+  std::uint64_t m_written = 0;  // flushed to the file
   bool m_normalise = true;
   bool m_ended = false;     // a NUL was written
   bool m_afterCr = false;   // the last character written was a CR

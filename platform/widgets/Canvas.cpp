@@ -28,6 +28,8 @@ QColor ResolveColor(TColor color, const QWidget* widget) {
       return palette.color(QPalette::Active, QPalette::Highlight);
     case clHighlightText:
       return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case clWarning:
+      return QColor(255, 214, 153);
   }
   return Qt::black;
 }
@@ -122,7 +124,7 @@ int TCanvas::DrawText(const std::string& text, const TRect& rect, unsigned flags
   const QRect box = rect.ToQRect();
 
   std::vector<TextLine> lines;
-  for (const std::string& source : SplitLines(text)) {
+  for (const std::string& source : SplitLines(std::string_view(text).substr(0, kMaxDrawnTextBytes))) {
     TextLine line = StripMnemonics(ToQString(source));
     if (flags & DT_WORDBREAK) {
       AppendWrapped(std::move(line), box.width(), metrics, lines);

@@ -11,7 +11,8 @@ class QPainter;
 class QWidget;
 
 // The platform's colours; the system ones follow the widget's palette.
-enum TColor { clBlack, clWhite, clWindow, clWindowText, clBtnFace, clHighlight, clHighlightText };
+// clWarning: a light warning tint, dark text stays readable on it.
+enum TColor { clBlack, clWhite, clWindow, clWindowText, clBtnFace, clHighlight, clHighlightText, clWarning };
 QColor ResolveColor(TColor color, const QWidget* widget);
 
 // A cell rectangle: left and top inside, right and bottom just outside.
@@ -55,7 +56,10 @@ class TCanvas {
   // where the next word would pass the right edge; a single word wider than the rectangle keeps
   // its line and is clipped. Each line is aligned by itself, the first one at the top. "&"
   // underlines the next character and is not drawn; "&&" draws one "&". Text is drawn in the font
-  // colour on the brush colour, clipped to the rectangle.
+  // colour on the brush colour, clipped to the rectangle. Only the first kMaxDrawnTextBytes of a
+  // text are measured and drawn: more would fill thousands of lines, and the layout of a text of
+  // millions of characters takes seconds and gigabytes.
+  static constexpr size_t kMaxDrawnTextBytes = size_t{1} << 16;
   int DrawText(const std::string& text, const TRect& rect, unsigned flags);
 
  private:

@@ -21,3 +21,9 @@ void TMenuItem::Add(TMenuItem* item) {
 TMainMenu::TMainMenu(const QString& name, QWidget* owner) : QMenuBar(owner) { setObjectName(name); }
 
 void TMainMenu::Add(TMenuItem* item) { addAction(item); }
+
+QList<QKeySequence> UndoShortcuts() { return QKeySequence::keyBindings(QKeySequence::Undo); }
+
+QList<QKeySequence> RedoShortcuts() {
+  return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QKeySequence>
+#include <QList>
 #include <QMenuBar>
 #include <QString>
 #include <functional>
@@ -39,3 +41,7 @@ class TMainMenu : public QMenuBar {
   // Appends an item to the bar.
   void Add(TMenuItem* item);
 };
+
+// The keys of "Скасувати" and "Повторити", the same in every window that answers them.
+QList<QKeySequence> UndoShortcuts();
+QList<QKeySequence> RedoShortcuts();

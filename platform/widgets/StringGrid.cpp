@@ -64,7 +64,9 @@ int WholeFrom(int first, int count, int available, SizeOf sizeOf) {
 
 }  // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+TStringGrid::TStringGrid(QWidget* parent) : TStringGrid(m_ownTable, parent) {}
+
+TStringGrid::TStringGrid(CellTable& table, QWidget* parent) : QAbstractScrollArea(parent), m_table(table) {
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -86,6 +88,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     }
   });
 }
+
+TStringGrid::~TStringGrid() { m_table.SetChangeListener({}); }
 
 void TStringGrid::RequestRepaint() {
   // Painting again from inside paintEvent would recurse; ask for a new paint once this one ends.
@@ -231,8 +235,12 @@ void TStringGrid::DrawCell(QPainter& painter, const Span& col, const Span& row, 
     if (!text.empty()) {
       if (!(painter.font() == canvas.Font)) painter.setFont(canvas.Font);
       painter.setPen(ResolveColor(canvas.FontColor, this));
-      painter.drawText(rect.ToQRect().adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                       ToQString(text));
+      // One line shows, and every character takes a pixel at least: a longer text would only make
+      // the layout measure what cannot show (a name of millions of characters took it down).
+      const QRect box = rect.ToQRect().adjusted(2, 2, 0, 0);
+      const size_t shown = static_cast<size_t>(std::max(box.width(), 0)) + 1;
+      painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                       ToQString(std::string_view(text).substr(0, shown)));
     }
   }
   if (OnDrawCell) RunHandler([&] { OnDrawCell(col.index, row.index, rect, state); });

@@ -28,6 +28,9 @@ class TStringGrid : public QAbstractScrollArea {
 
  public:
   explicit TStringGrid(QWidget* parent = nullptr);
+  // Shows a table that someone else holds, which must outlive the grid.
+  TStringGrid(CellTable& table, QWidget* parent);
+  ~TStringGrid() override;
 
   // The grid's data; changes made to it directly repaint the grid too.
   CellTable& Table() { return m_table; }
@@ -117,7 +120,8 @@ class TStringGrid : public QAbstractScrollArea {
   void MoveCurrent(int col, int row, bool extendSelection);
   void ScrollIntoView(int col, int row);
 
-  CellTable m_table;
+  CellTable m_ownTable;  // the table shown when none is given
+  CellTable& m_table;
   TCanvas* m_canvas = nullptr;
   mutable bool m_metricsDirty = true;
   mutable int m_maxLeftCol = 0;  // the last column that can be the first scrolled one in view

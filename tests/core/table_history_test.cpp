@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TestSupport.h"
+#include "history/PackedTextChanges.h"
 #include "history/TableHistory.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Progress.h"
 
 namespace {
 
@@ -219,6 +223,117 @@ TEST_F(TableHistoryTest, HundredMarkStepsOfTheLargestTableFitTheDefaultLimit) {
   }
   EXPECT_EQ(history.StepCount(), 100u);
   EXPECT_LT(history.MemoryBytes(), std::size_t{1} << 20);
+}
+
+TEST_F(TableHistoryTest, ACountTypedBeforeACommandComesBackWithItsUndo) {
+  TableHistory history = MakeHistory();
+  history.Record("build", [&] { Build("3"); });
+  const TableState three = StateOf(m_matrix);
+  m_roster = RosterTable({{"r", "A"}, {"r", "B"}, {"r", "C"}, {"r", "D"}, {"r", "E"}});
+  m_count = "5";  // typed, then applied
+  history.Record("nothing", [] {});
+  EXPECT_EQ(history.UndoName(), "build") << "a command that changed nothing makes no step";
+  history.Record("build", [&] { Build(m_count); });
+  const TableState five = StateOf(m_matrix);
+
+  history.Undo();
+  EXPECT_EQ(m_count, "3");
+  EXPECT_EQ(StateOf(m_matrix), three);
+  history.Redo();
+  EXPECT_EQ(m_count, "5");
+  EXPECT_EQ(StateOf(m_matrix), five);
+
+  // After an undo the count typed next pairs with the state the undo left.
+  history.Undo();
+  m_count = "4";
+  history.Record("build", [&] { Build(m_count); });
+  history.Undo();
+  EXPECT_EQ(m_count, "3");
+  EXPECT_EQ(StateOf(m_matrix), three);
+}
+
+TEST_F(TableHistoryTest, ClearingManyMarksIsKeptCompactlyAndUndoneExactly) {
+  constexpr int n = 1200;
+  m_matrix.SetColCount(n + 4);
+  m_matrix.SetRowCount(n + 4);
+  std::mt19937 random(11);
+  long long marks = 0;
+  for (int giver = 1; giver <= n; ++giver)
+    for (int receiver = 1; receiver <= n; ++receiver)
+      if (giver != receiver && random() % 3 == 0) {
+        m_matrix.SetCells(receiver, giver, random() % 2 ? "+" : "-");
+        ++marks;
+      }
+  const TableState marked = StateOf(m_matrix, n + 1);
+  TableHistory history = MakeHistory(std::size_t{8} << 20);
+  history.Record("clear", [&] {
+    for (int row = 1; row <= n; ++row) m_matrix.ClearRow(row);
+  });
+  ASSERT_EQ(history.StepCount(), 1u);
+  EXPECT_LT(history.MemoryBytes(), static_cast<std::size_t>(marks) * 2) << marks << " marks";
+  history.Undo();
+  EXPECT_EQ(StateOf(m_matrix, n + 1), marked);
+  history.Redo();
+  EXPECT_TRUE(RowCells(m_matrix, n / 2).empty());
+  history.Undo();
+  EXPECT_EQ(StateOf(m_matrix, n + 1), marked);
+}
+
+TEST_F(TableHistoryTest, AStepTooLargeToKeepIsAskedAboutAndMayBeTakenBack) {
+  TableHistory history = MakeHistory(4096);
+  history.Record("build", [&] { Build("3"); });
+  // The step keeps the text it replaces: a long one makes it large.
+  const std::string longName(10000, 'x');
+  m_matrix.SetCells(0, 1, longName);
+  const TableState built = StateOf(m_matrix);
+  std::vector<std::string> asked;
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    history.ConfirmStepWithoutUndo = [&](const std::string& name, std::size_t bytes) {
+      asked.push_back(name);
+      EXPECT_GT(bytes, 4096u);
+      return agree;
+    };
+    const auto rename = [&] {
+      history.Record("rename", [&] {
+        m_matrix.SetCells(0, 1, "short");
+        m_count = "4";
+      });
+    };
+    if (agree) {
+      rename();
+      EXPECT_EQ(m_matrix.Cells(0, 1), "short");
+      EXPECT_EQ(history.StepCount(), 0u);
+      EXPECT_TRUE(history.HasUnsavedChanges());
+    } else {
+      EXPECT_THROW(rename(), OperationCancelled);
+      EXPECT_EQ(StateOf(m_matrix), built);
+      EXPECT_EQ(m_count, "3");
+      EXPECT_EQ(history.UndoName(), "build") << "the earlier steps stay";
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"rename", "rename"}));
+}
+
+TEST(PackedTextChanges, UnpackToWhatWasPacked) {
+  const std::vector<std::vector<CellTextChange>> cases = {
+      {},
+      {{1, 1, "+"}, {2, 1, "-"}, {3, 1, ""}, {9, 1, "+"}, {2, 2, "-"}},
+      {{5, 5, "a"}, {5, 5, "b"}, {5, 5, "c"}, {5, 5, "d"}, {5, 5, std::string(300, 'z')}},
+      {{0, 0, "x"}, {100000, 0, "+"}, {3, 46344, "-"}, {46344, 46344, ""}, {-1, 46345, "neg"}},
+      {{7, -3, "before the table"}, {0, 0, ""}},
+  };
+  for (const auto& changes : cases) {
+    const PackedTextChanges packed(changes);
+    EXPECT_EQ(packed.size(), changes.size());
+    const std::vector<CellTextChange> unpacked = packed.Unpacked();
+    ASSERT_EQ(unpacked.size(), changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+      EXPECT_EQ(unpacked[i].col, changes[i].col) << i;
+      EXPECT_EQ(unpacked[i].row, changes[i].row) << i;
+      EXPECT_EQ(unpacked[i].text, changes[i].text) << i;
+    }
+  }
 }
 
 TEST(CellTableExchange, RepeatedChangesOfOneCellUndoAndRedoInOrder) {

@@ -227,7 +227,7 @@ TEST(TestDocumentTest, ReplaceIsOneStepThatKeepsTheShownSizes) {
 
   test.History().Undo();
   EXPECT_EQ(test.Details(5).subunit, Ansi("стара"));
-  EXPECT_EQ(test.CountText(), "");
+  EXPECT_EQ(test.CountText(), "0");
   EXPECT_FALSE(test.IsModified());
 }
 

@@ -272,3 +272,30 @@ TEST_F(WorkbookTest, GroupWiderThanASheetIsRefusedBeforeWriting) {
 }
 
 }  // namespace
+
+TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {
+  const RandomGroup group(5);
+  ReportDocument document = group.Document();
+  document.teams = std::vector<TeamSheetRow>{{1, "Прізвище 1", "солдат", 2, 0}, {2, "Прізвище 3", "сержант", 0, 1}};
+  WriteWorkbook(PathOf("групи.xlsx"), document, group.matrix, "");
+  auto sheets = ReadBack(PathOf("групи.xlsx"));
+  ASSERT_EQ(sheets.size(), 5u);
+  const ReadSheet& teams = sheets["Групи"];
+  const std::vector<std::string> headers = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
+  for (int col = 1; col <= 5; ++col) EXPECT_EQ(teams.At(1, col).value, headers[col - 1]);
+  const double numbers[2][3] = {{1, 2, 0}, {2, 0, 1}};
+  for (int row = 2; row <= 3; ++row) {
+    for (int i = 0; i < 3; ++i) {
+      const ReadCell& cell = teams.At(row, i == 0 ? 1 : 3 + i);
+      EXPECT_EQ(cell.kind, 'n');
+      EXPECT_EQ(cell.Number(), numbers[row - 2][i]);
+    }
+  }
+  EXPECT_EQ(teams.At(3, 2).value, "Прізвище 3");
+  EXPECT_EQ(teams.At(3, 3).value, "сержант");
+  EXPECT_EQ(teams.frozen, "A2");
+
+  document.teams.reset();
+  WriteWorkbook(PathOf("без груп.xlsx"), document, group.matrix, "");
+  EXPECT_EQ(ReadBack(PathOf("без груп.xlsx")).count("Групи"), 0u);
+}

@@ -197,7 +197,7 @@ expect_windows "$main"
 export_and_compare() {
   local before
   before=$(visible_windows)
-  menu_command 0 2 7
+  menu_command 0 6 11
   answer_file_dialog "$before" "$work/$1"
   wait_for "the export file $1" test -s "$work/$1"
   expect_windows "$main"
@@ -209,7 +209,7 @@ export_and_compare() {
 
 export_and_compare export.txt expected_export.txt
 
-# "Файл" -> "Відкрити тест…" by its shortcut: the exported file comes back as it was saved.
+# "Файл" -> "Відкрити…" by its shortcut: the exported file comes back as it was saved.
 focus_window "$main"
 before=$(visible_windows)
 xdotool key ctrl+o
@@ -228,7 +228,7 @@ export_and_compare export2.txt expected_reexport.txt
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
 before=$(visible_windows)
-menu_command 0 5 7
+menu_command 0 9 11
 answer_file_dialog "$before" "$work/report.pdf"
 wait_for "the PDF" test -s "$work/report.pdf"
 expect_windows "$main"
@@ -243,7 +243,7 @@ done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r'
 # "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
 # index equal to what the tallies on "Матриця" give.
 before=$(visible_windows)
-menu_command 0 3 7
+menu_command 0 7 11
 answer_file_dialog "$before" "$work/platoon.xlsx"
 wait_for "the workbook" test -s "$work/platoon.xlsx"
 expect_windows "$main"
@@ -268,8 +268,9 @@ close_window "$main"
 wait_program_end
 ((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"
 
-# No settings, caches or temporary files: only the chosen files.
-written=$(find "$work/home" "$work/runtime" -mindepth 1)
+# No settings, caches or temporary files: only the chosen files. The crash copy's folder may stay,
+# empty: a clean exit removes the copy.
+written=$(find "$work/home" "$work/runtime" -mindepth 1 ! -type d)
 [ -z "$written" ] || fail "the program wrote into its home or runtime folder: $written"
 beside=$(find "$work" -maxdepth 1 -type f ! -name program.log ! -name display ! -name xvfb.log ! -name now.png \
   ! -name platoon.GrpLst ! -name export.txt ! -name export2.txt \

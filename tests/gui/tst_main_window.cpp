@@ -94,7 +94,7 @@ class TestMainWindow : public QObject {
   void cleanup() { DestroyForms(); }
 
   void windowAsDesigned() {
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Гуртограф"));
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Гуртограф[*]"));
     QCOMPARE(Form1->frameGeometry(), QRect(459, 187, 539, 419));
     QVERIFY(Form1->minimumSize() != Form1->maximumSize());
     QVERIFY(Form1->windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -139,7 +139,11 @@ class TestMainWindow : public QObject {
   void menuInDisplayOrder() {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
         {{"N1", "Файл"},
-         {{"OpenTestItem", "Відкрити тест…"},
+         {{"NewTestItem", "Новий тест"},
+          {"OpenTestItem", "Відкрити…"},
+          {"SaveTestItem", "Зберегти"},
+          {"SaveTestAsItem", "Зберегти як…"},
+          {"TestPropertiesItem", "Властивості тесту…"},
           {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
@@ -148,7 +152,11 @@ class TestMainWindow : public QObject {
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
         {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
-        {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
+        {{"N3", "Звіт"},
+         {{"N13", "Розрахувати тест"},
+          {"N15", "Створити звіт"},
+          {"SociogramItem", "Соціограма"},
+          {"TeamsItem", "Розподіл на групи…"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
@@ -167,7 +175,11 @@ class TestMainWindow : public QObject {
         // Undo and redo have the standard shortcuts; of the others, the sociogram and printing.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
-          const QKeySequence shortcut = name == "OpenTestItem"      ? QKeySequence(QKeySequence::Open)
+          const QKeySequence shortcut = name == "NewTestItem"    ? QKeySequence(QKeySequence::New)
+                                        : name == "OpenTestItem" ? QKeySequence(QKeySequence::Open)
+                                        : name == "SaveTestItem" ? QKeySequence(QKeySequence::Save)
+                                        : name == "SaveTestAsItem"
+                                            ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
                                         : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
                                                                     : QKeySequence();

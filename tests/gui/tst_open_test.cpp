@@ -46,6 +46,8 @@ void MakeOtherTest() {
   Form2->Button1Click();
   Sociomatrix().SetCells(2, 1, "+");
   Form4->Memo1->SetText("other report\r\n");
+  // Saved, so that opening another test asks nothing.
+  Form1->MarkTestSaved();
 }
 
 // Presses a key in the grid and lets the events run.
@@ -55,7 +57,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 }  // namespace
 
-// "Файл" → "Відкрити тест…" and the marks typed on the keyboard in the main window.
+// "Файл" → "Відкрити…" and the marks typed on the keyboard in the main window.
 class TestOpenTest : public QObject {
   Q_OBJECT
 
@@ -89,8 +91,8 @@ void TestOpenTest::init() {
 void TestOpenTest::cleanup() { DestroyForms(); }
 
 void TestOpenTest::menuOffersOpeningFirstWithCtrlO() {
-  QCOMPARE(Form1->N1->Submenu()->actions().first(), Form1->OpenTestItem);
-  QCOMPARE(Form1->OpenTestItem->text(), QStringLiteral("Відкрити тест…"));
+  QCOMPARE(Form1->N1->Submenu()->actions().at(1), Form1->OpenTestItem);
+  QCOMPARE(Form1->OpenTestItem->text(), QStringLiteral("Відкрити…"));
   QCOMPARE(Form1->OpenTestItem->shortcut(), QKeySequence(QKeySequence::Open));
 
   MakeOtherTest();

@@ -148,8 +148,14 @@ void TestUndo::eachCommandUndoesAndRedoesExactly_data() {
 void TestUndo::eachCommandUndoesAndRedoesExactly() {
   QFETCH(std::function<void()>, prepare);
   QFETCH(std::function<void()>, command);
+  // A count typed before the command is what the command applies: its undo brings back the count
+  // the tables had, as it stood before the typing.
+  const std::string countBefore = Form2->Edit1->Text();
   prepare();
+  const std::string typed = Form2->Edit1->Text();
+  Form2->Edit1->SetText(countBefore);
   const QByteArray before = State();
+  Form2->Edit1->SetText(typed);
   command();
   const QByteArray after = State();
   QVERIFY(after != before);
@@ -170,8 +176,8 @@ void TestUndo::twentyMixedCommandsUndoneToTheStart() {
   file.write("6\tzwei\r\n");
   file.close();
 
-  Form2->Edit1->SetText("4");
   const QByteArray start = State();
+  Form2->Edit1->SetText("4");
   const auto editPerson = [](const char* row, const char* name) {
     Form3->Edit2->SetText(row);
     Form3->Edit1->SetText(Ansi(name));

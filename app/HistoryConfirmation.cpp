@@ -1,0 +1,23 @@
+#include "app/HistoryConfirmation.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "history/TableHistory.h"
+
+void InstallHistoryConfirmation(QWidget* owner, TableHistory& history) {
+  history.ConfirmStepWithoutUndo = [owner](const std::string& name, std::size_t bytes) {
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Гуртограф"),
+        QStringLiteral("Дія «%1» займає в історії змін %2 МБ — більше, ніж історія може зберегти. "
+                       "Якщо продовжити, її та всі попередні дії вже не можна буде скасувати.")
+            .arg(QString::fromStdString(name))
+            .arg(static_cast<double>(bytes) / (1 << 20), 0, 'f', 0),
+        QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("HistoryConfirmation"));
+    QPushButton* proceed = box.addButton(QStringLiteral("Продовжити"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Скасувати"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == proceed;
+  };
+}

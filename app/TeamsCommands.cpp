@@ -1,0 +1,21 @@
+#include "app/TeamsCommands.h"
+
+#include "documents/DocumentCommands.h"
+#include "platform/widgets/Menu.h"
+#include "roster/Unit2.h"
+#include "sociomatrix/Unit1.h"
+#include "teams/TeamsWindow.h"
+
+void InstallTeamsCommands(TForm1& main) {
+  // A child of the main window, so that it goes with it: the main window is deleted last, and the
+  // split window reads the tables only when it is shown or asked to.
+  TeamsForm = new TeamsWindow(main.StringGrid1->Table(), Form2->StringGrid1->Table(), Form2->Edit1, &main);
+  QObject::connect(TeamsForm, &QObject::destroyed, &main, [] {
+    TeamsForm = nullptr;
+    SetTeamSheetSource({});
+  });
+  auto* item = new TMenuItem(QStringLiteral("TeamsItem"), QStringLiteral("Розподіл на групи…"), &main);
+  main.N3->Add(item);
+  item->OnClick = [&main] { TeamsForm->ShowBeside(&main); };
+  SetTeamSheetSource([] { return TeamsForm ? TeamsForm->ShownSheet() : std::nullopt; });
+}

@@ -1,0 +1,201 @@
+#include "teams/TeamSplit.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+#include "report/Figures.h"
+#include "teams/TeamModel.h"
+
+std::vector<std::vector<int>> TeamSplit::Groups() const {
+  std::vector<std::vector<int>> groups(static_cast<size_t>(std::max(groupCount, 0)));
+  for (size_t i = 0; i < participants.size(); ++i) groups[groupOf[i]].push_back(participants[i]);
+  return groups;
+}
+
+bool TeamSplit::SamePartition(const TeamSplit& other) const {
+  return participants == other.participants && CanonicalGroups(groupOf) == CanonicalGroups(other.groupOf);
+}
+
+const std::string& TeamObjectiveStatement() {
+  static const std::string text =
+      "Найкращий розподіл: спершу жодної пари, що взаємно відхиляє одне одного, в одній групі; далі "
+      "якнайменше «−» і якнайбільше «+» (взаємний вибір — два) всередині груп; далі якнайрівніші "
+      "розміри.";
+  return text;
+}
+
+namespace {
+
+void Report(const TeamSearchOptions& options, const TeamSplit& split) {
+  if (options.improved) options.improved(split);
+}
+
+}  // namespace
+
+TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options, long long nodeLimit) {
+  const TeamModel model(problem);
+  std::optional<TeamSplit> found = SearchExactly(model, options, nodeLimit, std::nullopt);
+  if (!found) throw PlatformError(NoSplitMessage(options));
+  Report(options, *found);
+  return *found;
+}
+
+TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions& options) {
+  const TeamModel model(problem);
+  std::optional<TeamSplit> found = SearchLocally(model, options);
+  if (!found) throw PlatformError(NoSplitFoundMessage(options));
+  return *found;
+}
+
+TeamSplit SplitIntoTeams(const TeamProblem& problem, const TeamSearchOptions& options) {
+  const TeamModel model(problem);
+  const int n = static_cast<int>(model.participants.size());
+  // A long search is not worth it where the proof follows at once; its split still starts the
+  // proof with a good bound.
+  TeamSearchOptions searchOptions = options;
+  if (n <= kExactLimit) searchOptions.progress = {};
+  std::optional<TeamSplit> found = SearchLocally(model, searchOptions);
+  if (n <= kTryExactLimit) {
+    const long long limit = n <= kExactLimit ? 0 : kTryExactNodes;
+    // The proof starts from the search's split, so whatever it ends with is no worse.
+    std::optional<TeamSplit> exact = SearchExactly(model, options, limit, found);
+    if (exact) found = exact;
+    if (!exact && limit == 0) throw PlatformError(NoSplitMessage(options));
+  }
+  if (!found) throw PlatformError(NoSplitFoundMessage(options));
+  Report(options, *found);
+  return *found;
+}
+
+TeamScore ScoreSplit(const TeamProblem& problem, int groupCount, const std::vector<int>& groupOf) {
+  std::map<int, int> indexOf;
+  for (size_t i = 0; i < problem.participants.size(); ++i)
+    indexOf[problem.participants[i]] = static_cast<int>(i);
+  TeamScore score;
+  for (const Tie& tie : problem.ties) {
+    const auto from = indexOf.find(tie.from);
+    const auto to = indexOf.find(tie.to);
+    if (from == indexOf.end() || to == indexOf.end()) continue;
+    if (groupOf[from->second] != groupOf[to->second]) continue;
+    const PairWeights w = WeightsOfTie(tie.kind);
+    score.mutualRejections += w.mutualRejections;
+    score.rejections += w.rejections;
+    score.choices += w.choices;
+  }
+  std::vector<long long> sizes(static_cast<size_t>(groupCount));
+  for (int group : groupOf) ++sizes[group];
+  for (long long size : sizes) score.sizeSquares += size * size;
+  return score;
+}
+
+int EffectiveGroupCount(const TeamProblem& problem) { return TeamModel(problem).groupCount; }
+
+std::vector<TeamGroupFigures> TeamFigures(const TeamProblem& problem, const TeamSplit& split) {
+  const std::vector<std::vector<int>> groups = split.Groups();
+  std::map<int, std::pair<int, int>> place;  // person: group, index among the group's members
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (size_t i = 0; i < groups[g].size(); ++i)
+      place[groups[g][i]] = {static_cast<int>(g), static_cast<int>(i)};
+  std::vector<TeamGroupFigures> figures(groups.size());
+  // Each group's marks as a small sociomatrix, so that its cohesion comes from the report's own
+  // formula.
+  std::vector<CellTable> matrices(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (int person : groups[g]) figures[g].members.push_back({person, 0, 0, 0, true});
+  }
+  for (const Tie& tie : problem.ties) {
+    const auto from = place.find(tie.from);
+    const auto to = place.find(tie.to);
+    if (from == place.end() || to == place.end() || from->second.first != to->second.first) continue;
+    const int g = from->second.first;
+    TeamMemberFigures& a = figures[g].members[from->second.second];
+    TeamMemberFigures& b = figures[g].members[to->second.second];
+    const PairWeights w = WeightsOfTie(tie.kind);
+    figures[g].choices += w.choices;
+    figures[g].rejections += w.rejections;
+    figures[g].mutualRejections += w.mutualRejections;
+    const MarksOfTie marks = MarksOf(tie.kind);
+    const int rowA = from->second.second + 1;
+    const int rowB = to->second.second + 1;
+    if (marks.forward) {
+      const bool choice = marks.forward == '+';
+      ++(choice ? a.choicesGiven : a.rejectionsGiven);
+      if (choice) ++b.choicesReceived;
+      matrices[g].SetCells(rowB, rowA, std::string(1, marks.forward));
+    }
+    if (marks.backward) {
+      const bool choice = marks.backward == '+';
+      ++(choice ? b.choicesGiven : b.rejectionsGiven);
+      if (choice) ++a.choicesReceived;
+      matrices[g].SetCells(rowA, rowB, std::string(1, marks.backward));
+    }
+  }
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (TeamMemberFigures& member : figures[g].members)
+      member.withoutSupport = member.choicesGiven == 0 && member.choicesReceived == 0;
+    figures[g].cohesion = FiguresFromMarks(matrices[g], static_cast<int>(groups[g].size())).cohesion;
+  }
+  return figures;
+}
+
+std::vector<std::string> BrokenConstraints(const TeamProblem& problem, const TeamSplit& split) {
+  const TeamModel model(problem);
+  std::vector<std::string> broken;
+  std::map<int, int> groupOfPerson;
+  for (size_t i = 0; i < split.participants.size(); ++i)
+    groupOfPerson[split.participants[i]] = split.groupOf[i];
+  const std::vector<std::vector<int>> groups = split.Groups();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const int size = static_cast<int>(groups[g].size());
+    const std::string name = "Група " + std::to_string(g + 1) + ": " + std::to_string(size) + " ос.";
+    if (size < model.minSize)
+      broken.push_back(name + ", а треба щонайменше " + std::to_string(model.minSize) + ".");
+    if (size > model.maxSize)
+      broken.push_back(name + ", а можна щонайбільше " + std::to_string(model.maxSize) + ".");
+  }
+  const TeamConstraints& c = problem.constraints;
+  for (const PersonPair& pair : c.together)
+    if (groupOfPerson[pair.first] != groupOfPerson[pair.second])
+      broken.push_back(model.Label(pair.first) + " і " + model.Label(pair.second) + " мають бути разом.");
+  for (const PersonPair& pair : c.apart)
+    if (groupOfPerson[pair.first] == groupOfPerson[pair.second])
+      broken.push_back(model.Label(pair.first) + " і " + model.Label(pair.second) + " мають бути окремо.");
+  for (const FixedPerson& fixed : c.fixed)
+    if (groupOfPerson[fixed.person] != fixed.group)
+      broken.push_back(model.Label(fixed.person) + " закріплено за групою " +
+                       std::to_string(fixed.group + 1) + ".");
+  return broken;
+}
+
+TeamSplit WithPersonMoved(const TeamProblem& problem, const TeamSplit& split, int person, int group) {
+  TeamSplit moved = split;
+  const auto at = std::lower_bound(moved.participants.begin(), moved.participants.end(), person);
+  if (at == moved.participants.end() || *at != person || group < 0 || group >= moved.groupCount) return moved;
+  moved.groupOf[static_cast<size_t>(at - moved.participants.begin())] = group;
+  moved.score =
+      ScoreSplit(TeamProblem{moved.participants, problem.ties, {}, {}}, moved.groupCount, moved.groupOf);
+  moved.proven = false;
+  return moved;
+}
+
+std::vector<TeamSheetRow> TeamSheetRows(const TeamProblem& problem, const TeamSplit& split,
+                                        const std::vector<std::string>& ranks,
+                                        const std::vector<std::string>& names) {
+  auto text = [](const std::vector<std::string>& texts, int person) {
+    return person < static_cast<int>(texts.size()) ? Cp1251ToUtf8(texts[person]) : std::string();
+  };
+  std::vector<TeamSheetRow> rows;
+  const std::vector<TeamGroupFigures> figures = TeamFigures(problem, split);
+  for (size_t g = 0; g < figures.size(); ++g) {
+    for (const TeamMemberFigures& member : figures[g].members) {
+      std::string name = text(names, member.person);
+      if (name.empty()) name = "№ " + std::to_string(member.person + 1);
+      rows.push_back({static_cast<int>(g) + 1, name, text(ranks, member.person), member.choicesGiven,
+                      member.rejectionsGiven});
+    }
+  }
+  return rows;
+}

@@ -1,0 +1,465 @@
+#include "teams/TeamsWindow.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "platform/core/PlatformError.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Locale.h"
+#include "platform/widgets/QtText.h"
+#include "sociomatrix/Sociomatrix.h"
+
+TeamsWindow* TeamsForm = nullptr;
+
+namespace {
+
+constexpr int kPersonRole = Qt::UserRole;
+constexpr int kGroupRole = Qt::UserRole + 1;
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// "12" or, when it changed, "12 (+2)".
+QString WithChange(long long value, std::optional<long long> before) {
+  QString text = QString::number(value);
+  if (before && *before != value)
+    text += QStringLiteral(" (%1%2)").arg(value > *before ? "+" : "").arg(value - *before);
+  return text;
+}
+
+QString Decimal(double value) {
+  QString text = QString::number(value, 'f', 2);
+  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+}
+
+QString CohesionText(double value, std::optional<double> before) {
+  QString text = Decimal(value);
+  if (before && Decimal(*before) != text) text += QStringLiteral(" (було %1)").arg(Decimal(*before));
+  return text;
+}
+
+}  // namespace
+
+TeamTree::TeamTree(QWidget* parent) : QTreeWidget(parent) {
+  setDragDropMode(QAbstractItemView::InternalMove);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+int TeamTree::GroupOfItem(const QTreeWidgetItem* item) {
+  if (!item) return -1;
+  const QVariant group = item->data(0, kGroupRole);
+  return group.isValid() ? group.toInt() : -1;
+}
+
+void TeamTree::dropEvent(QDropEvent* event) {
+  // The window moves the person and shows the groups anew; the view itself moves nothing.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+  DropCurrentAt(event->position().toPoint());
+}
+
+bool TeamTree::DropCurrentAt(QPoint point) {
+  const QTreeWidgetItem* dragged = currentItem();
+  const int group = GroupOfItem(itemAt(point));
+  if (!dragged || !dragged->data(0, kPersonRole).isValid() || group < 0 || !OnPersonDropped) return false;
+  OnPersonDropped(dragged->data(0, kPersonRole).toInt(), group);
+  return true;
+}
+
+TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+  setObjectName(QStringLiteral("TeamsForm"));
+  setWindowTitle(QStringLiteral("Розподіл на групи"));
+  resize(900, 700);
+  CreateComponents();
+  ConnectHandlers();
+}
+
+TeamsWindow::~TeamsWindow() {
+  if (m_shared) m_shared->cancel = true;
+  m_watcher.waitForFinished();
+}
+
+void TeamsWindow::CreateComponents() {
+  auto named = [](auto* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+  };
+  Participants = named(new QListWidget(this), "TeamParticipants");
+  TeamCountSpin = named(new QSpinBox(this), "TeamCountSpin");
+  TeamCountSpin->setSpecialValueText(QStringLiteral("за розміром"));
+  TeamMinSpin = named(new QSpinBox(this), "TeamMinSpin");
+  TeamMaxSpin = named(new QSpinBox(this), "TeamMaxSpin");
+  TeamMaxSpin->setSpecialValueText(QStringLiteral("без меж"));
+  for (QSpinBox* spin : {TeamCountSpin, TeamMinSpin, TeamMaxSpin}) spin->setRange(0, kMaxGroupSize);
+  TeamMinSpin->setMinimum(1);
+  FirstPerson = named(new QComboBox(this), "TeamFirstPerson");
+  SecondPerson = named(new QComboBox(this), "TeamSecondPerson");
+  FixGroupSpin = named(new QSpinBox(this), "TeamFixGroupSpin");
+  FixGroupSpin->setRange(1, kMaxGroupSize);
+  FixGroupSpin->setPrefix(QStringLiteral("група "));
+  TogetherButton = named(new QPushButton(QStringLiteral("Разом"), this), "TeamTogetherButton");
+  ApartButton = named(new QPushButton(QStringLiteral("Окремо"), this), "TeamApartButton");
+  FixButton = named(new QPushButton(QStringLiteral("Закріпити першого"), this), "TeamFixButton");
+  ConditionList = named(new QListWidget(this), "TeamConditionList");
+  RemoveConditionButton =
+      named(new QPushButton(QStringLiteral("Прибрати умову"), this), "TeamRemoveConditionButton");
+  TeamsRunButton = named(new QPushButton(QStringLiteral("Розподілити"), this), "TeamsRunButton");
+  AnotherButton = named(new QPushButton(QStringLiteral("Інший варіант"), this), "TeamsAnotherButton");
+  AnotherButton->setEnabled(false);
+  CancelButton = named(new QPushButton(QStringLiteral("Скасувати"), this), "TeamsCancelButton");
+  CancelButton->setEnabled(false);
+  Progress = named(new QProgressBar(this), "TeamsProgress");
+  Progress->setRange(0, 1000);
+  Progress->setValue(0);
+  Objective = named(new QLabel(Utf8(TeamObjectiveStatement()), this), "TeamsObjective");
+  Objective->setWordWrap(true);
+  Status = named(new QLabel(this), "TeamsStatus");
+  Status->setWordWrap(true);
+  Result = named(new TeamTree(this), "TeamsResult");
+  Result->setHeaderLabels({QStringLiteral("Група / особа"), QStringLiteral("Звання"),
+                           QStringLiteral("Обрав у групі"), QStringLiteral("Відхилив у групі"),
+                           QStringLiteral("Опора")});
+  Result->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  WhatIf = named(new QLabel(this), "TeamsWhatIf");
+  WhatIf->setWordWrap(true);
+
+  auto* sizes = new QFormLayout;
+  sizes->addRow(QStringLiteral("Кількість груп:"), TeamCountSpin);
+  sizes->addRow(QStringLiteral("Розмір групи від:"), TeamMinSpin);
+  sizes->addRow(QStringLiteral("до:"), TeamMaxSpin);
+  auto* conditionInput = new QHBoxLayout;
+  for (QWidget* widget : std::initializer_list<QWidget*>{FirstPerson, SecondPerson, TogetherButton,
+                                                         ApartButton, FixGroupSpin, FixButton})
+    conditionInput->addWidget(widget);
+  auto* conditions = new QVBoxLayout;
+  conditions->addLayout(conditionInput);
+  conditions->addWidget(ConditionList);
+  conditions->addWidget(RemoveConditionButton);
+  auto* conditionBox = new QGroupBox(QStringLiteral("Умови"), this);
+  conditionBox->setLayout(conditions);
+  auto* participantBox = new QGroupBox(QStringLiteral("Беруть участь"), this);
+  auto* participantLayout = new QVBoxLayout(participantBox);
+  participantLayout->addWidget(Participants);
+  auto* settings = new QHBoxLayout;
+  settings->addWidget(participantBox, 1);
+  auto* middle = new QVBoxLayout;
+  middle->addLayout(sizes);
+  middle->addWidget(conditionBox);
+  settings->addLayout(middle, 2);
+  auto* commands = new QHBoxLayout;
+  for (QWidget* widget : std::initializer_list<QWidget*>{TeamsRunButton, AnotherButton, CancelButton})
+    commands->addWidget(widget);
+  commands->addWidget(Progress, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(settings);
+  layout->addWidget(Objective);
+  layout->addLayout(commands);
+  layout->addWidget(Status);
+  layout->addWidget(Result, 1);
+  layout->addWidget(WhatIf);
+  m_pollTimer.setInterval(100);
+}
+
+void TeamsWindow::ConnectHandlers() {
+  connect(TeamsRunButton, &QPushButton::clicked, this, [this] { RunClick(); });
+  connect(AnotherButton, &QPushButton::clicked, this, [this] { AnotherClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelClick(); });
+  connect(TogetherButton, &QPushButton::clicked, this, [this] { AddPair(true); });
+  connect(ApartButton, &QPushButton::clicked, this, [this] { AddPair(false); });
+  connect(FixButton, &QPushButton::clicked, this, [this] { AddFixed(); });
+  connect(RemoveConditionButton, &QPushButton::clicked, this, [this] {
+    const int row = ConditionList->currentRow();
+    if (row < 0) return;
+    const int together = static_cast<int>(m_conditions.together.size());
+    const int apart = static_cast<int>(m_conditions.apart.size());
+    if (row < together)
+      m_conditions.together.erase(m_conditions.together.begin() + row);
+    else if (row < together + apart)
+      m_conditions.apart.erase(m_conditions.apart.begin() + (row - together));
+    else
+      m_conditions.fixed.erase(m_conditions.fixed.begin() + (row - together - apart));
+    delete ConditionList->takeItem(row);
+  });
+  connect(TeamCountSpin, &QSpinBox::valueChanged, this, [this] { CountChanged(); });
+  connect(Participants, &QListWidget::itemChanged, this, [this] { CountChanged(); });
+  connect(&m_pollTimer, &QTimer::timeout, this, [this] { Poll(); });
+  connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { Finished(); });
+  Result->OnPersonDropped = [this](int person, int group) { MovePerson(person, group); };
+}
+
+void TeamsWindow::ShowBeside(QWidget* mainWindow) {
+  if (!isVisible()) {
+    ReadPersons();
+    if (mainWindow) move(mainWindow->geometry().topRight() + QPoint(8, 0));
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+int TeamsWindow::CurrentGroupSize() const { return TryGroupSize(m_countField->Text()).value_or(0); }
+
+void TeamsWindow::ReadPersons() {
+  m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
+  const QSignalBlocker blocker(Participants);
+  Participants->clear();
+  FirstPerson->clear();
+  SecondPerson->clear();
+  for (int person = 0; person < m_data.PersonCount(); ++person) {
+    const QString label = ToQString(PersonLabel(m_data, person));
+    auto* item = new QListWidgetItem(label, Participants);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    FirstPerson->addItem(label);
+    SecondPerson->addItem(label);
+  }
+  m_conditions = {};
+  ConditionList->clear();
+  if (TeamCountSpin->value() == 2) CountChanged();
+  TeamCountSpin->setValue(2);
+}
+
+int TeamsWindow::ParticipantCount() const {
+  int count = 0;
+  for (int row = 0; row < Participants->count(); ++row)
+    count += Participants->item(row)->checkState() == Qt::Checked;
+  return count;
+}
+
+// A count given: the sizes as equal as they can be, which the user may widen.
+void TeamsWindow::CountChanged() {
+  const int count = TeamCountSpin->value();
+  const int n = ParticipantCount();
+  if (count <= 0 || n <= 0) return;
+  TeamMinSpin->setValue(std::max(1, n / count));
+  TeamMaxSpin->setValue((n + count - 1) / count);
+}
+
+void TeamsWindow::AddPair(bool together) {
+  const int first = FirstPerson->currentIndex();
+  const int second = SecondPerson->currentIndex();
+  if (first < 0 || second < 0) return;
+  if (first == second) {
+    Status->setText(QStringLiteral("Оберіть двох різних осіб."));
+    return;
+  }
+  (together ? m_conditions.together : m_conditions.apart).push_back({first, second});
+  const QString text = QStringLiteral("%1 і %2 — %3")
+                           .arg(FirstPerson->currentText(), SecondPerson->currentText(),
+                                together ? QStringLiteral("разом") : QStringLiteral("окремо"));
+  const int row = together ? static_cast<int>(m_conditions.together.size()) - 1
+                           : static_cast<int>(m_conditions.together.size() + m_conditions.apart.size()) - 1;
+  ConditionList->insertItem(row, text);
+}
+
+void TeamsWindow::AddFixed() {
+  const int person = FirstPerson->currentIndex();
+  if (person < 0) return;
+  m_conditions.fixed.push_back({person, FixGroupSpin->value() - 1});
+  ConditionList->addItem(
+      QStringLiteral("%1 — у групі %2").arg(FirstPerson->currentText()).arg(FixGroupSpin->value()));
+}
+
+TeamProblem TeamsWindow::CurrentProblem() const {
+  TeamProblem problem;
+  for (int row = 0; row < Participants->count(); ++row)
+    if (Participants->item(row)->checkState() == Qt::Checked) problem.participants.push_back(row);
+  problem.ties = m_data.ties;
+  for (int person = 0; person < m_data.PersonCount(); ++person)
+    problem.labels.push_back(Cp1251ToUtf8(PersonLabel(m_data, person)));
+  problem.constraints = m_conditions;
+  problem.constraints.groupCount = TeamCountSpin->value();
+  problem.constraints.minSize = TeamMinSpin->value();
+  problem.constraints.maxSize = TeamMaxSpin->value();
+  return problem;
+}
+
+void TeamsWindow::RunClick() {
+  if (IsComputing()) return;
+  // The marks as they are now; the choices made here stay while the persons are the same number.
+  SociogramData fresh = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
+  if (fresh.PersonCount() != Participants->count()) {
+    ReadPersons();
+  } else {
+    m_data = std::move(fresh);
+    for (int person = 0; person < m_data.PersonCount(); ++person) {
+      const QString label = ToQString(PersonLabel(m_data, person));
+      Participants->item(person)->setText(label);
+      FirstPerson->setItemText(person, label);
+      SecondPerson->setItemText(person, label);
+    }
+  }
+  m_problem = CurrentProblem();
+  m_variants.clear();
+  Start({});
+}
+
+void TeamsWindow::AnotherClick() {
+  if (IsComputing() || m_variants.empty()) return;
+  Start(m_variants);
+}
+
+void TeamsWindow::CancelClick() {
+  if (m_shared) m_shared->cancel = true;
+}
+
+void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
+  m_shared = std::make_shared<Shared>();
+  const std::shared_ptr<Shared> shared = m_shared;
+  const TeamProblem problem = m_problem;
+  Status->setText(QStringLiteral("Пошук розподілу…"));
+  Progress->setValue(0);
+  for (QPushButton* button : {TeamsRunButton, AnotherButton}) button->setEnabled(false);
+  CancelButton->setEnabled(true);
+  m_watcher.setFuture(QtConcurrent::run([shared, problem, excluded = std::move(excluded)] {
+    TeamSearchOptions options;
+    options.excluded = excluded;
+    options.progress = [shared](long long done, long long total) {
+      if (shared->cancel) throw OperationCancelled();
+      const std::lock_guard lock(shared->mutex);
+      shared->done = done;
+      shared->total = total;
+    };
+    options.improved = [shared](const TeamSplit& split) {
+      const std::lock_guard lock(shared->mutex);
+      shared->best = split;
+    };
+    Outcome outcome;
+    try {
+      outcome.split = SplitIntoTeams(problem, options);
+    } catch (const PlatformError& error) {
+      outcome.error = error.what();
+    } catch (const OperationCancelled&) {
+      outcome.cancelled = true;
+    }
+    return outcome;
+  }));
+  m_pollTimer.start();
+}
+
+// Shows the work done and the best split so far, at most ten times a second.
+void TeamsWindow::Poll() {
+  if (!m_shared) return;
+  std::optional<TeamSplit> best;
+  {
+    const std::lock_guard lock(m_shared->mutex);
+    if (m_shared->total > 0)
+      Progress->setValue(static_cast<int>(1000.0 * static_cast<double>(m_shared->done) /
+                                          static_cast<double>(m_shared->total)));
+    best.swap(m_shared->best);
+  }
+  if (best) {
+    m_computed = best;
+    ShowSplit(*best);
+  }
+}
+
+void TeamsWindow::Finished() {
+  m_pollTimer.stop();
+  Poll();
+  const Outcome outcome = m_watcher.result();
+  CancelButton->setEnabled(false);
+  TeamsRunButton->setEnabled(true);
+  if (outcome.split) {
+    m_computed = outcome.split;
+    m_variants.push_back(*outcome.split);
+    ShowSplit(*outcome.split);
+    Progress->setValue(Progress->maximum());
+    Status->setText(
+        outcome.split->proven
+            ? QStringLiteral("Варіант %1. Доведено: кращого розподілу немає.").arg(m_variants.size())
+            : QStringLiteral("Варіант %1. Найкращий знайдений розподіл.").arg(m_variants.size()));
+  } else if (outcome.cancelled) {
+    if (m_computed) m_variants.push_back(*m_computed);
+    Status->setText(m_shown ? QStringLiteral("Пошук скасовано; показано найкращий знайдений розподіл.")
+                            : QStringLiteral("Пошук скасовано."));
+  } else {
+    if (m_variants.empty()) {
+      m_computed.reset();
+      m_shown.reset();
+      Result->clear();
+      WhatIf->clear();
+    }
+    Status->setText(Utf8(outcome.error));
+  }
+  AnotherButton->setEnabled(!m_variants.empty());
+  m_shared.reset();
+}
+
+void TeamsWindow::ShowSplit(const TeamSplit& split) {
+  m_shown = split;
+  ShowFigures();
+}
+
+void TeamsWindow::MovePerson(int person, int group) {
+  if (!m_shown || IsComputing()) return;
+  m_shown = WithPersonMoved(m_problem, *m_shown, person, group);
+  ShowFigures();
+}
+
+// The groups of the split shown; after a move by hand, every figure with its change against the
+// split as computed.
+void TeamsWindow::ShowFigures() {
+  Result->clear();
+  WhatIf->clear();
+  if (!m_shown) return;
+  const std::vector<TeamGroupFigures> figures = TeamFigures(m_problem, *m_shown);
+  std::vector<TeamGroupFigures> before;
+  const bool moved = m_computed && m_computed->groupOf != m_shown->groupOf;
+  if (moved) before = TeamFigures(m_problem, *m_computed);
+  for (size_t g = 0; g < figures.size(); ++g) {
+    const TeamGroupFigures& group = figures[g];
+    const TeamGroupFigures* was = moved ? &before[g] : nullptr;
+    auto old = [&](long long TeamGroupFigures::*field) {
+      return was ? std::optional<long long>(was->*field) : std::nullopt;
+    };
+    const QString title =
+        QStringLiteral("Група %1: %2 ос.; «+» %3, «−» %4, згуртованість %5")
+            .arg(g + 1)
+            .arg(WithChange(static_cast<long long>(group.members.size()),
+                            was ? std::optional<long long>(was->members.size()) : std::nullopt))
+            .arg(WithChange(group.choices, old(&TeamGroupFigures::choices)))
+            .arg(WithChange(group.rejections, old(&TeamGroupFigures::rejections)))
+            .arg(CohesionText(group.cohesion, was ? std::optional<double>(was->cohesion) : std::nullopt));
+    auto* groupItem = new QTreeWidgetItem(Result, {title});
+    groupItem->setData(0, kGroupRole, static_cast<int>(g));
+    groupItem->setFirstColumnSpanned(true);
+    groupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+    for (const TeamMemberFigures& member : group.members) {
+      auto* item = new QTreeWidgetItem(
+          groupItem, {ToQString(PersonLabel(m_data, member.person)), ToQString(m_data.ranks[member.person]),
+                      QString::number(member.choicesGiven), QString::number(member.rejectionsGiven),
+                      member.withoutSupport ? QStringLiteral("без опори") : QString()});
+      item->setData(0, kPersonRole, member.person);
+      item->setData(0, kGroupRole, static_cast<int>(g));
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+  }
+  Result->expandAll();
+  if (!moved) return;
+  const TeamScore& now = m_shown->score;
+  const TeamScore& then = m_computed->score;
+  QString text = QStringLiteral("Що як: взаємних «−» у групах %1, «−» %2, «+» %3.")
+                     .arg(WithChange(now.mutualRejections, then.mutualRejections))
+                     .arg(WithChange(now.rejections, then.rejections))
+                     .arg(WithChange(now.choices, then.choices));
+  for (const std::string& line : BrokenConstraints(m_problem, *m_shown))
+    text += QStringLiteral("\nПорушено: ") + Utf8(line);
+  WhatIf->setText(text);
+}
+
+std::optional<std::vector<TeamSheetRow>> TeamsWindow::ShownSheet() const {
+  if (!m_shown) return std::nullopt;
+  return TeamSheetRows(m_problem, *m_shown, m_data.ranks, m_data.names);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+#include "sociogram/Sociogram.h"
+#include "teams/TeamSplit.h"
+
+class QLabel;
+class QListWidget;
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class TEdit;
+
+// The result of a split: a group per top-level item, its members below. A member dragged onto
+// another group (or one of its members) is handed to OnPersonDropped instead of being moved here.
+class TeamTree : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit TeamTree(QWidget* parent);
+  std::function<void(int person, int group)> OnPersonDropped;
+  // What a drop at a point of the viewport does with the member being dragged (the current item):
+  // false when the point is on no group or no member is dragged.
+  bool DropCurrentAt(QPoint point);
+  // The group an item stands for or belongs to, -1 for none.
+  static int GroupOfItem(const QTreeWidgetItem* item);
+
+ protected:
+  void dropEvent(QDropEvent* event) override;
+};
+
+// "Розподіл на групи": the persons taking part, the number and sizes of groups, pairs kept
+// together or apart and persons fixed to a group; the split is computed on another thread and
+// shown group by group. Not modal; takes the persons when shown and the marks when the user runs
+// the split.
+class TeamsWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Reads the given tables and count field, which must outlive the window.
+  TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
+  ~TeamsWindow() override;
+
+  // Shows the window, or raises it when it is shown, with the persons of the test as it stands.
+  void ShowBeside(QWidget* mainWindow);
+  // Takes the persons of the test as it stands: every one of them takes part, no pair conditions.
+  void ReadPersons();
+
+  QListWidget* Participants = nullptr;
+  QSpinBox* TeamCountSpin = nullptr;
+  QSpinBox* TeamMinSpin = nullptr;
+  QSpinBox* TeamMaxSpin = nullptr;
+  QComboBox* FirstPerson = nullptr;
+  QComboBox* SecondPerson = nullptr;
+  QSpinBox* FixGroupSpin = nullptr;
+  QPushButton* TogetherButton = nullptr;
+  QPushButton* ApartButton = nullptr;
+  QPushButton* FixButton = nullptr;
+  QListWidget* ConditionList = nullptr;
+  QPushButton* RemoveConditionButton = nullptr;
+  QPushButton* TeamsRunButton = nullptr;
+  QPushButton* AnotherButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QProgressBar* Progress = nullptr;
+  QLabel* Objective = nullptr;
+  QLabel* Status = nullptr;
+  TeamTree* Result = nullptr;
+  QLabel* WhatIf = nullptr;
+
+  // "Розподілити": a new split, forgetting the variants shown before.
+  void RunClick();
+  // "Інший варіант": the next best split that differs from every one shown since "Розподілити".
+  void AnotherClick();
+  void CancelClick();
+  // Moves a person of the split shown to another group and shows how each figure changes.
+  void MovePerson(int person, int group);
+  // Whether a split is being computed.
+  bool IsComputing() const { return m_watcher.isRunning(); }
+
+  // The split shown (after any person moved by hand), nothing before the first or after an error.
+  const std::optional<TeamSplit>& ShownSplit() const { return m_shown; }
+  // The sheet the workbook gets for the split shown.
+  std::optional<std::vector<TeamSheetRow>> ShownSheet() const;
+
+ private:
+  struct Outcome {
+    std::optional<TeamSplit> split;
+    std::string error;
+    bool cancelled = false;
+  };
+  // What the worker shares with the window while it runs.
+  struct Shared {
+    std::mutex mutex;
+    std::optional<TeamSplit> best;
+    long long done = 0;
+    long long total = 0;
+    std::atomic<bool> cancel = false;
+  };
+
+  void CreateComponents();
+  void ConnectHandlers();
+  void CountChanged();
+  void AddPair(bool together);
+  void AddFixed();
+  void Start(std::vector<TeamSplit> excluded);
+  void Poll();
+  void Finished();
+  void ShowSplit(const TeamSplit& split);
+  void ShowFigures();
+  TeamProblem CurrentProblem() const;
+  int ParticipantCount() const;
+  int CurrentGroupSize() const;
+
+  CellTable& m_sociomatrix;
+  CellTable& m_roster;
+  TEdit* m_countField;
+  SociogramData m_data;
+  TeamConstraints m_conditions;         // the pairs and fixed persons the list shows
+  TeamProblem m_problem;                // of the split shown
+  std::vector<TeamSplit> m_variants;    // shown since "Розподілити", as computed
+  std::optional<TeamSplit> m_computed;  // the split as computed, before any move by hand
+  std::optional<TeamSplit> m_shown;
+  std::shared_ptr<Shared> m_shared;
+  QTimer m_pollTimer;
+  QFutureWatcher<Outcome> m_watcher;
+};
+
+// The program's split window, made at start-up.
+extern TeamsWindow* TeamsForm;

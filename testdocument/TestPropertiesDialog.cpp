@@ -1,0 +1,81 @@
+#include "testdocument/TestPropertiesDialog.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "platform/widgets/QtText.h"
+#include "platform/widgets/TextInputFilter.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
+
+namespace {
+
+QSpinBox* LimitSpin(int value, QWidget* parent) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(0, kMaxGroupSize);
+  spin->setSpecialValueText(QStringLiteral("без обмеження"));
+  spin->setValue(value);
+  return spin;
+}
+
+}  // namespace
+
+TestPropertiesDialog::TestPropertiesDialog(TestDocument& test, QWidget* parent)
+    : QDialog(parent), m_test(test) {
+  setObjectName(QStringLiteral("TestPropertiesDialog"));
+  setWindowTitle(QStringLiteral("Властивості тесту"));
+  const TestProperties properties = m_test.Properties();
+
+  UnitEdit = new QLineEdit(ToQString(properties.unit), this);
+  UnitEdit->setObjectName(QStringLiteral("UnitEdit"));
+  UnitEdit->setPlaceholderText(QStringLiteral("напр. 2 рота 1 батальйону"));
+  AcceptOnlyAnsiText(UnitEdit);
+
+  const QDate date = QDate::fromString(QString::fromStdString(properties.date), Qt::ISODate);
+  TestDateEdit = new QDateEdit(date.isValid() ? date : QDate::currentDate(), this);
+  TestDateEdit->setObjectName(QStringLiteral("TestDateEdit"));
+  TestDateEdit->setCalendarPopup(true);
+  TestDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+
+  QuestionEdit = new QPlainTextEdit(ToQString(properties.question), this);
+  QuestionEdit->setObjectName(QStringLiteral("QuestionEdit"));
+  QuestionEdit->setPlaceholderText(QStringLiteral("напр. З ким би ви пішли в розвідку?"));
+  QuestionEdit->setTabChangesFocus(true);
+  QuestionEdit->setFixedHeight(QuestionEdit->fontMetrics().lineSpacing() * 3 + 12);
+
+  ChoiceLimitSpin = LimitSpin(properties.choiceLimit, this);
+  ChoiceLimitSpin->setObjectName(QStringLiteral("ChoiceLimitSpin"));
+  RejectionLimitSpin = LimitSpin(properties.rejectionLimit, this);
+  RejectionLimitSpin->setObjectName(QStringLiteral("RejectionLimitSpin"));
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Гаразд"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &TestPropertiesDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TestPropertiesDialog::reject);
+
+  auto* layout = new QFormLayout(this);
+  layout->addRow(QStringLiteral("Підрозділ:"), UnitEdit);
+  layout->addRow(QStringLiteral("Дата тестування:"), TestDateEdit);
+  layout->addRow(QStringLiteral("Питання:"), QuestionEdit);
+  layout->addRow(QStringLiteral("Виборів на особу:"), ChoiceLimitSpin);
+  layout->addRow(QStringLiteral("Відхилень на особу:"), RejectionLimitSpin);
+  layout->addRow(buttons);
+  setMinimumWidth(420);
+}
+
+void TestPropertiesDialog::accept() {
+  TestProperties properties;
+  properties.unit = FromQString(UnitEdit->text().trimmed());
+  properties.date = TestDateEdit->date().toString(Qt::ISODate).toStdString();
+  properties.question = FromQString(QuestionEdit->toPlainText().trimmed());
+  properties.choiceLimit = ChoiceLimitSpin->value();
+  properties.rejectionLimit = RejectionLimitSpin->value();
+  m_test.RunStep("властивості тесту", [&] { m_test.SetProperties(properties); });
+  QDialog::accept();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class TestDocument;
+
+// "Властивості тесту…": the unit, the date, the question and the number of choices and rejections
+// each person was asked for. "Гаразд" writes them into the test as one undo step.
+class TestPropertiesDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TestPropertiesDialog(TestDocument& test, QWidget* parent = nullptr);
+
+  QLineEdit* UnitEdit = nullptr;
+  QDateEdit* TestDateEdit = nullptr;
+  QPlainTextEdit* QuestionEdit = nullptr;
+  QSpinBox* ChoiceLimitSpin = nullptr;
+  QSpinBox* RejectionLimitSpin = nullptr;
+
+  // Writes the fields into the test.
+  void accept() override;
+
+ private:
+  TestDocument& m_test;
+};

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The crash copy: the real program on a virtual X display gets a mark, keeps a copy of the unsaved
+# test in its data folder (readable by the user alone) and is killed with SIGKILL; started again,
+# it offers the copy, and "Відновити" (the default button, Enter) brings the mark back as an unsaved
+# change. Then "Видалити" on a second offer removes the copy.
+# Usage: recovery.sh <path of the hurtohraf binary>
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${HURTOHRAF_E2E_DISPLAY_READY:-}" ]; then
+  exec env HURTOHRAF_E2E_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
+fi
+
+# shellcheck source=x11_session.bash
+source "$here/x11_session.bash"
+work=$(mktemp -d)
+trap 'stop_session; rm -rf "$work"' EXIT
+mkdir "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+copy="$work/home/.local/share/hurtohraf/recovery.hurtohraf"
+
+start() {
+  start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$program"
+}
+
+start
+main=$(wait_window "Гуртограф")
+focus_window "$main"
+# The first cell takes a "+": the test now has an unsaved change.
+xdotool key plus
+wait_for "the crash copy" test -s "$copy"
+[ "$(stat -c %a "$copy")" = 600 ] || fail "the crash copy has mode $(stat -c %a "$copy"), not 600"
+[ "$(stat -c %a "$(dirname "$copy")")" = 700 ] || fail "the crash copy's folder is open to others"
+grep -q '"chooses":\[1\]' "$copy" || fail "the crash copy lacks the mark: $(cat "$copy")"
+kill -KILL "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+E2E_PIDS=()
+[ -s "$copy" ] || fail "the crash copy is gone after the kill"
+
+# Started again: the offer, answered with Enter ("Відновити").
+start
+wait_for "the program's windows" xdotool search --onlyvisible --pid "$PROGRAM_PID"
+offer=$(wait_window "Гуртограф")
+focus_window "$offer"
+xdotool key Return
+wait_for "the restored test's unsaved mark in the title" xdotool search --onlyvisible --name '^Гуртограф\*$'
+kill -KILL "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+E2E_PIDS=()
+
+# And again: "Видалити" removes the copy, and the test starts empty.
+start
+wait_for "the program's windows" xdotool search --onlyvisible --pid "$PROGRAM_PID"
+offer=$(wait_window "Гуртограф")
+focus_window "$offer"
+xdotool key Tab Return
+wait_for "the crash copy to be removed" test ! -e "$copy"
+main=$(wait_window "Гуртограф")
+close_window "$main"
+wait_program_end
+((PROGRAM_STATUS == 0)) || fail "the program ended with status $PROGRAM_STATUS"
+echo "PASS"
