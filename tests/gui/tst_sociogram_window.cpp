@@ -18,6 +18,7 @@
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -273,6 +274,25 @@ class TestSociogramWindow : public QObject {
   }
 
   // A picture of a platoon of thirty, kept beside the test program as an example of the export.
+  void subunitsCommandIsInTheRosterMenuAndTheWindowFollowsTheTest() {
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("SubunitsItem"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Підрозділи…"));
+    QVERIFY(Form1->N2->Submenu()->actions().contains(item));
+    // Sub-units given in the test regroup the picture: the two who choose each other share a sector.
+    Form1->Test().RunStep("підрозділи", [] {
+      for (int k : {1, 2, 3}) {
+        PersonDetails details = Form1->Test().Details(k);
+        details.subunit = Ansi(k == 3 ? "Б" : "А");
+        Form1->Test().SetDetails(k, details);
+      }
+    });
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    const SociogramLayout& layout = SociogramForm->View->Scene()->layout;
+    QCOMPARE(layout.groupOf[0], layout.groupOf[1]);
+    QVERIFY(layout.groupOf[0] != layout.groupOf[2]);
+  }
+
   void exportsAThirtyPersonGroupAsAnArtefact() {
     std::vector<std::string> names;
     std::vector<const char*> pointers;
