@@ -4,6 +4,7 @@
 
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
+#include "app/SubunitsCommands.h"
 #include "app/TeamsCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
@@ -53,11 +54,12 @@ void CreateForms() {
   Form5 = new TForm5;
   Form6 = new TForm6;
   // Follows the test's tables: to be deleted before them.
-  SociogramForm = new SociogramWindow(theTest->Sociomatrix(), theTest->Roster(), Form2->Edit1);
+  SociogramForm = new SociogramWindow(*theTest);
   ConnectWindows();
   InstallHistoryConfirmation(Form1, theTest->History());
   InstallComparisonCommands(*Form1, *Form2);
   InstallTeamsCommands(*Form1);
+  InstallSubunitsCommands(*Form1, *theTest);
 }
 
 void DestroyForms() {

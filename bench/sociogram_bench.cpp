@@ -67,7 +67,7 @@ void ReportPeakMemory(benchmark::State& state) {
 void BM_TargetLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const SociogramData data = SceneOf(n)->data;
-  for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data, 4));
+  for (auto _ : state) benchmark::DoNotOptimize(TargetLayout(data));
   state.counters["ties"] = static_cast<double>(data.ties.size());
 }
 BENCHMARK(BM_TargetLayout)
@@ -109,10 +109,28 @@ void BM_SceneFromTables(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 
+// A mark step's new picture, started from the last one: one "+" added between persons far apart.
+void BM_MarkStepRelayout(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool freeLayout = state.range(1) != 0;
+  Group group = GroupOf(n);
+  SceneRequest request;
+  request.freeLayout = freeLayout;
+  request.previous = std::make_shared<SociogramScene>(
+      BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), request));
+  group.marks.SetCells(n / 2, 1, group.marks.Cells(n / 2, 1) == "+" ? "" : "+");
+  const SociogramData data = BuildSociogramData(CopySociogramInput(group.marks, group.roster, n));
+  LayoutContinuity continuity{&request.previous->layout, PersonsWithChangedTies(request.previous->data, data)};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(freeLayout ? ForceLayout(data, {}, continuity) : TargetLayout(data, {}, continuity));
+  }
+}
+BENCHMARK(BM_MarkStepRelayout)->Args({150, 0})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+
 void BM_FreeLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto scene = SceneOf(n);
-  for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data, scene->layout));
+  for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data));
 }
 BENCHMARK(BM_FreeLayout)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -25,9 +25,10 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   document.disunity = group.disunity;
   document.cohesion = group.cohesion;
   document.persons.reserve(group.persons.size());
+  const std::vector<SociometricStanding> standings = SociometricStandings(group);
   for (int k = 1; k <= n; ++k) {
-    document.persons.push_back(
-        {k, Cp1251ToUtf8(roster.Cells(0, k)), Cp1251ToUtf8(roster.Cells(1, k)), group.persons[k - 1]});
+    document.persons.push_back({k, Cp1251ToUtf8(roster.Cells(0, k)), Cp1251ToUtf8(roster.Cells(1, k)),
+                                group.persons[k - 1], standings[k - 1].group, ""});
   }
   document.numbersByStatus.resize(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) document.numbersByStatus[k - 1] = k;
@@ -90,4 +91,13 @@ long long GivenTally(const PersonFigures& person, int tally) {
   const long long counts[] = {person.choicesGiven, person.rejectionsGiven,
                               person.choicesGiven + person.rejectionsGiven};
   return counts[tally];
+}
+
+void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
+                         const std::vector<std::string>& subunits) {
+  document.subunits = FiguresBySubunit(sociomatrix, document.groupSize, subunits);
+  for (ReportPerson& person : document.persons) {
+    const auto k = static_cast<size_t>(person.number);
+    person.subunit = k <= subunits.size() ? Cp1251ToUtf8(subunits[k - 1]) : "";
+  }
 }

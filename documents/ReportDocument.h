@@ -8,6 +8,8 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "report/SociometricGroups.h"
+#include "sociogram/SubunitFigures.h"
 #include "teams/TeamSheet.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
@@ -19,6 +21,8 @@ struct ReportPerson {
   std::string rank;
   std::string name;
   PersonFigures figures;
+  SociometricGroup group = SociometricGroup::Average;  // from SociometricStandings
+  std::string subunit;                                 // "" when none is given
 };
 
 struct ReportDocument {
@@ -32,6 +36,7 @@ struct ReportDocument {
   std::vector<ReportPerson> persons;         // persons[k - 1] is person k
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
+  std::vector<SubunitFigures> subunits;      // empty when no sub-unit is given
   // The split into groups last shown, if any.
   std::optional<std::vector<TeamSheetRow>> teams;
 };
@@ -41,6 +46,11 @@ struct ReportDocument {
 ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
                                   std::string_view reportText, std::string_view rosterFile,
                                   std::chrono::year_month_day date);
+
+// Gives the persons their sub-units (Windows-1251, subunits[k - 1] for person k; missing: none)
+// and the document the figures of each sub-unit, from the same marks.
+void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
+                         const std::vector<std::string>& subunits);
 
 // The unit's name from a roster file's path: the file name without folder and extension.
 std::string UnitNameOfRosterFile(std::string_view rosterFile);

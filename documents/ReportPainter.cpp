@@ -46,16 +46,18 @@ struct TableColumn {
 };
 
 // The persons' table: 180 mm, the width of a portrait page.
-constexpr TableColumn kPersonColumns[] = {{"№", 10, Qt::AlignRight},
-                                          {"Військове звання", 35, Qt::AlignLeft},
-                                          {"Прізвище та ініціали", 33, Qt::AlignLeft},
-                                          {"Отрим. \"+\"", 11, Qt::AlignRight},
-                                          {"Отрим. \"-\"", 11, Qt::AlignRight},
-                                          {"Відд. \"+\"", 11, Qt::AlignRight},
-                                          {"Відд. \"-\"", 11, Qt::AlignRight},
-                                          {"Індекс статусу", 17, Qt::AlignRight},
+constexpr TableColumn kPersonColumns[] = {{"№", 9, Qt::AlignRight},
+                                          {"Військове звання", 21, Qt::AlignLeft},
+                                          {"Прізвище та ініціали", 31, Qt::AlignLeft},
+                                          {"Отрим. \"+\"", 9, Qt::AlignRight},
+                                          {"Отрим. \"-\"", 9, Qt::AlignRight},
+                                          {"Відд. \"+\"", 9, Qt::AlignRight},
+                                          {"Відд. \"-\"", 9, Qt::AlignRight},
+                                          {"Індекс статусу", 13, Qt::AlignRight},
                                           {"Статус", 22, Qt::AlignLeft},
-                                          {"Індекс сумісності", 19, Qt::AlignRight}};
+                                          {"Індекс сумісності", 13, Qt::AlignRight},
+                                          {"Соціометрична група", 17, Qt::AlignLeft},
+                                          {"Підрозділ", 16, Qt::AlignLeft}};
 
 }  // namespace
 
@@ -344,7 +346,9 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
                            QString::number(f.rejectionsGiven),
                            Utf8(TwoDecimals(f.statusIndex, m_separator)),
                            Utf8(StatusLabelForDocument(f.status)),
-                           Utf8(TwoDecimals(f.compatibilityIndex, m_separator))};
+                           Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
+                           Utf8(Cp1251ToUtf8(SociometricGroupText(person.group))),
+                           Utf8(person.subunit)};
   m_painter.setFont(DocumentFont(8));
   const QFontMetricsF metrics(m_painter.font());
   double x = 0;
@@ -361,6 +365,9 @@ void DocumentPainter::PaintPersons() {
   StartPage(false);
   m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
                        m_y) +
+         Px(2);
+  m_y += DrawTextBlock(QStringLiteral("Соціометрична група — ") + Utf8(kSociometricGroupVariant) + ".",
+                       DocumentFont(8), m_y) +
          Px(2);
   PaintPersonsHeader();
   for (int number : m_document.numbersByStatus) {

@@ -8,6 +8,7 @@
 #include "documents/DocumentFile.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -172,7 +173,9 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Взаємні \"-\"",
                                         "Індекс статусу",
                                         "Статус",
-                                        "Індекс сумісності"};
+                                        "Індекс сумісності",
+                                        "Соціометрична група",
+                                        "Підрозділ"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
     Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
@@ -196,6 +199,9 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
       Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
     Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
     Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+    Check(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
+                                 nullptr));
+    Check(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
     progress.Row();
   }
   Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
@@ -228,7 +234,37 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   }
   if (!document.question.empty()) {
     Check(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
-    Check(worksheet_write_string(sheet, row, 1, document.question.c_str(), nullptr));
+    Check(worksheet_write_string(sheet, row++, 1, document.question.c_str(), nullptr));
+  }
+  Check(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
+  Check(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
+}
+
+void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  static const char* const headers[] = {
+      "Підрозділ",   "Осіб",           "\"+\" всередині",    "\"-\" всередині",     "\"+\" іншим",
+      "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"};
+  constexpr int kColumns = static_cast<int>(std::size(headers));
+  for (int col = 0; col < kColumns; ++col)
+    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  worksheet_set_column(sheet, 0, 0, 30, nullptr);
+  worksheet_set_column(sheet, 1, kColumns - 1, 14, nullptr);
+  lxw_row_t row = 1;
+  for (const SubunitFigures& subunit : document.subunits) {
+    Check(worksheet_write_string(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr));
+    const double numbers[] = {static_cast<double>(subunit.size), static_cast<double>(subunit.choicesInside),
+                              static_cast<double>(subunit.rejectionsInside),
+                              static_cast<double>(subunit.choicesAcross),
+                              static_cast<double>(subunit.rejectionsAcross)};
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
+      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(1 + i), numbers[i], nullptr));
+    // A sub-unit of one person has no group indices.
+    if (subunit.size >= 2) {
+      const double indices[] = {subunit.within.unity, subunit.within.disunity, subunit.within.cohesion};
+      for (int i = 0; i < 3; ++i)
+        Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));
+    }
+    ++row;
   }
 }
 
@@ -277,6 +313,7 @@ void WriteBook(const std::string& name, std::string folder, const ReportDocument
     WriteMatrixSheet(AddSheet(book, "Матриця"), document, sociomatrix, formats, rows);
     WritePersonsSheet(AddSheet(book, "Особи"), document, formats, rows);
     WriteGroupSheet(AddSheet(book, "Група"), document, formats);
+    if (!document.subunits.empty()) WriteSubunitsSheet(AddSheet(book, "Підрозділи"), document, formats);
     if (document.teams) WriteTeamsSheet(AddSheet(book, "Групи"), *document.teams, formats);
     lxw_worksheet* picture = AddSheet(book, "Соціограма");
     if (!sociogramPng.empty()) {

@@ -1,6 +1,7 @@
 #include "sociogram/Sociogram.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
@@ -169,6 +170,7 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   for (const MarkEntry& mark : input.marks)
     marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
   data.figures = FiguresFromMarks(marks, input.groupSize);
+  data.standings = SociometricStandings(data.figures);
   data.ties = TiesFromMarks(marks, input.groupSize);
   data.ranks = input.ranks;
   data.names = input.names;
@@ -177,7 +179,7 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
 
 std::string PersonLabel(const SociogramData& data, int person) {
   const std::string& name = data.names[person];
-  return name.empty() ? Ansi("№ ") + IntToStr(person + 1) : name;
+  return name.empty() ? Ansi("№ ") + IntToStr(data.NumberOf(person)) : name;
 }
 
 std::string JoinedPersonLabels(const SociogramData& data, const std::vector<int>& persons,
@@ -262,4 +264,92 @@ std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const C
                                            int groupSize) {
   const SociogramData data = BuildSociogramData(sociomatrix, roster, groupSize);
   return SubgroupListLines(data, FindSubgroups(data));
+}
+
+SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>& persons) {
+  SociogramData part;
+  part.groupSize = whole.groupSize;
+  part.figures.groupSize = whole.figures.groupSize;
+  part.figures.unity = whole.figures.unity;
+  part.figures.disunity = whole.figures.disunity;
+  part.figures.cohesion = whole.figures.cohesion;
+  std::vector<int> index(whole.PersonCount(), -1);
+  for (int person : persons) {
+    index[person] = part.PersonCount();
+    part.figures.persons.push_back(whole.figures.persons[person]);
+    part.standings.push_back(whole.standings[person]);
+    part.ranks.push_back(whole.ranks[person]);
+    part.names.push_back(whole.names[person]);
+    part.numbers.push_back(whole.NumberOf(person));
+  }
+  for (const Tie& tie : whole.ties) {
+    if (index[tie.from] >= 0 && index[tie.to] >= 0)
+      part.ties.push_back({index[tie.from], index[tie.to], tie.kind});
+  }
+  return part;
+}
+
+std::vector<int> PersonsWithinSteps(const SociogramData& data, int person, int steps) {
+  std::vector<std::vector<int>> neighbours(data.PersonCount());
+  for (const Tie& tie : data.ties) {
+    neighbours[tie.from].push_back(tie.to);
+    neighbours[tie.to].push_back(tie.from);
+  }
+  std::vector<int> reached = {person};
+  std::vector<char> seen(data.PersonCount(), 0);
+  seen[person] = 1;
+  for (size_t begin = 0, step = 0; step < static_cast<size_t>(steps); ++step) {
+    const size_t end = reached.size();
+    for (size_t i = begin; i < end; ++i) {
+      for (int other : neighbours[reached[i]]) {
+        if (seen[other]) continue;
+        seen[other] = 1;
+        reached.push_back(other);
+      }
+    }
+    begin = end;
+  }
+  std::sort(reached.begin(), reached.end());
+  return reached;
+}
+
+namespace {
+
+// The levels of a sub-unit's name, trimmed: "1 взвод / 2 відділення" gives "1 взвод" and
+// "1 взвод / 2 відділення".
+std::vector<std::string> SubunitLevels(const std::string& subunit) {
+  std::vector<std::string> levels;
+  std::string path;
+  size_t start = 0;
+  while (start <= subunit.size()) {
+    size_t end = subunit.find('/', start);
+    if (end == std::string::npos) end = subunit.size();
+    std::string part = subunit.substr(start, end - start);
+    const size_t first = part.find_first_not_of(' ');
+    part = first == std::string::npos ? "" : part.substr(first, part.find_last_not_of(' ') - first + 1);
+    if (!part.empty()) {
+      path += (path.empty() ? "" : " / ") + part;
+      levels.push_back(path);
+    }
+    start = end + 1;
+  }
+  return levels;
+}
+
+}  // namespace
+
+std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits) {
+  std::set<std::string> choices;
+  for (const std::string& subunit : subunits)
+    for (std::string& level : SubunitLevels(subunit)) choices.insert(std::move(level));
+  return {choices.begin(), choices.end()};
+}
+
+std::vector<int> PersonsOfSubunit(const std::vector<std::string>& subunits, const std::string& subunit) {
+  std::vector<int> persons;
+  for (int p = 0; p < static_cast<int>(subunits.size()); ++p) {
+    const std::vector<std::string> levels = SubunitLevels(subunits[p]);
+    if (std::find(levels.begin(), levels.end(), subunit) != levels.end()) persons.push_back(p);
+  }
+  return persons;
 }

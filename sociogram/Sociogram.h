@@ -5,6 +5,7 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "report/SociometricGroups.h"
 
 // The sociogram's data: the ties between persons read from the marks, the persons' names and
 // figures, and the subgroups of mutual choices. Persons are numbered from 0 here: person p is row
@@ -39,11 +40,16 @@ std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n);
 // What the sociogram shows of a test. For n < 2 it holds no persons.
 struct SociogramData {
   int groupSize = 0;
-  GroupFigures figures;  // from FiguresFromMarks
+  GroupFigures figures;                        // from FiguresFromMarks
+  std::vector<SociometricStanding> standings;  // per person, from the figures
   std::vector<Tie> ties;
   std::vector<std::string> ranks;  // roster column 0, Windows-1251
   std::vector<std::string> names;  // roster column 1, Windows-1251
+  // The persons' numbers in the whole group where this is a part of it (RestrictedData); empty:
+  // person p is number p + 1.
+  std::vector<int> numbers;
   int PersonCount() const { return static_cast<int>(names.size()); }
+  int NumberOf(int person) const { return numbers.empty() ? person + 1 : numbers[person]; }
 };
 
 SociogramData BuildSociogramData(const CellTable& sociomatrix, const CellTable& roster, int groupSize);
@@ -101,3 +107,17 @@ Subgroups FindSubgroups(const SociogramData& data);
 std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subgroups& subgroups);
 std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const CellTable& roster,
                                            int groupSize);
+
+// Part of a group: the given persons (ascending, from 0) with the figures they have in the whole
+// group and the ties among them; their numbers stay those of the whole group.
+SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>& persons);
+
+// The persons (ascending) within `steps` ties of any kind of `person`, the person included.
+std::vector<int> PersonsWithinSteps(const SociogramData& data, int person, int steps);
+
+// Sub-units name their place in the company from the top, levels parted by "/", e.g.
+// "1 взвод / 2 відділення". The sub-units to show one of: every one given and every level above
+// it, in sorted order.
+std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits);
+// The persons (ascending) of a sub-unit or of the sub-units under it.
+std::vector<int> PersonsOfSubunit(const std::vector<std::string>& subunits, const std::string& subunit);

@@ -4,167 +4,443 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <unordered_map>
+
+#include "report/SociometricGroups.h"
 
 namespace {
 
-constexpr int kRingCount = 5;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Ties as adjacency lists in one array (compressed rows): neighbours of p are
-// targets[offsets[p] .. offsets[p + 1]).
+// targets[offsets[p] .. offsets[p + 1]). Only the ties that hold a choice: a rejection pulls no
+// one together. A mutual choice is listed twice, so that it weighs double where neighbours are
+// averaged.
 struct Adjacency {
   std::vector<int> offsets;
   std::vector<int> targets;
 };
 
-Adjacency AdjacencyOf(int personCount, const std::vector<Tie>& ties) {
+// How many times a tie is listed: mutual choices twice, other choices once, rejections never.
+int Weight(TieKind kind) { return kind == TieKind::MutualChoice ? 2 : HasChoice(kind) ? 1 : 0; }
+
+Adjacency ChoiceAdjacency(int personCount, const std::vector<Tie>& ties) {
   Adjacency adjacency;
   adjacency.offsets.assign(static_cast<size_t>(personCount) + 1, 0);
   for (const Tie& tie : ties) {
-    ++adjacency.offsets[tie.from + 1];
-    ++adjacency.offsets[tie.to + 1];
+    const int weight = Weight(tie.kind);
+    adjacency.offsets[tie.from + 1] += weight;
+    adjacency.offsets[tie.to + 1] += weight;
   }
   for (int p = 0; p < personCount; ++p) adjacency.offsets[p + 1] += adjacency.offsets[p];
   adjacency.targets.resize(adjacency.offsets.back());
   std::vector<int> fill(adjacency.offsets.begin(), adjacency.offsets.end() - 1);
   for (const Tie& tie : ties) {
-    adjacency.targets[fill[tie.from]++] = tie.to;
-    adjacency.targets[fill[tie.to]++] = tie.from;
+    for (int copy = 0; copy < Weight(tie.kind); ++copy) {
+      adjacency.targets[fill[tie.from]++] = tie.to;
+      adjacency.targets[fill[tie.to]++] = tie.from;
+    }
   }
   return adjacency;
 }
 
-std::vector<Ring> RingsFor(const std::vector<std::vector<int>>& members) {
-  std::vector<Ring> rings(kRingCount);
+// Each ring at least kRingGap outside the one within and wide enough for its persons.
+std::vector<Ring> RingsFor(RingScheme scheme, const std::vector<std::vector<int>>& members) {
+  std::vector<Ring> rings(members.size());
   double radius = 0;
-  for (int i = 0; i < kRingCount; ++i) {
+  for (size_t i = 0; i < members.size(); ++i) {
     const int count = static_cast<int>(members[i].size());
-    const double needed = count * kPersonSpacing / (2 * std::numbers::pi);
-    radius = std::max(radius + kRingGap, needed);
-    rings[i] = Ring{static_cast<Status>(4 - i), radius, count};
+    radius = std::max(radius + kRingGap, count * kPersonSpacing / kTwoPi);
+    rings[i] = Ring{RingLabel(scheme, static_cast<int>(i)), radius, count};
   }
   return rings;
 }
 
-// Spreads a ring's persons evenly in their order, from the top turned by `phase` (radians).
-void PlaceRing(const std::vector<int>& order, double radius, double phase, std::vector<double>& angles,
-               std::vector<WorldPoint>& positions) {
-  const double step = 2 * std::numbers::pi / static_cast<double>(std::max<size_t>(order.size(), 1));
-  for (size_t slot = 0; slot < order.size(); ++slot) {
-    const double angle = -std::numbers::pi / 2 + phase + static_cast<double>(slot) * step;
-    angles[order[slot]] = angle;
-    positions[order[slot]] = {radius * std::cos(angle), radius * std::sin(angle)};
-  }
+double Wrapped(double angle) {
+  const double turned = std::fmod(angle, kTwoPi);
+  return turned < 0 ? turned + kTwoPi : turned;
 }
 
-// The turn of a ring of `count` persons that keeps its persons farthest in direction from the
-// persons of the rings placed before (`placed`): the middle of the widest gap those directions
-// leave within one slot. Persons of different rings on one line from the centre would hide the
-// ties that run along it behind each other.
-double RingPhase(size_t count, const std::vector<double>& placed) {
-  if (count == 0 || placed.empty()) return 0;
-  const double step = 2 * std::numbers::pi / static_cast<double>(count);
-  std::vector<double> within;
-  within.reserve(placed.size());
-  for (double angle : placed) {
-    const double turned = std::fmod(angle + std::numbers::pi / 2, step);
-    within.push_back(turned < 0 ? turned + step : turned);
-  }
-  std::sort(within.begin(), within.end());
-  double widest = within.front() + step - within.back(), phase = within.back() + widest / 2;
-  for (size_t i = 1; i < within.size(); ++i) {
-    if (within[i] - within[i - 1] > widest) {
-      widest = within[i] - within[i - 1];
-      phase = within[i - 1] + widest / 2;
+// The angle from the top, clockwise, of a point: the direction slots are counted in.
+double AngleOf(const WorldPoint& p) { return Wrapped(std::atan2(p.y, p.x) + std::numbers::pi / 2); }
+
+WorldPoint PointAt(double radius, double angle) {
+  return {radius * std::cos(angle - std::numbers::pi / 2), radius * std::sin(angle - std::numbers::pi / 2)};
+}
+
+// The order of the groups around the circle: from the largest, each next the one with the most
+// choices to the one placed last (then the larger, then the lower number), so that choices between
+// groups run between neighbouring sectors.
+std::vector<int> GroupOrder(int groupCount, const std::vector<int>& groupOf, const Adjacency& adjacency) {
+  std::vector<std::unordered_map<int, int>> between(groupCount);
+  std::vector<int> sizes(groupCount, 0);
+  for (int p = 0; p < static_cast<int>(groupOf.size()); ++p) {
+    ++sizes[groupOf[p]];
+    for (int i = adjacency.offsets[p]; i < adjacency.offsets[p + 1]; ++i) {
+      const int other = groupOf[adjacency.targets[i]];
+      if (other != groupOf[p]) ++between[groupOf[p]][other];
     }
   }
-  return std::fmod(phase, step);
+  std::vector<int> order;
+  std::vector<char> placed(groupCount, 0);
+  int last = 0;
+  for (int step = 0; step < groupCount; ++step) {
+    int best = -1, bestTies = -1;
+    for (int g = 0; g < groupCount; ++g) {
+      if (placed[g]) continue;
+      int ties = 0;
+      if (step > 0) {
+        const auto found = between[last].find(g);
+        if (found != between[last].end()) ties = found->second;
+      }
+      if (best < 0 || ties > bestTies || (ties == bestTies && sizes[g] > sizes[best])) {
+        best = g;
+        bestTies = ties;
+      }
+    }
+    placed[best] = 1;
+    order.push_back(best);
+    last = best;
+  }
+  return order;
 }
 
-// Orders a ring by the mean direction of each person's neighbours; a person without ties keeps
-// its direction. Equal keys keep their order, so the result is deterministic.
-void SweepRing(std::vector<int>& order, const Adjacency& adjacency, const std::vector<double>& angles) {
+// A block of persons of one group on one ring, in order, kept around the middle of its sector.
+struct Block {
+  std::vector<int> persons;
+  double middle = 0;  // angle
+  double step = 0;    // angle between neighbours
+};
+
+void PlaceBlock(const Block& block, double radius, std::vector<double>& angles,
+                std::vector<WorldPoint>& positions) {
+  const double first = block.middle - block.step * (static_cast<double>(block.persons.size()) - 1) / 2;
+  for (size_t slot = 0; slot < block.persons.size(); ++slot) {
+    const int person = block.persons[slot];
+    angles[person] = Wrapped(first + static_cast<double>(slot) * block.step);
+    positions[person] = PointAt(radius, angles[person]);
+  }
+}
+
+// Orders a block by the mean direction of each person's choices seen from its sector's middle; a
+// person without choices keeps its place. Equal keys keep their order: deterministic.
+void SweepBlock(Block& block, const Adjacency& adjacency, const std::vector<double>& angles) {
   std::vector<std::pair<double, int>> keyed;
-  keyed.reserve(order.size());
-  for (int person : order) {
+  keyed.reserve(block.persons.size());
+  for (int person : block.persons) {
     double sx = 0, sy = 0;
     for (int i = adjacency.offsets[person]; i < adjacency.offsets[person + 1]; ++i) {
-      sx += std::cos(angles[adjacency.targets[i]]);
-      sy += std::sin(angles[adjacency.targets[i]]);
+      sx += std::cos(angles[adjacency.targets[i]] - block.middle);
+      sy += std::sin(angles[adjacency.targets[i]] - block.middle);
     }
-    double key = (sx == 0 && sy == 0) ? angles[person] : std::atan2(sy, sx);
-    // Directions from the top, clockwise, as the slots are numbered.
-    key = std::fmod(key + std::numbers::pi / 2 + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const double key =
+        (sx == 0 && sy == 0) ? std::remainder(angles[person] - block.middle, kTwoPi) : std::atan2(sy, sx);
     keyed.emplace_back(key, person);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].second;
+  for (size_t i = 0; i < keyed.size(); ++i) block.persons[i] = keyed[i].second;
 }
 
-// A ring's persons in breadth-first order of their ties within the ring, from the lowest number
-// on: persons tied to each other start side by side, which sweeps alone cannot reach when two
-// partners sit opposite each other.
-void OrderByTiesWithinRing(std::vector<int>& members, const Adjacency& adjacency,
-                           const std::vector<int>& ringOf, int ring) {
+// A block's persons in breadth-first order of the choices among them, from the lowest number on:
+// partners start side by side, which sweeps alone cannot reach when two sit far apart.
+void OrderByChoicesWithin(std::vector<int>& members, const Adjacency& adjacency, std::vector<char>& inBlock) {
+  for (int p : members) inBlock[p] = 1;
   std::vector<int> order;
   order.reserve(members.size());
-  std::vector<char> placed(ringOf.size(), 0);
   for (int start : members) {
-    if (placed[start]) continue;
-    placed[start] = 1;
+    if (inBlock[start] != 1) continue;
+    inBlock[start] = 2;
     order.push_back(start);
     for (size_t next = order.size() - 1; next < order.size(); ++next) {
       const int person = order[next];
       for (int i = adjacency.offsets[person]; i < adjacency.offsets[person + 1]; ++i) {
         const int other = adjacency.targets[i];
-        if (ringOf[other] != ring || placed[other]) continue;
-        placed[other] = 1;
+        if (inBlock[other] != 1) continue;
+        inBlock[other] = 2;
         order.push_back(other);
       }
     }
   }
+  for (int p : members) inBlock[p] = 0;
   members = std::move(order);
+}
+
+// The least angular distance from `angle` to any of the sorted `placed` angles.
+double NearestApart(const std::vector<double>& placed, double angle) {
+  const auto above = std::lower_bound(placed.begin(), placed.end(), angle);
+  const double after = above == placed.end() ? placed.front() + kTwoPi : *above;
+  const double before = above == placed.begin() ? placed.back() - kTwoPi : *(above - 1);
+  return std::min(after - angle, angle - before);
+}
+
+// The turn, less than half a slot either way, that keeps a ring's persons farthest in direction
+// from the persons placed within: lined up from the centre, a tie between two of them would run
+// through the one between, hidden behind it.
+double RingTurn(const std::vector<int>& ring, double slot, const std::vector<double>& angles,
+                const std::vector<double>& placed) {
+  if (ring.empty() || placed.empty()) return 0;
+  constexpr int kTries = 64;
+  double bestTurn = 0, bestApart = -1;
+  for (int k = 0; k <= kTries; ++k) {
+    const double turn = slot * (static_cast<double>(k) / kTries - 0.5) * 0.98;
+    double apart = kTwoPi;
+    for (int p : ring) apart = std::min(apart, NearestApart(placed, Wrapped(angles[p] + turn)));
+    if (apart > bestApart + 1e-12) {
+      bestApart = apart;
+      bestTurn = turn;
+    }
+  }
+  return bestTurn;
+}
+
+// Makes room on one ring: neighbours closer than `spacing` in angle are pushed apart, each by half
+// of what is missing, until none is (or a bounded number of passes). Persons keep their order.
+void MakeRoomOnRing(std::vector<int> ring, double spacing, std::vector<double>& angles) {
+  if (ring.size() < 2) return;
+  std::sort(ring.begin(), ring.end(), [&](int a, int b) { return angles[a] < angles[b]; });
+  spacing = std::min(spacing, kTwoPi / static_cast<double>(ring.size()));
+  std::vector<double> a(ring.size());
+  for (size_t i = 0; i < ring.size(); ++i) a[i] = angles[ring[i]];
+  for (int pass = 0; pass < 200; ++pass) {
+    bool crowded = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const size_t next = (i + 1) % a.size();
+      const double gap = next == 0 ? a[0] + kTwoPi - a[i] : a[next] - a[i];
+      if (gap >= spacing * 0.999) continue;
+      crowded = true;
+      const double push = (spacing - gap) / 2;
+      a[i] -= push;
+      a[next] += push;
+    }
+    if (!crowded) break;
+  }
+  for (size_t i = 0; i < ring.size(); ++i) angles[ring[i]] = Wrapped(a[i]);
+}
+
+// For each group now, the group of before that most of its members were in.
+std::vector<int> GroupsBefore(const std::vector<int>& groupOf, int groupCount,
+                              const std::vector<int>& before) {
+  std::vector<std::unordered_map<int, int>> votes(groupCount);
+  for (size_t p = 0; p < groupOf.size(); ++p) ++votes[groupOf[p]][before[p]];
+  std::vector<int> mapped(groupCount, -1);
+  for (int g = 0; g < groupCount; ++g) {
+    int most = 0;
+    for (const auto& [old, count] : votes[g]) {
+      if (count > most || (count == most && old < mapped[g])) {
+        most = count;
+        mapped[g] = old;
+      }
+    }
+  }
+  return mapped;
+}
+
+int GroupCountOf(const std::vector<int>& groupOf) {
+  return groupOf.empty() ? 0 : *std::max_element(groupOf.begin(), groupOf.end()) + 1;
+}
+
+void ApplyPins(const LayoutRequest& request, SociogramLayout& layout) {
+  for (size_t p = 0; p < request.pinned.size() && p < layout.positions.size(); ++p) {
+    if (request.pinned[p]) layout.positions[p] = *request.pinned[p];
+  }
+}
+
+void MeasureExtent(SociogramLayout& layout) {
+  layout.extent = layout.rings.empty() ? 0 : layout.rings.back().radius;
+  for (const WorldPoint& p : layout.positions) layout.extent = std::max(layout.extent, std::hypot(p.x, p.y));
+  layout.extent += kPersonRadius;
 }
 
 }  // namespace
 
-SociogramLayout TargetLayout(const SociogramData& data, int sweeps) {
-  const int personCount = data.PersonCount();
-  std::vector<std::vector<int>> members(kRingCount);
-  for (int p = 0; p < personCount; ++p) members[RingIndex(data.figures.persons[p].status)].push_back(p);
-
-  const Adjacency adjacency = AdjacencyOf(personCount, data.ties);
-  std::vector<int> ringOf(personCount);
-  for (int i = 0; i < kRingCount; ++i)
-    for (int p : members[i]) ringOf[p] = i;
-  SociogramLayout layout;
-  layout.rings = RingsFor(members);
-  layout.positions.resize(personCount);
-  std::vector<double> angles(personCount, 0);
-  for (int i = 0; i < kRingCount; ++i) {
-    OrderByTiesWithinRing(members[i], adjacency, ringOf, i);
-    PlaceRing(members[i], layout.rings[i].radius, 0, angles, layout.positions);
-  }
-
-  for (int sweep = 0; sweep < sweeps; ++sweep) {
-    for (int step = 0; step < kRingCount; ++step) {
-      const int ring = sweep % 2 == 0 ? step : kRingCount - 1 - step;
-      SweepRing(members[ring], adjacency, angles);
-      PlaceRing(members[ring], layout.rings[ring].radius, 0, angles, layout.positions);
-    }
-  }
-  std::vector<double> placed;
-  for (int i = 0; i < kRingCount; ++i) {
-    PlaceRing(members[i], layout.rings[i].radius, RingPhase(members[i].size(), placed), angles,
-              layout.positions);
-    for (int p : members[i]) placed.push_back(angles[p]);
-  }
-  layout.extent = layout.rings.back().radius + kPersonRadius;
-  return layout;
+std::string RingLabel(RingScheme scheme, int ring) {
+  if (scheme == RingScheme::SociometricGroup)
+    return SociometricGroupText(static_cast<SociometricGroup>(ring));
+  const std::string& text = StatusLabelText(static_cast<Status>(4 - ring));
+  return text.substr(text.find_first_not_of(' '));
 }
 
+int RingCount(RingScheme scheme) { return scheme == RingScheme::Status ? 5 : kSociometricGroupCount; }
+
+std::vector<int> RingsOfPersons(const SociogramData& data, RingScheme scheme) {
+  std::vector<int> rings(data.PersonCount());
+  for (int p = 0; p < data.PersonCount(); ++p) {
+    rings[p] = scheme == RingScheme::Status ? RingIndex(data.figures.persons[p].status)
+                                            : static_cast<int>(data.standings[p].group);
+  }
+  return rings;
+}
+
+std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits) {
+  const int personCount = data.PersonCount();
+  std::vector<std::vector<int>> groups;
+  const auto subunitOf = [&](int p) -> const std::string& {
+    static const std::string none;
+    return p < static_cast<int>(subunits.size()) ? subunits[p] : none;
+  };
+  bool anySubunit = false;
+  for (int p = 0; p < personCount && !anySubunit; ++p) anySubunit = !subunitOf(p).empty();
+  std::vector<int> rest;
+  if (anySubunit) {
+    std::map<std::string, std::vector<int>> bySubunit;
+    for (int p = 0; p < personCount; ++p) {
+      if (subunitOf(p).empty()) {
+        rest.push_back(p);
+      } else {
+        bySubunit[subunitOf(p)].push_back(p);
+      }
+    }
+    for (auto& [name, members] : bySubunit) groups.push_back(std::move(members));
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  } else if (personCount <= kCommunityGroupSize) {
+    groups = SuggestGroups(data).groups;
+    std::vector<char> grouped(personCount, 0);
+    for (const auto& group : groups)
+      for (int p : group) grouped[p] = 1;
+    for (int p = 0; p < personCount; ++p)
+      if (!grouped[p]) rest.push_back(p);
+  } else {
+    for (int p = 0; p < personCount; ++p) rest.push_back(p);
+  }
+  if (!rest.empty()) groups.push_back(std::move(rest));
+  std::vector<int> groupOf(personCount, 0);
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (int p : groups[g]) groupOf[p] = static_cast<int>(g);
+  return groupOf;
+}
+
+SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& request,
+                             const LayoutContinuity& continuity, int sweeps) {
+  const int personCount = data.PersonCount();
+  const int ringCount = RingCount(request.scheme);
+  SociogramLayout layout;
+  layout.scheme = request.scheme;
+  layout.ringOf = RingsOfPersons(data, request.scheme);
+  layout.groupOf = LayoutGroupsOf(data, request.subunits);
+  layout.positions.resize(personCount);
+  const int groupCount = GroupCountOf(layout.groupOf);
+  std::vector<std::vector<int>> members(ringCount);
+  for (int p = 0; p < personCount; ++p) members[layout.ringOf[p]].push_back(p);
+  layout.rings = RingsFor(request.scheme, members);
+  if (personCount == 0) return layout;
+
+  // Each group's sector is as wide as its most crowded ring needs, with a slot between sectors.
+  std::vector<std::vector<int>> counts(groupCount, std::vector<int>(ringCount, 0));
+  for (int p = 0; p < personCount; ++p) ++counts[layout.groupOf[p]][layout.ringOf[p]];
+  const int between = groupCount > 1 ? 1 : 0;
+  std::vector<double> need(groupCount, 0);
+  double total = 0;
+  for (int g = 0; g < groupCount; ++g) {
+    for (int r = 0; r < ringCount; ++r) {
+      if (counts[g][r] > 0)
+        need[g] = std::max(need[g], (counts[g][r] + between) * kPersonSpacing / layout.rings[r].radius);
+    }
+    total += need[g];
+  }
+  if (total > kTwoPi) {  // the rings grow until every sector fits
+    const double grow = total / kTwoPi;
+    for (Ring& ring : layout.rings) ring.radius *= grow;
+    for (double& n : need) n /= grow;
+    total = kTwoPi;
+  }
+
+  const SociogramLayout* previous = continuity.previous;
+  const bool warm = previous && !previous->free && previous->scheme == request.scheme &&
+                    static_cast<int>(previous->positions.size()) == personCount &&
+                    previous->rings.size() == layout.rings.size();
+  std::vector<double> angles(personCount, 0);
+  if (warm) {
+    // Rings keep their size while it still holds their persons and is not far too big.
+    for (size_t r = 0; r < layout.rings.size(); ++r) {
+      const double before = previous->rings[r].radius, now = layout.rings[r].radius;
+      if (before >= now && before <= 1.25 * now) layout.rings[r].radius = before;
+      if (r > 0)
+        layout.rings[r].radius = std::max(layout.rings[r].radius, layout.rings[r - 1].radius + kRingGap);
+    }
+    // A person whose group changed goes to the middle of their new group's persons that stay.
+    const std::vector<int> groupBefore = GroupsBefore(layout.groupOf, groupCount, previous->groupOf);
+    std::vector<double> sx(groupCount, 0), sy(groupCount, 0);
+    std::vector<char> moved(personCount, 0);
+    for (int p = 0; p < personCount; ++p) {
+      angles[p] = AngleOf(previous->positions[p]);
+      moved[p] = groupBefore[layout.groupOf[p]] != previous->groupOf[p] ? 1 : 0;
+      if (moved[p]) continue;
+      sx[layout.groupOf[p]] += std::cos(angles[p]);
+      sy[layout.groupOf[p]] += std::sin(angles[p]);
+    }
+    for (int p = 0; p < personCount; ++p) {
+      const int g = layout.groupOf[p];
+      if (moved[p] && (sx[g] != 0 || sy[g] != 0)) angles[p] = Wrapped(std::atan2(sy[g], sx[g]));
+    }
+    for (int r = 0; r < ringCount; ++r) {
+      std::vector<int> free;
+      for (int p : members[r])
+        if (p >= static_cast<int>(request.pinned.size()) || !request.pinned[p]) free.push_back(p);
+      MakeRoomOnRing(free, kPersonSpacing / layout.rings[r].radius, angles);
+      for (int p : members[r]) layout.positions[p] = PointAt(layout.rings[r].radius, angles[p]);
+    }
+  } else {
+    const Adjacency adjacency = ChoiceAdjacency(personCount, data.ties);
+    // Sectors in turn from the top, each taking its share of what room is left over.
+    std::vector<double> sectorMiddle(groupCount), sectorWidth(groupCount);
+    double start = 0;
+    for (int g : GroupOrder(groupCount, layout.groupOf, adjacency)) {
+      sectorWidth[g] = need[g] * kTwoPi / total;
+      sectorMiddle[g] = start + sectorWidth[g] / 2;
+      start += sectorWidth[g];
+    }
+    std::vector<std::vector<Block>> blocks(ringCount, std::vector<Block>(groupCount));
+    for (int r = 0; r < ringCount; ++r)
+      for (int p : members[r]) blocks[r][layout.groupOf[p]].persons.push_back(p);
+    std::vector<char> inBlock(personCount, 0);
+    for (int r = 0; r < ringCount; ++r) {
+      for (int g = 0; g < groupCount; ++g) {
+        Block& block = blocks[r][g];
+        if (block.persons.empty()) continue;
+        const double count = static_cast<double>(block.persons.size());
+        const double spread = sectorWidth[g] / count;
+        // One group spreads over the whole ring; several keep close around their middles.
+        block.step =
+            groupCount == 1 ? spread : std::min(spread, 1.5 * kPersonSpacing / layout.rings[r].radius);
+        block.middle = groupCount == 1 ? spread * (count - 1) / 2 : sectorMiddle[g];
+        OrderByChoicesWithin(block.persons, adjacency, inBlock);
+        PlaceBlock(block, layout.rings[r].radius, angles, layout.positions);
+      }
+    }
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+      for (int step = 0; step < ringCount; ++step) {
+        const int r = sweep % 2 == 0 ? step : ringCount - 1 - step;
+        for (Block& block : blocks[r]) {
+          SweepBlock(block, adjacency, angles);
+          PlaceBlock(block, layout.rings[r].radius, angles, layout.positions);
+        }
+      }
+    }
+    std::vector<double> placed;
+    for (int r = 0; r < ringCount; ++r) {
+      double slot = kTwoPi;
+      for (const Block& block : blocks[r])
+        if (block.persons.size() > 1) slot = std::min(slot, block.step);
+      // Several groups: a turn keeps within the room between neighbours, inside the sectors.
+      if (groupCount > 1) slot = std::min(slot, kPersonSpacing / layout.rings[r].radius);
+      std::sort(placed.begin(), placed.end());
+      const double turn = RingTurn(members[r], slot, angles, placed);
+      for (int p : members[r]) {
+        angles[p] = Wrapped(angles[p] + turn);
+        layout.positions[p] = PointAt(layout.rings[r].radius, angles[p]);
+        placed.push_back(angles[p]);
+      }
+    }
+  }
+  ApplyPins(request, layout);
+  MeasureExtent(layout);
+  return layout;
+}
 namespace {
 
 struct WorldBox {
@@ -233,7 +509,9 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
     const double radius = layout.rings[i].radius;
     // On the ring first; where its persons crowd it, just inside it, then just outside it, clear
     // of the circles and of the names (below the circles, so inside the ring at its top).
-    const double aside = kPersonRadius + kNameHeight + sizes[i].height / 2 + 4;
+    // A fixed distance in world units: zoomed out, where a label grows in world units, it still
+    // sits on its ring.
+    const double aside = kPersonRadius + kNameHeight + kRingLabelHalfHeight + 4;
     // Only persons within reach of the ring can meet its label.
     const double reach = std::hypot(sizes[i].width, sizes[i].height) / 2 + aside + kNameHalfWidth;
     std::vector<WorldBox> near;
@@ -272,8 +550,8 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
 namespace {
 
 // Pushes apart persons closer than `reach`, looking only at the grid cells around each person.
-void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
-           std::vector<WorldPoint>& shift) {
+void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& moves, double ideal,
+           double reach, std::vector<WorldPoint>& shift) {
   std::unordered_map<long long, std::vector<int>> cells;
   auto cellOf = [reach](double v) { return static_cast<long long>(std::floor(v / reach)); };
   auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
@@ -281,6 +559,7 @@ void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
     cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
   }
   for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+    if (!moves[p]) continue;  // only the forces on persons who may move are needed
     const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
     for (long long dx = -1; dx <= 1; ++dx) {
       for (long long dy = -1; dy <= 1; ++dy) {
@@ -305,57 +584,229 @@ void Repel(const std::vector<WorldPoint>& positions, double ideal, double reach,
   }
 }
 
+// Up to this many groups their centres push each other apart in the free layout.
+constexpr int kRepelledGroups = 300;
+
+// Parts persons closer than `apart`, each by half of what is missing (a person who may not move
+// leaves it all to the other), until none is or a bounded number of passes is done.
+void Separate(std::vector<WorldPoint>& positions, const std::vector<char>& moves, double apart) {
+  const auto cellOf = [apart](double v) { return static_cast<long long>(std::floor(v / apart)); };
+  const auto key = [](long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+  for (int pass = 0; pass < 50; ++pass) {
+    std::unordered_map<long long, std::vector<int>> cells;
+    for (int p = 0; p < static_cast<int>(positions.size()); ++p)
+      cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
+    bool crowded = false;
+    for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
+      const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
+      for (long long dx = -1; dx <= 1; ++dx) {
+        for (long long dy = -1; dy <= 1; ++dy) {
+          const auto it = cells.find(key(cx + dx, cy + dy));
+          if (it == cells.end()) continue;
+          for (int q : it->second) {
+            if (q <= p || (!moves[p] && !moves[q])) continue;
+            double vx = positions[q].x - positions[p].x, vy = positions[q].y - positions[p].y;
+            double distance = std::hypot(vx, vy);
+            if (distance >= apart) continue;
+            crowded = true;
+            if (distance < 1e-9) vx = 1, vy = 0, distance = 1;
+            const double missing = apart - distance;
+            const double shareP = moves[q] ? (moves[p] ? 0.5 : 0) : 1;
+            positions[p].x -= vx / distance * missing * shareP;
+            positions[p].y -= vy / distance * missing * shareP;
+            positions[q].x += vx / distance * missing * (1 - shareP);
+            positions[q].y += vy / distance * missing * (1 - shareP);
+          }
+        }
+      }
+    }
+    if (!crowded) return;
+  }
+}
+
+// The groups side by side on a circle in the order of the target layout's sectors, each group's
+// persons in a disc around its centre (a sunflower spiral, in number order).
+std::vector<WorldPoint> ClusteredStart(const SociogramData& data, const std::vector<int>& groupOf) {
+  const int personCount = data.PersonCount();
+  const int groupCount = GroupCountOf(groupOf);
+  std::vector<std::vector<int>> groups(groupCount);
+  for (int p = 0; p < personCount; ++p) groups[groupOf[p]].push_back(p);
+  std::vector<double> discRadius(groupCount);
+  double around = 0;
+  for (int g = 0; g < groupCount; ++g) {
+    discRadius[g] = kPersonSpacing * 0.75 * std::sqrt(static_cast<double>(groups[g].size()));
+    around += 2 * discRadius[g] + kPersonSpacing;
+  }
+  const double circle = groupCount > 1 ? around / kTwoPi : 0;
+  std::vector<WorldPoint> positions(personCount);
+  double angle = 0;
+  const double golden = std::numbers::pi * (3 - std::sqrt(5.0));
+  for (int g : GroupOrder(groupCount, groupOf, ChoiceAdjacency(personCount, data.ties))) {
+    const double share = circle > 0 ? (2 * discRadius[g] + kPersonSpacing) / circle : 0;
+    angle += share / 2;
+    const WorldPoint centre = PointAt(circle, angle);
+    angle += share / 2;
+    const double count = static_cast<double>(groups[g].size());
+    for (size_t k = 0; k < groups[g].size(); ++k) {
+      const double r = discRadius[g] * std::sqrt((static_cast<double>(k) + 0.5) / count);
+      const double turn = static_cast<double>(k) * golden;
+      positions[groups[g][k]] = {centre.x + r * std::cos(turn), centre.y + r * std::sin(turn)};
+    }
+  }
+  return positions;
+}
+
 }  // namespace
 
-SociogramLayout ForceLayout(const SociogramData& data, const SociogramLayout& start) {
-  SociogramLayout layout;
-  layout.positions = start.positions;
+SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& request,
+                            const LayoutContinuity& continuity) {
   const int personCount = data.PersonCount();
+  SociogramLayout layout;
+  layout.free = true;
+  layout.scheme = request.scheme;
+  layout.groupOf = LayoutGroupsOf(data, request.subunits);
+  const SociogramLayout* previous = continuity.previous;
+  const bool warm = previous && previous->free &&
+                    static_cast<int>(previous->positions.size()) == personCount &&
+                    continuity.changed.size() == static_cast<size_t>(personCount);
+  layout.positions = warm ? previous->positions : ClusteredStart(data, layout.groupOf);
+  // Who may move: everyone in a fresh picture; after a change only the persons whose ties changed.
+  std::vector<char> moves(personCount, 1);
+  if (warm) moves = continuity.changed;
+  bool anyPinned = false;
+  for (size_t p = 0; p < request.pinned.size() && p < moves.size(); ++p) {
+    if (!request.pinned[p]) continue;
+    layout.positions[p] = *request.pinned[p];
+    moves[p] = 0;
+    anyPinned = true;
+  }
+
+  const int groupCount = GroupCountOf(layout.groupOf);
+  std::vector<int> groupSize(groupCount, 0);
+  for (int g : layout.groupOf) ++groupSize[g];
   const double ideal = kPersonSpacing * 1.5;
-  const int steps = personCount <= 2000 ? 120 : 40;
-  double temperature = std::max(start.extent / 8, ideal);
+  const int steps = warm ? 40 : (personCount <= 2000 ? 150 : 40);
+  double temperature = warm ? ideal : ideal * 4;
   for (int step = 0; step < steps; ++step) {
     std::vector<WorldPoint> shift(personCount);
-    Repel(layout.positions, ideal, 3 * ideal, shift);
+    Repel(layout.positions, moves, ideal, 3 * ideal, shift);
     for (const Tie& tie : data.ties) {
+      if (!HasChoice(tie.kind)) continue;
       const WorldPoint& a = layout.positions[tie.from];
       const WorldPoint& b = layout.positions[tie.to];
       const double vx = a.x - b.x, vy = a.y - b.y;
       const double distance = std::max(std::hypot(vx, vy), 1e-6);
-      const double force = distance * distance / ideal;
+      // A choice to another group pulls half as hard: groups stay apart, their ties long.
+      const double across = layout.groupOf[tie.from] == layout.groupOf[tie.to] ? 1 : 0.5;
+      const double force = across * (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
       shift[tie.from].x -= vx / distance * force;
       shift[tie.from].y -= vy / distance * force;
       shift[tie.to].x += vx / distance * force;
       shift[tie.to].y += vy / distance * force;
     }
+    // Each group's centre pulls its persons, as a virtual node tied to all of them would.
+    std::vector<WorldPoint> centre(groupCount);
     for (int p = 0; p < personCount; ++p) {
+      centre[layout.groupOf[p]].x += layout.positions[p].x / groupSize[layout.groupOf[p]];
+      centre[layout.groupOf[p]].y += layout.positions[p].y / groupSize[layout.groupOf[p]];
+    }
+    // Group centres push each other apart as virtual nodes of the weight of their groups would,
+    // so that the clusters do not melt into one (only for a number of groups that stays cheap).
+    std::vector<WorldPoint> apart(groupCount);
+    if (groupCount <= kRepelledGroups) {
+      for (int g = 0; g < groupCount; ++g)
+        for (int h = 0; h < groupCount; ++h) {
+          if (g == h) continue;
+          const double vx = centre[g].x - centre[h].x, vy = centre[g].y - centre[h].y;
+          const double distance = std::max(std::hypot(vx, vy), 1.0);
+          const double force = ideal * ideal * std::sqrt(static_cast<double>(groupSize[h])) / distance;
+          apart[g].x += vx / distance * force;
+          apart[g].y += vy / distance * force;
+        }
+    }
+    for (int p = 0; p < personCount; ++p) {
+      const int g = layout.groupOf[p];
+      shift[p].x += apart[g].x;
+      shift[p].y += apart[g].y;
+      if (groupSize[g] < 2) continue;
+      const double vx = centre[g].x - layout.positions[p].x, vy = centre[g].y - layout.positions[p].y;
+      const double distance = std::hypot(vx, vy);
+      shift[p].x += vx * distance / ideal;
+      shift[p].y += vy * distance / ideal;
+    }
+    for (int p = 0; p < personCount; ++p) {
+      if (!moves[p]) continue;
       const double length = std::max(std::hypot(shift[p].x, shift[p].y), 1e-9);
       const double move = std::min(length, temperature);
       layout.positions[p].x += shift[p].x / length * move;
       layout.positions[p].y += shift[p].y / length * move;
     }
-    temperature *= 0.95;
+    temperature *= warm ? 0.9 : 0.95;
   }
-  // Centre the picture and measure it.
-  double cx = 0, cy = 0;
-  for (const auto& p : layout.positions) cx += p.x, cy += p.y;
-  cx /= std::max(personCount, 1);
-  cy /= std::max(personCount, 1);
-  for (auto& p : layout.positions) {
-    p.x -= cx;
-    p.y -= cy;
-    layout.extent = std::max(layout.extent, std::hypot(p.x, p.y));
+  Separate(layout.positions, moves, 2 * kPersonRadius + 4);
+  // A fresh picture without pins is centred; otherwise persons stay where they are seen.
+  if (!warm && !anyPinned && personCount > 0) {
+    double cx = 0, cy = 0;
+    for (const auto& p : layout.positions) cx += p.x, cy += p.y;
+    cx /= personCount;
+    cy /= personCount;
+    for (auto& p : layout.positions) p.x -= cx, p.y -= cy;
   }
-  layout.extent += kPersonRadius;
+  MeasureExtent(layout);
   return layout;
 }
 
-SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups) {
+std::vector<char> PersonsWithChangedTies(const SociogramData& before, const SociogramData& after) {
+  const int personCount = after.PersonCount();
+  std::vector<char> changed(personCount, 1);
+  if (before.PersonCount() != personCount) return changed;
+  std::fill(changed.begin(), changed.end(), 0);
+  const auto sorted = [](const std::vector<Tie>& ties) {
+    std::vector<std::tuple<int, int, int>> list;
+    list.reserve(ties.size());
+    for (const Tie& t : ties) list.emplace_back(t.from, t.to, static_cast<int>(t.kind));
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  const auto a = sorted(before.ties), b = sorted(after.ties);
+  std::vector<std::tuple<int, int, int>> difference;
+  std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(difference));
+  for (const auto& [from, to, kind] : difference) changed[from] = changed[to] = 1;
+  return changed;
+}
+
+SociogramScene BuildSociogramScene(const SociogramInput& input, const SceneRequest& request) {
   SociogramScene scene;
   scene.data = BuildSociogramData(input);
+  LayoutRequest layout = request.layout;
+  if (request.scope) {
+    scene.data = RestrictedData(scene.data, *request.scope);
+    LayoutRequest part;
+    part.scheme = layout.scheme;
+    for (int person : *request.scope) {
+      part.subunits.push_back(person < static_cast<int>(layout.subunits.size()) ? layout.subunits[person]
+                                                                                : "");
+      part.pinned.push_back(person < static_cast<int>(layout.pinned.size()) ? layout.pinned[person]
+                                                                            : std::nullopt);
+    }
+    layout = std::move(part);
+  }
   scene.subgroups = FindSubgroups(scene.data);
-  scene.layout = TargetLayout(scene.data);
-  if (freeLayout) scene.layout = ForceLayout(scene.data, scene.layout);
-  if (suggestGroups) scene.suggestion = SuggestGroups(scene.data);
+  LayoutContinuity continuity;
+  // Only a picture of the same persons is a place to start from.
+  if (request.previous && request.previous->data.numbers == scene.data.numbers) {
+    continuity.previous = &request.previous->layout;
+    continuity.changed = PersonsWithChangedTies(request.previous->data, scene.data);
+  }
+  scene.layout = request.freeLayout ? ForceLayout(scene.data, layout, continuity)
+                                    : TargetLayout(scene.data, layout, continuity);
+  if (request.suggestGroups) scene.suggestion = SuggestGroups(scene.data);
   return scene;
+}
+
+SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups) {
+  SceneRequest request;
+  request.freeLayout = freeLayout;
+  request.suggestGroups = suggestGroups;
+  return BuildSociogramScene(input, request);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "report/Figures.h"
@@ -21,25 +23,67 @@ inline constexpr double kPersonRadius = 12;
 inline constexpr double kPersonSpacing = 40;
 inline constexpr double kRingGap = 56;
 
+// What the rings of the target layout mean: the report's status labels (five rings, "Зірка"
+// innermost) or the sociometric groups (six rings, "популярний" innermost, "відхилений" outermost).
+enum class RingScheme { Status, SociometricGroup };
+
 struct Ring {
-  Status status = Status::Star;
+  std::string label;  // Windows-1251, e.g. "Зірка" or "популярний"
   double radius = 0;
   int count = 0;
 };
 
 struct SociogramLayout {
   std::vector<WorldPoint> positions;  // per person
-  std::vector<Ring> rings;            // target layout only: "Зірка" first, innermost
+  std::vector<Ring> rings;            // target layout only, innermost first
   double extent = 0;                  // every person lies within this distance of the origin, plus a radius
+  // What the places were made of, so that the next picture can start from them.
+  bool free = false;
+  RingScheme scheme = RingScheme::Status;
+  std::vector<int> ringOf;   // per person; target layout only
+  std::vector<int> groupOf;  // per person: the sector or cluster
 };
 
-// Five rings, one per status label from "Зірка" innermost to "Зацькований" outermost, each at
-// least kRingGap outside the one within and wide enough for its persons at kPersonSpacing. Persons
-// start on their ring in breadth-first order of the ties within it, from the lowest number; each of
-// `sweeps` barycenter sweeps (inner to outer, then back) reorders a ring by the mean direction of
-// each person's ties. Last, each ring from the innermost is turned so that its persons keep
-// farthest in direction from those of the rings within.
-SociogramLayout TargetLayout(const SociogramData& data, int sweeps = 4);
+// What a picture keeps besides the marks: the persons' sub-units and where the user pinned them.
+struct LayoutRequest {
+  RingScheme scheme = RingScheme::Status;
+  std::vector<std::string> subunits;              // per person, "" for none; missing entries: none
+  std::vector<std::optional<WorldPoint>> pinned;  // per person; missing entries: not pinned
+};
+
+// The previous picture of the same test, and the persons whose ties changed since: a new picture
+// starts from it and moves as few persons as it can.
+struct LayoutContinuity {
+  const SociogramLayout* previous = nullptr;
+  std::vector<char> changed;  // per person
+};
+
+// The ring of each person (0 innermost) under the scheme, and the rings' count.
+int RingCount(RingScheme scheme);
+// What a ring means, as its label and the legend say it (Windows-1251).
+std::string RingLabel(RingScheme scheme, int ring);
+std::vector<int> RingsOfPersons(const SociogramData& data, RingScheme scheme);
+
+// Above this group size no communities are sought: the groups are the sub-units given, or none.
+inline constexpr int kCommunityGroupSize = 5000;
+
+// The groups the layouts keep together, numbered from 0 with the largest first: the sub-units
+// where any is given (persons without one form a group of their own), else the communities of
+// choices (SuggestGroups), the persons in none of them together last. One group when neither.
+std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits);
+
+// Rings by the scheme, each at least kRingGap outside the one within. The angle means the group:
+// each group takes one sector of every ring, as wide as its most crowded ring needs (the rings
+// grow until all sectors fit), sectors in an order that keeps groups with many choices between them
+// side by side. Within its sector and ring a group's persons sit kPersonSpacing apart around the
+// sector's middle, first in breadth-first order of their choices, then reordered by `sweeps`
+// barycenter sweeps over the choices (rejections never pull persons together). Each ring is last
+// turned by less than a slot so that its persons keep farthest in direction from those within.
+// With a continuity whose previous picture was a target layout of the same persons, scheme and
+// groups, every person keeps their direction unless their ring or group changed; neighbours on a
+// ring only make room. Pinned persons stay where they were pinned.
+SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& request = {},
+                             const LayoutContinuity& continuity = {}, int sweeps = 4);
 
 struct WorldSize {
   double width = 0;
@@ -49,6 +93,8 @@ struct WorldSize {
 // A person's footprint on the picture, from its centre: the circle and the name below it.
 inline constexpr double kNameHalfWidth = 45;
 inline constexpr double kNameHeight = 14;
+// Half the height of a ring's label at zoom 1.
+inline constexpr double kRingLabelHalfHeight = 7;
 
 // The centres of the rings' labels, of the given sizes (one per ring). Each goes where it meets
 // the fewest persons' footprints and labels placed before, and among those, the fewest `ties`
@@ -59,9 +105,17 @@ inline constexpr double kNameHeight = 14;
 std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<Tie>& ties,
                                         const std::vector<WorldSize>& sizes);
 
-// A force-directed layout (Fruchterman-Reingold, repulsion only between near persons through a
-// grid), started from `start` and run for a fixed number of steps.
-SociogramLayout ForceLayout(const SociogramData& data, const SociogramLayout& start);
+// A force-directed layout of clusters: Fruchterman-Reingold forces (repulsion only between near
+// persons through a grid), choices pulling (mutual ones twice), each person pulled towards the
+// centre of their group as by a virtual node of the cluster. Rejections exert no force: a pull
+// would seat the most rejected in the middle, and a push makes the whole picture hinge on each
+// rejection, which can then bring the two persons closer after all. Started with the groups side
+// by side on a circle, each in a disc; run for a fixed number of steps, then persons closer than
+// their circles allow are parted.
+// With a continuity whose previous picture was a free layout of as many persons, only the persons
+// whose ties changed move. Pinned persons stay where they were pinned.
+SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& request = {},
+                            const LayoutContinuity& continuity = {});
 
 // The ring of a status: 0 for "Зірка" .. 4 for "Зацькований".
 inline int RingIndex(Status status) { return 4 - static_cast<int>(status); }
@@ -74,6 +128,21 @@ struct SociogramScene {
   std::optional<SuggestedGroups> suggestion;  // asked for only
 };
 
-// The target layout, or with freeLayout the force-directed one started from it; with
-// suggestGroups also the groups the modularity method suggests.
+struct SceneRequest {
+  bool freeLayout = false;
+  bool suggestGroups = false;
+  LayoutRequest layout;  // for the whole group
+  // The persons shown (ascending, from 0); nothing: the whole group. Their figures stay the whole
+  // group's.
+  std::optional<std::vector<int>> scope;
+  // The picture shown before, to start from; nothing: a fresh picture.
+  std::shared_ptr<const SociogramScene> previous;
+};
+
+// The persons whose ties differ between two pictures of as many persons (all when the counts differ).
+std::vector<char> PersonsWithChangedTies(const SociogramData& before, const SociogramData& after);
+
+// The target layout or with freeLayout the force-directed one; with suggestGroups also the groups
+// the modularity method suggests.
+SociogramScene BuildSociogramScene(const SociogramInput& input, const SceneRequest& request);
 SociogramScene BuildSociogramScene(const SociogramInput& input, bool freeLayout, bool suggestGroups = false);

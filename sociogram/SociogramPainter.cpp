@@ -46,6 +46,24 @@ QColor StatusFill(Status status) {
   return fills[static_cast<int>(status)];
 }
 
+QColor GroupFill(SociometricGroup group) {
+  static const std::array<QColor, kSociometricGroupCount> fills = {
+      QColor(0xf5, 0xc5, 0x42), QColor(0xd9, 0xb3, 0xf0), QColor(0xcf, 0xe3, 0xf7),
+      QColor(0xe0, 0xe0, 0xe0), QColor(0xff, 0xff, 0xff), QColor(0xf4, 0xb6, 0xb6)};
+  return fills[static_cast<size_t>(group)];
+}
+
+// The fill of the persons of a ring.
+QColor RingFill(RingScheme scheme, int ring) {
+  return scheme == RingScheme::Status ? StatusFill(static_cast<Status>(4 - ring))
+                                      : GroupFill(static_cast<SociometricGroup>(ring));
+}
+
+QColor PersonFill(const SociogramScene& scene, int person) {
+  return scene.layout.scheme == RingScheme::Status ? StatusFill(scene.data.figures.persons[person].status)
+                                                   : GroupFill(scene.data.standings[person].group);
+}
+
 QColor SubgroupFill(int group) {
   static const std::array<QColor, 8> fills = {
       QColor(0x8d, 0xd3, 0xc7), QColor(0xff, 0xff, 0xb3), QColor(0xbe, 0xba, 0xda), QColor(0xfb, 0x80, 0x72),
@@ -134,8 +152,7 @@ RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, doubl
   const QFontMetricsF metrics(RingLabelFont(font, unit));
   std::vector<WorldSize> sizes;
   for (const Ring& ring : scene.layout.rings) {
-    labels.texts.push_back(ToQString(StatusLabelText(ring.status)).trimmed() +
-                           QStringLiteral(" (%1)").arg(ring.count));
+    labels.texts.push_back(ToQString(ring.label) + QStringLiteral(" (%1)").arg(ring.count));
     sizes.push_back({metrics.horizontalAdvance(labels.texts.back()) + 6 * unit, 14 * unit});
   }
   const std::vector<WorldPoint> places = RingLabelPlaces(scene.layout, scene.data.ties, sizes);
@@ -206,7 +223,7 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
     const QPointF centre = At(scene, p);
     const PersonFigures& figures = scene.data.figures.persons[p];
     const bool dim = options.selected >= 0 && options.selected != p;
-    QColor fill = !groupOf.empty() && groupOf[p] >= 0 ? SubgroupFill(groupOf[p]) : StatusFill(figures.status);
+    QColor fill = !groupOf.empty() && groupOf[p] >= 0 ? SubgroupFill(groupOf[p]) : PersonFill(scene, p);
     if (dim) fill = fill.lighter(125);
     if (dots) {
       painter.fillRect(QRectF(centre.x() - unit, centre.y() - unit, 2 * unit, 2 * unit), fill.darker(150));
@@ -222,55 +239,72 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
     painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
     painter.drawText(
         QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),
-        Qt::AlignCenter, QString::number(p + 1));
-    if (!labels) continue;
+        Qt::AlignCenter, QString::number(scene.data.NumberOf(p)));
+  }
+  if (!labels || dots) return;
+  // Names last, each on a light ground, so that no line, head or circle crosses them.
+  for (int p : inView) {
+    const QPointF centre = At(scene, p);
     const QString label = PersonLabelText(scene.data, p);
     const double width = metrics.horizontalAdvance(label);
-    painter.drawText(QPointF(centre.x() - width / 2, centre.y() + kPersonRadius + metrics.ascent() + 1),
-                     label);
+    const QPointF baseline(centre.x() - width / 2, centre.y() + kPersonRadius + metrics.ascent() + 1);
+    painter.fillRect(QRectF(baseline.x() - 2, baseline.y() - metrics.ascent(), width + 4, metrics.height()),
+                     QColor(0xfa, 0xfa, 0xf4));
+    const bool dim = options.selected >= 0 && options.selected != p;
+    painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
+    painter.drawText(baseline, label);
   }
 }
 
-QSizeF SociogramLegendSize(const QPainter& painter) {
+QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene) {
   const QFontMetricsF metrics(painter.font());
   double width = 0;
   for (int kind = 0; kind < 5; ++kind) {
     width = std::max(
         width, metrics.horizontalAdvance(QString::fromUtf8(StyleOf(static_cast<TieKind>(kind)).legend)));
   }
+  const int rings = RingCount(scene.layout.scheme);
+  for (int i = 0; i < rings; ++i)
+    width = std::max(width, metrics.horizontalAdvance(ToQString(RingLabel(scene.layout.scheme, i))));
   width = std::max(width, metrics.horizontalAdvance(QStringLiteral("відхилений більше, ніж обраний")));
-  return {width + 3.5 * metrics.height(), 8 * metrics.height() * 1.3};
+  const double lines = 7 + rings;
+  return {width + 3.5 * metrics.height(), lines * metrics.height() * 1.3};
 }
 
-void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft) {
+void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const SociogramScene& scene) {
   const QFontMetricsF metrics(painter.font());
   const double line = metrics.height() * 1.3;
   const double sample = 2.5 * metrics.height();
   const double pixel = metrics.height() / 13;
+  const double r = metrics.height() * 0.45;
   double y = topLeft.y() + line / 2;
+  const auto text = [&](const QString& words) {
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
+                     words);
+    y += line;
+  };
+  for (int i = 0; i < RingCount(scene.layout.scheme); ++i) {
+    painter.setPen(QPen(Qt::black, pixel));
+    painter.setBrush(RingFill(scene.layout.scheme, i));
+    painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
+    text(ToQString(RingLabel(scene.layout.scheme, i)));
+  }
   for (int kind = 0; kind < 5; ++kind) {
     const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
     painter.setPen(TiePen(style, style.colour, pixel));
     painter.drawLine(QPointF(topLeft.x(), y), QPointF(topLeft.x() + sample, y));
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
-                     QString::fromUtf8(style.legend));
-    y += line;
+    text(QString::fromUtf8(style.legend));
   }
-  const std::array<std::pair<QPen, QString>, 3> marks = {{
-      {QPen(Qt::black, pixel, Qt::SolidLine), QStringLiteral("особа (колір: статус)")},
+  const std::array<std::pair<QPen, QString>, 2> marks = {{
       {QPen(Qt::black, pixel, Qt::DashLine), QStringLiteral("не обраний ніким")},
       {QPen(kRejectedOutline, 2.5 * pixel), QStringLiteral("відхилений більше, ніж обраний")},
   }};
-  const double r = metrics.height() * 0.45;
-  for (const auto& [pen, text] : marks) {
+  for (const auto& [pen, words] : marks) {
     painter.setPen(pen);
-    painter.setBrush(StatusFill(Status::Pleasant));
+    painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(topLeft.x() + sample + metrics.height(), y + metrics.ascent() / 2 - pixel),
-                     text);
-    y += line;
+    text(words);
   }
 }
 
@@ -290,7 +324,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   painter.save();
   const double pixel = BeginPicture(painter);
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
-  const QSizeF legend = SociogramLegendSize(painter);
+  const QSizeF legend = SociogramLegendSize(painter, scene);
   const double gap = 10 * pixel;
   const QRectF besideArea(area.left(), area.top(), std::max(1.0, area.width() - legend.width() - gap),
                           area.height());
@@ -299,7 +333,8 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   const auto side = [](const QRectF& r) { return std::min(r.width(), r.height()); };
   const bool beside = side(besideArea) >= side(belowArea);
   const QRectF pictureArea = beside ? besideArea : belowArea;
-  PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft());
+  PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft(),
+                       scene);
   const double margin = 60;  // room for labels below the outer circles and beside the rings
   const double extent = scene.layout.extent + margin;
   const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
@@ -336,7 +371,7 @@ QString PersonToolTip(const SociogramData& data, int person) {
   return QStringLiteral(
              "%1. %2 %3\nОтримав: \"+\" %4, \"-\" %5\nДав: \"+\" %6, \"-\" %7\n"
              "Індекс статусу: %8 (%9)\nІндекс сумісності: %10")
-      .arg(person + 1)
+      .arg(data.NumberOf(person))
       .arg(ToQString(data.ranks[person]), PersonLabelText(data, person))
       .arg(f.choicesReceived)
       .arg(f.rejectionsReceived)

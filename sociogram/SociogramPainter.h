@@ -19,15 +19,17 @@
 //   "-" one way            red, thin, dashed, arrowhead
 //   "-" both ways          red, thick, dashed, no heads
 //   "+" answered by "-"    purple, medium, dash-dot, heads at both ends
-// Persons are circles filled by status; one chosen by nobody has a dashed outline, one rejected
-// more than chosen a thick dark red one.
+// Persons are circles filled by the meaning of their ring (status or sociometric group); one
+// chosen by nobody has a dashed outline, one rejected more than chosen a thick dark red one. Names
+// lie over everything else on a light ground.
 
 struct SociogramPaintOptions {
   bool showChoices = true;
   bool showRejections = true;
   bool mutualOnly = false;
   bool subgroupColours = false;
-  int selected = -1;  // its ties stand out and the rest dims
+  bool legend = true;  // on screen: the legend over the picture's top left corner
+  int selected = -1;   // its ties stand out and the rest dims
   int hovered = -1;
 };
 
@@ -60,9 +62,10 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
                            const SociogramPaintOptions& options, double unit, const QRectF& visible);
 
-// The legend of ties and marks, in device units, top-left at `topLeft`; returns its size.
-QSizeF SociogramLegendSize(const QPainter& painter);
-void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft);
+// The legend, in device units, top-left at `topLeft`: the colour of each ring's status or group,
+// the ties, the outlines.
+QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene);
+void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const SociogramScene& scene);
 
 // The length in device units of one pixel of a 96-dpi screen, at least 1: text sizes and pen
 // widths follow the device's resolution by it.

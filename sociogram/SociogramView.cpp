@@ -48,7 +48,8 @@ void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
   if (m_dragPerson >= m_scene->data.PersonCount()) EndDrag();
   if (m_options.selected >= m_scene->data.PersonCount()) m_options.selected = -1;
   if (m_options.hovered >= m_scene->data.PersonCount()) m_options.hovered = -1;
-  if (!m_userMoved || oldExtent != m_scene->layout.extent) FitToView();
+  // A picture much bigger or smaller than the last is fitted anew even where the user moved.
+  if (!m_userMoved || std::abs(oldExtent - m_scene->layout.extent) > 0.25 * oldExtent) FitToView();
   viewport()->update();
 }
 
@@ -138,6 +139,15 @@ void SociogramView::paintEvent(QPaintEvent* event) {
   PaintTies(painter, visible);
   PaintRingLabels(painter, CurrentRingLabels(painter.font()));
   PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);
+  if (m_options.legend) {
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(QPointF(8, 8), SociogramLegendSize(painter, *m_scene) + QSizeF(12, 12));
+    painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+    painter.setBrush(Qt::white);
+    painter.drawRect(box);
+    PaintSociogramLegend(painter, box.topLeft() + QPointF(6, 6), *m_scene);
+  }
 }
 
 SociogramView::LayerKey SociogramView::CurrentLayerKey() const {
@@ -223,6 +233,7 @@ void SociogramView::mouseMoveEvent(QMouseEvent* event) {
     m_centre -= delta / m_zoom;
     m_userMoved = true;
   } else {
+    m_userMoved = true;
     WorldPoint& p = EditableScene().layout.positions[m_dragPerson];
     p.x += delta.x() / m_zoom;
     p.y += delta.y() / m_zoom;
@@ -239,8 +250,12 @@ void SociogramView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || m_drag == Drag::None) return;
   const bool click = !m_dragMoved;
   const int person = m_dragPerson;
+  const Drag drag = m_drag;
   EndDrag();
-  if (!click) return;
+  if (!click) {
+    if (drag == Drag::Person && OnPersonDropped) OnPersonDropped(person, m_scene->layout.positions[person]);
+    return;
+  }
   SetSelected(person);
   if (OnSelectionChanged) OnSelectionChanged(person);
 }

@@ -27,10 +27,12 @@ class SociogramView : public QAbstractScrollArea {
   explicit SociogramView(QWidget* parent = nullptr);
   ~SociogramView() override;
 
-  // Shows a new scene. The view is fitted unless the user zoomed or panned since the last fit;
+  // Shows a new scene. The view is fitted unless the user zoomed, panned or moved a person since
+  // the last fit and the picture's size is about the same;
   // a selected person stays selected while they exist.
   void SetScene(std::shared_ptr<const SociogramScene> scene);
   const SociogramScene* Scene() const { return m_scene.get(); }
+  const std::shared_ptr<const SociogramScene>& SharedScene() const { return m_scene; }
   void ClearScene();
 
   const SociogramPaintOptions& Options() const { return m_options; }
@@ -52,6 +54,8 @@ class SociogramView : public QAbstractScrollArea {
 
   // Called when the selection changes by a click (-1: none).
   std::function<void(int person)> OnSelectionChanged;
+  // Called when the user let go of a person they dragged, with the place it was left at.
+  std::function<void(int person, WorldPoint place)> OnPersonDropped;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

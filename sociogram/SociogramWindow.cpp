@@ -1,5 +1,6 @@
 #include "sociogram/SociogramWindow.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -27,6 +28,7 @@
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 SociogramWindow* SociogramForm = nullptr;
 
@@ -40,7 +42,18 @@ QString Names(const SociogramData& data, const std::vector<int>& persons) {
 
 SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
                                  QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+    : SociogramWindow(sociomatrix, roster, countField, nullptr, parent) {}
+
+SociogramWindow::SociogramWindow(TestDocument& test, QWidget* parent)
+    : SociogramWindow(test.Sociomatrix(), test.Roster(), nullptr, &test, parent) {}
+
+SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
+                                 TestDocument* test, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_sociomatrix(sociomatrix),
+      m_roster(roster),
+      m_countField(countField),
+      m_test(test) {
   setObjectName(QStringLiteral("SociogramForm"));
   setWindowTitle(QStringLiteral("Соціограма"));
   resize(1000, 720);
@@ -52,6 +65,7 @@ SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdi
 SociogramWindow::~SociogramWindow() {
   m_sociomatrix.RemoveChangeListener(m_sociomatrixListener);
   m_roster.RemoveChangeListener(m_rosterListener);
+  if (m_test) m_test->RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
 }
 
@@ -82,11 +96,21 @@ void SociogramWindow::CreateComponents() {
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 1);
 
+  // Two rows, so that every command stays in view at the window's usual width.
   m_toolBar = new QToolBar(this);
+  m_optionsBar = new QToolBar(this);
+  ScopeCombo = new QComboBox(this);
+  ScopeCombo->setObjectName(QStringLiteral("SociogramScopeCombo"));
+  ScopeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ScopeCombo->setMinimumContentsLength(18);
+  RingSchemeCombo = new QComboBox(this);
+  RingSchemeCombo->setObjectName(QStringLiteral("RingSchemeCombo"));
+  RingSchemeCombo->addItems({QStringLiteral("Статусом"), QStringLiteral("Соціометричною групою")});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(m_toolBar);
+  layout->addWidget(m_optionsBar);
   layout->addWidget(split);
 
   PngDialog = MakeSaveDialog(this, QStringLiteral("Рисунок PNG|*.png"), QStringLiteral("png"));
@@ -95,27 +119,35 @@ void SociogramWindow::CreateComponents() {
 }
 
 void SociogramWindow::CreateToolBar() {
-  const auto item = [this](const char* name, const QString& caption, bool checked = false,
-                           bool checkable = false) {
+  QToolBar* bar = m_toolBar;
+  const auto item = [this, &bar](const char* name, const QString& caption, bool checked = false,
+                                 bool checkable = false) {
     auto* action = new TMenuItem(QString::fromLatin1(name), caption, this);
     action->setCheckable(checkable || checked);
     action->setChecked(checked);
-    m_toolBar->addAction(action);
+    bar->addAction(action);
     return action;
   };
+  m_toolBar->addWidget(new QLabel(QStringLiteral(" Показати: "), this));
+  m_toolBar->addWidget(ScopeCombo);
+  m_toolBar->addWidget(new QLabel(QStringLiteral(" Кільця за: "), this));
+  m_toolBar->addWidget(RingSchemeCombo);
+  m_toolBar->addSeparator();
+  FitCommand = item("FitCommand", QStringLiteral("Вмістити"));
+  UnpinAllCommand = item("UnpinAllCommand", QStringLiteral("Відкріпити всіх"));
+  m_toolBar->addSeparator();
+  PngCommand = item("PngCommand", QStringLiteral("PNG…"));
+  SvgCommand = item("SvgCommand", QStringLiteral("SVG…"));
+  PdfCommand = item("PdfCommand", QStringLiteral("PDF…"));
+  PrintCommand = item("PrintCommand", QStringLiteral("Друк…"));
+  bar = m_optionsBar;
   ChoicesToggle = item("ChoicesToggle", QStringLiteral("Вибори"), true);
   RejectionsToggle = item("RejectionsToggle", QStringLiteral("Відхилення"), true);
   MutualOnlyToggle = item("MutualOnlyToggle", QStringLiteral("Лише взаємні"), false, true);
   SubgroupColoursToggle = item("SubgroupColoursToggle", QStringLiteral("Підгрупи кольором"), false, true);
   FreeLayoutToggle = item("FreeLayoutToggle", QStringLiteral("Вільне розміщення"), false, true);
   SuggestionsToggle = item("SuggestionsToggle", QStringLiteral("Запропоновані групи"), false, true);
-  m_toolBar->addSeparator();
-  FitCommand = item("FitCommand", QStringLiteral("Вмістити"));
-  m_toolBar->addSeparator();
-  PngCommand = item("PngCommand", QStringLiteral("PNG…"));
-  SvgCommand = item("SvgCommand", QStringLiteral("SVG…"));
-  PdfCommand = item("PdfCommand", QStringLiteral("PDF…"));
-  PrintCommand = item("PrintCommand", QStringLiteral("Друк…"));
+  LegendToggle = item("LegendToggle", QStringLiteral("Легенда"), true);
   PrintCommand->setShortcut(QKeySequence::Print);
   PrintCommand->setShortcutContext(Qt::WindowShortcut);
   addAction(PrintCommand);
@@ -124,7 +156,8 @@ void SociogramWindow::CreateToolBar() {
 void SociogramWindow::ConnectHandlers() {
   m_sociomatrixListener = m_sociomatrix.AddChangeListener([this] { TablesChanged(); });
   m_rosterListener = m_roster.AddChangeListener([this] { TablesChanged(); });
-  connect(m_countField, &QLineEdit::textChanged, this, [this] { TablesChanged(); });
+  if (m_countField) connect(m_countField, &QLineEdit::textChanged, this, [this] { TablesChanged(); });
+  if (m_test) m_testListener = m_test->AddChangeListener([this] { TablesChanged(); });
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
   connect(&m_refreshTimer, &QTimer::timeout, this, &SociogramWindow::Refresh);
@@ -133,7 +166,8 @@ void SociogramWindow::ConnectHandlers() {
     ApplyScene(m_sceneWatcher.result());
   });
 
-  for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle}) {
+  for (TMenuItem* toggle :
+       {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle, LegendToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
   }
   for (TMenuItem* toggle : {FreeLayoutToggle, SuggestionsToggle}) {
@@ -143,6 +177,13 @@ void SociogramWindow::ConnectHandlers() {
     };
   }
   FitCommand->OnClick = [this] { View->FitToView(); };
+  UnpinAllCommand->OnClick = [this] { UnpinAll(); };
+  connect(RingSchemeCombo, &QComboBox::currentIndexChanged, this, [this] {
+    m_changed = true;
+    Refresh();
+  });
+  connect(ScopeCombo, &QComboBox::activated, this, [this] { ScopeChosen(); });
+  View->OnPersonDropped = [this](int person, WorldPoint place) { PinPerson(person, place); };
   PngCommand->OnClick = [this] { AskPngAndExport(); };
   SvgCommand->OnClick = [this] {
     if (View->Scene() && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
@@ -186,7 +227,7 @@ void SociogramWindow::Refresh() {
   m_refreshTimer.stop();
   if (m_computing) return;  // the finished computation looks again
   m_changed = false;
-  const std::optional<int> groupSize = TryGroupSize(m_countField->Text());
+  const std::optional<int> groupSize = GroupSizeNow();
   if (!groupSize) {
     ShowMessage(QStringLiteral("Кількість осіб у вікні бази о\\с не задана: соціограми немає."));
     return;
@@ -196,13 +237,24 @@ void SociogramWindow::Refresh() {
     return;
   }
   auto input = std::make_shared<SociogramInput>(CopySociogramInput(m_sociomatrix, m_roster, *groupSize));
-  const bool freeLayout = FreeLayoutToggle->isChecked();
-  const bool suggest = SuggestionsToggle->isChecked();
-  auto build = [input, freeLayout, suggest] {
+  auto request = std::make_shared<SceneRequest>();
+  request->freeLayout = FreeLayoutToggle->isChecked();
+  request->suggestGroups = SuggestionsToggle->isChecked();
+  request->layout.scheme =
+      RingSchemeCombo->currentIndex() == 1 ? RingScheme::SociometricGroup : RingScheme::Status;
+  request->layout.subunits = SubunitsNow(*groupSize);
+  request->layout.pinned = PinsNow(*groupSize);
+  request->previous = View->SharedScene();
+  FillScopeCombo(request->layout.subunits);
+  QString title;
+  request->scope = ScopeNow(request->layout.subunits, title);
+  setWindowTitle(title.isEmpty() ? QStringLiteral("Соціограма") : QStringLiteral("Соціограма — ") + title);
+  auto build = [input, request] {
     return std::shared_ptr<const SociogramScene>(
-        std::make_shared<SociogramScene>(BuildSociogramScene(*input, freeLayout, suggest)));
+        std::make_shared<SociogramScene>(BuildSociogramScene(*input, *request)));
   };
-  if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !freeLayout) {
+  const bool suggest = request->suggestGroups;
+  if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !request->freeLayout) {
     ApplyScene(build());
   } else {
     m_computing = true;
@@ -242,6 +294,7 @@ void SociogramWindow::ApplyOptions() {
   options.showRejections = RejectionsToggle->isChecked();
   options.mutualOnly = MutualOnlyToggle->isChecked();
   options.subgroupColours = SubgroupColoursToggle->isChecked();
+  options.legend = LegendToggle->isChecked();
   View->SetOptions(options);
 }
 
@@ -254,7 +307,7 @@ void SociogramWindow::ShowPersonPanel() {
   }
   const PersonTies ties = TiesOfPerson(scene->data.ties, person);
   PersonPanel->setPlainText(
-      QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nЇї обирають: %4\nЇї відхиляють: %5")
+      QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nОбраний(-а) ким: %4\nВідхилений(-а) ким: %5")
           .arg(PersonToolTip(scene->data, person), Names(scene->data, ties.chooses),
                Names(scene->data, ties.rejects), Names(scene->data, ties.chosenBy),
                Names(scene->data, ties.rejectedBy)));
@@ -308,4 +361,107 @@ void SociogramWindow::PrintWithPreview() {
     PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options());
   });
   preview.exec();
+}
+
+std::optional<int> SociogramWindow::GroupSizeNow() const {
+  return m_test ? m_test->GroupSize() : TryGroupSize(m_countField->Text());
+}
+
+std::vector<std::string> SociogramWindow::SubunitsNow(int groupSize) const {
+  std::vector<std::string> subunits;
+  if (!m_test) return subunits;
+  subunits.reserve(groupSize);
+  for (int k = 1; k <= groupSize; ++k) subunits.push_back(m_test->Details(k).subunit);
+  return subunits;
+}
+
+std::vector<std::optional<WorldPoint>> SociogramWindow::PinsNow(int groupSize) const {
+  if (!m_test) return m_pins;
+  std::vector<std::optional<WorldPoint>> pins(groupSize);
+  for (int k = 1; k <= groupSize; ++k) {
+    if (const auto pinned = m_test->Details(k).pinned) pins[k - 1] = WorldPoint{pinned->x, pinned->y};
+  }
+  return pins;
+}
+
+void SociogramWindow::PinPerson(int person, WorldPoint place) {
+  const int number = View->Scene()->data.NumberOf(person);
+  if (m_test) {
+    m_test->RunStep("закріплення особи на соціограмі", [this, number, place] {
+      PersonDetails details = m_test->Details(number);
+      details.pinned = PinnedPosition{place.x, place.y};
+      m_test->SetDetails(number, details);
+    });
+    return;
+  }
+  if (static_cast<int>(m_pins.size()) < number) m_pins.resize(number);
+  m_pins[number - 1] = place;
+  TablesChanged();
+}
+
+void SociogramWindow::UnpinAll() {
+  if (m_test) {
+    m_test->RunStep("відкріплення всіх осіб на соціограмі", [this] { m_test->UnpinAll(); });
+  } else {
+    m_pins.clear();
+  }
+  // The picture starts afresh: a pinned person goes back where the layout puts them.
+  View->ClearScene();
+  m_changed = true;
+  Refresh();
+}
+
+namespace {
+
+enum ScopeKind { WholeGroup, OneSubunit, PersonOneStep, PersonTwoSteps };
+
+}  // namespace
+
+void SociogramWindow::FillScopeCombo(const std::vector<std::string>& subunits) {
+  const QString current = ScopeCombo->currentText();
+  const QSignalBlocker blocker(ScopeCombo);
+  ScopeCombo->clear();
+  ScopeCombo->addItem(QStringLiteral("Уся група"), WholeGroup);
+  for (const std::string& subunit : SubunitChoices(subunits))
+    ScopeCombo->addItem(ToQString(subunit), OneSubunit);
+  ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки в один крок"), PersonOneStep);
+  ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки у два кроки"), PersonTwoSteps);
+  ScopeCombo->setCurrentIndex(std::max(0, ScopeCombo->findText(current)));
+}
+
+std::optional<std::vector<int>> SociogramWindow::ScopeNow(const std::vector<std::string>& subunits,
+                                                          QString& title) {
+  const int kind = ScopeCombo->currentData().toInt();
+  if (kind == OneSubunit) {
+    title = ScopeCombo->currentText();
+    return PersonsOfSubunit(subunits, FromQString(title));
+  }
+  if ((kind == PersonOneStep || kind == PersonTwoSteps) && m_scopePerson >= 1 &&
+      m_scopePerson <= static_cast<int>(GroupSizeNow().value_or(0))) {
+    const SociogramData whole =
+        BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, *GroupSizeNow()));
+    const int steps = kind == PersonOneStep ? 1 : 2;
+    title =
+        ToQString(PersonLabel(whole, m_scopePerson - 1)) +
+        (steps == 1 ? QStringLiteral(" і зв'язки в один крок") : QStringLiteral(" і зв'язки у два кроки"));
+    return PersonsWithinSteps(whole, m_scopePerson - 1, steps);
+  }
+  return std::nullopt;
+}
+
+void SociogramWindow::ScopeChosen() {
+  const int kind = ScopeCombo->currentData().toInt();
+  if (kind == PersonOneStep || kind == PersonTwoSteps) {
+    const int selected = View->Selected();
+    m_scopePerson = View->Scene() && selected >= 0 ? View->Scene()->data.NumberOf(selected) : -1;
+    if (m_scopePerson < 0) {  // the picture stays as it was, and so does the choice shown
+      ScopeCombo->setCurrentIndex(std::max(0, ScopeCombo->findText(m_scopeShown)));
+      PersonPanel->setPlainText(QStringLiteral("Спершу клацніть особу, чиї зв'язки показати."));
+      return;
+    }
+  }
+  m_scopeShown = ScopeCombo->currentText();
+  View->ClearScene();
+  m_changed = true;
+  Refresh();
 }

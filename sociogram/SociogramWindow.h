@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
 
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -17,6 +19,7 @@ class SociogramView;
 class TEdit;
 class TMenuItem;
 class TSaveDialog;
+class TestDocument;
 
 // The sociogram window: not modal, resizable, following the marks on screen. It reads the
 // sociomatrix's marks of persons 1..n, the roster's ranks and names and n from the count field,
@@ -31,8 +34,11 @@ class SociogramWindow : public QWidget {
   static constexpr int kInlineGroupSize = 2000;
   static constexpr int kInlineGroupSizeWithSuggestions = 500;
 
-  // Follows the given tables and count field, which must outlive the window.
+  // Follows the given tables and count field, which must outlive the window; pins are kept by the
+  // window only.
   SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
+  // Follows a test, which must outlive the window: its tables, count text, sub-units and pins.
+  explicit SociogramWindow(TestDocument& test, QWidget* parent = nullptr);
   ~SociogramWindow() override;
 
   // Shows the window beside `mainWindow`, or raises it when it is shown.
@@ -48,7 +54,14 @@ class SociogramWindow : public QWidget {
   TMenuItem* SubgroupColoursToggle = nullptr;
   TMenuItem* FreeLayoutToggle = nullptr;
   TMenuItem* SuggestionsToggle = nullptr;
+  TMenuItem* LegendToggle = nullptr;
+  TMenuItem* UnpinAllCommand = nullptr;
   TMenuItem* FitCommand = nullptr;
+  // "Показати": the whole group, a sub-unit, the selected person with their ties one or two steps
+  // away.
+  QComboBox* ScopeCombo = nullptr;
+  // "Кільця за:": the report's status labels or the sociometric groups.
+  QComboBox* RingSchemeCombo = nullptr;
   TMenuItem* PngCommand = nullptr;
   TMenuItem* SvgCommand = nullptr;
   TMenuItem* PdfCommand = nullptr;
@@ -72,6 +85,16 @@ class SociogramWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, TestDocument* test,
+                  QWidget* parent);
+  std::optional<int> GroupSizeNow() const;
+  std::vector<std::string> SubunitsNow(int groupSize) const;
+  std::vector<std::optional<WorldPoint>> PinsNow(int groupSize) const;
+  void PinPerson(int person, WorldPoint place);
+  void UnpinAll();
+  void FillScopeCombo(const std::vector<std::string>& subunits);
+  std::optional<std::vector<int>> ScopeNow(const std::vector<std::string>& subunits, QString& title);
+  void ScopeChosen();
   void CreateComponents();
   void CreateToolBar();
   void ConnectHandlers();
@@ -86,9 +109,15 @@ class SociogramWindow : public QWidget {
   CellTable& m_sociomatrix;
   CellTable& m_roster;
   TEdit* m_countField;
+  TestDocument* m_test;
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
+  int m_testListener = 0;
+  std::vector<std::optional<WorldPoint>> m_pins;  // without a test document only
+  int m_scopePerson = -1;                         // number from 1 of the person a person scope shows
+  QString m_scopeShown;                           // the scope last chosen
   QToolBar* m_toolBar = nullptr;
+  QToolBar* m_optionsBar = nullptr;
   QStackedWidget* m_stack = nullptr;
   QTimer m_refreshTimer;
   bool m_changed = true;

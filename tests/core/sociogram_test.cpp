@@ -123,7 +123,7 @@ TEST(SociogramLayout, NoTwoPersonsOverlapAndTheSameTestGivesTheSamePicture) {
       EXPECT_LE(std::hypot(layout.positions[p].x, layout.positions[p].y), layout.extent);
 
     const SociogramLayout same = TargetLayout(data);
-    const SociogramLayout free1 = ForceLayout(data, layout), free2 = ForceLayout(data, same);
+    const SociogramLayout free1 = ForceLayout(data), free2 = ForceLayout(data);
     for (int p = 0; p < n; ++p) {
       EXPECT_EQ(layout.positions[p].x, same.positions[p].x);
       EXPECT_EQ(layout.positions[p].y, same.positions[p].y);

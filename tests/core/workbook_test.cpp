@@ -101,11 +101,12 @@ class WorkbookTest : public TempFolderTest {};
 
 TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   const RandomGroup group(23);
-  const ReportDocument document = group.Document();
+  ReportDocument document = group.Document();
+  SetDocumentSubunits(document, group.matrix, {Ansi("1 взвод / 2 відділення"), "", Ansi("2 взвод")});
   const std::string path = PathOf("група.xlsx");
   WriteWorkbook(path, document, group.matrix, "");
   auto sheets = ReadBack(path);
-  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(sheets.size(), 5u);
 
   const ReadSheet& matrix = sheets["Матриця"];
   EXPECT_EQ(matrix.frozen, "C2");
@@ -151,7 +152,12 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_NE(plus->fontColour, minus->fontColour);
 
   const ReadSheet& persons = sheets["Особи"];
-  EXPECT_EQ(persons.filter, "A1:L" + std::to_string(n + 1));
+  EXPECT_EQ(persons.filter, "A1:N" + std::to_string(n + 1));
+  EXPECT_EQ(persons.At(1, 13).value, "Соціометрична група");
+  EXPECT_EQ(persons.At(1, 14).value, "Підрозділ");
+  EXPECT_EQ(persons.At(2, 14).value, "1 взвод / 2 відділення");
+  EXPECT_EQ(persons.At(3, 14).value, "");
+  EXPECT_EQ(persons.At(4, 14).value, "2 взвод");
   for (const ReportPerson& person : document.persons) {
     const PersonFigures& f = person.figures;
     const int row = person.number + 1;
@@ -174,7 +180,18 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
           << "person " << person.number << ", column " << col;
     }
     EXPECT_EQ(persons.At(row, 11).value, StatusLabelForDocument(f.status));
+    EXPECT_EQ(persons.At(row, 13).value, Cp1251ToUtf8(SociometricGroupText(person.group)));
   }
+
+  // "1 взвод", "1 взвод / 2 відділення" (both person 1 alone), "2 взвод" (person 3 alone).
+  const ReadSheet& subunitSheet = sheets["Підрозділи"];
+  EXPECT_EQ(subunitSheet.At(1, 1).value, "Підрозділ");
+  EXPECT_EQ(subunitSheet.At(2, 1).value, "1 взвод");
+  EXPECT_EQ(subunitSheet.At(3, 1).value, "1 взвод / 2 відділення");
+  EXPECT_EQ(subunitSheet.At(4, 1).value, "2 взвод");
+  EXPECT_EQ(subunitSheet.At(2, 2).Number(), 1);
+  EXPECT_EQ(subunitSheet.At(2, 5).Number(), document.persons[0].figures.choicesGiven);
+  EXPECT_EQ(subunitSheet.At(2, 7).kind, 0);  // no indices for one person
 
   const ReadSheet& groupSheet = sheets["Група"];
   EXPECT_NEAR(groupSheet.At(1, 2).Number(), document.unity, 1e-15);

@@ -18,6 +18,7 @@
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ class TestSociogramWindow : public QObject {
     const QString panel = SociogramForm->PersonPanel->toPlainText();
     QVERIFY2(panel.contains(QStringLiteral("Обирає: Перший, Третій")), qPrintable(panel));
     QVERIFY(panel.contains(QStringLiteral("Відхиляє: —")));
-    QVERIFY(panel.contains(QStringLiteral("Її обирають: Перший, Третій")));
+    QVERIFY(panel.contains(QStringLiteral("Обраний(-а) ким: Перший, Третій")));
     QVERIFY(panel.contains(QStringLiteral("Зірка")));
     // A click on the empty centre clears the selection.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
@@ -134,7 +135,10 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(view->Selected(), -1);
     QCOMPARE(view->PersonAt(to), std::optional<int>(0));
 
-    // Moving about the sociomatrix changes no mark: the picture, and the drag in it, stay.
+    // The drop pins the person: the picture is made again around them, the view stays.
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    QCOMPARE(view->ViewportPointOf(0).toPoint(), to);
+    // Moving about the sociomatrix changes no mark: the picture stays.
     Sociomatrix().SetCurrent(3, 2);
     QVERIFY(SociogramForm->IsCurrent());
     QTest::qWait(50);
@@ -193,6 +197,7 @@ class TestSociogramWindow : public QObject {
   void togglesHideAndShowTies() {
     const QRgb mutualGreen = qRgb(0x1a, 0x8a, 0x1a);
     const QRgb red = qRgb(0xc0, 0x1c, 0x1c);
+    SociogramForm->LegendToggle->trigger();  // the legend shows every kind of tie
     QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
     QVERIFY(CountPixels(ViewPicture(), red) > 0);
     SociogramForm->ChoicesToggle->trigger();
@@ -269,6 +274,25 @@ class TestSociogramWindow : public QObject {
   }
 
   // A picture of a platoon of thirty, kept beside the test program as an example of the export.
+  void subunitsCommandIsInTheRosterMenuAndTheWindowFollowsTheTest() {
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("SubunitsItem"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Підрозділи…"));
+    QVERIFY(Form1->N2->Submenu()->actions().contains(item));
+    // Sub-units given in the test regroup the picture: the two who choose each other share a sector.
+    Form1->Test().RunStep("підрозділи", [] {
+      for (int k : {1, 2, 3}) {
+        PersonDetails details = Form1->Test().Details(k);
+        details.subunit = Ansi(k == 3 ? "Б" : "А");
+        Form1->Test().SetDetails(k, details);
+      }
+    });
+    QTRY_VERIFY(SociogramForm->IsCurrent());
+    const SociogramLayout& layout = SociogramForm->View->Scene()->layout;
+    QCOMPARE(layout.groupOf[0], layout.groupOf[1]);
+    QVERIFY(layout.groupOf[0] != layout.groupOf[2]);
+  }
+
   void exportsAThirtyPersonGroupAsAnArtefact() {
     std::vector<std::string> names;
     std::vector<const char*> pointers;

@@ -1,0 +1,34 @@
+#include "sociogram/SubunitFigures.h"
+
+#include "sociogram/Sociogram.h"
+
+std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n,
+                                             const std::vector<std::string>& subunits) {
+  std::vector<std::string> own(subunits.begin(), subunits.begin() + std::min<size_t>(subunits.size(), n));
+  std::vector<SubunitFigures> result;
+  for (const std::string& name : SubunitChoices(own)) {
+    const std::vector<int> members = PersonsOfSubunit(own, name);  // from 0, ascending
+    std::vector<int> index(static_cast<size_t>(n) + 1, 0);  // person k -> place in the sub-unit, from 1
+    for (size_t i = 0; i < members.size(); ++i) index[members[i] + 1] = static_cast<int>(i) + 1;
+    SubunitFigures figures;
+    figures.name = name;
+    figures.size = static_cast<int>(members.size());
+    CellTable inside;
+    for (int member : members) {
+      const int giver = member + 1;
+      sociomatrix.ForEachInRow(giver, [&](int receiver, const std::string& mark) {
+        if (receiver < 1 || receiver > n || receiver == giver || (mark != "+" && mark != "-")) return;
+        const bool choice = mark == "+";
+        if (index[receiver] > 0) {
+          ++(choice ? figures.choicesInside : figures.rejectionsInside);
+          inside.SetCells(index[receiver], index[giver], mark);
+        } else {
+          ++(choice ? figures.choicesAcross : figures.rejectionsAcross);
+        }
+      });
+    }
+    figures.within = FiguresFromMarks(inside, figures.size);
+    result.push_back(std::move(figures));
+  }
+  return result;
+}

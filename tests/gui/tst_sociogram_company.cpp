@@ -1,0 +1,269 @@
+// The sociogram window over a test document: a company of 150 in sub-units, what is shown, the
+// rings' meaning, the legend, pins kept through mark steps and the test file. Also keeps pictures
+// of 12, 40 and 150 persons in the artefacts folder of the build.
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "../support/PlantedCompany.h"
+#include "WindowTestSupport.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
+#include "sociogram/SociogramView.h"
+#include "sociogram/SociogramWindow.h"
+#include "sociogram/SubunitsDialog.h"
+#include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
+
+namespace {
+
+// The first `size` persons of the planted company as a test, with their sub-units or without.
+TestDocument::Contents CompanyTest(int size, bool withSubunits) {
+  const PlantedCompany company = MakePlantedCompany();
+  TestDocument::Contents contents;
+  contents.countText = IntToStr(size);
+  for (int k = 1; k <= size; ++k) {
+    contents.roster.SetCells(0, k, company.roster.Cells(0, k));
+    contents.roster.SetCells(1, k, company.roster.Cells(1, k));
+    company.marks.ForEachInRow(k, [&](int receiver, const std::string& mark) {
+      if (receiver <= size) contents.sociomatrix.SetCells(receiver, k, mark);
+    });
+    PersonDetails details;
+    if (withSubunits) details.subunit = company.subunits[k - 1];
+    contents.details.push_back(details);
+  }
+  contents.roster.SetRowCount(size + 1);
+  return contents;
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+  return count;
+}
+
+QImage Picture(SociogramWindow& window) {
+  return window.View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class TestSociogramCompany : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TestDocument> m_test;
+  std::unique_ptr<SociogramWindow> m_window;
+
+  void Open(int size, bool withSubunits) {
+    m_window.reset();
+    m_test = std::make_unique<TestDocument>();
+    m_test->Replace(CompanyTest(size, withSubunits), "відкриття тесту");
+    m_window = std::make_unique<SociogramWindow>(*m_test);
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(m_window->IsCurrent());
+  }
+
+ private slots:
+  void cleanup() {
+    m_window.reset();
+    m_test.reset();
+  }
+
+  void scopeShowsASubunitOrAPersonsTiesWithTheWholeGroupsFigures() {
+    Open(PlantedCompany::kSize, true);
+    QComboBox* scope = m_window->ScopeCombo;
+    QCOMPARE(scope->objectName(), QStringLiteral("SociogramScopeCombo"));
+    // The whole group, 5 platoons, 15 squads, and the two person scopes.
+    QCOMPARE(scope->count(), 1 + 5 + 15 + 2);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма"));
+    const PersonFigures wholeFigures = m_window->View->Scene()->data.figures.persons[30];
+
+    scope->setCurrentIndex(scope->findText(QStringLiteral("2 взвод")));
+    emit scope->activated(scope->currentIndex());
+    QTRY_VERIFY(m_window->IsCurrent());
+    const SociogramScene* platoon = m_window->View->Scene();
+    QCOMPARE(platoon->data.PersonCount(), 30);
+    QCOMPARE(platoon->data.NumberOf(0), 31);
+    QCOMPARE(platoon->data.figures.persons[0].choicesReceived, wholeFigures.choicesReceived);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — 2 взвод"));
+
+    // A person scope asks for a person first.
+    scope->setCurrentIndex(scope->findText(QStringLiteral("Вибрана особа і зв'язки в один крок")));
+    emit scope->activated(scope->currentIndex());
+    QCOMPARE(scope->currentText(), QStringLiteral("2 взвод"));
+    QVERIFY(m_window->PersonPanel->toPlainText().contains(QStringLiteral("Спершу клацніть особу")));
+    QTRY_VERIFY(m_window->IsCurrent());
+
+    const QPoint first = m_window->View->ViewportPointOf(0).toPoint();
+    QTest::mouseClick(m_window->View->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    QCOMPARE(m_window->View->Selected(), 0);
+    scope->setCurrentIndex(scope->findText(QStringLiteral("Вибрана особа і зв'язки в один крок")));
+    emit scope->activated(scope->currentIndex());
+    QTRY_VERIFY(m_window->IsCurrent());
+    // Person 31, the first of the platoon shown, and the eight tied to them (see the planted company).
+    QCOMPARE(m_window->View->Scene()->data.PersonCount(), 9);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — Боєць 31 і зв'язки в один крок"));
+  }
+
+  void ringSchemeAndLegend() {
+    Open(40, false);
+    QComboBox* rings = m_window->RingSchemeCombo;
+    QCOMPARE(rings->objectName(), QStringLiteral("RingSchemeCombo"));
+    QCOMPARE(rings->currentText(), QStringLiteral("Статусом"));
+    QCOMPARE(m_window->View->Scene()->layout.rings.size(), size_t{5});
+    rings->setCurrentIndex(1);
+    QTRY_VERIFY(m_window->IsCurrent());
+    const SociogramLayout& layout = m_window->View->Scene()->layout;
+    QCOMPARE(layout.rings.size(), size_t{6});
+    QCOMPARE(ToQString(layout.rings.front().label), QStringLiteral("популярний"));
+    QCOMPARE(ToQString(layout.rings.back().label), QStringLiteral("відхилений"));
+
+    // The legend shows the fill of the controversial, which no one of this company is.
+    const QRgb controversial = qRgb(0xd9, 0xb3, 0xf0);
+    QVERIFY(m_window->LegendToggle->isChecked());
+    QVERIFY(CountPixels(Picture(*m_window), controversial) > 0);
+    m_window->LegendToggle->trigger();
+    QCOMPARE(CountPixels(Picture(*m_window), controversial), 0);
+  }
+
+  void printIsInViewAtTheUsualWidth() {
+    Open(12, false);
+    m_window->resize(1000, 720);
+    for (QToolBar* bar : m_window->findChildren<QToolBar*>()) {
+      QTRY_VERIFY(bar->isVisible());
+      for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button) continue;  // a separator
+        QVERIFY2(button->isVisible(), qPrintable(action->text()));
+        QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(action->text()));
+      }
+    }
+    QCOMPARE(m_window->PrintCommand->text(), QStringLiteral("Друк…"));
+  }
+
+  void aPinnedPersonStaysThroughAMarkStepAndTheTestFile() {
+    Open(40, true);
+    SociogramView* view = m_window->View;
+    const QPoint from = view->ViewportPointOf(4).toPoint();
+    const QPoint to = from + QPoint(60, -45);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(30, -20));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_VERIFY(m_window->IsCurrent());
+    const WorldPoint pinned = view->Scene()->layout.positions[4];
+    QVERIFY(m_test->Details(5).pinned.has_value());
+    QCOMPARE(m_test->Details(5).pinned->x, pinned.x);
+
+    // A mark step: person 5 now chooses person 30.
+    const WorldPoint other = view->Scene()->layout.positions[20];
+    m_test->RunStep("позначка", [this] { m_test->Sociomatrix().SetCells(30, 5, "+"); });
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(view->Scene()->layout.positions[4].x, pinned.x);
+    QCOMPARE(view->Scene()->layout.positions[4].y, pinned.y);
+    QCOMPARE(view->Scene()->layout.positions[20].x, other.x);  // not named in the step: stays
+
+    // Saved and opened again, in a fresh window.
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("рота.hurtohraf")).toStdString();
+    SaveTestDocumentFile(path, m_test->Snapshot());
+    m_window.reset();
+    m_test = std::make_unique<TestDocument>();
+    m_test->Replace(LoadAnyTest(path), "відкриття тесту");
+    m_window = std::make_unique<SociogramWindow>(*m_test);
+    m_window->show();
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->View->Scene()->layout.positions[4].x, pinned.x);
+    QCOMPARE(m_window->View->Scene()->layout.positions[4].y, pinned.y);
+
+    m_window->UnpinAllCommand->trigger();
+    QTRY_VERIFY(m_window->IsCurrent());
+    QVERIFY(!m_test->Details(5).pinned.has_value());
+    QVERIFY(m_window->View->Scene()->layout.positions[4].x != pinned.x);
+  }
+
+  void subunitsDialogPastesAssignsAndWritesOneUndoStep() {
+    m_test = std::make_unique<TestDocument>();
+    m_test->Replace(CompanyTest(12, false), "відкриття тесту");
+    m_test->MarkSaved();
+    SubunitsDialog dialog(*m_test);
+    QTableWidget* table = dialog.Table;
+    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("Підрозділ"));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Боєць 2"));
+
+    // A column copied from a spreadsheet, pasted from the second row down.
+    table->setCurrentCell(1, 3);
+    dialog.PasteColumn(QStringLiteral("1 взвод\tзайве\n 2 взвод \r\n\n1 взвод\n"));
+    QCOMPARE(table->item(1, 3)->text(), QStringLiteral("1 взвод"));
+    QCOMPARE(table->item(2, 3)->text(), QStringLiteral("2 взвод"));
+    QCOMPARE(table->item(3, 3)->text(), QString());
+    QCOMPARE(table->item(4, 3)->text(), QStringLiteral("1 взвод"));
+    QCOMPARE(table->item(5, 3)->text(), QString());
+    // The names used are offered.
+    const auto* names = dialog.SelectedSubunit->completer()->model();
+    QCOMPARE(names->rowCount(), 2);
+
+    // Several rows at once.
+    table->clearSelection();
+    for (int row : {7, 8, 10})
+      table->selectionModel()->select(table->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialog.SelectedSubunit->setText(QStringLiteral("3 взвод / 1 відділення"));
+    dialog.AssignButton->click();
+    QCOMPARE(table->item(8, 3)->text(), QStringLiteral("3 взвод / 1 відділення"));
+    QCOMPARE(table->item(9, 3)->text(), QString());
+
+    dialog.accept();
+    QCOMPARE(ToQString(m_test->Details(2).subunit), QStringLiteral("1 взвод"));
+    QCOMPARE(ToQString(m_test->Details(11).subunit), QStringLiteral("3 взвод / 1 відділення"));
+    QVERIFY(m_test->IsModified());
+    m_test->History().Undo();
+    for (int k = 1; k <= 12; ++k) QCOMPARE(m_test->Details(k).subunit, std::string());
+  }
+
+  // Pictures to look at: 12 and 40 persons of the company, all 150 with their sub-units, one
+  // platoon of it, and all 150 laid out freely by their communities.
+  void keepsPicturesAsArtefacts() {
+    QDir().mkpath(QStringLiteral("artefacts"));
+    struct Shot {
+      int size;
+      bool subunits;
+      const char* scope;
+      const char* file;
+      bool free = false;
+    };
+    for (const Shot& shot : {Shot{12, false, nullptr, "sociogram_company_12.png"},
+                             Shot{40, true, nullptr, "sociogram_company_40.png"},
+                             Shot{150, true, nullptr, "sociogram_company_150.png"},
+                             Shot{150, true, "1 взвод", "sociogram_company_150_platoon.png"},
+                             Shot{150, false, nullptr, "sociogram_company_150_free.png", true}}) {
+      Open(shot.size, shot.subunits);
+      if (shot.scope) {
+        m_window->ScopeCombo->setCurrentIndex(m_window->ScopeCombo->findText(QString::fromUtf8(shot.scope)));
+        emit m_window->ScopeCombo->activated(m_window->ScopeCombo->currentIndex());
+        QTRY_VERIFY(m_window->IsCurrent());
+      }
+      if (shot.free) {
+        m_window->FreeLayoutToggle->trigger();
+        QTRY_VERIFY(m_window->IsCurrent());
+      }
+      const QString file = QStringLiteral("artefacts/") + QString::fromLatin1(shot.file);
+      QVERIFY(m_window->grab().save(file));
+      QVERIFY(!QImage(file).isNull());
+    }
+  }
+};
+
+WINDOW_TEST_MAIN(TestSociogramCompany)
+#include "tst_sociogram_company.moc"
