@@ -102,7 +102,7 @@ window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
 
 # "База о\с" -> "Загрузити базу о\с": the roster window.
-menu_command 2 0 1
+menu_command 2 0 2
 roster=$(wait_window 'Створення бази о\с')
 window_geometry "$roster"
 ROSTER_X=$X ROSTER_Y=$Y
