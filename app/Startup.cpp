@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AnswersCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "report/Unit4.h"
@@ -29,6 +30,7 @@ void CreateForms() {
   Form6 = new TForm6;
   // Follows the tables of the main and roster windows: to be deleted before them.
   SociogramForm = new SociogramWindow(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), Form2->Edit1);
+  InstallAnswersCommands(*Form1, *Form2);
 }
 
 void DestroyForms() {
