@@ -1,5 +1,6 @@
 #include "app/AnswersCommands.h"
 
+#include <QMenu>
 #include <memory>
 
 #include "answers/AnswerTarget.h"
@@ -13,9 +14,15 @@
 
 namespace {
 
-TMenuItem* AddCommand(TForm1& main, TMenuItem* menu, const char* name, const QString& caption) {
+// Appends a command to a menu, or puts it before `before`.
+TMenuItem* AddCommand(TForm1& main, TMenuItem* menu, const char* name, const QString& caption,
+                      TMenuItem* before = nullptr) {
   auto* item = new TMenuItem(QString::fromLatin1(name), caption, &main);
-  menu->Add(item);
+  if (before) {
+    menu->Submenu()->insertAction(before, item);
+  } else {
+    menu->Add(item);
+  }
   // Held by the window too, so a shortcut works while no menu is open.
   main.addAction(item);
   return item;
@@ -39,7 +46,7 @@ void InstallAnswersCommands(TForm1& main, TForm2& roster) {
   auto openDialog = std::make_shared<TOpenDialog>(&main);
   openDialog->SetFilter(QStringLiteral("Таблиця відповідей (CSV, TSV)|*.csv;*.tsv;*.txt|Усі файли|*"));
   TMenuItem* importItem =
-      AddCommand(main, main.N1, "ImportAnswersItem", QStringLiteral("Імпортувати відповіді…"));
+      AddCommand(main, main.N1, "ImportAnswersItem", QStringLiteral("Імпортувати відповіді…"), main.N14);
   importItem->OnClick = [openDialog, target, &main] {
     if (!openDialog->Execute()) return;
     ImportAnswersDialog dialog(*target, &main);

@@ -145,10 +145,13 @@ class TestMainWindow : public QObject {
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
           {"PrintReportItem", "Друк звіту…"},
           {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
+          {"ImportAnswersItem", "Імпортувати відповіді…"},
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
-        {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}}},
-        {{"N3", "Звіт"}, {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
+        {{"N2", "База о\\с"},
+         {{"N12", "Загрузити базу о\\с"}, {"AnswersItem", "Анкети…"}, {"SurveyItem", "Опитування"}}},
+        {{"N3", "Звіт"},
+         {{"N13", "Розрахувати тест"}, {"N15", "Створити звіт"}, {"SociogramItem", "Соціограма"}}},
         {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
@@ -170,6 +173,7 @@ class TestMainWindow : public QObject {
           const QKeySequence shortcut = name == "OpenTestItem"      ? QKeySequence(QKeySequence::Open)
                                         : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
+                                        : name == "AnswersItem"     ? QKeySequence(Qt::CTRL | Qt::Key_E)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);
         } else {
