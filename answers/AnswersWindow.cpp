@@ -237,7 +237,8 @@ void AnswersWindow::ShowItems(Side side, const std::vector<int>& persons) {
 
 void AnswersWindow::UpdateCompletion(Side side) {
   m_completing = side;
-  const std::string typed = EditOf(side)->text().toStdString();
+  m_completedText = EditOf(side)->text();
+  const std::string typed = m_completedText.toStdString();
   m_completions = m_target.Matcher().Complete(typed, kCompletions);
   CompletionList->clear();
   for (int person : m_completions) {
@@ -249,7 +250,7 @@ void AnswersWindow::UpdateCompletion(Side side) {
 }
 
 void AnswersWindow::AddTyped(Side side) {
-  if (m_completing != side) UpdateCompletion(side);
+  if (m_completing != side || m_completedText != EditOf(side)->text()) UpdateCompletion(side);
   const QString typed = EditOf(side)->text().trimmed();
   if (typed.isEmpty()) return;
   const int highlighted = CompletionList->currentRow();

@@ -79,5 +79,6 @@ class AnswersWindow : public QWidget {
   int m_listedSize = -1;
   std::vector<int> m_completions;  // persons the completion list shows
   Side m_completing = Side::Choices;
+  QString m_completedText;  // the text the completion list was made for
   QTimer m_refreshTimer;
 };

@@ -48,7 +48,9 @@ AnswersWindow* OpenAnswers() {
 // Types text into the widget that has the focus, as the keyboard does; counts the key presses.
 int g_keyPresses = 0;
 void Type(const QString& text) {
-  QTest::keyClicks(QApplication::focusWidget(), text);
+  for (const QChar c : text) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
   g_keyPresses += static_cast<int>(text.size());
 }
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

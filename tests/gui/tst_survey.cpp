@@ -44,10 +44,15 @@ void AnswerNextQuestion(const QString& objectName, const QString& button) {
   });
 }
 
+// Types text as the keyboard does, letter by letter.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // A respondent finds their name by typing, ticks and presses "Готово".
 void Answer(SurveyWindow* survey, const QString& search, const std::vector<int>& choices,
             const std::vector<int>& rejections) {
-  QTest::keyClicks(survey->WhoSearch, search);
+  Type(survey->WhoSearch, search);
   QTest::keyClick(survey->WhoSearch, Qt::Key_Return);
   for (int person : choices) ItemOf(survey->ChoiceList, person)->setCheckState(Qt::Checked);
   for (int person : rejections) ItemOf(survey->RejectionList, person)->setCheckState(Qt::Checked);
@@ -83,7 +88,7 @@ void SurveyTest::twoRespondentsEachSeeAnEmptyForm() {
   QVERIFY(survey->isFullScreen());
   QCOMPARE(survey->WhoList->count(), kGroup);
 
-  QTest::keyClicks(survey->WhoSearch, QStringLiteral("дяч"));
+  Type(survey->WhoSearch, QStringLiteral("дяч"));
   QCOMPARE(survey->WhoList->currentItem()->text(), QStringLiteral("3. Дяченко О.О."));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Return);
   QCOMPARE(survey->Pages->currentIndex(), 1);
@@ -101,7 +106,7 @@ void SurveyTest::twoRespondentsEachSeeAnEmptyForm() {
   QCOMPARE(survey->WhoList->count(), kGroup);
   QCOMPARE(survey->ChoiceList->count(), 0);
   QCOMPARE(survey->RejectionList->count(), 0);
-  QTest::keyClicks(survey->WhoSearch, QStringLiteral("Жук"));
+  Type(survey->WhoSearch, QStringLiteral("Жук"));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Return);
   QCOMPARE(survey->Respondent(), 5);
   QCOMPARE(Ticked(survey->ChoiceList) + Ticked(survey->RejectionList), 0);
@@ -124,7 +129,7 @@ void SurveyTest::answeringTwiceReplacesAfterAWarning() {
   Answer(survey, QStringLiteral("Бон"), {2, 3}, {4});
 
   AnswerNextQuestion(QStringLiteral("AnswerAgainQuestion"), QStringLiteral("Ні"));
-  QTest::keyClicks(survey->WhoSearch, QStringLiteral("Бон"));
+  Type(survey->WhoSearch, QStringLiteral("Бон"));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Return);
   QCOMPARE(survey->Pages->currentIndex(), 0);
 
@@ -141,7 +146,7 @@ void SurveyTest::limitsAndExclusiveTicks() {
   Form1->findChild<AnswerTarget*>(QStringLiteral("AnswerTarget"))->SetLimits(1, 0);
   Form1->findChild<TMenuItem*>(QStringLiteral("SurveyItem"))->trigger();
   auto* survey = Form1->findChild<SurveyWindow*>(QStringLiteral("SurveyWindow"));
-  QTest::keyClicks(survey->WhoSearch, QStringLiteral("1"));
+  Type(survey->WhoSearch, QStringLiteral("1"));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Return);
   ItemOf(survey->ChoiceList, 2)->setCheckState(Qt::Checked);
   ItemOf(survey->ChoiceList, 3)->setCheckState(Qt::Checked);
