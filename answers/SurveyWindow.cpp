@@ -254,6 +254,8 @@ bool SurveyWindow::Ask(const QString& name, const QString& question) {
   QPushButton* yes = box.addButton(QStringLiteral("Так"), QMessageBox::YesRole);
   box.addButton(QStringLiteral("Ні"), QMessageBox::NoRole);
   box.exec();
+  // The keyboard comes back to the survey, whatever the desktop activates after the box.
+  activateWindow();
   return box.clickedButton() == yes;
 }
 

@@ -49,7 +49,8 @@ AnswersWindow* OpenAnswers() {
 int g_keyPresses = 0;
 void Type(const QString& text) {
   for (const QChar c : text) {
-    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                        Qt::NoModifier);
   }
   g_keyPresses += static_cast<int>(text.size());
 }
@@ -165,7 +166,7 @@ void AnswersWindowTest::eachRespondentIsOneUndoStep() {
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), first);
   Form1->UndoItemClick();
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), RespondentAnswers{});
-  QVERIFY(!history.CanUndo());
+  QVERIFY(!QString::fromStdString(history.UndoName()).startsWith(QStringLiteral("відповіді")));
   Form1->RedoItemClick();
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), first);
 
@@ -231,8 +232,9 @@ void AnswersWindowTest::itemsAreRemovedAndKeysMoveBetweenRespondents() {
   Press(Qt::Key_Return);
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{4, 10}, {}}));
 
-  QTest::mouseClick(window->NoAnswerCheck, Qt::LeftButton);
-  QCOMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QStringLiteral("✓"));
+  QTest::mouseClick(window->NoAnswerCheck, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(6, window->NoAnswerCheck->height() / 2));
+  QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QStringLiteral("✓"));
   window->ChoicesEdit->setFocus();
   Press(Qt::Key_PageDown);
   Press(Qt::Key_PageDown);

@@ -33,10 +33,12 @@ int Ticked(QListWidget* list) {
 }
 
 // Answers the next question box the survey asks with the button of the given text.
+int g_questionsAnswered = 0;
 void AnswerNextQuestion(const QString& objectName, const QString& button) {
   QTimer::singleShot(0, Form1, [objectName, button] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     QVERIFY(box);
+    ++g_questionsAnswered;
     QCOMPARE(box->objectName(), objectName);
     for (QAbstractButton* candidate : box->buttons()) {
       if (candidate->text() == button) candidate->click();
@@ -46,7 +48,8 @@ void AnswerNextQuestion(const QString& objectName, const QString& button) {
 
 // Types text as the keyboard does, letter by letter.
 void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // A respondent finds their name by typing, ticks and presses "Готово".
@@ -160,15 +163,19 @@ void SurveyTest::limitsAndExclusiveTicks() {
 void SurveyTest::endsOnlyWithConfirmedShortcut() {
   Form1->findChild<TMenuItem*>(QStringLiteral("SurveyItem"))->trigger();
   auto* survey = Form1->findChild<SurveyWindow*>(QStringLiteral("SurveyWindow"));
-  QApplication::setActiveWindow(survey);
+  QVERIFY(QTest::qWaitForWindowActive(survey));
   survey->close();
   QVERIFY(survey->isVisible());
 
+  g_questionsAnswered = 0;
   AnswerNextQuestion(QStringLiteral("EndSurveyQuestion"), QStringLiteral("Ні"));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(g_questionsAnswered, 1);
   QVERIFY(survey->isVisible());
+  QVERIFY(QTest::qWaitForWindowActive(survey));
   AnswerNextQuestion(QStringLiteral("EndSurveyQuestion"), QStringLiteral("Так"));
   QTest::keyClick(survey->WhoSearch, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(g_questionsAnswered, 2);
   QVERIFY(!survey->isVisible());
 }
 
