@@ -12,6 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 data=$(cd "$here/../data/e2e" && pwd)
 # shellcheck source=x11_session.bash
 source "$here/x11_session.bash"
+# shellcheck source=main_window.bash
+source "$here/main_window.bash"
 
 work=$(mktemp -d)
 on_exit() {
@@ -27,32 +29,6 @@ trap on_exit EXIT
 
 # The roster window's controls, centres from its client area's top-left corner.
 readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
-
-# Opens the main window's menu number $1 (from 0) and clicks item $2 of its $3.
-menu_command() {
-  local menu=$1 item=$2 items=$3 before popup i
-  before=$(visible_windows)
-  click_at $((MAIN_X + 12)) $((MAIN_Y + 8))
-  popup=$(wait_new_window "$before")
-  for ((i = 0; i < menu; i++)); do
-    xdotool key Right
-    wait_window_gone "$popup"
-    popup=$(wait_new_window "$before")
-  done
-  window_geometry "$popup"
-  click_at $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * item + 1) / (2 * items)))
-  wait_window_gone "$popup"
-}
-
-answer_file_dialog() {
-  local dialog
-  dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  xdotool key ctrl+a
-  type_text "$2"
-  xdotool key Return
-  wait_window_gone "$dialog"
-}
 
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"

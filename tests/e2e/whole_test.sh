@@ -21,6 +21,8 @@ data=$(cd "$here/../data/e2e" && pwd)
 artefacts=$PWD
 # shellcheck source=x11_session.bash
 source "$here/x11_session.bash"
+# shellcheck source=main_window.bash
+source "$here/main_window.bash"
 
 work=$(mktemp -d)
 on_exit() {
@@ -56,36 +58,6 @@ cell_is_black() {
   cell_centre "$1" "$2"
   screenshot "$main" "$work/now.png"
   [ "$(pixel_rgb "$work/now.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ]
-}
-
-# Opens the main window's menu number $1 (from 0, left to right) and clicks item $2 of its $3.
-# The first menu is opened with a click, the others by moving right with the arrow key, so that only
-# the first title's place matters; the item is clicked inside the opened popup's own geometry.
-menu_command() {
-  local menu=$1 item=$2 items=$3 before popup i
-  before=$(visible_windows)
-  click_at $((MAIN_X + SCALE * 12)) $((MAIN_Y + SCALE * 8))
-  popup=$(wait_new_window "$before")
-  for ((i = 0; i < menu; i++)); do
-    xdotool key Right
-    wait_window_gone "$popup"
-    popup=$(wait_new_window "$before")
-  done
-  window_geometry "$popup"
-  click_at $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * item + 1) / (2 * items)))
-  wait_window_gone "$popup"
-}
-
-# Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
-# into its file name field and presses Return.
-answer_file_dialog() {
-  local dialog
-  dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  xdotool key ctrl+a
-  type_text "$2"
-  xdotool key Return
-  wait_window_gone "$dialog"
 }
 
 # Fails when the program shows a window that is not expected now (e.g. an error message).

@@ -19,20 +19,14 @@
 namespace {
 
 // Twelve persons whose surnames begin with different three letters.
-const char* const kNames[] = {"Бондар А.В.",  "Гнатюк В.П.",     "Дяченко О.О.",  "Євтушенко І.М.",
+const std::vector<const char*> kNames = {"Бондар А.В.",  "Гнатюк В.П.",     "Дяченко О.О.",  "Євтушенко І.М.",
                               "Жук П.С.",     "Зінченко Р.Р.",   "Кравець Т.А.",  "Лисенко Ю.В.",
                               "Мельник С.С.", "Оліфіренко Д.Д.", "Павленко Г.Г.", "Руденко Є.Є."};
 constexpr int kGroup = 12;
 
 CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
 
-void BuildGroup() {
-  for (int k = 1; k <= kGroup; ++k) {
-    WritePersonRow(Roster(), IntToStr(k), Ansi("солдат"), Ansi(kNames[k - 1]));
-  }
-  Form2->Edit1->SetText(IntToStr(kGroup));
-  Form2->Button1Click();
-}
+void BuildGroup() { BuildSoldiersGroup(kNames); }
 
 // Respondent r chooses the three persons after them and rejects the three after those.
 int Chosen(int respondent, int i) { return (respondent - 1 + i) % kGroup + 1; }
@@ -61,7 +55,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // A person as the user would type them: a roster number, or the first three letters of the name.
 QString Typed(int person, int i) {
-  return i % 2 == 0 ? QString::number(person) : QString::fromUtf8(kNames[person - 1]).left(3);
+  return i % 2 == 0 ? QString::number(person) : QString::fromUtf8(kNames[static_cast<size_t>(person) - 1]).left(3);
 }
 
 QByteArray SavedExport(const QString& path) {

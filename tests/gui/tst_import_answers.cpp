@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kNames[] = {"Бондар А.В.",   "Гнатюк В.П.",  "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С.",
+const std::vector<const char*> kNames = {"Бондар А.В.",   "Гнатюк В.П.",  "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С.",
                               "Зінченко Р.Р.", "Кравець Т.А.", "Лисенко Ю.В.", "Мельник С.С."};
 constexpr int kGroup = 9;
 
@@ -55,10 +55,7 @@ class ImportAnswersTest : public QObject {
  private slots:
   void init() {
     CreateForms();
-    for (int k = 1; k <= kGroup; ++k)
-      WritePersonRow(Roster(), IntToStr(k), Ansi("солдат"), Ansi(kNames[k - 1]));
-    Form2->Edit1->SetText(IntToStr(kGroup));
-    Form2->Button1Click();
+    BuildSoldiersGroup(kNames);
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("відповіді.csv"));
     QFile file(m_path);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kNames[] = {"Бондар А.В.", "Гнатюк В.П.", "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С."};
+const std::vector<const char*> kNames = {"Бондар А.В.", "Гнатюк В.П.", "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С."};
 constexpr int kGroup = 5;
 
 CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
@@ -70,10 +70,7 @@ class SurveyTest : public QObject {
  private slots:
   void init() {
     CreateForms();
-    for (int k = 1; k <= kGroup; ++k)
-      WritePersonRow(Roster(), IntToStr(k), Ansi("солдат"), Ansi(kNames[k - 1]));
-    Form2->Edit1->SetText(IntToStr(kGroup));
-    Form2->Button1Click();
+    BuildSoldiersGroup(kNames);
     Form1->show();
   }
   void cleanup() { DestroyForms(); }
