@@ -10,10 +10,26 @@ namespace {
 
 bool HoldsAny(const std::u32string& key, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(),
-                     [&](const char* word) { return key.find(NameKey(word)) != key.npos; });
+                     [&](const char* word) { return key.find(NameKey(word)) != std::u32string::npos; });
 }
 
-std::vector<ImportedName> MatchCell(const std::string& cell, const NameMatcher& matcher) {
+// Each distinct text is matched once: a name comes back in many rows, and a name no rule finds
+// costs a pass over the roster.
+class CachedMatcher {
+ public:
+  explicit CachedMatcher(const NameMatcher& matcher) : m_matcher(matcher) {}
+  const NameMatch& Match(const std::string& text) {
+    auto found = m_matches.find(text);
+    if (found == m_matches.end()) found = m_matches.emplace(text, m_matcher.Match(text)).first;
+    return found->second;
+  }
+
+ private:
+  const NameMatcher& m_matcher;
+  std::unordered_map<std::string, NameMatch> m_matches;
+};
+
+std::vector<ImportedName> MatchCell(const std::string& cell, CachedMatcher& matcher) {
   std::vector<ImportedName> names;
   for (std::string& text : SplitNames(cell)) {
     NameMatch match = matcher.Match(text);
@@ -39,15 +55,12 @@ AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header) {
     const int index = static_cast<int>(i);
     if (index == columns.respondent) continue;
     const std::u32string& key = keys[i];
-    if (HoldsAny(key, {"відхиля", "не хоті", "негатив"})) {
-      columns.rejections.push_back(index);
-    } else if (HoldsAny(key, {"обира", "вибір"})) {
-      columns.choices.push_back(index);
-    } else if (HoldsAny(key, {"-"})) {
-      columns.rejections.push_back(index);
-    } else if (HoldsAny(key, {"+"})) {
-      columns.choices.push_back(index);
-    }
+    const bool rejectionWords = HoldsAny(key, {"відхиля", "не хоті", "негатив"});
+    const bool choiceWords = HoldsAny(key, {"обира", "вибір"});
+    const bool rejects = rejectionWords || (!choiceWords && HoldsAny(key, {"-"}));
+    const bool chooses = !rejects && (choiceWords || HoldsAny(key, {"+"}));
+    if (rejects) columns.rejections.push_back(index);
+    if (chooses) columns.choices.push_back(index);
   }
   return columns;
 }
@@ -55,6 +68,7 @@ AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header) {
 std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const AnswerColumns& columns,
                                          const NameMatcher& matcher) {
   std::vector<ImportedRow> rows;
+  CachedMatcher cached(matcher);
   const auto cellOf = [](const std::vector<std::string>& row, int col) -> const std::string& {
     static const std::string kEmpty;
     return col >= 0 && static_cast<size_t>(col) < row.size() ? row[static_cast<size_t>(col)] : kEmpty;
@@ -65,13 +79,12 @@ std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const Answ
     row.line = static_cast<int>(r) + 1;
     // The respondent's cell is one name, whatever separators it holds.
     row.respondent.text = TrimmedName(cellOf(cells, columns.respondent));
-    row.respondent.match = matcher.Match(row.respondent.text);
+    row.respondent.match = cached.Match(row.respondent.text);
     for (int col : columns.choices) {
-      for (ImportedName& name : MatchCell(cellOf(cells, col), matcher))
-        row.choices.push_back(std::move(name));
+      for (ImportedName& name : MatchCell(cellOf(cells, col), cached)) row.choices.push_back(std::move(name));
     }
     for (int col : columns.rejections) {
-      for (ImportedName& name : MatchCell(cellOf(cells, col), matcher))
+      for (ImportedName& name : MatchCell(cellOf(cells, col), cached))
         row.rejections.push_back(std::move(name));
     }
     rows.push_back(std::move(row));

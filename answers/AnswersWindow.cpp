@@ -320,16 +320,21 @@ bool AnswersWindow::eventFilter(QObject* watched, QEvent* event) {
   const Side side = watched == ChoicesEdit ? Side::Choices : Side::Rejections;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool control = key->modifiers() & Qt::ControlModifier;
+  // Moving on takes what is typed first; a text that adds no one keeps the respondent.
+  const auto moveBy = [this, side](int step) {
+    if (!EditOf(side)->text().trimmed().isEmpty()) AddTyped(side);
+    if (EditOf(side)->text().trimmed().isEmpty()) MoveRespondent(step);
+  };
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      control ? MoveRespondent(1) : AddTyped(side);
+      control ? moveBy(1) : AddTyped(side);
       return true;
     case Qt::Key_PageDown:
-      MoveRespondent(1);
+      moveBy(1);
       return true;
     case Qt::Key_PageUp:
-      MoveRespondent(-1);
+      moveBy(-1);
       return true;
     case Qt::Key_Backspace:
       if (!EditOf(side)->text().isEmpty()) break;

@@ -20,8 +20,8 @@ namespace {
 
 // Twelve persons whose surnames begin with different three letters.
 const std::vector<const char*> kNames = {"Бондар А.В.",  "Гнатюк В.П.",     "Дяченко О.О.",  "Євтушенко І.М.",
-                              "Жук П.С.",     "Зінченко Р.Р.",   "Кравець Т.А.",  "Лисенко Ю.В.",
-                              "Мельник С.С.", "Оліфіренко Д.Д.", "Павленко Г.Г.", "Руденко Є.Є."};
+                                         "Жук П.С.",     "Зінченко Р.Р.",   "Кравець Т.А.",  "Лисенко Ю.В.",
+                                         "Мельник С.С.", "Оліфіренко Д.Д.", "Павленко Г.Г.", "Руденко Є.Є."};
 constexpr int kGroup = 12;
 
 CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
@@ -55,7 +55,8 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // A person as the user would type them: a roster number, or the first three letters of the name.
 QString Typed(int person, int i) {
-  return i % 2 == 0 ? QString::number(person) : QString::fromUtf8(kNames[static_cast<size_t>(person) - 1]).left(3);
+  return i % 2 == 0 ? QString::number(person)
+                    : QString::fromUtf8(kNames[static_cast<size_t>(person) - 1]).left(3);
 }
 
 QByteArray SavedExport(const QString& path) {
@@ -229,8 +230,15 @@ void AnswersWindowTest::itemsAreRemovedAndKeysMoveBetweenRespondents() {
   QTest::mouseClick(window->NoAnswerCheck, Qt::LeftButton, Qt::NoModifier,
                     QPoint(6, window->NoAnswerCheck->height() / 2));
   QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QStringLiteral("✓"));
+  // What is typed is taken before moving on; a text that finds no one keeps the respondent.
   window->ChoicesEdit->setFocus();
+  Type(QStringLiteral("Шев"));
   Press(Qt::Key_PageDown);
+  QCOMPARE(window->Respondent(), 1);
+  Press(Qt::Key_Escape);
+  Type(QStringLiteral("5"));
+  Press(Qt::Key_PageDown);
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{4, 5, 10}, {}}));
   Press(Qt::Key_PageDown);
   QCOMPARE(window->Respondent(), 3);
   QVERIFY(!window->NoAnswerCheck->isChecked());
