@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
@@ -98,10 +99,12 @@ void AnswersWindow::CreateComponents() {
   CompletionList->setObjectName(QStringLiteral("CompletionList"));
   CompletionList->setFocusPolicy(Qt::NoFocus);
   form->addWidget(CompletionList, 1);
-  form->addWidget(
+  auto* keys =
       new QLabel(QStringLiteral("Tab — до «Відхиляє»; Ctrl+Enter або PageDown — наступний респондент, "
                                 "PageUp — попередній; Backspace у порожньому полі прибирає останнього."),
-                 panel));
+                 panel);
+  keys->setWordWrap(true);
+  form->addWidget(keys);
 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(PersonList, 3);
@@ -131,7 +134,13 @@ void AnswersWindow::ConnectHandlers() {
 }
 
 void AnswersWindow::ShowBeside(QWidget* mainWindow) {
-  if (!isVisible() && mainWindow) move(mainWindow->frameGeometry().topLeft() + QPoint(40, 40));
+  if (!isVisible() && mainWindow) {
+    // Over the main window, a little lower and to the right, and whole on its screen.
+    const QRect available = mainWindow->screen()->availableGeometry();
+    const QPoint place = mainWindow->frameGeometry().topLeft() + QPoint(40, 40);
+    move(std::clamp(place.x(), available.left(), std::max(available.left(), available.right() - width())),
+         std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+  }
   Refresh();
   SetRespondent(FirstWithoutAnswers());
   show();

@@ -4,6 +4,7 @@
 # respondent's answers as roster numbers and surname starts (Enter after each, Tab to the
 # rejections, Ctrl+Enter to the next respondent), then count, show the report and export. The
 # export must equal, byte for byte, the one the whole test gets by double-clicking the same marks.
+# A screenshot of the answers window is left in the current folder.
 # Usage: answers_window.sh <path of the hurtohraf binary>
 set -euo pipefail
 
@@ -86,6 +87,10 @@ respondent "1 3" "$(surname_start 4)"
 respondent "$(surname_start 1) 2" "5"
 respondent "2" "5"
 respondent "3" "4"
+# Back at respondent 1 to show their answers; the window is kept as a screenshot.
+xdotool key Prior Prior Prior Prior
+sleep 0.3
+screenshot "$answers" "$PWD/answers_window.png"
 close_window "$answers"
 wait_window_gone "$answers"
 
