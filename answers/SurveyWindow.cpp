@@ -122,6 +122,9 @@ void SurveyWindow::ConnectHandlers() {
   connect(RejectionSearch, &QLineEdit::textChanged, this,
           [this](const QString& typed) { Filter(RejectionList, typed); });
   connect(WhoSearch, &QLineEdit::returnPressed, this, [this] { PickRespondent(); });
+  connect(ChoiceSearch, &QLineEdit::returnPressed, this, [this] { TickFound(ChoiceSearch, ChoiceList); });
+  connect(RejectionSearch, &QLineEdit::returnPressed, this,
+          [this] { TickFound(RejectionSearch, RejectionList); });
   connect(WhoList, &QListWidget::itemActivated, this, [this] { PickRespondent(); });
   connect(WhoNext, &QPushButton::clicked, this, [this] { PickRespondent(); });
   connect(ChoiceList, &QListWidget::itemChanged, this,
@@ -234,6 +237,16 @@ void SurveyWindow::Ticked(QListWidget* list, QListWidgetItem* item) {
     const QSignalBlocker blocker(other);
     twin->setFlags(ticked ? Qt::ItemIsUserCheckable : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   }
+}
+
+void SurveyWindow::TickFound(QLineEdit* search, QListWidget* list) {
+  QListWidgetItem* found = list->currentItem();
+  if (search->text().trimmed().isEmpty() || !found || found->isHidden() ||
+      !(found->flags() & Qt::ItemIsEnabled)) {
+    return;
+  }
+  found->setCheckState(found->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  search->clear();
 }
 
 void SurveyWindow::Done() {

@@ -59,6 +59,8 @@ class SurveyWindow : public QWidget {
   void FillPersons(QListWidget* list, bool checkable);
   void Filter(QListWidget* list, const QString& typed);
   void Ticked(QListWidget* list, QListWidgetItem* item);
+  // Enter in a search field ticks (or unticks) the first person found.
+  void TickFound(QLineEdit* search, QListWidget* list);
   bool Ask(const QString& name, const QString& question);
 
   AnswerTarget& m_target;

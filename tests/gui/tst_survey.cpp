@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::vector<const char*> kNames = {"Бондар А.В.", "Гнатюк В.П.", "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С."};
+const std::vector<const char*> kNames = {"Бондар А.В.", "Гнатюк В.П.", "Дяченко О.О.", "Євтушенко І.М.",
+                                         "Жук П.С."};
 constexpr int kGroup = 5;
 
 CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
@@ -111,7 +112,10 @@ void SurveyTest::twoRespondentsEachSeeAnEmptyForm() {
   QCOMPARE(survey->Respondent(), 5);
   QCOMPARE(Ticked(survey->ChoiceList) + Ticked(survey->RejectionList), 0);
   QVERIFY(survey->ChoiceSearch->text().isEmpty());
-  ItemOf(survey->RejectionList, 3)->setCheckState(Qt::Checked);
+  // Found by typing and ticked with Enter.
+  Type(survey->RejectionSearch, QStringLiteral("дя"));
+  QTest::keyClick(survey->RejectionSearch, Qt::Key_Return);
+  QVERIFY(survey->RejectionSearch->text().isEmpty());
   QTest::mouseClick(survey->DoneButton, Qt::LeftButton);
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 5), (RespondentAnswers{{}, {3}}));
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 3), (RespondentAnswers{{1, 2}, {5}}));
