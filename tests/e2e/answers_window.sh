@@ -28,9 +28,6 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# The roster window's controls, centres from its client area's top-left corner.
-readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
-
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
@@ -41,20 +38,7 @@ main=$(wait_window "Гуртограф")
 window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
 
-menu_command 2 0 3
-roster=$(wait_window 'Створення бази о\с')
-window_geometry "$roster"
-ROSTER_X=$X ROSTER_Y=$Y
-before=$(visible_windows)
-click_at $((ROSTER_X + LOAD_BUTTON[0])) $((ROSTER_Y + LOAD_BUTTON[1]))
-answer_file_dialog "$before" "$work/platoon.GrpLst"
-click_at $((ROSTER_X + COUNT_FIELD[0])) $((ROSTER_Y + COUNT_FIELD[1]))
-focus_window "$roster"
-xdotool key ctrl+a
-type_text 5
-click_at $((ROSTER_X + SMALL_APPLY[0])) $((ROSTER_Y + SMALL_APPLY[1]))
-click_at $((ROSTER_X + LARGE_APPLY[0])) $((ROSTER_Y + LARGE_APPLY[1]))
-wait_window_gone "$roster"
+build_platoon_sociomatrix
 
 # "Анкети…" by its shortcut; the focus starts in "Обирає" of respondent 1.
 focus_window "$main"

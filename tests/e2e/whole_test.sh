@@ -37,9 +37,6 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# Where things are, in the windows' logical pixels. Controls of the roster window: centres, from its client area's
-# top-left corner (the window's designed layout).
-readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
 # The sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest header text
 # (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's top-left corner
 # from the main window's top-left corner (menu bar and the grid's border), measured once.
@@ -60,20 +57,6 @@ cell_is_black() {
   [ "$(pixel_rgb "$work/now.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ]
 }
 
-# Fails when the program shows a window that is not expected now (e.g. an error message).
-expect_windows() {
-  local expected
-  expected=$(printf '%s\n' "$@" | sort)
-  sleep 0.3
-  [ "$(visible_windows)" = "$expected" ] || {
-    local id
-    for id in $(comm -13 <(echo "$expected") <(visible_windows)); do
-      echo "unexpected window: $(xdotool getwindowname "$id")" >&2
-    done
-    fail "the program shows other windows than expected"
-  }
-}
-
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
@@ -85,24 +68,7 @@ main=$(wait_window "Гуртограф")
 window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
 
-# "База о\с" -> "Загрузити базу о\с": the roster window.
-menu_command 2 0 3
-roster=$(wait_window 'Створення бази о\с')
-window_geometry "$roster"
-ROSTER_X=$X ROSTER_Y=$Y
-before=$(visible_windows)
-click_at $((ROSTER_X + SCALE * LOAD_BUTTON[0])) $((ROSTER_Y + SCALE * LOAD_BUTTON[1]))
-answer_file_dialog "$before" "$work/platoon.GrpLst"
-expect_windows "$main" "$roster"
-
-click_at $((ROSTER_X + SCALE * COUNT_FIELD[0])) $((ROSTER_Y + SCALE * COUNT_FIELD[1]))
-focus_window "$roster"
-xdotool key ctrl+a
-type_text 5
-click_at $((ROSTER_X + SCALE * SMALL_APPLY[0])) $((ROSTER_Y + SCALE * SMALL_APPLY[1]))
-expect_windows "$main" "$roster"
-click_at $((ROSTER_X + SCALE * LARGE_APPLY[0])) $((ROSTER_Y + SCALE * LARGE_APPLY[1]))
-wait_window_gone "$roster"
+build_platoon_sociomatrix
 # Row 0 grows to its tallest header text while the new table is painted; the last diagonal cell
 # black at its place shows that the clicks below land where we aim them.
 wait_for "the built sociomatrix" cell_is_black 5 5
