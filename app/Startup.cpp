@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
 #include "app/SubunitsCommands.h"
@@ -59,6 +60,7 @@ void CreateForms() {
   InstallHistoryConfirmation(Form1, theTest->History());
   InstallComparisonCommands(*Form1, *Form2);
   InstallTeamsCommands(*Form1);
+  InstallAnswersCommands(*Form1, *Form2);
   InstallSubunitsCommands(*Form1, *theTest);
 }
 

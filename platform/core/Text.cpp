@@ -101,6 +101,14 @@ bool FitsCp1251(std::string_view utf8) {
   return true;
 }
 
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string codePoints;
+  codePoints.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) codePoints.push_back(Cp1251Tables::NextCodePoint(utf8, pos));
+  return codePoints;
+}
+
 std::string Utf8ToCp1251(std::string_view utf8) {
   const auto& tables = Tables();
   std::string out;

@@ -13,6 +13,9 @@ std::string Utf8ToCp1251(std::string_view utf8);
 // changes nothing into "?".
 bool FitsCp1251(std::string_view utf8);
 
+// The code points of a UTF-8 text; a malformed byte gives U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+
 // Shorthand for the program's own Ukrainian texts, written in UTF-8 in the sources.
 inline std::string Ansi(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 

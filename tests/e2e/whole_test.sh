@@ -21,6 +21,8 @@ data=$(cd "$here/../data/e2e" && pwd)
 artefacts=$PWD
 # shellcheck source=x11_session.bash
 source "$here/x11_session.bash"
+# shellcheck source=main_window.bash
+source "$here/main_window.bash"
 
 work=$(mktemp -d)
 on_exit() {
@@ -35,9 +37,6 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# Where things are, in the windows' logical pixels. Controls of the roster window: centres, from its client area's
-# top-left corner (the window's designed layout).
-readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
 # The sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest header text
 # (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's top-left corner
 # from the main window's top-left corner (menu bar and the grid's border), measured once.
@@ -58,38 +57,6 @@ cell_is_black() {
   [ "$(pixel_rgb "$work/now.png" $((CX - MAIN_X)) $((CY - MAIN_Y)))" = "0,0,0" ]
 }
 
-# Opens the main window's menu number $1 (from 0, left to right) and clicks item $2 of its $3.
-# The first menu is opened with a click, the others by moving right with the arrow key, so that only
-# the first title's place matters; the item is clicked inside the opened popup's own geometry.
-menu_command() {
-  local menu=$1 item=$2 items=$3 before popup i
-  before=$(visible_windows)
-  click_at $((MAIN_X + SCALE * 12)) $((MAIN_Y + SCALE * 8))
-  popup=$(wait_new_window "$before")
-  for ((i = 0; i < menu; i++)); do
-    xdotool key Right
-    wait_window_gone "$popup"
-    popup=$(wait_new_window "$before")
-  done
-  window_geometry "$popup"
-  click_at $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * item + 1) / (2 * items)))
-  wait_window_gone "$popup"
-}
-
-# Fails when the program shows a window that is not expected now (e.g. an error message).
-expect_windows() {
-  local expected
-  expected=$(printf '%s\n' "$@" | sort)
-  sleep 0.3
-  [ "$(visible_windows)" = "$expected" ] || {
-    local id
-    for id in $(comm -13 <(echo "$expected") <(visible_windows)); do
-      echo "unexpected window: $(xdotool getwindowname "$id")" >&2
-    done
-    fail "the program shows other windows than expected"
-  }
-}
-
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
@@ -101,24 +68,7 @@ main=$(wait_window "Гуртограф")
 window_geometry "$main"
 MAIN_X=$X MAIN_Y=$Y
 
-# "База о\с" -> "Загрузити базу о\с": the roster window.
-menu_command 2 0 2
-roster=$(wait_window 'Створення бази о\с')
-window_geometry "$roster"
-ROSTER_X=$X ROSTER_Y=$Y
-before=$(visible_windows)
-click_at $((ROSTER_X + SCALE * LOAD_BUTTON[0])) $((ROSTER_Y + SCALE * LOAD_BUTTON[1]))
-answer_file_dialog "$before" "$work/platoon.GrpLst"
-expect_windows "$main" "$roster"
-
-click_at $((ROSTER_X + SCALE * COUNT_FIELD[0])) $((ROSTER_Y + SCALE * COUNT_FIELD[1]))
-focus_window "$roster"
-xdotool key ctrl+a
-type_text 5
-click_at $((ROSTER_X + SCALE * SMALL_APPLY[0])) $((ROSTER_Y + SCALE * SMALL_APPLY[1]))
-expect_windows "$main" "$roster"
-click_at $((ROSTER_X + SCALE * LARGE_APPLY[0])) $((ROSTER_Y + SCALE * LARGE_APPLY[1]))
-wait_window_gone "$roster"
+build_platoon_sociomatrix
 # Row 0 grows to its tallest header text while the new table is painted; the last diagonal cell
 # black at its place shows that the clicks below land where we aim them.
 wait_for "the built sociomatrix" cell_is_black 5 5
@@ -185,7 +135,7 @@ expect_windows "$main"
 export_and_compare() {
   local before
   before=$(visible_windows)
-  menu_command 0 6 11
+  menu_command 0 6 12
   answer_file_dialog "$before" "$work/$1"
   wait_for "the export file $1" test -s "$work/$1"
   expect_windows "$main"
@@ -216,7 +166,7 @@ export_and_compare export2.txt expected_reexport.txt
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
 before=$(visible_windows)
-menu_command 0 9 11
+menu_command 0 9 12
 answer_file_dialog "$before" "$work/report.pdf"
 wait_for "the PDF" test -s "$work/report.pdf"
 expect_windows "$main"
@@ -231,7 +181,7 @@ done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r'
 # "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
 # index equal to what the tallies on "Матриця" give.
 before=$(visible_windows)
-menu_command 0 7 11
+menu_command 0 7 12
 answer_file_dialog "$before" "$work/platoon.xlsx"
 wait_for "the workbook" test -s "$work/platoon.xlsx"
 expect_windows "$main"

@@ -100,6 +100,16 @@ inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString:
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
 
+// Soldiers of the given names (UTF-8) in the roster, the count field set to their number and the
+// sociomatrix built through the large "Примінити".
+inline void BuildSoldiersGroup(const std::vector<const char*>& names) {
+  for (size_t k = 0; k < names.size(); ++k) {
+    WritePersonRow(Roster(), IntToStr(static_cast<long long>(k) + 1), Ansi("солдат"), Ansi(names[k]));
+  }
+  Form2->Edit1->SetText(IntToStr(static_cast<long long>(names.size())));
+  Form2->Button1Click();
+}
+
 // The worked example of the report in the windows: its roster, the count field, the sociomatrix
 // built through the large "Примінити", marked and tallied.
 inline void SetUpWorkedExample() {

@@ -149,9 +149,13 @@ class TestMainWindow : public QObject {
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
           {"PrintReportItem", "Друк звіту…"},
           {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
+          {"ImportAnswersItem", "Імпортувати відповіді…"},
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
-        {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"}, {"SubunitsItem", "Підрозділи…"}}},
+        {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"},
+          {"AnswersItem", "Анкети…"},
+          {"SurveyItem", "Опитування"},
+          {"SubunitsItem", "Підрозділи…"}}},
         {{"N3", "Звіт"},
          {{"N13", "Розрахувати тест"},
           {"N15", "Створити звіт"},
@@ -185,6 +189,7 @@ class TestMainWindow : public QObject {
                                         : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
                                         : name == "CompareTestItem" ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
+                                        : name == "AnswersItem"     ? QKeySequence(Qt::CTRL | Qt::Key_E)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);
         } else {

@@ -1,0 +1,70 @@
+#include "answers/Answers.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+
+namespace {
+
+std::string Numbered(int person) { return "№" + IntToStr(person); }
+
+}  // namespace
+
+RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int respondent) {
+  RespondentAnswers answers;
+  matrix.ForEachInRow(respondent, [&](int col, const std::string& text) {
+    if (col < 1 || col > groupSize || col == respondent) return;
+    if (text == "+") answers.choices.push_back(col);
+    if (text == "-") answers.rejections.push_back(col);
+  });
+  return answers;
+}
+
+std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const RespondentAnswers& answers) {
+  if (respondent < 1 || respondent > groupSize) {
+    return "Респондента " + Numbered(respondent) + " немає в списку з " + IntToStr(std::max(groupSize, 0)) +
+           " осіб.";
+  }
+  std::unordered_set<int> chosen;
+  for (const auto* side : {&answers.choices, &answers.rejections}) {
+    for (int person : *side) {
+      if (person < 1 || person > groupSize) {
+        return "Особи " + Numbered(person) + " немає в списку з " + IntToStr(groupSize) + " осіб.";
+      }
+      if (person == respondent) return "Респондент не може обирати чи відхиляти себе.";
+    }
+  }
+  chosen.insert(answers.choices.begin(), answers.choices.end());
+  for (int person : answers.rejections) {
+    if (chosen.contains(person))
+      return "Не можна водночас обрати й відхилити особу " + Numbered(person) + ".";
+  }
+  return std::nullopt;
+}
+
+void WriteAnswers(CellTable& matrix, int groupSize, int respondent, const RespondentAnswers& answers) {
+  if (auto refusal = AnswersRefusal(groupSize, respondent, answers)) throw PlatformError(*refusal);
+  std::unordered_set<int> answered(answers.choices.begin(), answers.choices.end());
+  answered.insert(answers.rejections.begin(), answers.rejections.end());
+  std::vector<int> stale;
+  matrix.ForEachInRow(respondent, [&](int col, const std::string&) {
+    if (col >= 1 && col <= groupSize && col != respondent && !answered.contains(col)) stale.push_back(col);
+  });
+  for (int col : stale) matrix.SetCells(col, respondent, "");
+  for (int person : answers.choices) matrix.SetCells(person, respondent, "+");
+  for (int person : answers.rejections) matrix.SetCells(person, respondent, "-");
+}
+
+std::string LimitWarning(const RespondentAnswers& answers, int choiceLimit, int rejectionLimit) {
+  const auto over = [](size_t given, int limit, const char* what) -> std::string {
+    if (limit <= 0 || given <= static_cast<size_t>(limit)) return "";
+    return std::string(what) + " " + IntToStr(static_cast<int>(given)) + " при межі " + IntToStr(limit) +
+           ". ";
+  };
+  std::string warning = over(answers.choices.size(), choiceLimit, "Обрано") +
+                        over(answers.rejections.size(), rejectionLimit, "Відхилено");
+  if (!warning.empty()) warning.pop_back();
+  return warning;
+}

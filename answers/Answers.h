@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/CellTable.h"
+
+// A respondent's answers: whom they choose ("+") and whom they reject ("-"), by person number
+// (1..n), in the order given.
+struct RespondentAnswers {
+  std::vector<int> choices;
+  std::vector<int> rejections;
+  bool operator==(const RespondentAnswers&) const = default;
+};
+
+// The answers the sociomatrix holds in the respondent's row: its "+" and "-" among persons 1..n
+// but the respondent, in column order. Costs O(stored cells of the row).
+RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int respondent);
+
+// Why the answers cannot be written (UTF-8), nothing when they can: a respondent or person
+// outside 1..n, a respondent who chooses or rejects themselves, a person both chosen and rejected.
+// A person given twice on the same side is no fault.
+std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const RespondentAnswers& answers);
+
+// Writes the answers into the respondent's row: "+" for each choice, "-" for each rejection, every
+// other choice cell of the row (columns 1..n) emptied; the diagonal cell, the header and the
+// tallies are left as they are. Throws PlatformError with AnswersRefusal's message before writing
+// anything when the answers are refused.
+void WriteAnswers(CellTable& matrix, int groupSize, int respondent, const RespondentAnswers& answers);
+
+// A warning (UTF-8) when the answers exceed the limits of the test (0: no limit), "" otherwise.
+// Answers over a limit are still written: the limits are what the respondents were asked for.
+std::string LimitWarning(const RespondentAnswers& answers, int choiceLimit, int rejectionLimit);

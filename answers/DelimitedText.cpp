@@ -1,0 +1,143 @@
+#include "answers/DelimitedText.h"
+
+#include <algorithm>
+
+#include "answers/NameMatcher.h"
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextFile.h"
+
+namespace {
+
+char GuessSeparator(std::string_view text) {
+  size_t tabs = 0;
+  size_t semicolons = 0;
+  size_t commas = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\r' || c == '\n') break;
+    tabs += c == '\t';
+    semicolons += c == ';';
+    commas += c == ',';
+  }
+  if (tabs > 0) return '\t';
+  return semicolons > commas ? ';' : ',';
+}
+
+std::string TooLarge(const char* what, size_t limit) {
+  return std::string("Файл відповідей завеликий: ") + what + " більше " + IntToStr(static_cast<int>(limit)) +
+         ".";
+}
+
+// Reads cells and rows from text decoded to UTF-8; every byte is looked at once.
+class Parser {
+ public:
+  Parser(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
+
+  std::vector<std::vector<std::string>> Rows() {
+    while (m_pos < m_text.size()) {
+      ReadCell();
+      if (m_pos >= m_text.size()) break;
+      const char c = m_text[m_pos++];
+      if (c == m_separator) continue;
+      if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
+      EndRow();
+    }
+    EndRow();
+    return std::move(m_rows);
+  }
+
+ private:
+  // Reads one cell up to the separator or line break after it, which it leaves in place.
+  void ReadCell() {
+    std::string cell;
+    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+      const size_t openedOnLine = m_line;
+      ++m_pos;
+      for (;;) {
+        const size_t quote = m_text.find('"', m_pos);
+        if (quote == std::string_view::npos) {
+          throw PlatformError("У файлі відповідей лапки, відкриті в рядку " +
+                              IntToStr(static_cast<int>(openedOnLine)) + ", не закрито до кінця файлу.");
+        }
+        const std::string_view piece = m_text.substr(m_pos, quote - m_pos);
+        m_line += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        cell += piece;
+        m_pos = quote + 1;
+        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+          cell += '"';
+          ++m_pos;
+        } else {
+          break;
+        }
+      }
+    }
+    // Unquoted text, or what follows a closing quote before the separator, is taken as it is.
+    const size_t end = std::min(m_text.find_first_of(m_stops, m_pos), m_text.size());
+    cell += m_text.substr(m_pos, end - m_pos);
+    m_pos = end;
+    if (m_row.size() == kMaxDelimitedColumns)
+      throw PlatformError(TooLarge("комірок у рядку", kMaxDelimitedColumns));
+    m_row.push_back(std::move(cell));
+  }
+
+  void EndRow() {
+    ++m_line;
+    const bool empty =
+        std::all_of(m_row.begin(), m_row.end(), [](const std::string& cell) { return cell.empty(); });
+    if (!empty) {
+      if (m_rows.size() == kMaxDelimitedRows) throw PlatformError(TooLarge("рядків", kMaxDelimitedRows));
+      m_rows.push_back(std::move(m_row));
+    }
+    m_row.clear();
+  }
+
+  std::string_view m_text;
+  char m_separator;
+  char m_stops[4] = {m_separator, '\r', '\n', '\0'};
+  size_t m_pos = 0;
+  size_t m_line = 1;
+  std::vector<std::string> m_row;
+  std::vector<std::vector<std::string>> m_rows;
+};
+
+}  // namespace
+
+DelimitedTable ParseDelimitedText(std::string_view bytes) {
+  if (bytes.size() > kMaxDelimitedBytes) throw PlatformError(TooLarge("байтів", kMaxDelimitedBytes));
+  DelimitedTable table;
+  std::string decoded;
+  if (bytes.starts_with(kUtf8Bom)) {
+    table.utf8 = true;
+    bytes.remove_prefix(kUtf8Bom.size());
+  } else {
+    Utf8Detector detector;
+    detector.Feed(bytes);
+    table.utf8 = detector.IsUtf8();
+    if (!table.utf8) decoded = Cp1251ToUtf8(bytes);
+  }
+  const std::string_view text = table.utf8 ? bytes : std::string_view(decoded);
+  table.separator = GuessSeparator(text);
+  table.rows = Parser(text, table.separator).Rows();
+  return table;
+}
+
+DelimitedTable ReadDelimitedFile(const std::string& path) {
+  const std::string bytes = LoadBytesFromFile(path, kMaxDelimitedBytes);
+  return ParseDelimitedText(bytes);
+}
+
+std::vector<std::string> SplitNames(std::string_view cell) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= cell.size()) {
+    const size_t end = std::min(cell.find_first_of(";,\r\n", start), cell.size());
+    const std::string_view name = TrimmedName(cell.substr(start, end - start));
+    if (!name.empty()) names.emplace_back(name);
+    start = end + 1;
+  }
+  return names;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Tables as forms and spreadsheets save them: comma-, semicolon- or TAB-separated text, UTF-8
+// (with or without a byte-order mark) or Windows-1251, cells in double quotes where they hold a
+// separator, a quote ("" inside) or a line break.
+
+// Files larger than this, tables with more rows or cells in a row are refused: an answers file
+// of a whole brigade is a few hundred kilobytes.
+inline constexpr size_t kMaxDelimitedBytes = size_t{64} << 20;
+inline constexpr size_t kMaxDelimitedRows = 200'000;
+inline constexpr size_t kMaxDelimitedColumns = 1'000;
+
+struct DelimitedTable {
+  std::vector<std::vector<std::string>> rows;  // cells in UTF-8, as the file has them, unquoted
+  char separator = ',';
+  bool utf8 = false;  // the file was UTF-8, else Windows-1251
+};
+
+// Reads the table from the file's bytes in one pass. The separator is the one of TAB, ";" and ","
+// the first line holds (TAB first, then the more frequent of the other two; "," when none). Line
+// breaks are CR LF, LF or CR; empty lines are skipped. Throws PlatformError with a Ukrainian
+// message for a quote left open at the end, and for a table over the limits above.
+DelimitedTable ParseDelimitedText(std::string_view bytes);
+// The same from a file. Throws PlatformError "Cannot open file ..." when it cannot be read.
+DelimitedTable ReadDelimitedFile(const std::string& path);
+
+// The names of one cell: split at ";", "," and line breaks, trimmed, empty pieces dropped.
+std::vector<std::string> SplitNames(std::string_view cell);

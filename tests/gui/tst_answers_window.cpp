@@ -1,0 +1,265 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <utility>
+
+#include "WindowTestSupport.h"
+#include "answers/AnswerTarget.h"
+#include "answers/AnswersWindow.h"
+#include "history/TableHistory.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
+
+namespace {
+
+// Twelve persons whose surnames begin with different three letters.
+const std::vector<const char*> kNames = {"Бондар А.В.",  "Гнатюк В.П.",     "Дяченко О.О.",  "Євтушенко І.М.",
+                                         "Жук П.С.",     "Зінченко Р.Р.",   "Кравець Т.А.",  "Лисенко Ю.В.",
+                                         "Мельник С.С.", "Оліфіренко Д.Д.", "Павленко Г.Г.", "Руденко Є.Є."};
+constexpr int kGroup = 12;
+
+CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
+
+void BuildGroup() { BuildSoldiersGroup(kNames); }
+
+// Respondent r chooses the three persons after them and rejects the three after those.
+int Chosen(int respondent, int i) { return (respondent - 1 + i) % kGroup + 1; }
+int Rejected(int respondent, int i) { return (respondent + 2 + i) % kGroup + 1; }
+
+AnswersWindow* OpenAnswers() {
+  Form1->findChild<TMenuItem*>(QStringLiteral("AnswersItem"))->trigger();
+  auto* window = Form1->findChild<AnswersWindow*>(QStringLiteral("AnswersWindow"));
+  if (window) QApplication::setActiveWindow(window);
+  return window;
+}
+
+// Types text into the widget that has the focus, as the keyboard does; counts the key presses.
+int g_keyPresses = 0;
+void Type(const QString& text) {
+  for (const QChar c : text) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                        Qt::NoModifier);
+  }
+  g_keyPresses += static_cast<int>(text.size());
+}
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  ++g_keyPresses;
+}
+
+// A person as the user would type them: a roster number, or the first three letters of the name.
+QString Typed(int person, int i) {
+  return i % 2 == 0 ? QString::number(person)
+                    : QString::fromUtf8(kNames[static_cast<size_t>(person) - 1]).left(3);
+}
+
+QByteArray SavedExport(const QString& path) {
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  return ReadBytes(path);
+}
+
+}  // namespace
+
+class AnswersWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    CreateForms();
+    BuildGroup();
+    Form1->show();
+  }
+  void cleanup() { DestroyForms(); }
+
+  void typedAnswersExportAsGridMarks();
+  void eachRespondentIsOneUndoStep();
+  void refusalsWriteNothingAndLimitsOnlyWarn();
+  void itemsAreRemovedAndKeysMoveBetweenRespondents();
+  void followsChangesMadeElsewhere();
+};
+
+void AnswersWindowTest::typedAnswersExportAsGridMarks() {
+  // Respondent 5 already has a stale choice: Backspace in the empty field takes it away.
+  Sociomatrix().SetCells(9, 5, "+");
+  AnswersWindow* window = OpenAnswers();
+  QVERIFY(window);
+  QVERIFY(window->isVisible());
+  QCOMPARE(window->Respondent(), 1);
+  QCOMPARE(QApplication::focusWidget(), window->ChoicesEdit);
+
+  g_keyPresses = 0;
+  for (int r = 1; r <= kGroup; ++r) {
+    QCOMPARE(window->Respondent(), r);
+    QCOMPARE(QApplication::focusWidget(), window->ChoicesEdit);
+    if (r == 5) Press(Qt::Key_Backspace);
+    for (int i = 1; i <= 3; ++i) {
+      Type(Typed(Chosen(r, i), i));
+      Press(Qt::Key_Return);
+    }
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->RejectionsEdit);
+    for (int i = 1; i <= 3; ++i) {
+      Type(Typed(Rejected(r, i), i + 1));
+      Press(Qt::Key_Return);
+    }
+    QCOMPARE(window->PersonList->item(r - 1, AnswersWindow::ChoicesColumn)->text(), QStringLiteral("3"));
+    QCOMPARE(window->PersonList->item(r - 1, AnswersWindow::RejectionsColumn)->text(), QStringLiteral("3"));
+    Press(Qt::Key_Return, Qt::ControlModifier);
+  }
+  qInfo("key presses for %d respondents with 3 + 3 answers: %d", kGroup, g_keyPresses);
+
+  QTemporaryDir dir;
+  const QByteArray typed = SavedExport(dir.filePath(QStringLiteral("typed.txt")));
+
+  DestroyForms();
+  CreateForms();
+  BuildGroup();
+  Form1->show();
+  for (int r = 1; r <= kGroup; ++r) {
+    for (int i = 1; i <= 3; ++i) {
+      for (auto [person, key] :
+           {std::pair{Chosen(r, i), Qt::Key_Plus}, std::pair{Rejected(r, i), Qt::Key_Minus}}) {
+        QVERIFY(Sociomatrix().SetCurrent(person, r));
+        QTest::keyClick(Form1->StringGrid1, key);
+      }
+    }
+  }
+  const QByteArray marked = SavedExport(dir.filePath(QStringLiteral("marked.txt")));
+  QVERIFY(marked.contains('+'));
+  QCOMPARE(typed, marked);
+}
+
+void AnswersWindowTest::eachRespondentIsOneUndoStep() {
+  AnswersWindow* window = OpenAnswers();
+  for (int r = 1; r <= 2; ++r) {
+    for (int i = 1; i <= 3; ++i) {
+      Type(QString::number(Chosen(r, i)));
+      Press(Qt::Key_Return);
+    }
+    Press(Qt::Key_Tab);
+    for (int i = 1; i <= 3; ++i) {
+      Type(QString::number(Rejected(r, i)));
+      Press(Qt::Key_Return);
+    }
+    Press(Qt::Key_PageDown);
+  }
+  QCOMPARE(window->Respondent(), 3);
+  TableHistory& history = Form1->History();
+  QCOMPARE(QString::fromStdString(history.UndoName()), QStringLiteral("відповіді №2"));
+
+  const RespondentAnswers first{{2, 3, 4}, {5, 6, 7}};
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), first);
+  Form1->UndoItemClick();
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 2), RespondentAnswers{});
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), first);
+  Form1->UndoItemClick();
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), RespondentAnswers{});
+  QVERIFY(!QString::fromStdString(history.UndoName()).startsWith(QStringLiteral("відповіді")));
+  Form1->RedoItemClick();
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), first);
+
+  // The window shows what the sociomatrix holds after the undo.
+  window->SetRespondent(1);
+  window->Refresh();
+  QCOMPARE(window->ChoicesItems->findChildren<QToolButton*>().size(), 3);
+  QCOMPARE(window->PersonList->item(1, AnswersWindow::ChoicesColumn)->text(), QStringLiteral("0"));
+}
+
+void AnswersWindowTest::refusalsWriteNothingAndLimitsOnlyWarn() {
+  AnswersWindow* window = OpenAnswers();
+  const size_t steps = Form1->History().StepCount();
+  Type(QStringLiteral("1"));
+  Press(Qt::Key_Return);
+  QCOMPARE(window->ChoicesNote->text(), QStringLiteral("Респондент не може обирати чи відхиляти себе."));
+  QCOMPARE(window->ChoicesEdit->selectedText(), QStringLiteral("1"));
+  QCOMPARE(Form1->History().StepCount(), steps);
+
+  Type(QStringLiteral("Гна"));
+  Press(Qt::Key_Return);
+  QCOMPARE(window->ChoicesNote->text(), QString());
+  Press(Qt::Key_Tab);
+  Type(QStringLiteral("2"));
+  Press(Qt::Key_Return);
+  QCOMPARE(window->RejectionsNote->text(), QStringLiteral("Не можна водночас обрати й відхилити особу №2."));
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{2}, {}}));
+
+  Press(Qt::Key_Escape);
+  Type(QStringLiteral("Шев"));
+  Press(Qt::Key_Return);
+  QCOMPARE(window->RejectionsNote->text(), QStringLiteral("Нікого не знайдено: «Шев»."));
+
+  auto* target = Form1->findChild<AnswerTarget*>(QStringLiteral("AnswerTarget"));
+  target->SetLimits(1, 0);
+  window->ChoicesEdit->setFocus();
+  Type(QStringLiteral("3"));
+  Press(Qt::Key_Return);
+  QCOMPARE(window->ChoicesNote->text(), QStringLiteral("Обрано 2 при межі 1."));
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{2, 3}, {}}));
+}
+
+void AnswersWindowTest::itemsAreRemovedAndKeysMoveBetweenRespondents() {
+  Sociomatrix().SetCells(2, 1, "+");
+  Sociomatrix().SetCells(4, 1, "+");
+  AnswersWindow* window = OpenAnswers();
+  QCOMPARE(window->Respondent(), 2);  // the first without answers
+  Press(Qt::Key_PageUp);
+  QCOMPARE(window->Respondent(), 1);
+  QCOMPARE(QApplication::focusWidget(), window->ChoicesEdit);
+
+  auto* item = window->ChoicesItems->findChild<QToolButton*>(QStringLiteral("Item2"));
+  QVERIFY(item);
+  QTest::mouseClick(item, Qt::LeftButton);
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{4}, {}}));
+
+  // Down highlights a match, Enter takes the highlighted one rather than the first.
+  window->ChoicesEdit->setFocus();
+  Type(QStringLiteral("1"));
+  QCOMPARE(window->CompletionList->count(), 4);  // 1, 10, 11, 12
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{4, 10}, {}}));
+
+  QTest::mouseClick(window->NoAnswerCheck, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(6, window->NoAnswerCheck->height() / 2));
+  QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QStringLiteral("✓"));
+  // What is typed is taken before moving on; a text that finds no one keeps the respondent.
+  window->ChoicesEdit->setFocus();
+  Type(QStringLiteral("Шев"));
+  Press(Qt::Key_PageDown);
+  QCOMPARE(window->Respondent(), 1);
+  Press(Qt::Key_Escape);
+  Type(QStringLiteral("5"));
+  Press(Qt::Key_PageDown);
+  QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{4, 5, 10}, {}}));
+  Press(Qt::Key_PageDown);
+  QCOMPARE(window->Respondent(), 3);
+  QVERIFY(!window->NoAnswerCheck->isChecked());
+  window->PersonList->setCurrentCell(kGroup - 1, AnswersWindow::NameColumn);
+  QCOMPARE(window->Respondent(), kGroup);
+  window->ChoicesEdit->setFocus();
+  Press(Qt::Key_PageDown);
+  QCOMPARE(window->Respondent(), kGroup);
+}
+
+void AnswersWindowTest::followsChangesMadeElsewhere() {
+  AnswersWindow* window = OpenAnswers();
+  Sociomatrix().SetCells(3, 1, "-");
+  QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::RejectionsColumn)->text(), QStringLiteral("1"));
+  QTRY_COMPARE(window->RejectionsItems->findChildren<QToolButton*>().size(), 1);
+  Form2->Edit1->SetText("3");
+  QTRY_COMPARE(window->PersonList->rowCount(), 3);
+  Form2->Edit1->SetText("x");
+  QTRY_COMPARE(window->PersonList->rowCount(), 0);
+  QVERIFY(!window->ChoicesEdit->isEnabled());
+}
+
+WINDOW_TEST_MAIN(AnswersWindowTest)
+#include "tst_answers_window.moc"
