@@ -2,14 +2,15 @@
 
 #include "comparison/ComparisonWindow.h"
 #include "platform/widgets/Menu.h"
-#include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
-void InstallComparisonCommands(TForm1& main, TForm2& roster) {
+void InstallComparisonCommands(TForm1& main) {
+  TestDocument& test = main.Test();
   auto* window = new ComparisonWindow(
-      [&main, &roster] {
-        return ComparedTestFromTables(main.StringGrid1->Table(), roster.StringGrid1->Table(),
-                                      roster.Edit1->Text(), TestLabel("", ""));
+      [&test] {
+        return ComparedTestFromTables(test.Sociomatrix(), test.Roster(), test.CountText(),
+                                      TestLabel(test.FileName(), test.Properties().date));
       },
       &main);
   auto* item = new TMenuItem(QStringLiteral("CompareTestItem"), QStringLiteral("Порівняти з тестом…"), &main);

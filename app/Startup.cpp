@@ -58,7 +58,7 @@ void CreateForms() {
   SociogramForm = new SociogramWindow(*theTest);
   ConnectWindows();
   InstallHistoryConfirmation(Form1, theTest->History());
-  InstallComparisonCommands(*Form1, *Form2);
+  InstallComparisonCommands(*Form1);
   InstallTeamsCommands(*Form1);
   InstallAnswersCommands(*Form1, *Form2);
   InstallSubunitsCommands(*Form1, *theTest);

@@ -3,11 +3,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "documents/DocumentCommands.h"
 #include "history/TableHistory.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ProgressDialog.h"
@@ -174,12 +177,29 @@ void TForm1::OpenTestClick() {
   if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
 }
 
+bool TForm1::AskToOpenSaveBackup(const std::string& path) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Гуртограф"),
+                  QStringLiteral("Збереження файлу \"%1\" минулого разу перервалося. Його попередній вміст "
+                                 "лишився в \"%2\". Відкрити цю копію?")
+                      .arg(QString::fromStdString(path), QString::fromStdString(SaveBackupPath(path))),
+                  QMessageBox::NoButton, this);
+  QPushButton* backup = box.addButton(QStringLiteral("Відкрити копію"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("Відкрити файл"), QMessageBox::RejectRole);
+  box.setDefaultButton(backup);
+  box.exec();
+  return box.clickedButton() == backup;
+}
+
 void TForm1::OpenTest(const std::string& path) {
+  // A save killed while it rewrote the file in place left the earlier content beside it.
+  std::string source = path;
+  if (HasInterruptedSaveBackup(path) && AskToOpenSaveBackup(path)) source = SaveBackupPath(path);
   TestDocument::Contents test;
   bool isTestFile = false;
+  std::string warning;
   RunWithProgress(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
-    isTestFile = IsTestDocumentFile(path);
-    test = LoadAnyTest(path, progress);
+    isTestFile = IsTestDocumentFile(source);
+    test = LoadAnyTest(source, progress, &warning);
   });
   // A text export has no place for the unit, date, question and limits: the test keeps its own.
   if (!isTestFile) test.properties = m_test.Properties();
@@ -187,6 +207,8 @@ void TForm1::OpenTest(const std::string& path) {
   // A text export is no test file: saving asks where to keep the whole test.
   m_test.SetFileName(isTestFile ? path : std::string());
   MarkTestSaved();
+  if (!warning.empty())
+    QMessageBox::warning(this, QStringLiteral("Гуртограф"), QString::fromStdString(warning));
 }
 
 bool TForm1::SaveTestClick() {

@@ -154,6 +154,8 @@ class TForm1 : public TForm {
   void UpdateTitle();
   // The work of N8Click; true when the file was written.
   bool SaveTest();
+  // Asks whether to open the earlier content an interrupted save of `path` left beside it.
+  bool AskToOpenSaveBackup(const std::string& path);
   // Whether person `row` gave more marks than the test's properties asked for.
   bool IsOverLimits(int row) const;
 

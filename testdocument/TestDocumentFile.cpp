@@ -472,8 +472,14 @@ bool IsTestDocumentFile(const std::string& path) {
   return LooksLikeTestDocument(LoadBytesFromFile(path, 64));
 }
 
-TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress) {
-  if (!IsTestDocumentFile(path)) return ContentsOfOpenedTest(LoadTestFile(path, progress));
+TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress,
+                                   std::string* warning) {
+  if (warning) warning->clear();
+  if (!IsTestDocumentFile(path)) {
+    OpenedTest test = LoadTestFile(path, progress);
+    if (warning) *warning = test.encodingWarning;
+    return ContentsOfOpenedTest(std::move(test));
+  }
   const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
   return Reader(path, progress).Read(bytes);
 }

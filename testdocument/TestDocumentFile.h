@@ -25,5 +25,7 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
 bool IsTestDocumentFile(const std::string& path);
 
 // Opens a saved test of either kind, told apart by content: a test file or a text export. Throws
-// PlatformError as the reader of that kind does.
-TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress = {});
+// PlatformError as the reader of that kind does. `warning`, when given, receives what the user
+// should know of a file that opened ("" when nothing), e.g. a text export mixing two encodings.
+TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress = {},
+                                   std::string* warning = nullptr);

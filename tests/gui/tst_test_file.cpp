@@ -51,6 +51,7 @@ class TestTestFile : public QObject {
   void replacingAChangedTestAsksFirst_data();
   void replacingAChangedTestAsksFirst();
   void propertiesAreOneUndoStepAndMarkRowsOverTheLimits();
+  void backupOfAnInterruptedSaveIsOffered();
   void crashCopyIsWrittenAndRemovedWithTheChanges();
   void crashCopyIsOfferedAndRestored();
 
@@ -203,6 +204,27 @@ void TestTestFile::propertiesAreOneUndoStepAndMarkRowsOverTheLimits() {
 
   Form1->UndoItemClick();
   QCOMPARE(Test().Properties(), TestProperties{});
+}
+
+void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
+  MakeTest();
+  const std::string expected = ShownTest();
+  const std::string path = PathIn("cut.hurtohraf");
+  SaveTestDocumentFile(path, TestDocument::Blank());
+  SaveTestDocumentFile(path + "~", Test().Snapshot());
+  Form1->MarkTestSaved();
+  for (const QString& answer : {QStringLiteral("Відкрити файл"), QStringLiteral("Відкрити копію")}) {
+    QTimer::singleShot(0, this, [answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == answer) button->click();
+    });
+    Form1->OpenTest(path);
+    // The backup's content, under the file's own name: saving puts it back there.
+    QCOMPARE(ShownTest() == expected, answer == QStringLiteral("Відкрити копію"));
+    QCOMPARE(Test().FileName(), path);
+  }
 }
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
