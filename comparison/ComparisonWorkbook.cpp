@@ -95,8 +95,8 @@ void WriteComparisonWorkbook(const std::string& path, const Comparison& comparis
   WriteXlsxFile(path, true, [&](lxw_workbook* book) {
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    WriteTiesSheet(workbook_add_worksheet(book, "Зв'язки"), comparison, bold);
-    WritePersonsSheet(workbook_add_worksheet(book, "Особи"), comparison, bold, progress);
-    WriteGroupSheet(workbook_add_worksheet(book, "Група"), comparison, bold);
+    WriteTiesSheet(AddXlsxSheet(book, "Зв'язки"), comparison, bold);
+    WritePersonsSheet(AddXlsxSheet(book, "Особи"), comparison, bold, progress);
+    WriteGroupSheet(AddXlsxSheet(book, "Група"), comparison, bold);
   });
 }

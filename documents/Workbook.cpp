@@ -1,64 +1,12 @@
 #include "documents/Workbook.h"
 
-#include <locale.h>
 #include <xlsxwriter.h>
 
-#include <filesystem>
-
-#include "documents/DocumentFile.h"
-#include "platform/core/FileReplacement.h"
+#include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 
 namespace {
-
-// The library formats numbers with the C library's printf, which follows the locale: a comma for
-// a decimal separator would make the file unreadable. This thread uses the C locale's numbers
-// while the workbook is written.
-class CNumbers {
- public:
-  CNumbers() : m_c(::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE))) {
-    if (m_c) m_previous = ::uselocale(m_c);
-  }
-  ~CNumbers() {
-    if (!m_c) return;
-    ::uselocale(m_previous);
-    ::freelocale(m_c);
-  }
-  CNumbers(const CNumbers&) = delete;
-  CNumbers& operator=(const CNumbers&) = delete;
-
- private:
-  locale_t m_c;
-  locale_t m_previous = LC_GLOBAL_LOCALE;
-};
-
-// The library says what failed but not why; the folder it wrote to tells whether it is full or not
-// writable.
-std::string LibraryFailure(lxw_error error, const std::string& targetFolder) {
-  switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-      return "Забракло пам'яті.";
-    case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE:
-    case LXW_ERROR_CREATING_XLSX_FILE:
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-      return FolderWriteProblem(targetFolder, ProbableFolderWriteError(targetFolder));
-    default:
-      return "Бібліотека книг повідомила про помилку " + std::to_string(static_cast<int>(error)) + ".";
-  }
-}
-
-// A failure the library reported, turned into the message once the target is known.
-struct LibraryError {
-  lxw_error error;
-};
-
-void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR) throw LibraryError{error};
-}
 
 struct Formats {
   lxw_format* header;
@@ -113,13 +61,13 @@ class RowProgress {
 
 void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, int row,
                     const Formats& formats) {
-  Check(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
+  CheckXlsx(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
   sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
     if (col < 1 || col > n || col == row) return;
     if (text == "+")
-      Check(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
+      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
     else if (text == "-")
-      Check(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
+      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
   });
 }
 
@@ -130,32 +78,34 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   worksheet_set_column(sheet, 0, 0, 18, nullptr);
   worksheet_set_column(sheet, 1, 1, 30, nullptr);
   worksheet_set_column(sheet, 2, static_cast<lxw_col_t>(firstTally + 2), 3.6, nullptr);
-  Check(worksheet_set_row(sheet, 0, 150, nullptr));
-  Check(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
-  Check(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
+  CheckXlsx(worksheet_set_row(sheet, 0, 150, nullptr));
+  CheckXlsx(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
+  CheckXlsx(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
   for (const ReportPerson& person : document.persons) {
     const std::string header = std::to_string(person.number) + ". " + person.name;
-    Check(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
+    CheckXlsx(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
   }
   for (int tally = 0; tally < 3; ++tally)
-    Check(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
-                                 formats.verticalHeader));
+    CheckXlsx(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
+                                     formats.verticalHeader));
   for (const ReportPerson& person : document.persons) {
     const int row = person.number;
-    Check(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
-    Check(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
     WriteMatrixRow(sheet, sociomatrix, n, row, formats);
     for (int tally = 0; tally < 3; ++tally)
-      Check(worksheet_write_number(sheet, row, firstTally + tally,
-                                   static_cast<double>(GivenTally(person.figures, tally)), formats.tally));
+      CheckXlsx(worksheet_write_number(sheet, row, firstTally + tally,
+                                       static_cast<double>(GivenTally(person.figures, tally)),
+                                       formats.tally));
     progress.Row();
   }
   for (int tally = 0; tally < 3; ++tally) {
     const int row = n + 1 + tally;
-    Check(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
     for (const ReportPerson& person : document.persons)
-      Check(worksheet_write_number(sheet, row, person.number + 1,
-                                   static_cast<double>(ReceivedTally(person.figures, tally)), formats.tally));
+      CheckXlsx(worksheet_write_number(sheet, row, person.number + 1,
+                                       static_cast<double>(ReceivedTally(person.figures, tally)),
+                                       formats.tally));
   }
   worksheet_freeze_panes(sheet, 1, 2);
 }
@@ -178,7 +128,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Підрозділ"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
-    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+    CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
   worksheet_set_column(sheet, 1, 1, 18, nullptr);
   worksheet_set_column(sheet, 2, 2, 30, nullptr);
   worksheet_set_column(sheet, 3, kColumns - 1, 14, nullptr);
@@ -192,19 +142,19 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                               static_cast<double>(f.mutualChoices),
                               static_cast<double>(f.mutualRejections),
                               f.statusIndex};
-    Check(worksheet_write_number(sheet, row, 0, person.number, nullptr));
-    Check(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
-    Check(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
-      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
-    Check(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
-    Check(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
-    Check(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
-                                 nullptr));
-    Check(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
+                                     nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
     progress.Row();
   }
-  Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
+  CheckXlsx(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -217,8 +167,8 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
                                                  {"Кількість опитаних", document.groupSize}};
   lxw_row_t row = 0;
   for (const auto& [label, value] : rows) {
-    Check(worksheet_write_string(sheet, row, 0, label, formats.header));
-    Check(worksheet_write_number(sheet, row++, 1, value, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, label, formats.header));
+    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, nullptr));
   }
   lxw_datetime date{static_cast<int>(document.date.year()),
                     static_cast<int>(unsigned(document.date.month())),
@@ -226,18 +176,18 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
                     0,
                     0,
                     0};
-  Check(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
-  Check(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
+  CheckXlsx(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
+  CheckXlsx(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
-    Check(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
-    Check(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
+    CheckXlsx(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
   }
   if (!document.question.empty()) {
-    Check(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
-    Check(worksheet_write_string(sheet, row++, 1, document.question.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
+    CheckXlsx(worksheet_write_string(sheet, row++, 1, document.question.c_str(), nullptr));
   }
-  Check(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
-  Check(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
+  CheckXlsx(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
+  CheckXlsx(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
 }
 
 void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
@@ -246,23 +196,23 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
       "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
-    Check(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+    CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
   worksheet_set_column(sheet, 0, 0, 30, nullptr);
   worksheet_set_column(sheet, 1, kColumns - 1, 14, nullptr);
   lxw_row_t row = 1;
   for (const SubunitFigures& subunit : document.subunits) {
-    Check(worksheet_write_string(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr));
     const double numbers[] = {static_cast<double>(subunit.size), static_cast<double>(subunit.choicesInside),
                               static_cast<double>(subunit.rejectionsInside),
                               static_cast<double>(subunit.choicesAcross),
                               static_cast<double>(subunit.rejectionsAcross)};
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
-      Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(1 + i), numbers[i], nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(1 + i), numbers[i], nullptr));
     // A sub-unit of one person has no group indices.
     if (subunit.size >= 2) {
       const double indices[] = {subunit.within.unity, subunit.within.disunity, subunit.within.cohesion};
       for (int i = 0; i < 3; ++i)
-        Check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));
+        CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));
     }
     ++row;
   }
@@ -271,60 +221,36 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
 void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
   static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
   for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
-    Check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header));
+    CheckXlsx(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header));
   worksheet_set_column(sheet, 1, 1, 30, nullptr);
   worksheet_set_column(sheet, 2, 2, 18, nullptr);
   worksheet_set_column(sheet, 3, 4, 16, nullptr);
   lxw_row_t row = 1;
   for (const TeamSheetRow& person : rows) {
-    Check(worksheet_write_number(sheet, row, 0, person.group, nullptr));
-    Check(worksheet_write_string(sheet, row, 1, person.person.c_str(), nullptr));
-    Check(worksheet_write_string(sheet, row, 2, person.rank.c_str(), nullptr));
-    Check(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
-    Check(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.group, nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 1, person.person.c_str(), nullptr));
+    CheckXlsx(worksheet_write_string(sheet, row, 2, person.rank.c_str(), nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
   }
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
-// In constant-memory mode each sheet's rows go to a temporary file; no sheet comes without one.
-lxw_worksheet* AddSheet(lxw_workbook* book, const char* name) {
-  lxw_worksheet* sheet = workbook_add_worksheet(book, name);
-  if (!sheet) throw LibraryError{LXW_ERROR_CREATING_TMPFILE};
-  return sheet;
-}
-
-// The library keeps each sheet's rows in a file it unlinks at once, in `folder`: the target's, so
-// that the workbook's data goes to no other folder, and a full folder is the target's and fails the
-// packing, which the library does check.
-void WriteBook(const std::string& name, std::string folder, const ReportDocument& document,
-               const CellTable& sociomatrix, std::string_view sociogramPng,
-               const ProgressCallback& progress) {
-  const CNumbers numbers;
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  options.tmpdir = folder.data();
-  // A sheet of the largest matrices passes the 4 GB a plain zip member may hold.
-  options.use_zip64 = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
-  if (!book) throw LibraryError{LXW_ERROR_MEMORY_MALLOC_FAILED};
-  try {
-    const Formats formats = MakeFormats(book);
-    RowProgress rows(progress, 2LL * document.groupSize);
-    WriteMatrixSheet(AddSheet(book, "Матриця"), document, sociomatrix, formats, rows);
-    WritePersonsSheet(AddSheet(book, "Особи"), document, formats, rows);
-    WriteGroupSheet(AddSheet(book, "Група"), document, formats);
-    if (!document.subunits.empty()) WriteSubunitsSheet(AddSheet(book, "Підрозділи"), document, formats);
-    if (document.teams) WriteTeamsSheet(AddSheet(book, "Групи"), *document.teams, formats);
-    lxw_worksheet* picture = AddSheet(book, "Соціограма");
-    if (!sociogramPng.empty()) {
-      Check(worksheet_insert_image_buffer(
-          picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
-    }
-  } catch (...) {
-    lxw_workbook_free(book);
-    throw;
+// The workbook's sheets, in order; the sociogram's picture when there is one.
+void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTable& sociomatrix,
+              std::string_view sociogramPng, const ProgressCallback& progress) {
+  const Formats formats = MakeFormats(book);
+  RowProgress rows(progress, 2LL * document.groupSize);
+  WriteMatrixSheet(AddXlsxSheet(book, "Матриця"), document, sociomatrix, formats, rows);
+  WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
+  WriteGroupSheet(AddXlsxSheet(book, "Група"), document, formats);
+  if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
+  if (document.teams) WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, formats);
+  lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
+  if (!sociogramPng.empty()) {
+    CheckXlsx(worksheet_insert_image_buffer(
+        picture, 1, 1, reinterpret_cast<const unsigned char*>(sociogramPng.data()), sociogramPng.size()));
   }
-  Check(workbook_close(book));
 }
 
 }  // namespace
@@ -336,13 +262,6 @@ void WriteWorkbook(const std::string& path, const ReportDocument& document, cons
                         " осіб не вміщується в аркуш електронної таблиці: найбільше — " +
                         std::to_string(kLargestWorkbookGroup) + " осіб.");
   }
-  // The library packs the workbook straight into the new file, which has no name of its own until
-  // it replaces the target: nothing of the workbook lies under another name meanwhile.
-  WriteDocumentFileByName(path, [&](const std::string& name, const std::string& folder) {
-    try {
-      WriteBook(name, folder, document, sociomatrix, sociogramPng, progress);
-    } catch (const LibraryError& error) {
-      throw PlatformError(LibraryFailure(error.error, folder));
-    }
-  });
+  WriteXlsxFile(path, true,
+                [&](lxw_workbook* book) { FillBook(book, document, sociomatrix, sociogramPng, progress); });
 }

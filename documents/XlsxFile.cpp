@@ -1,39 +1,12 @@
 #include "documents/XlsxFile.h"
 
 #include <locale.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <limits>
 
 #include "documents/DocumentFile.h"
+#include "platform/core/FileReplacement.h"
 #include "platform/core/PlatformError.h"
 
 namespace {
-
-// libxlsxwriter writes only to a named file: it writes here first, and the bytes then go to the
-// target through the program's atomic file writer.
-class ScratchFile {
- public:
-  ScratchFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hurtohraf-workbook.XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-      throw PlatformError(std::string("Не вдалося створити тимчасовий файл: ") + std::strerror(errno));
-    ::close(fd);
-    m_path = pattern;
-  }
-  ~ScratchFile() { ::unlink(m_path.c_str()); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 // The library formats numbers with the C library's printf, which follows the locale: a comma for
 // a decimal separator would make the file unreadable. This thread uses the C locale's numbers
@@ -56,32 +29,71 @@ class CNumbers {
   locale_t m_previous = LC_GLOBAL_LOCALE;
 };
 
+// A failure the library reported, turned into the message once the target is known.
+struct LibraryError {
+  lxw_error error;
+};
+
+// The library says what failed but not why; the folder it wrote to tells whether it is full or not
+// writable.
+std::string LibraryFailure(lxw_error error, const std::string& targetFolder) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "Забракло пам'яті.";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return FolderWriteProblem(targetFolder, ProbableFolderWriteError(targetFolder));
+    default:
+      return "Бібліотека книг повідомила про помилку " + std::to_string(static_cast<int>(error)) + ".";
+  }
+}
+
+// The library keeps each sheet's rows in a file it unlinks at once, in `folder`: the target's, so
+// that the workbook's data goes to no other folder, and a full folder is the target's and fails the
+// packing, which the library does check.
+void WriteBook(const std::string& name, std::string folder, bool constantMemory,
+               const std::function<void(lxw_workbook*)>& fill) {
+  const CNumbers numbers;
+  lxw_workbook_options options{};
+  options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+  options.tmpdir = folder.data();
+  // A sheet of the largest matrices passes the 4 GB a plain zip member may hold.
+  options.use_zip64 = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
+  if (!book) throw LibraryError{LXW_ERROR_MEMORY_MALLOC_FAILED};
+  try {
+    fill(book);
+  } catch (...) {
+    lxw_workbook_free(book);
+    throw;
+  }
+  CheckXlsx(workbook_close(book));
+}
+
 }  // namespace
 
 void CheckXlsx(lxw_error error) {
-  if (error != LXW_NO_ERROR)
-    throw PlatformError(std::string("Помилка бібліотеки книг: ") + lxw_strerror(error));
+  if (error != LXW_NO_ERROR) throw LibraryError{error};
+}
+
+// In constant-memory mode each sheet's rows go to a temporary file; no sheet comes without one.
+lxw_worksheet* AddXlsxSheet(lxw_workbook* book, const char* name) {
+  lxw_worksheet* sheet = workbook_add_worksheet(book, name);
+  if (!sheet) throw LibraryError{LXW_ERROR_CREATING_TMPFILE};
+  return sheet;
 }
 
 void WriteXlsxFile(const std::string& path, bool constantMemory,
                    const std::function<void(lxw_workbook*)>& fill) {
-  WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    ScratchFile scratch;
-    {
-      const CNumbers numbers;
-      lxw_workbook_options options{};
-      options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-      lxw_workbook* book = workbook_new_opt(scratch.Path().c_str(), &options);
-      if (!book) throw PlatformError("Не вдалося почати книгу.");
-      try {
-        fill(book);
-      } catch (...) {
-        lxw_workbook_free(book);
-        throw;
-      }
-      CheckXlsx(workbook_close(book));
+  WriteDocumentFileByName(path, [&](const std::string& name, const std::string& folder) {
+    try {
+      WriteBook(name, folder, constantMemory, fill);
+    } catch (const LibraryError& error) {
+      throw PlatformError(LibraryFailure(error.error, folder));
     }
-    ReadFileInChunks(scratch.Path(), std::numeric_limits<size_t>::max(),
-                     [&](std::string_view chunk, size_t) { writer.Write(chunk); });
   });
 }

@@ -5,12 +5,16 @@
 #include <functional>
 #include <string>
 
-// Writing a workbook with libxlsxwriter: the library writes only to a named file, so the book is
-// made in a scratch file, with the C locale's numbers (the library formats them with printf), and
-// its bytes then go to the target through the program's atomic document writer.
+// Writing a workbook with libxlsxwriter. The library opens its file by name: it packs the book
+// straight into the new, still unnamed file that replaces the target atomically, keeps each
+// sheet's rows in files it unlinks at once in the target's folder, and formats numbers with the C
+// locale's printf. Nothing of the workbook lies under another name meanwhile.
 
-// Throws PlatformError (Ukrainian) for an error of the library.
+// Throws, for an error of the library, what WriteXlsxFile turns into a Ukrainian message naming
+// the cause (a full or unwritable folder, memory).
 void CheckXlsx(lxw_error error);
+// A sheet added to the book, or the same error when the library could not add it.
+lxw_worksheet* AddXlsxSheet(lxw_workbook* book, const char* name);
 
 // Makes a workbook with `fill` and puts it at path. With constantMemory rows must be written in
 // order. Throws PlatformError as WriteDocumentFile does, and passes on what `fill` throws; the
