@@ -420,10 +420,11 @@ class Reader {
   template <std::size_t N>
   static std::string UnknownFields(const Json& object, const char* const (&known)[N]) {
     Json unknown = Json::object();
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
       if (std::find_if(std::begin(known), std::end(known),
                        [&key](const char* name) { return key == name; }) == std::end(known))
-        unknown[key] = value;
+        unknown[key] = item.value();
     }
     return unknown.empty() ? std::string() : unknown.dump();
   }
