@@ -1,10 +1,15 @@
 #include "sociogram/SubunitFigures.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "sociogram/Sociogram.h"
 
 std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n,
                                              const std::vector<std::string>& subunits) {
-  std::vector<std::string> own(subunits.begin(), subunits.begin() + std::min<size_t>(subunits.size(), n));
+  const auto count =
+      static_cast<std::ptrdiff_t>(std::min(subunits.size(), static_cast<size_t>(std::max(n, 0))));
+  std::vector<std::string> own(subunits.begin(), subunits.begin() + count);
   std::vector<SubunitFigures> result;
   for (const std::string& name : SubunitChoices(own)) {
     const std::vector<int> members = PersonsOfSubunit(own, name);  // from 0, ascending
