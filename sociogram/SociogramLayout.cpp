@@ -404,9 +404,9 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
         if (block.persons.empty()) continue;
         const double count = static_cast<double>(block.persons.size());
         const double spread = sectorWidth[g] / count;
-        // One group spreads over the whole ring; several keep close around their middles.
-        block.step =
-            groupCount == 1 ? spread : std::min(spread, 1.5 * kPersonSpacing / layout.rings[r].radius);
+        // Persons spread over their sector, so that a few groups do not crowd onto a few directions
+        // and leave the rest of the picture empty.
+        block.step = spread;
         block.middle = groupCount == 1 ? spread * (count - 1) / 2 : sectorMiddle[g];
         OrderByChoicesWithin(block.persons, adjacency, inBlock);
         PlaceBlock(block, layout.rings[r].radius, angles, layout.positions);
