@@ -58,8 +58,13 @@ void AnswersWindow::CreateComponents() {
   PersonList->setSelectionBehavior(QAbstractItemView::SelectRows);
   PersonList->setSelectionMode(QAbstractItemView::SingleSelection);
   PersonList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The names take what the narrow columns leave; a name is never cut to dots behind a rank.
+  PersonList->setWordWrap(false);
   PersonList->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-  for (int col : {NumberColumn, ChoicesColumn, RejectionsColumn}) PersonList->setColumnWidth(col, 44);
+  for (int col : {NumberColumn, ChoicesColumn, RejectionsColumn, NoAnswerColumn})
+    PersonList->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+  PersonList->setColumnWidth(RankColumn, 130);
+  PersonList->setMinimumWidth(520);
 
   auto* panel = new QWidget(this);
   auto* form = new QVBoxLayout(panel);

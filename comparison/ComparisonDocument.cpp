@@ -106,10 +106,10 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
   long long written = 0;
   for (const ComparedPerson& p : c.persons) {
     const auto status = [&](const std::optional<PersonFigures>& f) {
-      return f ? FloatToStr(f->statusIndex, separator) : std::string();
+      return f ? RealText(f->statusIndex, separator) : std::string();
     };
     const std::string change =
-        p.presence == Presence::Both ? FloatToStr(p.StatusChange(), separator) : PresenceName(p.presence);
+        p.presence == Presence::Both ? RealText(p.StatusChange(), separator) : PresenceName(p.presence);
     flow.Row(Cells({ComparedPersonName(p), RankText(p), status(p.figuresBefore), status(p.figuresAfter),
                     change, StatusLabelOf(p.figuresBefore), StatusLabelOf(p.figuresAfter)}),
              personShares, false);

@@ -1,5 +1,8 @@
 #include "comparison/ComparisonText.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
@@ -21,8 +24,8 @@ std::string Names(const Comparison& comparison, const std::vector<int>& persons,
 std::string ChangeLine(const Comparison& comparison, int index, char separator) {
   const ComparedPerson& person = comparison.persons[index];
   std::string line = ComparedPersonName(person) + ": " +
-                     FloatToStr(person.figuresBefore->statusIndex, separator) + " → " +
-                     FloatToStr(person.figuresAfter->statusIndex, separator);
+                     RealText(person.figuresBefore->statusIndex, separator) + " → " +
+                     RealText(person.figuresAfter->statusIndex, separator);
   if (person.figuresBefore->status != person.figuresAfter->status)
     line += " (" + StatusLabelOf(person.figuresBefore) + " → " + StatusLabelOf(person.figuresAfter) + ")";
   return line;
@@ -79,7 +82,17 @@ std::string StatusLabelOf(const std::optional<PersonFigures>& figures) {
 }
 
 std::string RealText(std::optional<double> value, char separator) {
-  return value ? FloatToStr(*value, separator) : std::string();
+  if (!value) return {};
+  // Three decimals: a change of one mark in a company of 150 still shows, and a column of indices
+  // reads at a glance; the workbook keeps the full numbers.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", *value);
+  std::string result = text;
+  result.erase(result.find_last_not_of('0') + 1);
+  if (result.back() == '.') result.pop_back();
+  if (result == "-0") result = "0";
+  std::replace(result.begin(), result.end(), '.', separator);
+  return result;
 }
 
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
@@ -101,9 +114,9 @@ const std::vector<std::string> kGroupColumns = {"Індекс", "Було", "С�
 std::vector<std::vector<std::string>> GroupRows(const Comparison& comparison, char separator) {
   const GroupIndices& a = comparison.groupBefore;
   const GroupIndices& b = comparison.groupAfter;
-  return {{"Індекс єдності", FloatToStr(a.unity, separator), FloatToStr(b.unity, separator)},
-          {"Індекс розрідності", FloatToStr(a.disunity, separator), FloatToStr(b.disunity, separator)},
-          {"Індекс згуртованості", FloatToStr(a.cohesion, separator), FloatToStr(b.cohesion, separator)}};
+  return {{"Індекс єдності", RealText(a.unity, separator), RealText(b.unity, separator)},
+          {"Індекс розрідності", RealText(a.disunity, separator), RealText(b.disunity, separator)},
+          {"Індекс згуртованості", RealText(a.cohesion, separator), RealText(b.cohesion, separator)}};
 }
 
 std::vector<ComparisonList> ComparisonLists(const Comparison& comparison, char separator) {

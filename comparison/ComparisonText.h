@@ -22,7 +22,7 @@ std::string PresenceText(const ComparedPerson& person);
 // The status label without its leading spaces ("Зірка"), "" for a person absent from the test.
 std::string StatusLabelOf(const std::optional<PersonFigures>& figures);
 
-// A real as the report writes it, "" for nothing.
+// An index rounded to three decimals without trailing zeros ("0,333", "1", "-0,25"), "" for nothing.
 std::string RealText(std::optional<double> value, char separator);
 
 // The table of ties: one row per kind, as the workbook's sheet "Зв'язки" has it.

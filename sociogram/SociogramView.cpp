@@ -63,7 +63,9 @@ void SociogramView::ClearScene() {
 }
 
 void SociogramView::SetOptions(const SociogramPaintOptions& options) {
+  const bool legendToggled = options.legend != m_options.legend;
   m_options = options;
+  if (legendToggled && !m_userMoved) FitToView();
   viewport()->update();
 }
 
@@ -78,7 +80,18 @@ void SociogramView::FitToView() {
   if (!m_scene) return;
   const double extent = m_scene->layout.extent + kFitMargin;
   const QSize size = viewport()->size();
-  m_zoom = std::clamp(std::min(size.width(), size.height()) / (2 * extent), kMinZoom, kMaxZoom);
+  // The picture goes beside the legend, not under it, where that leaves it most of the width.
+  double legendStrip = 0;
+  if (m_options.legend) {
+    QImage probe(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&probe);
+    painter.setFont(viewport()->font());
+    legendStrip = SociogramLegendSize(painter, *m_scene).width() + 28;
+    if (size.width() - legendStrip < 0.6 * size.width()) legendStrip = 0;
+  }
+  m_zoom = std::clamp(std::min(size.width() - legendStrip, static_cast<double>(size.height())) / (2 * extent),
+                      kMinZoom, kMaxZoom);
+  m_centre = QPointF(-legendStrip / (2 * m_zoom), 0);
   viewport()->update();
 }
 

@@ -130,7 +130,11 @@ void TeamsWindow::CreateComponents() {
   Result->setHeaderLabels({QStringLiteral("Група / особа"), QStringLiteral("Звання"),
                            QStringLiteral("Обрав у групі"), QStringLiteral("Відхилив у групі"),
                            QStringLiteral("Опора")});
+  // The figures' columns as wide as their headers; the names take the rest.
+  Result->header()->setStretchLastSection(false);
   Result->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int col = 1; col < Result->columnCount(); ++col)
+    Result->header()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
   WhatIf = named(new QLabel(this), "TeamsWhatIf");
   WhatIf->setWordWrap(true);
 

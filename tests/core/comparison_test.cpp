@@ -357,7 +357,7 @@ TEST(ComparisonText, ListsSayWhoRoseFellAndWhichMutualTiesChanged) {
   std::vector<std::pair<std::string, std::vector<std::string>>> lists;
   for (const ComparisonList& list : ComparisonLists(c, ',')) lists.emplace_back(list.title, list.lines);
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-      {"Піднялися", {"B: 0,333333333333333 → 1"}},
+      {"Піднялися", {"B: 0,333 → 1"}},
       {"Опустилися", {"A: 1 → 0 (Зірка → Зацькований)"}},
       {"Взаємні вибори, що зникли", {"A — B"}},
   };
