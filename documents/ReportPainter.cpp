@@ -39,6 +39,21 @@ QFont DocumentFont(double points, bool bold = false) {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The text in at most two lines of `width`: one when it fits, else broken at the last space that
+// fits (or anywhere in a word longer than the line), the second line elided.
+QString WrappedInTwoLines(const QFontMetricsF& metrics, const QString& text, double width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  int cut = 0;
+  for (int i = 1; i <= text.size(); ++i) {
+    if (metrics.horizontalAdvance(text.left(i)) > width) break;
+    cut = i;
+  }
+  const int space = text.lastIndexOf(QLatin1Char(' '), cut);
+  if (space > 0 && cut < text.size()) cut = space + 1;
+  return text.left(cut).trimmed() + QLatin1Char('\n') +
+         metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
+}
+
 struct TableColumn {
   const char* title;
   double width;
@@ -46,18 +61,18 @@ struct TableColumn {
 };
 
 // The persons' table: 180 mm, the width of a portrait page.
-constexpr TableColumn kPersonColumns[] = {{"№", 9, Qt::AlignRight},
-                                          {"Військове звання", 21, Qt::AlignLeft},
-                                          {"Прізвище та ініціали", 31, Qt::AlignLeft},
-                                          {"Отрим. \"+\"", 9, Qt::AlignRight},
-                                          {"Отрим. \"-\"", 9, Qt::AlignRight},
-                                          {"Відд. \"+\"", 9, Qt::AlignRight},
-                                          {"Відд. \"-\"", 9, Qt::AlignRight},
-                                          {"Індекс статусу", 13, Qt::AlignRight},
-                                          {"Статус", 22, Qt::AlignLeft},
-                                          {"Індекс сумісності", 13, Qt::AlignRight},
-                                          {"Соціометрична група", 17, Qt::AlignLeft},
-                                          {"Підрозділ", 16, Qt::AlignLeft}};
+constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
+                                          {"Військове звання", 22, Qt::AlignLeft},
+                                          {"Прізвище та ініціали", 29, Qt::AlignLeft},
+                                          {"Отр. \"+\"", 8, Qt::AlignRight},
+                                          {"Отр. \"-\"", 8, Qt::AlignRight},
+                                          {"Відд. \"+\"", 8, Qt::AlignRight},
+                                          {"Відд. \"-\"", 8, Qt::AlignRight},
+                                          {"Індекс статусу", 12, Qt::AlignRight},
+                                          {"Статус", 19, Qt::AlignLeft},
+                                          {"Індекс суміс- ності", 12, Qt::AlignRight},
+                                          {"Соціометр. група", 20, Qt::AlignLeft},
+                                          {"Підрозділ", 26, Qt::AlignLeft}};
 
 }  // namespace
 
@@ -349,13 +364,24 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
                            Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
                            Utf8(Cp1251ToUtf8(SociometricGroupText(person.group))),
                            Utf8(person.subunit)};
+  // Twelve columns on a portrait page: a text too long for its cell goes on two lines, in a
+  // type small enough that two lines fit the row.
   m_painter.setFont(DocumentFont(8));
   const QFontMetricsF metrics(m_painter.font());
+  const QFont smaller = DocumentFont(6);
+  const QFontMetricsF smallerMetrics(smaller);
   double x = 0;
   for (size_t i = 0; i < std::size(kPersonColumns); ++i) {
     const QRectF box(x + Px(0.8), m_y, Px(kPersonColumns[i].width - 1.6), Px(kTableRow));
-    m_painter.drawText(box, static_cast<int>(kPersonColumns[i].alignment | Qt::AlignVCenter),
-                       metrics.elidedText(cells[i], Qt::ElideRight, box.width()));
+    const int alignment = static_cast<int>(kPersonColumns[i].alignment | Qt::AlignVCenter);
+    if (metrics.horizontalAdvance(cells[i]) <= box.width()) {
+      m_painter.drawText(box, alignment, cells[i]);
+    } else {
+      m_painter.setFont(smaller);
+      const QString lines = WrappedInTwoLines(smallerMetrics, cells[i], box.width());
+      m_painter.drawText(box, alignment, lines);
+      m_painter.setFont(DocumentFont(8));
+    }
     x += Px(kPersonColumns[i].width);
   }
   m_y += Px(kTableRow);
