@@ -1,7 +1,6 @@
 #include "comparison/ComparisonText.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
@@ -85,14 +84,8 @@ std::string RealText(std::optional<double> value, char separator) {
   if (!value) return {};
   // Three decimals: a change of one mark in a company of 150 still shows, and a column of indices
   // reads at a glance; the workbook keeps the full numbers.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", *value);
-  std::string result = text;
-  result.erase(result.find_last_not_of('0') + 1);
-  if (result.back() == '.') result.pop_back();
-  if (result == "-0") result = "0";
-  std::replace(result.begin(), result.end(), '.', separator);
-  return result;
+  const double rounded = std::round(*value * 1000) / 1000;
+  return FloatToStr(rounded == 0 ? 0.0 : rounded, separator);
 }
 
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
