@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -58,6 +60,10 @@ SurveyWindow::SurveyWindow(AnswerTarget& target, QWidget* parent)
     : QWidget(parent, Qt::Window), m_target(target) {
   setObjectName(QStringLiteral("SurveyWindow"));
   setWindowTitle(QStringLiteral("Опитування"));
+  // Read at arm's length on a laptop passed round the room.
+  QFont larger = font();
+  larger.setPointSizeF(larger.pointSizeF() * 1.5);
+  setFont(larger);
   CreateComponents();
   ConnectHandlers();
 }
@@ -138,6 +144,8 @@ void SurveyWindow::ConnectHandlers() {
 void SurveyWindow::Start() {
   m_ending = false;
   ShowWhoPage(QString());
+  // The whole screen also where no window manager grants full-screen windows (a kiosk session).
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
   showFullScreen();
   raise();
   activateWindow();
