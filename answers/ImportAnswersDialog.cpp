@@ -21,7 +21,8 @@ QTableWidget* ReadOnlyTable(const QString& name, const QStringList& headers, QWi
   table->setHorizontalHeaderLabels(headers);
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->horizontalHeader()->setStretchLastSection(true);
+  // Columns share the width, so no name or header is cut to a few letters.
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   return table;
 }
 
@@ -35,7 +36,7 @@ ImportAnswersDialog::ImportAnswersDialog(AnswerTarget& target, QWidget* parent)
     : QDialog(parent), m_target(target) {
   setObjectName(QStringLiteral("ImportAnswersDialog"));
   setWindowTitle(QStringLiteral("Імпорт відповідей"));
-  resize(900, 640);
+  resize(1100, 760);
   CreateComponents();
 }
 
@@ -49,6 +50,11 @@ void ImportAnswersDialog::CreateComponents() {
                                {QStringLiteral("Рядок"), QStringLiteral("Респондент"),
                                 QStringLiteral("Обирає (+)"), QStringLiteral("Відхиляє (-)")},
                                this);
+  PreviewTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // Rows take the height of their texts at the columns' present widths, also after the dialog is
+  // laid out or resized.
+  connect(PreviewTable->horizontalHeader(), &QHeaderView::sectionResized, PreviewTable,
+          [this] { PreviewTable->resizeRowsToContents(); });
   UnmatchedTable = ReadOnlyTable(QStringLiteral("UnmatchedTable"),
                                  {QStringLiteral("Не знайдено у списку"), QStringLiteral("Це особа")}, this);
   NotesText = new QPlainTextEdit(this);
