@@ -75,27 +75,30 @@ void AnswersWindow::CreateComponents() {
   RespondentLabel->setFont(bold);
   form->addWidget(RespondentLabel);
 
-  const auto side = [&](const QString& caption, const QString& name, QLineEdit*& edit, QWidget*& items,
-                        QLabel*& note) {
+  // One side of the answers: the field, the chosen persons beside it and the note under it, named
+  // `editName`, `itemsName` and `noteName`.
+  const auto side = [&](const QString& caption, const char* editName, const char* itemsName,
+                        const char* noteName, QLineEdit*& edit, QWidget*& items, QLabel*& note) {
     auto* label = new QLabel(caption, panel);
     edit = new QLineEdit(panel);
-    edit->setObjectName(name + QStringLiteral("Edit"));
+    edit->setObjectName(QString::fromLatin1(editName));
     edit->setPlaceholderText(QStringLiteral("номер або початок прізвища, Enter"));
     label->setBuddy(edit);
     items = new QWidget(panel);
-    items->setObjectName(name + QStringLiteral("Items"));
+    items->setObjectName(QString::fromLatin1(itemsName));
     auto* itemsLayout = new QHBoxLayout(items);
     itemsLayout->setContentsMargins(0, 0, 0, 0);
     itemsLayout->addStretch();
-    note = NoteLabel(name + QStringLiteral("Note"), panel);
+    note = NoteLabel(QString::fromLatin1(noteName), panel);
     form->addWidget(label);
     form->addWidget(edit);
     form->addWidget(items);
     form->addWidget(note);
   };
-  side(QStringLiteral("Обирає (+)"), QStringLiteral("Choices"), ChoicesEdit, ChoicesItems, ChoicesNote);
-  side(QStringLiteral("Відхиляє (-)"), QStringLiteral("Rejections"), RejectionsEdit, RejectionsItems,
-       RejectionsNote);
+  side(QStringLiteral("Обирає (+)"), "ChoicesEdit", "ChoicesItems", "ChoicesNote", ChoicesEdit, ChoicesItems,
+       ChoicesNote);
+  side(QStringLiteral("Відхиляє (-)"), "RejectionsEdit", "RejectionsItems", "RejectionsNote", RejectionsEdit,
+       RejectionsItems, RejectionsNote);
 
   NoAnswerCheck = new QCheckBox(QStringLiteral("Не відповів"), panel);
   NoAnswerCheck->setObjectName(QStringLiteral("NoAnswerCheck"));

@@ -78,7 +78,7 @@ bool TeamTree::DropCurrentAt(QPoint point) {
 
 TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
     : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
-  setObjectName(QStringLiteral("TeamsForm"));
+  setObjectName(QStringLiteral("TeamsWindow"));
   setWindowTitle(QStringLiteral("Розподіл на групи"));
   resize(900, 700);
   CreateComponents();
