@@ -109,6 +109,8 @@ void TableHistory::Push(Step step) {
   if (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo &&
       !ConfirmStepWithoutUndo(step.name, step.bytes)) {
     Apply(step, false);
+    // As if the command had not run: the count as the user left it, typed or not.
+    m_subjects.countField.write(m_countAtBegin);
     m_settledCount = m_subjects.countField.read();
     Changed();
     throw OperationCancelled();

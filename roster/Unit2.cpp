@@ -120,8 +120,7 @@ void TForm2::Button4Click() {
   RunWithProgress(this, QStringLiteral("Збереження бази о\\с…"), [&](const ProgressCallback& progress) {
     SaveRosterFile(file, StringGrid1->Table(), progress);
   });
-  m_rosterFile = file;
-  NameUnitAfter(file);
+  m_test.RunStep("підрозділ за назвою бази о\\с", [&] { NameUnitAfter(file); });
 }
 
 void TForm2::Button2Click() {
@@ -133,7 +132,6 @@ void TForm2::Button2Click() {
                     });
     NameUnitAfter(OpenDialog1->FileName());
   });
-  m_rosterFile = OpenDialog1->FileName();
 }
 
 void TForm2::NameUnitAfter(const std::string& rosterFile) {

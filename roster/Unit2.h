@@ -52,10 +52,6 @@ class TForm2 : public TForm {
   // "Загрузити базу": loads a roster file into the roster table.
   void Button2Click();
 
-  // The roster file last loaded or saved here, "" before the first: it names the unit in the
-  // documents.
-  const std::string& RosterFile() const { return m_rosterFile; }
-
  private:
   void CreateComponents();
   void SetTabOrder();
@@ -67,7 +63,6 @@ class TForm2 : public TForm {
 
   TestDocument& m_test;
   int m_testListener = 0;
-  std::string m_rosterFile;
 };
 
 extern TForm2* Form2;

@@ -57,9 +57,7 @@ void TForm1::CreateComponents() {
   const QString testFilter = QStringLiteral("Тест Гуртографа|*.") + QString::fromLatin1(kTestFileExtension);
   OpenTestDialog = std::make_unique<TOpenDialog>(this);
   OpenTestDialog->SetFilter(testFilter + QStringLiteral("|Таблиця|*.txt|Усі файли|*"));
-  TestFileDialog = std::make_unique<TSaveDialog>(this);
-  TestFileDialog->SetDefaultExt(QString::fromLatin1(kTestFileExtension));
-  TestFileDialog->SetFilter(testFilter);
+  TestFileDialog = MakeSaveDialog(this, testFilter, QString::fromLatin1(kTestFileExtension));
 }
 
 void TForm1::CreateMenu() {
@@ -166,14 +164,14 @@ void TForm1::FollowTest() {
 TableHistory& TForm1::History() { return m_test.History(); }
 
 void TForm1::NewTestClick() {
-  if (!ConfirmDiscardChanges()) return;
-  m_test.Replace(TestDocument::Contents{TestDocument::Blank()}, "новий тест");
+  if (!ConfirmDiscardChanges(false)) return;
+  m_test.Replace(TestDocument::Blank(), "новий тест");
   m_test.SetFileName({});
   MarkTestSaved();
 }
 
 void TForm1::OpenTestClick() {
-  if (!ConfirmDiscardChanges()) return;
+  if (!ConfirmDiscardChanges(false)) return;
   if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
 }
 
@@ -265,16 +263,17 @@ void TForm1::UndoItemClick() { m_test.History().Undo(); }
 
 void TForm1::RedoItemClick() { m_test.History().Redo(); }
 
-bool TForm1::FormCloseQuery() { return ConfirmDiscardChanges(); }
+bool TForm1::FormCloseQuery() { return ConfirmDiscardChanges(true); }
 
-bool TForm1::ConfirmDiscardChanges() {
+bool TForm1::ConfirmDiscardChanges(bool closing) {
   if (!m_test.IsModified()) return true;
   switch (
       AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
     case TSaveChangesAnswer::Save:
-      // A test opened from or saved to a test file goes back there whole; otherwise the table
-      // and the report go to a text file, as they always did.
-      return m_test.FileName().empty() ? SaveTest() : SaveTestClick();
+      // A test goes back to its test file whole, or is kept whole in a new one; only closing a
+      // test that never had a test file saves the table and the report as a text file, as it
+      // always did.
+      return closing && m_test.FileName().empty() ? SaveTest() : SaveTestClick();
     case TSaveChangesAnswer::Discard:
       return true;
     case TSaveChangesAnswer::Cancel:

@@ -9,7 +9,6 @@
 #include "platform/widgets/StringGrid.h"
 #include "sociomatrix/Sociomatrix.h"
 
-class QLabel;
 class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
@@ -105,9 +104,9 @@ class TForm1 : public TForm {
   void RedoItemClick();
   // Asks before closing when the test has unsaved changes; true when the window may close.
   bool FormCloseQuery();
-  // Asks whether to save unsaved changes before the test is closed or replaced; true when it may
-  // go: saved, given up, or unchanged.
-  bool ConfirmDiscardChanges();
+  // Asks whether to save unsaved changes before the test is closed (the window closing) or
+  // replaced; true when it may go: saved, given up, or unchanged.
+  bool ConfirmDiscardChanges(bool closing);
 
   // Runs a command that changes the sociomatrix, the roster table, the count field or (with
   // replacesReport) the report text as one undo step; `stepName` (UTF-8) follows "Скасувати: ".

@@ -230,6 +230,7 @@ void TeamsWindow::ReadPersons() {
   }
   m_conditions = {};
   ConditionList->clear();
+  ForgetSplit();
   if (TeamCountSpin->value() == 2) CountChanged();
   TeamCountSpin->setValue(2);
 }
@@ -289,6 +290,15 @@ TeamProblem TeamsWindow::CurrentProblem() const {
   return problem;
 }
 
+void TeamsWindow::ForgetSplit() {
+  m_variants.clear();
+  m_computed.reset();
+  m_shown.reset();
+  Result->clear();
+  WhatIf->clear();
+  AnotherButton->setEnabled(false);
+}
+
 void TeamsWindow::RunClick() {
   if (IsComputing()) return;
   // The marks as they are now; the choices made here stay while the persons are the same number.
@@ -305,7 +315,9 @@ void TeamsWindow::RunClick() {
     }
   }
   m_problem = CurrentProblem();
-  m_variants.clear();
+  // A split of the marks as they were is no split of these: it is shown no more, even if this run
+  // is cancelled before it finds one.
+  ForgetSplit();
   Start({});
 }
 
@@ -389,12 +401,7 @@ void TeamsWindow::Finished() {
     Status->setText(m_shown ? QStringLiteral("Пошук скасовано; показано найкращий знайдений розподіл.")
                             : QStringLiteral("Пошук скасовано."));
   } else {
-    if (m_variants.empty()) {
-      m_computed.reset();
-      m_shown.reset();
-      Result->clear();
-      WhatIf->clear();
-    }
+    if (m_variants.empty()) ForgetSplit();
     Status->setText(Utf8(outcome.error));
   }
   AnotherButton->setEnabled(!m_variants.empty());

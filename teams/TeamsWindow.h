@@ -57,6 +57,8 @@ class TeamsWindow : public QWidget {
   void ShowBeside(QWidget* mainWindow);
   // Takes the persons of the test as it stands: every one of them takes part, no pair conditions.
   void ReadPersons();
+  // Drops the splits shown and computed, with their tree and figures.
+  void ForgetSplit();
 
   QListWidget* Participants = nullptr;
   QSpinBox* TeamCountSpin = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "platform/core/Convert.h"
 #include "roster/Roster.h"
@@ -11,7 +10,8 @@
 namespace {
 
 // Rows of the properties table, column 0.
-enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow };
+// The file's unknown top-level fields live here too, so that undoing an opening takes them back.
+enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow, kUnknownFieldsRow };
 // Columns of the details table, row k for person k.
 enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
 
@@ -169,7 +169,7 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.countText = m_countText;
   contents.reportText = m_reportText;
   contents.properties = Properties();
-  contents.unknownFields = m_unknownFields;
+  contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   const int persons = DetailedPersonCount();
   contents.details.reserve(static_cast<std::size_t>(persons));
   for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
@@ -198,11 +198,11 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
                                  : PersonDetails{});
         TakeSizes(replacement.roster, m_roster);
         TakeSizes(replacement.sociomatrix, m_sociomatrix);
+        m_properties.SetCells(0, kUnknownFieldsRow, std::move(replacement.unknownFields));
         m_roster.Assign(std::move(replacement.roster));
         m_sociomatrix.Assign(std::move(replacement.sociomatrix));
       },
       true);
-  m_unknownFields = std::move(replacement.unknownFields);
 }
 
 int TestDocument::AddChangeListener(std::function<void()> listener) {

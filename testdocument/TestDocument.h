@@ -127,7 +127,6 @@ class TestDocument {
   CellTable m_roster;
   CellTable m_properties;  // one row per property
   CellTable m_details;     // row k: person k's details, one column each
-  std::string m_unknownFields;
   std::string m_countText;
   std::string m_reportText;
   std::string m_fileName;

@@ -1,7 +1,6 @@
 #include "testdocument/TestDocumentFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Convert.h"

@@ -286,6 +286,18 @@ TEST_F(TableHistoryTest, AStepTooLargeToKeepIsAskedAboutAndMayBeTakenBack) {
   const std::string longName(10000, 'x');
   m_matrix.SetCells(0, 1, longName);
   const TableState built = StateOf(m_matrix);
+  // A count typed before a declined command stays as typed: for the user the command never ran.
+  history.ConfirmStepWithoutUndo = [](const std::string&, std::size_t) { return false; };
+  m_count = "9";
+  EXPECT_THROW(history.Record("rename",
+                              [&] {
+                                m_matrix.SetCells(0, 1, "short");
+                                m_count = "4";
+                              }),
+               OperationCancelled);
+  EXPECT_EQ(m_count, "9");
+  EXPECT_EQ(StateOf(m_matrix), built);
+  m_count = "3";
   std::vector<std::string> asked;
   for (bool agree : {false, true}) {
     SCOPED_TRACE(agree);

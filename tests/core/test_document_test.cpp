@@ -216,16 +216,19 @@ TEST(TestDocumentTest, ReplaceIsOneStepThatKeepsTheShownSizes) {
   test.SetDetails(5, {Ansi("стара"), "", false, PinnedPosition{1, 2}, ""});
   test.MarkSaved();
 
-  test.Replace(FullContents(), "відкриття тесту");
+  TestDocument::Contents opened = FullContents();
+  opened.unknownFields = R"({"colour":"green"})";
+  test.Replace(opened, "відкриття тесту");
   EXPECT_EQ(test.History().UndoName(), "відкриття тесту");
   EXPECT_EQ(test.Sociomatrix().Cells(2, 1), "+");
   EXPECT_EQ(test.Sociomatrix().DefaultRowHeight(), 20);
   EXPECT_EQ(test.Sociomatrix().ColWidths(1), 25);
   EXPECT_EQ(test.Details(5), PersonDetails{});
   EXPECT_EQ(test.Properties().question, Ansi("З ким би ви пішли в розвідку?"));
-  ExpectSameTest(test.Snapshot(), FullContents());
+  ExpectSameTest(test.Snapshot(), opened);
 
   test.History().Undo();
+  EXPECT_EQ(test.Snapshot().unknownFields, "") << "the opened file's fields go with its undo";
   EXPECT_EQ(test.Details(5).subunit, Ansi("стара"));
   EXPECT_EQ(test.CountText(), "0");
   EXPECT_FALSE(test.IsModified());

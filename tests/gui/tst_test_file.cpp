@@ -50,6 +50,7 @@ class TestTestFile : public QObject {
   void titleNamesTheFileAndShowsUnsavedChanges();
   void replacingAChangedTestAsksFirst_data();
   void replacingAChangedTestAsksFirst();
+  void replacingANeverSavedTestSavesItWhole();
   void propertiesAreOneUndoStepAndMarkRowsOverTheLimits();
   void backupOfAnInterruptedSaveIsOffered();
   void crashCopyIsWrittenAndRemovedWithTheChanges();
@@ -175,6 +176,18 @@ void TestTestFile::replacingAChangedTestAsksFirst() {
     QCOMPARE(Roster().Cells(1, 1), std::string());
     QCOMPARE(Test().FileName(), command == 0 ? other : std::string());
   }
+}
+
+void TestTestFile::replacingANeverSavedTestSavesItWhole() {
+  MakeTest();
+  const std::string expected = ShownTest();
+  const std::string path = PathIn("kept.hurtohraf");
+  QueueSaveChangesAnswer(TSaveChangesAnswer::Save);
+  QueueFileDialogAnswer(path);
+  Form1->NewTestClick();
+  // The unit, the question and the details a text file has no place for are in the file.
+  QCOMPARE(TestFileBytes(LoadAnyTest(path)), expected);
+  QCOMPARE(Test().Properties(), TestProperties{});
 }
 
 void TestTestFile::propertiesAreOneUndoStepAndMarkRowsOverTheLimits() {
