@@ -15,6 +15,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -195,8 +196,8 @@ void AnswersWindowTest::refusalsWriteNothingAndLimitsOnlyWarn() {
   Press(Qt::Key_Return);
   QCOMPARE(window->RejectionsNote->text(), QStringLiteral("Нікого не знайдено: «Шев»."));
 
-  auto* target = Form1->findChild<AnswerTarget*>(QStringLiteral("AnswerTarget"));
-  target->SetLimits(1, 0);
+  // Each person was asked for one choice, in the test's properties.
+  Form1->Test().SetProperties({"", "", "", 1, 0});
   window->ChoicesEdit->setFocus();
   Type(QStringLiteral("3"));
   Press(Qt::Key_Return);

@@ -11,6 +11,7 @@
 #include "answers/SurveyWindow.h"
 #include "history/TableHistory.h"
 #include "platform/widgets/Menu.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ void SurveyTest::answeringTwiceReplacesAfterAWarning() {
 }
 
 void SurveyTest::limitsAndExclusiveTicks() {
-  Form1->findChild<AnswerTarget*>(QStringLiteral("AnswerTarget"))->SetLimits(1, 0);
+  // Each person was asked for one choice, in the test's properties.
+  Form1->Test().SetProperties({"", "", "", 1, 0});
   Form1->findChild<TMenuItem*>(QStringLiteral("SurveyItem"))->trigger();
   auto* survey = Form1->findChild<SurveyWindow*>(QStringLiteral("SurveyWindow"));
   Type(survey->WhoSearch, QStringLiteral("1"));
