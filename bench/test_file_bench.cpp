@@ -87,12 +87,16 @@ void BM_OpenTestFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Two different tests in turn, so that every replacement changes the whole test.
 void BM_PutOpenedTestInPlace(benchmark::State& state) {
-  const TestDocument::Contents test = MakeTest(static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  const TestDocument::Contents tests[] = {MakeTest(n), MakeTest(n - 1)};
   TestDocument document;
+  int next = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TestDocument::Contents copy = test;
+    TestDocument::Contents copy = tests[next];
+    next = 1 - next;
     state.ResumeTiming();
     document.Replace(std::move(copy), "відкриття тесту");
   }
