@@ -43,12 +43,12 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 // fits (or anywhere in a word longer than the line), the second line elided.
 QString WrappedInTwoLines(const QFontMetricsF& metrics, const QString& text, double width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
-  int cut = 0;
-  for (int i = 1; i <= text.size(); ++i) {
+  qsizetype cut = 0;
+  for (qsizetype i = 1; i <= text.size(); ++i) {
     if (metrics.horizontalAdvance(text.left(i)) > width) break;
     cut = i;
   }
-  const int space = text.lastIndexOf(QLatin1Char(' '), cut);
+  const qsizetype space = text.lastIndexOf(QLatin1Char(' '), cut);
   if (space > 0 && cut < text.size()) cut = space + 1;
   return text.left(cut).trimmed() + QLatin1Char('\n') +
          metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
