@@ -1,6 +1,7 @@
 #include "answers/AnswerImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +12,20 @@ namespace {
 bool HoldsAny(const std::u32string& key, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(),
                      [&](const char* word) { return key.find(NameKey(word)) != std::u32string::npos; });
+}
+
+// Whether `sign` stands as a sign in the header ("Відхиляю (-)", "-", "Мінус -1"), not as a
+// hyphen inside a word ("E-mail", "Прізвище-ім'я").
+bool HoldsSign(const std::u32string& key, char32_t sign) {
+  const auto isWordChar = [](char32_t c) {
+    return c >= 0x80 || (c < 0x80 && std::isalnum(static_cast<int>(c)));
+  };
+  for (size_t at = key.find(sign); at != std::u32string::npos; at = key.find(sign, at + 1)) {
+    const bool wordBefore = at > 0 && isWordChar(key[at - 1]);
+    const bool wordAfter = at + 1 < key.size() && isWordChar(key[at + 1]);
+    if (!(wordBefore && wordAfter)) return true;
+  }
+  return false;
 }
 
 // Each distinct text is matched once: a name comes back in many rows, and a name no rule finds
@@ -57,8 +72,8 @@ AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header) {
     const std::u32string& key = keys[i];
     const bool rejectionWords = HoldsAny(key, {"відхиля", "не хоті", "негатив"});
     const bool choiceWords = HoldsAny(key, {"обира", "вибір"});
-    const bool rejects = rejectionWords || (!choiceWords && HoldsAny(key, {"-"}));
-    const bool chooses = !rejects && (choiceWords || HoldsAny(key, {"+"}));
+    const bool rejects = rejectionWords || (!choiceWords && HoldsSign(key, U'-'));
+    const bool chooses = !rejects && (choiceWords || HoldsSign(key, U'+'));
     if (rejects) columns.rejections.push_back(index);
     if (chooses) columns.choices.push_back(index);
   }

@@ -8,19 +8,21 @@
 #include "platform/widgets/QtText.h"
 #include "platform/widgets/StringGrid.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 AnswerTarget::AnswerTarget(TStringGrid* sociomatrix, TStringGrid* roster, TEdit* countField,
-                           TableHistory& history, QObject* parent)
+                           TestDocument& test, QObject* parent)
     : QObject(parent),
       m_sociomatrixGrid(sociomatrix),
       m_rosterGrid(roster),
       m_countField(countField),
-      m_history(history) {
+      m_test(test) {
   m_sociomatrixListener = m_sociomatrixGrid->Table().AddChangeListener([this] { emit Changed(); });
   m_rosterListener = m_rosterGrid->Table().AddChangeListener([this] {
     m_matcher.reset();
     emit Changed();
   });
+  m_testListener = m_test.AddChangeListener([this] { emit Changed(); });
   connect(m_countField, &QLineEdit::textChanged, this, [this] {
     m_matcher.reset();
     emit Changed();
@@ -33,6 +35,7 @@ AnswerTarget::AnswerTarget(TStringGrid* sociomatrix, TStringGrid* roster, TEdit*
 AnswerTarget::~AnswerTarget() {
   if (m_sociomatrixListener) m_sociomatrixGrid->Table().RemoveChangeListener(m_sociomatrixListener);
   if (m_rosterListener) m_rosterGrid->Table().RemoveChangeListener(m_rosterListener);
+  m_test.RemoveChangeListener(m_testListener);
 }
 
 int AnswerTarget::GroupSize() const {
@@ -61,9 +64,9 @@ RespondentAnswers AnswerTarget::Answers(int respondent) const {
 
 bool AnswerTarget::CanJoin(int respondent, const std::string& stepName) const {
   // Only a step of ours that is the last one and whose answers the row still holds is taken back.
-  return m_joinable && m_joinable->respondent == respondent && m_history.CanUndo() && !m_history.CanRedo() &&
-         m_history.UndoName() == stepName && m_history.StepCount() == m_joinable->stepCount &&
-         Answers(respondent) == m_joinable->answers;
+  return m_joinable && m_joinable->respondent == respondent && m_test.History().CanUndo() &&
+         !m_test.History().CanRedo() && m_test.History().UndoName() == stepName &&
+         m_test.History().StepCount() == m_joinable->stepCount && Answers(respondent) == m_joinable->answers;
 }
 
 std::optional<std::string> AnswerTarget::Write(int respondent, const RespondentAnswers& answers) {
@@ -71,32 +74,30 @@ std::optional<std::string> AnswerTarget::Write(int respondent, const RespondentA
   if (auto refusal = AnswersRefusal(groupSize, respondent, answers)) return refusal;
   const std::string stepName = "відповіді №" + IntToStr(respondent);
   // Taking the respondent's last step back and writing all their answers anew keeps them one step.
-  if (CanJoin(respondent, stepName)) m_history.Undo();
-  m_history.Record(stepName,
-                   [&] { WriteAnswers(m_sociomatrixGrid->Table(), groupSize, respondent, answers); });
-  m_joinable = JoinableStep{respondent, stepName, m_history.StepCount(), answers};
+  if (CanJoin(respondent, stepName)) m_test.History().Undo();
+  m_test.History().Record(stepName,
+                          [&] { WriteAnswers(m_sociomatrixGrid->Table(), groupSize, respondent, answers); });
+  m_joinable = JoinableStep{respondent, stepName, m_test.History().StepCount(), answers};
   return std::nullopt;
 }
 
 void AnswerTarget::WriteImported(const ImportOutcome& outcome) {
   EndJoining();
   const int groupSize = GroupSize();
-  m_history.Record("імпорт відповідей",
-                   [&] { WriteImportedAnswers(m_sociomatrixGrid->Table(), groupSize, outcome); });
+  m_test.History().Record("імпорт відповідей",
+                          [&] { WriteImportedAnswers(m_sociomatrixGrid->Table(), groupSize, outcome); });
 }
+
+bool AnswerTarget::NoAnswer(int person) const { return m_test.Details(person).noAnswer; }
 
 void AnswerTarget::SetNoAnswer(int person, bool noAnswer) {
-  if (noAnswer == NoAnswer(person)) return;
-  if (noAnswer) {
-    m_noAnswer.insert(person);
-  } else {
-    m_noAnswer.erase(person);
-  }
-  emit Changed();
+  PersonDetails details = m_test.Details(person);
+  if (noAnswer == details.noAnswer) return;
+  EndJoining();
+  details.noAnswer = noAnswer;
+  m_test.RunStep("не відповів №" + IntToStr(person), [&] { m_test.SetDetails(person, details); });
 }
 
-void AnswerTarget::SetLimits(int choiceLimit, int rejectionLimit) {
-  m_choiceLimit = choiceLimit;
-  m_rejectionLimit = rejectionLimit;
-  emit Changed();
-}
+int AnswerTarget::ChoiceLimit() const { return m_test.Properties().choiceLimit; }
+
+int AnswerTarget::RejectionLimit() const { return m_test.Properties().rejectionLimit; }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "answers/AnswerImport.h"
@@ -14,18 +13,19 @@
 
 class TEdit;
 class TStringGrid;
-class TableHistory;
+class TestDocument;
 
 // Where the answer windows read persons and write answers: the main window's sociomatrix, the
-// roster, the count field and the test's undo history. It tells of every change of them, so the
-// windows show what the sociomatrix holds, whoever changed it.
+// roster, the count field and the test they show, with its undo history, its limits and its
+// persons' "не відповів". It tells of every change of them, so the windows show what the test
+// holds, whoever changed it.
 class AnswerTarget : public QObject {
   Q_OBJECT
 
  public:
-  // The grids, the field and the history must outlive the target's use; a grid destroyed first is
+  // The grids, the field and the test must outlive the target's use; a grid destroyed first is
   // forgotten, not touched again.
-  AnswerTarget(TStringGrid* sociomatrix, TStringGrid* roster, TEdit* countField, TableHistory& history,
+  AnswerTarget(TStringGrid* sociomatrix, TStringGrid* roster, TEdit* countField, TestDocument& test,
                QObject* parent = nullptr);
   ~AnswerTarget() override;
 
@@ -48,16 +48,15 @@ class AnswerTarget : public QObject {
   // Writes every imported respondent's answers as one undo step.
   void WriteImported(const ImportOutcome& outcome);
 
-  // "Не відповів": kept for the test while the program runs.
-  bool NoAnswer(int person) const { return m_noAnswer.contains(person); }
+  // "Не відповів", one of the test's person details: setting it is an undo step of its own.
+  bool NoAnswer(int person) const;
   void SetNoAnswer(int person, bool noAnswer);
   // The limits of the test's properties; 0: no limit.
-  int ChoiceLimit() const { return m_choiceLimit; }
-  int RejectionLimit() const { return m_rejectionLimit; }
-  void SetLimits(int choiceLimit, int rejectionLimit);
+  int ChoiceLimit() const;
+  int RejectionLimit() const;
 
  signals:
-  // The sociomatrix's texts, the roster, the size, a "не відповів" mark or the limits changed.
+  // The sociomatrix's texts, the roster, the size or anything else of the test changed.
   void Changed();
 
  private:
@@ -72,12 +71,10 @@ class AnswerTarget : public QObject {
   TStringGrid* m_sociomatrixGrid;
   TStringGrid* m_rosterGrid;
   QPointer<TEdit> m_countField;
-  TableHistory& m_history;
+  TestDocument& m_test;
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
+  int m_testListener = 0;
   std::unique_ptr<NameMatcher> m_matcher;
   std::optional<JoinableStep> m_joinable;
-  std::set<int> m_noAnswer;
-  int m_choiceLimit = 0;
-  int m_rejectionLimit = 0;
 };

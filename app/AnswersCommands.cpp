@@ -11,7 +11,6 @@
 #include "platform/widgets/Menu.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
-#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -32,17 +31,8 @@ TMenuItem* AddCommand(TForm1& main, TMenuItem* menu, const char* name, const QSt
 }  // namespace
 
 void InstallAnswersCommands(TForm1& main, TForm2& roster) {
-  auto* target = new AnswerTarget(main.StringGrid1, roster.StringGrid1, roster.Edit1, main.History(), &main);
+  auto* target = new AnswerTarget(main.StringGrid1, roster.StringGrid1, roster.Edit1, main.Test(), &main);
   target->setObjectName(QStringLiteral("AnswerTarget"));
-  // The limits are the test's: the windows warn (and the survey stops) where its properties say.
-  TestDocument& test = main.Test();
-  const auto takeLimits = [target, &test] {
-    const TestProperties properties = test.Properties();
-    target->SetLimits(properties.choiceLimit, properties.rejectionLimit);
-  };
-  takeLimits();
-  const int listener = test.AddChangeListener(takeLimits);
-  QObject::connect(target, &QObject::destroyed, [&test, listener] { test.RemoveChangeListener(listener); });
   auto* answers = new AnswersWindow(*target, &main);
 
   TMenuItem* answersItem = AddCommand(main, main.N2, "AnswersItem", QStringLiteral("Анкети…"));

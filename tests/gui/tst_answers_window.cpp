@@ -231,6 +231,14 @@ void AnswersWindowTest::itemsAreRemovedAndKeysMoveBetweenRespondents() {
   QTest::mouseClick(window->NoAnswerCheck, Qt::LeftButton, Qt::NoModifier,
                     QPoint(6, window->NoAnswerCheck->height() / 2));
   QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QStringLiteral("✓"));
+  // The mark is the test's, kept in its file, and a step of its own.
+  QVERIFY(Form1->Test().Details(1).noAnswer);
+  QCOMPARE(Form1->History().UndoName(), std::string("не відповів №1"));
+  Form1->UndoItemClick();
+  QVERIFY(!Form1->Test().Details(1).noAnswer);
+  QTRY_COMPARE(window->PersonList->item(0, AnswersWindow::NoAnswerColumn)->text(), QString());
+  Form1->RedoItemClick();
+  QTRY_VERIFY(window->NoAnswerCheck->isChecked());
   // What is typed is taken before moving on; a text that finds no one keeps the respondent.
   window->ChoicesEdit->setFocus();
   Type(QStringLiteral("Шев"));
