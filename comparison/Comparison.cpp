@@ -276,6 +276,12 @@ GroupIndices IndicesOf(const GroupFigures& figures) {
   return {figures.unity, figures.disunity, figures.cohesion};
 }
 
+// ' ‘ ’ `: the same apostrophe, typed on different keyboards (Мар'яненко, Мар’яненко).
+bool IsApostropheCp1251(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == 0x27 || byte == 0x60 || byte == 0x91 || byte == 0x92;
+}
+
 }  // namespace
 
 ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTable& roster,
@@ -316,7 +322,7 @@ std::string PersonMatchKey(const std::string& name) {
     }
     if (space) key += ' ';
     space = false;
-    key += LowerCp1251(c);
+    key += IsApostropheCp1251(c) ? '\'' : LowerCp1251(c);
   }
   return key;
 }

@@ -36,7 +36,8 @@ ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, st
 std::string TestLabel(const std::string& filePath, const std::string& date);
 
 // The key persons are matched by: the surname and initials in lower case, with spaces at the edges
-// dropped and runs of spaces taken as one (Windows-1251 bytes in, the same out).
+// dropped, runs of spaces taken as one and every apostrophe taken as ' (Windows-1251 bytes in, the
+// same out).
 std::string PersonMatchKey(const std::string& name);
 
 enum class Presence { Both, Left, Arrived };

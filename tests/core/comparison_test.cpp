@@ -50,12 +50,14 @@ const ComparedPerson& PersonNamed(const Comparison& comparison, const std::strin
   throw std::runtime_error("no person " + name);
 }
 
-TEST(PersonMatchKey, IgnoresCaseAndSpaces) {
+TEST(PersonMatchKey, IgnoresCaseSpacesAndApostropheVariants) {
   const std::vector<std::pair<const char*, const char*>> same = {
       {"Іванов І.І.", "  іванов   і.і. "},
       {"ҐЕЛЕТА Є.Ї.", "ґелета є.ї."},
       {"Smith J.", "SMITH   j."},
       {"Щур Ё.", "щур ё."},
+      {"Мар'яненко С.П.", "мар’яненко с.п."},
+      {"Мар`яненко С.П.", "Мар‘яненко С.П."},
   };
   for (const auto& [a, b] : same) EXPECT_EQ(PersonMatchKey(Ansi(a)), PersonMatchKey(Ansi(b))) << a;
   EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("Іванов І.П.")));
