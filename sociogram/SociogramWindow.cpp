@@ -368,11 +368,7 @@ std::optional<int> SociogramWindow::GroupSizeNow() const {
 }
 
 std::vector<std::string> SociogramWindow::SubunitsNow(int groupSize) const {
-  std::vector<std::string> subunits;
-  if (!m_test) return subunits;
-  subunits.reserve(groupSize);
-  for (int k = 1; k <= groupSize; ++k) subunits.push_back(m_test->Details(k).subunit);
-  return subunits;
+  return m_test ? m_test->Subunits(groupSize) : std::vector<std::string>{};
 }
 
 std::vector<std::optional<WorldPoint>> SociogramWindow::PinsNow(int groupSize) const {

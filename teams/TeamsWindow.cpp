@@ -96,6 +96,7 @@ void TeamsWindow::CreateComponents() {
     return widget;
   };
   Participants = named(new QListWidget(this), "TeamParticipants");
+  ParticipantsCombo = named(new QComboBox(this), "TeamParticipantsCombo");
   TeamCountSpin = named(new QSpinBox(this), "TeamCountSpin");
   TeamCountSpin->setSpecialValueText(QStringLiteral("за розміром"));
   TeamMinSpin = named(new QSpinBox(this), "TeamMinSpin");
@@ -154,6 +155,7 @@ void TeamsWindow::CreateComponents() {
   conditionBox->setLayout(conditions);
   auto* participantBox = new QGroupBox(QStringLiteral("Беруть участь"), this);
   auto* participantLayout = new QVBoxLayout(participantBox);
+  participantLayout->addWidget(ParticipantsCombo);
   participantLayout->addWidget(Participants);
   auto* settings = new QHBoxLayout;
   settings->addWidget(participantBox, 1);
@@ -197,6 +199,7 @@ void TeamsWindow::ConnectHandlers() {
   });
   connect(TeamCountSpin, &QSpinBox::valueChanged, this, [this] { CountChanged(); });
   connect(Participants, &QListWidget::itemChanged, this, [this] { CountChanged(); });
+  connect(ParticipantsCombo, &QComboBox::activated, this, [this] { TakeParticipantsChosen(); });
   connect(&m_pollTimer, &QTimer::timeout, this, [this] { Poll(); });
   connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { Finished(); });
   Result->OnPersonDropped = [this](int person, int group) { MovePerson(person, group); };
@@ -228,11 +231,32 @@ void TeamsWindow::ReadPersons() {
     FirstPerson->addItem(label);
     SecondPerson->addItem(label);
   }
+  m_subunits = SubunitsOf ? SubunitsOf(m_data.PersonCount()) : std::vector<std::string>{};
+  ParticipantsCombo->clear();
+  ParticipantsCombo->addItem(QStringLiteral("Уся група"));
+  for (const std::string& subunit : SubunitChoices(m_subunits))
+    ParticipantsCombo->addItem(ToQString(subunit));
+  ParticipantsCombo->setEnabled(ParticipantsCombo->count() > 1);
   m_conditions = {};
   ConditionList->clear();
   ForgetSplit();
   if (TeamCountSpin->value() == 2) CountChanged();
   TeamCountSpin->setValue(2);
+}
+
+void TeamsWindow::TakeParticipantsChosen() {
+  std::vector<bool> taking(static_cast<size_t>(Participants->count()),
+                           ParticipantsCombo->currentIndex() == 0);
+  if (ParticipantsCombo->currentIndex() > 0) {
+    for (const int person : PersonsOfSubunit(m_subunits, FromQString(ParticipantsCombo->currentText())))
+      if (person >= 0 && person < Participants->count()) taking[static_cast<size_t>(person)] = true;
+  }
+  {
+    const QSignalBlocker blocker(Participants);
+    for (int row = 0; row < Participants->count(); ++row)
+      Participants->item(row)->setCheckState(taking[static_cast<size_t>(row)] ? Qt::Checked : Qt::Unchecked);
+  }
+  CountChanged();
 }
 
 int TeamsWindow::ParticipantCount() const {

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,7 +60,11 @@ class TeamsWindow : public QWidget {
   void ReadPersons();
   // Drops the splits shown and computed, with their tree and figures.
   void ForgetSplit();
+  // The sub-units of persons 1..n, for choosing a sub-unit as the participants; none when unset.
+  std::function<std::vector<std::string>(int groupSize)> SubunitsOf;
 
+  // "Уся група" or a sub-unit: checks exactly its persons in Participants.
+  QComboBox* ParticipantsCombo = nullptr;
   QListWidget* Participants = nullptr;
   QSpinBox* TeamCountSpin = nullptr;
   QSpinBox* TeamMinSpin = nullptr;
@@ -114,6 +119,7 @@ class TeamsWindow : public QWidget {
   void CreateComponents();
   void ConnectHandlers();
   void CountChanged();
+  void TakeParticipantsChosen();
   void AddPair(bool together);
   void AddFixed();
   void Start(std::vector<TeamSplit> excluded);
@@ -129,6 +135,7 @@ class TeamsWindow : public QWidget {
   CellTable& m_roster;
   TEdit* m_countField;
   SociogramData m_data;
+  std::vector<std::string> m_subunits;  // of the persons read, "" for none
   TeamConstraints m_conditions;         // the pairs and fixed persons the list shows
   TeamProblem m_problem;                // of the split shown
   std::vector<TeamSplit> m_variants;    // shown since "Розподілити", as computed

@@ -117,6 +117,14 @@ void TestDocument::SetDetails(int person, const PersonDetails& details) {
   m_details.SetCells(kUnknownFieldsCol, person, details.unknownFields);
 }
 
+std::vector<std::string> TestDocument::Subunits(int groupSize) const {
+  std::vector<std::string> subunits;
+  subunits.reserve(static_cast<size_t>(std::max(groupSize, 0)));
+  for (int person = 1; person <= groupSize; ++person)
+    subunits.push_back(m_details.Cells(kSubunitCol, person));
+  return subunits;
+}
+
 int TestDocument::DetailedPersonCount() const {
   int last = 0;
   for (int col = kSubunitCol; col <= kUnknownFieldsCol; ++col)

@@ -75,6 +75,8 @@ class TestDocument {
   // Details of person k (from 1); a person never given any has the empty details.
   PersonDetails Details(int person) const;
   void SetDetails(int person, const PersonDetails& details);
+  // The sub-units of persons 1..groupSize, in order ("" for a person given none).
+  std::vector<std::string> Subunits(int groupSize) const;
   // The highest person number that has any details.
   int DetailedPersonCount() const;
   // Forgets every pin: "Відкріпити всіх".

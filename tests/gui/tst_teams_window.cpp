@@ -14,6 +14,7 @@
 #include "platform/widgets/Menu.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "teams/TeamsWindow.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -117,6 +118,34 @@ class TestTeamsWindow : public QObject {
     QVERIFY(TeamsForm->Objective->text().startsWith(QStringLiteral("Найкращий розподіл")));
     for (const char* name : {"TeamCountSpin", "TeamMinSpin", "TeamMaxSpin", "TeamsRunButton"})
       QVERIFY2(TeamsForm->findChild<QWidget*>(QString::fromLatin1(name)), name);
+  }
+
+  void aSubunitChosenTakesPartAlone() {
+    BuildTwoTrios();
+    TestDocument& test = Form1->Test();
+    for (int person : {1, 2, 3}) test.SetDetails(person, {Ansi("1 взвод / 1 відділення"), "", false, {}, ""});
+    for (int person : {4, 5}) test.SetDetails(person, {Ansi("1 взвод / 2 відділення"), "", false, {}, ""});
+    TeamsForm->ShowBeside(Form1);
+    QComboBox* combo = TeamsForm->ParticipantsCombo;
+    QCOMPARE(combo->count(), 4);  // the whole group, the platoon and its two squads
+    const auto checked = [] {
+      QList<int> persons;
+      for (int row = 0; row < TeamsForm->Participants->count(); ++row)
+        if (TeamsForm->Participants->item(row)->checkState() == Qt::Checked) persons << row + 1;
+      return persons;
+    };
+    const auto choose = [combo](const QString& text) {
+      combo->setCurrentIndex(combo->findText(text));
+      QVERIFY(combo->currentIndex() >= 0);
+      emit combo->activated(combo->currentIndex());
+    };
+    choose(QStringLiteral("1 взвод / 2 відділення"));
+    QCOMPARE(checked(), (QList<int>{4, 5}));
+    QCOMPARE(TeamsForm->TeamMaxSpin->value(), 1);
+    choose(QStringLiteral("1 взвод"));
+    QCOMPARE(checked(), (QList<int>{1, 2, 3, 4, 5}));
+    choose(QStringLiteral("Уся група"));
+    QCOMPARE(checked(), (QList<int>{1, 2, 3, 4, 5, 6}));
   }
 
   void splitAnotherVariantAndADrag() {
