@@ -3,6 +3,7 @@
 #include "documents/DocumentCommands.h"
 #include "platform/widgets/Menu.h"
 #include "roster/Unit2.h"
+#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Unit1.h"
 #include "teams/TeamsWindow.h"
 #include "testdocument/TestDocument.h"
@@ -20,4 +21,9 @@ void InstallTeamsCommands(TForm1& main) {
   main.N3->Add(item);
   item->OnClick = [&main] { TeamsForm->ShowBeside(&main); };
   SetTeamSheetSource([] { return TeamsForm ? TeamsForm->ShownSheet() : std::nullopt; });
+  // The sociogram colours persons by the split shown, and follows it as it changes.
+  SociogramForm->SplitGroupOfNumber = [] {
+    return TeamsForm ? TeamsForm->ShownGroupOfNumber() : std::vector<int>{};
+  };
+  QObject::connect(TeamsForm, &TeamsWindow::ShownSplitChanged, SociogramForm, &SociogramWindow::SplitChanged);
 }

@@ -201,7 +201,13 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
                            const SociogramPaintOptions& options, double unit, const QRectF& visible) {
   const int count = scene.data.PersonCount();
   std::vector<int> groupOf;
-  if (options.subgroupColours) {
+  if (!options.splitGroupOfNumber.empty()) {
+    groupOf.assign(count, -1);
+    for (int p = 0; p < count; ++p) {
+      const auto number = static_cast<size_t>(scene.data.NumberOf(p));
+      if (number < options.splitGroupOfNumber.size()) groupOf[p] = options.splitGroupOfNumber[number];
+    }
+  } else if (options.subgroupColours) {
     groupOf.assign(count, -1);
     const auto& cliques = scene.subgroups.cliques;
     for (int g = static_cast<int>(cliques.size()) - 1; g >= 0; --g)

@@ -28,6 +28,9 @@ struct SociogramPaintOptions {
   bool showRejections = true;
   bool mutualOnly = false;
   bool subgroupColours = false;
+  // The group of a split into groups (from 0) of each person number, -1 for none: when given, it
+  // colours the persons instead of their rings or subgroups.
+  std::vector<int> splitGroupOfNumber;
   bool legend = true;  // on screen: the legend over the picture's top left corner
   int selected = -1;   // its ties stand out and the rest dims
   int hovered = -1;

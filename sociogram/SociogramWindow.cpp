@@ -145,6 +145,7 @@ void SociogramWindow::CreateToolBar() {
   RejectionsToggle = item("RejectionsToggle", QStringLiteral("Відхилення"), true);
   MutualOnlyToggle = item("MutualOnlyToggle", QStringLiteral("Лише взаємні"), false, true);
   SubgroupColoursToggle = item("SubgroupColoursToggle", QStringLiteral("Підгрупи кольором"), false, true);
+  SplitColoursToggle = item("SplitColoursToggle", QStringLiteral("Розподіл на групи кольором"), false, true);
   FreeLayoutToggle = item("FreeLayoutToggle", QStringLiteral("Вільне розміщення"), false, true);
   SuggestionsToggle = item("SuggestionsToggle", QStringLiteral("Запропоновані групи"), false, true);
   LegendToggle = item("LegendToggle", QStringLiteral("Легенда"), true);
@@ -167,7 +168,7 @@ void SociogramWindow::ConnectHandlers() {
   });
 
   for (TMenuItem* toggle :
-       {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle, LegendToggle}) {
+       {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle, SplitColoursToggle, LegendToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
   }
   for (TMenuItem* toggle : {FreeLayoutToggle, SuggestionsToggle}) {
@@ -294,6 +295,8 @@ void SociogramWindow::ApplyOptions() {
   options.showRejections = RejectionsToggle->isChecked();
   options.mutualOnly = MutualOnlyToggle->isChecked();
   options.subgroupColours = SubgroupColoursToggle->isChecked();
+  options.splitGroupOfNumber =
+      SplitColoursToggle->isChecked() && SplitGroupOfNumber ? SplitGroupOfNumber() : std::vector<int>{};
   options.legend = LegendToggle->isChecked();
   View->SetOptions(options);
 }

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ class SociogramWindow : public QWidget {
 
   // Shows the window beside `mainWindow`, or raises it when it is shown.
   void ShowBeside(QWidget* mainWindow);
+  // The split into groups to colour persons by (see SociogramPaintOptions::splitGroupOfNumber);
+  // SplitChanged() draws it anew.
+  std::function<std::vector<int>()> SplitGroupOfNumber;
+  void SplitChanged() { ApplyOptions(); }
 
   SociogramView* View = nullptr;
   QLabel* Message = nullptr;  // the explanation shown instead of a picture
@@ -52,6 +57,7 @@ class SociogramWindow : public QWidget {
   TMenuItem* RejectionsToggle = nullptr;
   TMenuItem* MutualOnlyToggle = nullptr;
   TMenuItem* SubgroupColoursToggle = nullptr;
+  TMenuItem* SplitColoursToggle = nullptr;
   TMenuItem* FreeLayoutToggle = nullptr;
   TMenuItem* SuggestionsToggle = nullptr;
   TMenuItem* LegendToggle = nullptr;

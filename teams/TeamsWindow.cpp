@@ -321,6 +321,7 @@ void TeamsWindow::ForgetSplit() {
   Result->clear();
   WhatIf->clear();
   AnotherButton->setEnabled(false);
+  emit ShownSplitChanged();
 }
 
 void TeamsWindow::RunClick() {
@@ -446,6 +447,7 @@ void TeamsWindow::MovePerson(int person, int group) {
 // The groups of the split shown; after a move by hand, every figure with its change against the
 // split as computed.
 void TeamsWindow::ShowFigures() {
+  emit ShownSplitChanged();
   Result->clear();
   WhatIf->clear();
   if (!m_shown) return;
@@ -492,6 +494,16 @@ void TeamsWindow::ShowFigures() {
   for (const std::string& line : BrokenConstraints(m_problem, *m_shown))
     text += QStringLiteral("\nПорушено: ") + Utf8(line);
   WhatIf->setText(text);
+}
+
+std::vector<int> TeamsWindow::ShownGroupOfNumber() const {
+  if (!m_shown) return {};
+  std::vector<int> groupOf(static_cast<size_t>(m_data.PersonCount()) + 1, -1);
+  for (size_t i = 0; i < m_shown->participants.size(); ++i) {
+    const auto number = static_cast<size_t>(m_data.NumberOf(m_shown->participants[i]));
+    if (number < groupOf.size()) groupOf[number] = m_shown->groupOf[i];
+  }
+  return groupOf;
 }
 
 std::optional<std::vector<TeamSheetRow>> TeamsWindow::ShownSheet() const {

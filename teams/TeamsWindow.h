@@ -100,6 +100,13 @@ class TeamsWindow : public QWidget {
   const std::optional<TeamSplit>& ShownSplit() const { return m_shown; }
   // The sheet the workbook gets for the split shown.
   std::optional<std::vector<TeamSheetRow>> ShownSheet() const;
+  // The group (from 0) of each person number (index from 1) in the split shown, -1 for a person
+  // not taking part; empty when no split is shown.
+  std::vector<int> ShownGroupOfNumber() const;
+
+ signals:
+  // The split shown changed, or none is shown any more.
+  void ShownSplitChanged();
 
  private:
   struct Outcome {

@@ -12,6 +12,8 @@
 #include "WindowTestSupport.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "sociogram/SociogramView.h"
+#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "teams/TeamsWindow.h"
 #include "testdocument/TestDocument.h"
@@ -118,6 +120,23 @@ class TestTeamsWindow : public QObject {
     QVERIFY(TeamsForm->Objective->text().startsWith(QStringLiteral("Найкращий розподіл")));
     for (const char* name : {"TeamCountSpin", "TeamMinSpin", "TeamMaxSpin", "TeamsRunButton"})
       QVERIFY2(TeamsForm->findChild<QWidget*>(QString::fromLatin1(name)), name);
+  }
+
+  void theSociogramColoursPersonsByTheSplitShown() {
+    BuildTwoTrios();
+    TeamsForm->ShowBeside(Form1);
+    RunAndWait(TeamsForm->TeamsRunButton);
+    const std::vector<int> groups = TeamsForm->ShownGroupOfNumber();
+    QCOMPARE(groups, (std::vector<int>{-1, 0, 0, 0, 1, 1, 1}));
+    SociogramForm->ShowBeside(Form1);
+    QVERIFY(SociogramForm->View->Options().splitGroupOfNumber.empty());
+    SociogramForm->SplitColoursToggle->trigger();
+    QCOMPARE(SociogramForm->View->Options().splitGroupOfNumber, groups);
+    // A person moved by hand recolours at once; a split forgotten leaves the usual colours.
+    TeamsForm->MovePerson(0, 1);
+    QCOMPARE(SociogramForm->View->Options().splitGroupOfNumber, (std::vector<int>{-1, 1, 0, 0, 1, 1, 1}));
+    TeamsForm->ForgetSplit();
+    QVERIFY(SociogramForm->View->Options().splitGroupOfNumber.empty());
   }
 
   void aSubunitChosenTakesPartAlone() {
