@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -196,15 +197,25 @@ void ImportAnswersDialog::ShowPreview() {
 
 void ImportAnswersDialog::ShowUnmatched() {
   const std::vector<std::string> unmatched = UnmatchedNames(m_rows);
-  const int n = m_target.GroupSize();
+  if (!m_persons) {
+    // One list of the roster for every box, each entry with its person (0 skips the name); the
+    // modal dialog keeps the roster from changing while it is open.
+    m_persons = new QStandardItemModel(this);
+    const auto addChoice = [this](const QString& text, int person) {
+      auto* item = new QStandardItem(text);
+      item->setData(person, Qt::UserRole);
+      m_persons->appendRow(item);
+    };
+    addChoice(QStringLiteral("— пропустити —"), 0);
+    for (int person = 1; person <= m_target.GroupSize(); ++person) addChoice(m_target.Label(person), person);
+  }
   UnmatchedTable->setRowCount(static_cast<int>(unmatched.size()));
   for (int row = 0; row < static_cast<int>(unmatched.size()); ++row) {
     const std::string& text = unmatched[static_cast<size_t>(row)];
     SetText(UnmatchedTable, row, 0, QString::fromStdString(text));
     auto* box = new QComboBox(UnmatchedTable);
     box->setObjectName(QStringLiteral("PairBox%1").arg(row));
-    box->addItem(QStringLiteral("— пропустити —"), 0);
-    for (int person = 1; person <= n; ++person) box->addItem(m_target.Label(person), person);
+    box->setModel(m_persons);
     const auto paired = m_pairs.find(text);
     if (paired != m_pairs.end()) box->setCurrentIndex(std::max(box->findData(paired->second), 0));
     connect(box, &QComboBox::currentIndexChanged, this, [this, box, text] {

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableWidget;
 
 // The preview of an answers file before anything is written: which column holds what (guessed
@@ -62,5 +63,6 @@ class ImportAnswersDialog : public QDialog {
   AnswerTarget& m_target;
   DelimitedTable m_table;
   std::vector<ImportedRow> m_rows;
-  std::map<std::string, int> m_pairs;  // the user's pairings: text -> person, 0 left out
+  QStandardItemModel* m_persons = nullptr;  // what each pairing box offers
+  std::map<std::string, int> m_pairs;       // the user's pairings: text -> person, 0 left out
 };
