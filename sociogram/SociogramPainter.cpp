@@ -242,6 +242,12 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
     painter.setPen(outline);
     painter.setBrush(fill);
     painter.drawEllipse(centre, kPersonRadius, kPersonRadius);
+    if (std::binary_search(options.pickedNumbers.begin(), options.pickedNumbers.end(),
+                           scene.data.NumberOf(p))) {
+      painter.setPen(QPen(QColor(0x10, 0x10, 0xa0), 2 * unit));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(centre, kPersonRadius + 3 * unit, kPersonRadius + 3 * unit);
+    }
     painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
     painter.drawText(
         QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),

@@ -33,6 +33,8 @@ struct SociogramPaintOptions {
   std::vector<int> splitGroupOfNumber;
   bool legend = true;  // on screen: the legend over the picture's top left corner
   int selected = -1;   // its ties stand out and the rest dims
+  // Person numbers picked with Ctrl and a click, ascending: drawn with a double outline.
+  std::vector<int> pickedNumbers;
   int hovered = -1;
 };
 

@@ -74,6 +74,11 @@ void SociogramView::SetSelected(int person) {
   viewport()->update();
 }
 
+void SociogramView::SetPicked(std::vector<int> numbers) {
+  m_options.pickedNumbers = std::move(numbers);
+  viewport()->update();
+}
+
 void SociogramView::FitToView() {
   m_userMoved = false;
   m_centre = QPointF(0, 0);
@@ -267,6 +272,19 @@ void SociogramView::mouseReleaseEvent(QMouseEvent* event) {
   EndDrag();
   if (!click) {
     if (drag == Drag::Person && OnPersonDropped) OnPersonDropped(person, m_scene->layout.positions[person]);
+    return;
+  }
+  if (event->modifiers().testFlag(Qt::ControlModifier) && person >= 0) {
+    std::vector<int> picked = Picked();
+    const int number = m_scene->data.NumberOf(person);
+    const auto at = std::lower_bound(picked.begin(), picked.end(), number);
+    if (at != picked.end() && *at == number) {
+      picked.erase(at);
+    } else {
+      picked.insert(at, number);
+    }
+    SetPicked(std::move(picked));
+    if (OnPickedChanged) OnPickedChanged();
     return;
   }
   SetSelected(person);

@@ -39,6 +39,10 @@ class SociogramView : public QAbstractScrollArea {
   void SetOptions(const SociogramPaintOptions& options);
   void SetSelected(int person);
   int Selected() const { return m_options.selected; }
+  // The person numbers picked with Ctrl and a click (a second one unpicks), ascending; they stay
+  // picked whatever the picture shows.
+  const std::vector<int>& Picked() const { return m_options.pickedNumbers; }
+  void SetPicked(std::vector<int> numbers);
 
   // Shows the whole picture.
   void FitToView();
@@ -54,6 +58,8 @@ class SociogramView : public QAbstractScrollArea {
 
   // Called when the selection changes by a click (-1: none).
   std::function<void(int person)> OnSelectionChanged;
+  // Called when a Ctrl and click picked or unpicked a person.
+  std::function<void()> OnPickedChanged;
   // Called when the user let go of a person they dragged, with the place it was left at.
   std::function<void(int person, WorldPoint place)> OnPersonDropped;
 

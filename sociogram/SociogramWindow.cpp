@@ -167,8 +167,8 @@ void SociogramWindow::ConnectHandlers() {
     ApplyScene(m_sceneWatcher.result());
   });
 
-  for (TMenuItem* toggle :
-       {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle, SplitColoursToggle, LegendToggle}) {
+  for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle,
+                            SplitColoursToggle, LegendToggle}) {
     toggle->OnClick = [this] { ApplyOptions(); };
   }
   for (TMenuItem* toggle : {FreeLayoutToggle, SuggestionsToggle}) {
@@ -194,6 +194,7 @@ void SociogramWindow::ConnectHandlers() {
   };
   PrintCommand->OnClick = [this] { PrintWithPreview(); };
   View->OnSelectionChanged = [this](int) { ShowPersonPanel(); };
+  View->OnPickedChanged = [this] { PickedChanged(); };
 }
 
 void SociogramWindow::ShowBeside(QWidget* mainWindow) {
@@ -412,7 +413,7 @@ void SociogramWindow::UnpinAll() {
 
 namespace {
 
-enum ScopeKind { WholeGroup, OneSubunit, PersonOneStep, PersonTwoSteps };
+enum ScopeKind { WholeGroup, OneSubunit, PersonOneStep, PersonTwoSteps, PickedPersons };
 
 }  // namespace
 
@@ -425,6 +426,7 @@ void SociogramWindow::FillScopeCombo(const std::vector<std::string>& subunits) {
     ScopeCombo->addItem(ToQString(subunit), OneSubunit);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки в один крок"), PersonOneStep);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки у два кроки"), PersonTwoSteps);
+  ScopeCombo->addItem(QStringLiteral("Позначені особи (Ctrl і клацання)"), PickedPersons);
   ScopeCombo->setCurrentIndex(std::max(0, ScopeCombo->findText(current)));
 }
 
@@ -445,6 +447,15 @@ std::optional<std::vector<int>> SociogramWindow::ScopeNow(const std::vector<std:
         (steps == 1 ? QStringLiteral(" і зв'язки в один крок") : QStringLiteral(" і зв'язки у два кроки"));
     return PersonsWithinSteps(whole, m_scopePerson - 1, steps);
   }
+  if (kind == PickedPersons) {
+    std::vector<int> persons;
+    for (const int number : View->Picked())
+      if (number <= GroupSizeNow().value_or(0)) persons.push_back(number - 1);
+    if (!persons.empty()) {
+      title = QStringLiteral("позначені особи (%1)").arg(persons.size());
+      return persons;
+    }
+  }
   return std::nullopt;
 }
 
@@ -459,6 +470,21 @@ void SociogramWindow::ScopeChosen() {
       return;
     }
   }
+  if (kind == PickedPersons && View->Picked().empty()) {
+    ScopeCombo->setCurrentIndex(std::max(0, ScopeCombo->findText(m_scopeShown)));
+    PersonPanel->setPlainText(QStringLiteral("Спершу позначте осіб: утримуючи Ctrl, клацніть кожну."));
+    return;
+  }
+  m_scopeShown = ScopeCombo->currentText();
+  View->ClearScene();
+  m_changed = true;
+  Refresh();
+}
+
+void SociogramWindow::PickedChanged() {
+  if (ScopeCombo->currentData().toInt() != PickedPersons) return;
+  // Unpicking the last person shown goes back to the whole group.
+  if (View->Picked().empty()) ScopeCombo->setCurrentIndex(0);
   m_scopeShown = ScopeCombo->currentText();
   View->ClearScene();
   m_changed = true;

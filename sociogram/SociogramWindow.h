@@ -64,7 +64,7 @@ class SociogramWindow : public QWidget {
   TMenuItem* UnpinAllCommand = nullptr;
   TMenuItem* FitCommand = nullptr;
   // "Показати": the whole group, a sub-unit, the selected person with their ties one or two steps
-  // away.
+  // away, or the persons picked with Ctrl and a click.
   QComboBox* ScopeCombo = nullptr;
   // "Кільця за:": the report's status labels or the sociometric groups.
   QComboBox* RingSchemeCombo = nullptr;
@@ -108,6 +108,7 @@ class SociogramWindow : public QWidget {
   void ShowMessage(const QString& text);
   void ApplyScene(std::shared_ptr<const SociogramScene> scene);
   void ApplyOptions();
+  void PickedChanged();
   void ShowPersonPanel();
   void AskPngAndExport();
   void PrintWithPreview();

@@ -83,8 +83,8 @@ class TestSociogramCompany : public QObject {
     Open(PlantedCompany::kSize, true);
     QComboBox* scope = m_window->ScopeCombo;
     QCOMPARE(scope->objectName(), QStringLiteral("SociogramScopeCombo"));
-    // The whole group, 5 platoons, 15 squads, and the two person scopes.
-    QCOMPARE(scope->count(), 1 + 5 + 15 + 2);
+    // The whole group, 5 platoons, 15 squads, the two person scopes and the persons picked.
+    QCOMPARE(scope->count(), 1 + 5 + 15 + 2 + 1);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма"));
     const PersonFigures wholeFigures = m_window->View->Scene()->data.figures.persons[30];
 
@@ -113,6 +113,45 @@ class TestSociogramCompany : public QObject {
     // Person 31, the first of the platoon shown, and the eight tied to them (see the planted company).
     QCOMPARE(m_window->View->Scene()->data.PersonCount(), 9);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — Боєць 31 і зв'язки в один крок"));
+  }
+
+  void scopeShowsThePersonsPickedWithCtrlAndAClick() {
+    Open(PlantedCompany::kSize, true);
+    QComboBox* scope = m_window->ScopeCombo;
+    const QString picked = QStringLiteral("Позначені особи (Ctrl і клацання)");
+    // Nothing picked yet: the picture stays and the panel says how to pick.
+    scope->setCurrentIndex(scope->findText(picked));
+    emit scope->activated(scope->currentIndex());
+    QCOMPARE(scope->currentText(), QStringLiteral("Уся група"));
+    QVERIFY(m_window->PersonPanel->toPlainText().contains(QStringLiteral("Ctrl")));
+
+    SociogramView* view = m_window->View;
+    for (int person : {0, 40, 120})
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        view->ViewportPointOf(person).toPoint());
+    QCOMPARE(view->Picked(), (std::vector<int>{1, 41, 121}));
+    // A second Ctrl and click unpicks; a plain click selects without picking.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->ViewportPointOf(40).toPoint());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->ViewportPointOf(10).toPoint());
+    QCOMPARE(view->Picked(), (std::vector<int>{1, 121}));
+
+    scope->setCurrentIndex(scope->findText(picked));
+    emit scope->activated(scope->currentIndex());
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(view->Scene()->data.PersonCount(), 2);
+    QCOMPARE(view->Scene()->data.NumberOf(1), 121);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — позначені особи (2)"));
+
+    // Unpicking every person shown goes back to the whole group.
+    for (int person : {0, 0}) {
+      QTRY_VERIFY(m_window->IsCurrent());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        view->ViewportPointOf(person).toPoint());
+    }
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(scope->currentText(), QStringLiteral("Уся група"));
+    QCOMPARE(view->Scene()->data.PersonCount(), PlantedCompany::kSize);
   }
 
   void ringSchemeAndLegend() {
