@@ -12,7 +12,8 @@
 
 // The sociogram on screen: a custom-painted scroll area (no scene graph: its index does not scale
 // to a battalion). The wheel zooms about the pointer, dragging the background pans, dragging a
-// person moves them, a click selects a person or, on the background, clears the selection.
+// person moves them, a click selects a person or, on the background, clears the selection; Ctrl
+// and a click picks a person or unpicks them.
 //
 // Level of detail: labels, arrowheads and circles appear only where they are readable. With many
 // ties the ties are painted into an image on another thread and shown when ready (the last image,
