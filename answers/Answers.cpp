@@ -5,6 +5,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int responde
   RespondentAnswers answers;
   matrix.ForEachInRow(respondent, [&](int col, const std::string& text) {
     if (col < 1 || col > groupSize || col == respondent) return;
-    if (text == "+") answers.choices.push_back(col);
-    if (text == "-") answers.rejections.push_back(col);
+    if (IsChoice(text)) answers.choices.push_back(col);
+    if (IsRejection(text)) answers.rejections.push_back(col);
   });
   return answers;
 }

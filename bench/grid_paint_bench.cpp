@@ -84,8 +84,10 @@ class SociomatrixView {
   std::string m_groupSizeText = IntToStr(kGroupSize);
 };
 
+// The views, one per viewport size, made once. They hold widgets, so they go before the application.
+std::map<std::pair<int, int>, std::unique_ptr<SociomatrixView>> views;
+
 SociomatrixView& View(int width, int height) {
-  static std::map<std::pair<int, int>, std::unique_ptr<SociomatrixView>> views;
   std::unique_ptr<SociomatrixView>& view = views[{width, height}];
   if (!view) view = std::make_unique<SociomatrixView>(QSize(width, height));
   return *view;
@@ -126,4 +128,10 @@ BENCHMARK(BM_ScrollStepAndRepaint)->Apply(ViewportSizes);
 
 }  // namespace
 
-OFFSCREEN_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const int result = RunBenchmarks(argc, argv);
+  views.clear();
+  return result;
+}

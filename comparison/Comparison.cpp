@@ -9,6 +9,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/RealArithmetic.h"
 #include "platform/core/Text.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTabl
     throw PlatformError("Тест «" + label + "»: кількість осіб «" + Cp1251ToUtf8(countText) +
                         "» не є цілим числом.");
   }
-  if (n < 2 || n > kLargestGroup) {
+  if (!FormsGroup(n) || n > kLargestGroup) {
     throw PlatformError("Тест «" + label + "»: розмір групи " + std::to_string(n) + " поза межами від 2 до " +
                         std::to_string(kLargestGroup) + " осіб.");
   }

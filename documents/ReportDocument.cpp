@@ -8,11 +8,12 @@
 #include "platform/core/LineList.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "sociomatrix/Marks.h"
 
 ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
                                   std::string_view reportText, std::string_view rosterFile,
                                   std::chrono::year_month_day date) {
-  if (n < 2) {
+  if (!FormsGroup(n)) {
     throw PlatformError("Для звіту потрібно щонайменше двоє опитаних, а кількість військовослужбовців — " +
                         std::to_string(n) + ".");
   }
@@ -71,8 +72,8 @@ std::string StatusLabelForDocument(Status status) {
 MatrixMark MatrixMarkAt(const CellTable& sociomatrix, int col, int row) {
   if (col == row) return MatrixMark::Diagonal;
   const std::string& text = sociomatrix.Cells(col, row);
-  if (text == "+") return MatrixMark::Choice;
-  if (text == "-") return MatrixMark::Rejection;
+  if (IsChoice(text)) return MatrixMark::Choice;
+  if (IsRejection(text)) return MatrixMark::Rejection;
   return MatrixMark::None;
 }
 

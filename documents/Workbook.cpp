@@ -5,6 +5,7 @@
 #include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, i
                     const Formats& formats) {
   CheckXlsx(worksheet_write_blank(sheet, row, row + 1, formats.diagonal));
   sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-    if (col < 1 || col > n || col == row) return;
-    if (text == "+")
+    if (!IsChoiceCell(col, row, n)) return;
+    if (IsChoice(text))
       CheckXlsx(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
-    else if (text == "-")
+    else if (IsRejection(text))
       CheckXlsx(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
   });
 }
@@ -209,7 +210,7 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
       CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(1 + i), numbers[i], nullptr));
     // A sub-unit of one person has no group indices.
-    if (subunit.size >= 2) {
+    if (FormsGroup(subunit.size)) {
       const double indices[] = {subunit.within.unity, subunit.within.disunity, subunit.within.cohesion};
       for (int i = 0; i < 3; ++i)
         CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));

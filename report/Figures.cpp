@@ -5,6 +5,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/RealArithmetic.h"
 #include "platform/core/Text.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ std::vector<Received> CountMutual(const CellTable& sociomatrix, int n, Diagonal 
   std::vector<Received> counts(static_cast<size_t>(n) + 1);
   for (int j = 1; j <= n; ++j) {
     sociomatrix.ForEachInRow(j, [&](int k, const std::string& mark) {
-      if (k < 1 || k > n || (k == j && diagonal == Diagonal::Ignored)) return;
-      const bool choice = mark == "+";
-      if (!choice && mark != "-") return;
+      if (diagonal == Diagonal::Ignored ? !IsChoiceCell(k, j, n) : !IsInChoiceArea(k, j, n)) return;
+      const bool choice = IsChoice(mark);
+      if (!choice && !IsRejection(mark)) return;
       if (sociomatrix.Cells(j, k) != mark) return;
       ++(choice ? counts[k].choices : counts[k].rejections);
     });
@@ -109,7 +110,7 @@ GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n) {
 }
 
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
-  if (n < 2) {
+  if (!FormsGroup(n)) {
     GroupFigures none;
     none.groupSize = n;
     return none;
@@ -118,11 +119,11 @@ GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
   std::vector<Received> given(static_cast<size_t>(n) + 1);
   for (int row = 1; row <= n; ++row) {
     sociomatrix.ForEachInRow(row, [&](int col, const std::string& mark) {
-      if (col < 1 || col > n || col == row) return;
-      if (mark == "+") {
+      if (!IsChoiceCell(col, row, n)) return;
+      if (IsChoice(mark)) {
         ++received[col].choices;
         ++given[row].choices;
-      } else if (mark == "-") {
+      } else if (IsRejection(mark)) {
         ++received[col].rejections;
         ++given[row].rejections;
       }

@@ -5,19 +5,15 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
-
-const std::string kChoice = "+";
-const std::string kRejection = "-";
-
-bool IsMark(const std::string& text) { return text == kChoice || text == kRejection; }
 
 // The kind of the tie that mark `given` (from the row's person) and `answer` (back from the
 // column's person) make, and whether this side of the pair reports it: a pair met from both sides
 // is reported once, a choice answered by a rejection from the chooser's side.
 bool TieOfMarks(const std::string& given, const std::string& answer, bool giverFirst, TieKind& kind) {
-  const bool choice = given == kChoice;
+  const bool choice = IsChoice(given);
   if (!IsMark(answer)) {
     kind = choice ? TieKind::Choice : TieKind::Rejection;
     return true;
@@ -129,7 +125,7 @@ std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n) {
   std::vector<Tie> ties;
   for (int giver = 1; giver <= n; ++giver) {
     sociomatrix.ForEachInRow(giver, [&](int receiver, const std::string& mark) {
-      if (receiver < 1 || receiver > n || receiver == giver || !IsMark(mark)) return;
+      if (!IsChoiceCell(receiver, giver, n) || !IsMark(mark)) return;
       TieKind kind;
       if (!TieOfMarks(mark, sociomatrix.Cells(giver, receiver), giver < receiver, kind)) return;
       ties.push_back(Tie{giver - 1, receiver - 1, kind});
@@ -145,11 +141,11 @@ SociogramData BuildSociogramData(const CellTable& sociomatrix, const CellTable& 
 SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
   SociogramInput input;
   input.groupSize = groupSize;
-  if (groupSize < 2) return input;
+  if (!FormsGroup(groupSize)) return input;
   for (int row = 1; row <= groupSize; ++row) {
     sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (col >= 1 && col <= groupSize && col != row && IsMark(text))
-        input.marks.push_back({row, col, text == kChoice});
+      if (IsChoiceCell(col, row, groupSize) && IsMark(text))
+        input.marks.push_back({row, col, IsChoice(text)});
     });
   }
   input.ranks.reserve(groupSize);
@@ -164,11 +160,11 @@ SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable&
 SociogramData BuildSociogramData(const SociogramInput& input) {
   SociogramData data;
   data.groupSize = input.groupSize;
-  if (input.groupSize < 2) return data;
+  if (!FormsGroup(input.groupSize)) return data;
   // The figures are computed from a table, in the one place the report uses too.
   CellTable marks;
   for (const MarkEntry& mark : input.marks)
-    marks.SetCells(mark.receiver, mark.giver, mark.choice ? kChoice : kRejection);
+    marks.SetCells(mark.receiver, mark.giver, std::string(mark.choice ? kChoiceMark : kRejectionMark));
   data.figures = FiguresFromMarks(marks, input.groupSize);
   data.standings = SociometricStandings(data.figures);
   data.ties = TiesFromMarks(marks, input.groupSize);
@@ -241,7 +237,7 @@ Subgroups FindSubgroups(const SociogramData& data) {
 }
 
 std::vector<std::string> SubgroupListLines(const SociogramData& data, const Subgroups& subgroups) {
-  if (data.PersonCount() < 2) return {Ansi("Немає групи щонайменше з двох осіб.")};
+  if (!FormsGroup(data.PersonCount())) return {Ansi("Немає групи щонайменше з двох осіб.")};
   std::vector<std::string> lines;
   lines.push_back(Ansi("Групи взаємних виборів (3 і більше): ") +
                   IntToStr(static_cast<long long>(subgroups.cliques.size())));

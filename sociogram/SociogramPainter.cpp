@@ -12,6 +12,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -363,7 +364,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
 
 void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
                             const CellTable& roster, int groupSize) {
-  if (groupSize < 2) {
+  if (!FormsGroup(groupSize)) {
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
     return;

@@ -27,6 +27,7 @@
 #include "platform/widgets/QtText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
+#include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 
@@ -234,7 +235,7 @@ void SociogramWindow::Refresh() {
     ShowMessage(QStringLiteral("Кількість осіб у вікні бази о\\с не задана: соціограми немає."));
     return;
   }
-  if (*groupSize < 2) {
+  if (!FormsGroup(*groupSize)) {
     ShowMessage(QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "sociogram/Sociogram.h"
+#include "sociomatrix/Marks.h"
 
 std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n,
                                              const std::vector<std::string>& subunits) {
@@ -22,8 +23,8 @@ std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n
     for (int member : members) {
       const int giver = member + 1;
       sociomatrix.ForEachInRow(giver, [&](int receiver, const std::string& mark) {
-        if (receiver < 1 || receiver > n || receiver == giver || (mark != "+" && mark != "-")) return;
-        const bool choice = mark == "+";
+        if (!IsChoiceCell(receiver, giver, n) || !IsMark(mark)) return;
+        const bool choice = IsChoice(mark);
         if (index[receiver] > 0) {
           ++(choice ? figures.choicesInside : figures.rejectionsInside);
           inside.SetCells(index[receiver], index[giver], mark);

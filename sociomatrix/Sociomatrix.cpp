@@ -89,39 +89,35 @@ void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::str
   matrix.SetCells(r + 2, 0, TotalLabel());
 }
 
+std::optional<std::string_view> MarkAfter(std::string_view text, MarkChange change) {
+  if (!text.empty() && !IsMark(text)) return std::nullopt;
+  switch (change) {
+    case MarkChange::Step:
+      return text.empty() ? kChoiceMark : IsChoice(text) ? kRejectionMark : std::string_view();
+    case MarkChange::Choose:
+      return kChoiceMark;
+    case MarkChange::Reject:
+      return kRejectionMark;
+    case MarkChange::Empty:
+      break;
+  }
+  return std::string_view();
+}
+
 void MarkCurrentCell(CellTable& matrix, MarkChange change) {
   const int col = matrix.Col();
   const int row = matrix.Row();
-  const std::string& text = matrix.Cells(col, row);
-  if (!text.empty() && text != "+" && text != "-") return;
-  static const char* const kStepped[] = {"+", "-", ""};
-  switch (change) {
-    case MarkChange::Step:
-      matrix.SetCells(col, row, kStepped[text.empty() ? 0 : text == "+" ? 1 : 2]);
-      break;
-    case MarkChange::Choose:
-      matrix.SetCells(col, row, "+");
-      break;
-    case MarkChange::Reject:
-      matrix.SetCells(col, row, "-");
-      break;
-    case MarkChange::Empty:
-      matrix.SetCells(col, row, "");
-      break;
-  }
+  if (const std::optional<std::string_view> mark = MarkAfter(matrix.Cells(col, row), change))
+    matrix.SetCells(col, row, std::string(*mark));
 }
 
 void StepMark(CellTable& matrix) { MarkCurrentCell(matrix, MarkChange::Step); }
 
-void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize) {
-  int col = matrix.Col();
-  int row = matrix.Row();
+std::optional<CellPosition> NextMarkCell(CellPosition from, int colCount, std::optional<int> groupSize) {
+  int col = from.col;
+  int row = from.row;
   const int n = groupSize.value_or(0);
-  const bool inChoiceArea = col >= 1 && col <= n && row >= 1 && row <= n;
-  if (!inChoiceArea) {
-    matrix.SetCurrent(std::min(col + 1, matrix.ColCount() - 1), row);
-    return;
-  }
+  if (!IsInChoiceArea(col, row, n)) return CellPosition{std::min(col + 1, colCount - 1), row};
   // The next choice cell in reading order that is not blacked out; none after the last person's.
   do {
     if (++col > n) {
@@ -129,14 +125,20 @@ void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize) {
       ++row;
     }
   } while (row <= n && IsBlackedOut(col, row, n));
-  if (row <= n) matrix.SetCurrent(col, row);
+  if (row > n) return std::nullopt;
+  return CellPosition{col, row};
+}
+
+void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize) {
+  if (const std::optional<CellPosition> next =
+          NextMarkCell({matrix.Col(), matrix.Row()}, matrix.ColCount(), groupSize))
+    matrix.SetCurrent(next->col, next->row);
 }
 
 std::optional<CurrentMark> CurrentMarkOf(const CellTable& matrix, std::optional<int> groupSize) {
   const int col = matrix.Col();
   const int row = matrix.Row();
-  const int n = groupSize.value_or(0);
-  if (col < 1 || col > n || row < 1 || row > n) return std::nullopt;
+  if (!IsInChoiceArea(col, row, groupSize.value_or(0))) return std::nullopt;
   return CurrentMark{matrix.Cells(0, row), matrix.Cells(0, col), matrix.Cells(col, row)};
 }
 
@@ -147,9 +149,7 @@ bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row) {
 }
 
 void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {
-  const std::optional<int> n = TryGroupSize(groupSizeText);
-  if (n && IsBlackedOut(matrix.Col(), matrix.Row(), *n)) return;
-  StepMark(matrix);
+  if (IsMarkable(matrix.Col(), matrix.Row(), TryGroupSize(groupSizeText))) StepMark(matrix);
 }
 
 void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText) {
@@ -166,9 +166,9 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
     int minus = 0;
   };
   auto countMark = [](Counts& counts, const std::string& text) {
-    if (text == "+")
+    if (IsChoice(text))
       ++counts.plus;
-    else if (text == "-")
+    else if (IsRejection(text))
       ++counts.minus;
   };
   auto writeCounts = [&](const Counts& counts, int col, int row, int dCol, int dRow) {
@@ -181,7 +181,7 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
   for (int c = 1; c <= n; ++c) {
     Counts counts;
     matrix.ForEachInCol(c, [&](int row, const std::string& text) {
-      if (row >= 1 && row <= n) countMark(counts, text);
+      if (IsInChoiceArea(c, row, n)) countMark(counts, text);
     });
     writeCounts(counts, c, n + 1, 0, 1);
   }
@@ -189,7 +189,7 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
   for (int r = 1; r <= n; ++r) {
     Counts counts;
     matrix.ForEachInRow(r, [&](int col, const std::string& text) {
-      if (col >= 1 && col <= n) countMark(counts, text);
+      if (IsInChoiceArea(col, r, n)) countMark(counts, text);
     });
     writeCounts(counts, n + 1, r, 1, 0);
   }
@@ -198,9 +198,9 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
 GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {
   GivenMarks given;
   matrix.ForEachInRow(giver, [&](int col, const std::string& text) {
-    if (col < 1 || col > n || col == giver) return;
-    if (text == "+") ++given.choices;
-    if (text == "-") ++given.rejections;
+    if (!IsChoiceCell(col, giver, n)) return;
+    if (IsChoice(text)) ++given.choices;
+    if (IsRejection(text)) ++given.rejections;
   });
   return given;
 }

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/CellTable.h"
+#include "sociomatrix/Marks.h"
 
 // The sociomatrix of n persons is an (n + 4) x (n + 4) cell table: row 0 and column 0 name the
 // persons, cells (c, r) for c, r = 1..n hold the mark that person r gives person c ("+" chooses,
@@ -31,8 +33,10 @@ void BuildSociomatrix(CellTable& matrix, const CellTable& roster, const std::str
 // The changes of a mark: a double-click steps it, keys set it.
 enum class MarkChange { Step, Choose, Reject, Empty };
 
-// Changes the current cell's mark: Step goes "" -> "+" -> "-" -> "", Choose sets "+", Reject "-",
-// Empty "". A cell holding any other text keeps it. Every mark the user makes goes through here.
+// The text a cell holding `text` gets from a change: Step goes "" -> "+" -> "-" -> "", Choose gives
+// "+", Reject "-", Empty "". Nothing for any other text: the cell keeps it.
+std::optional<std::string_view> MarkAfter(std::string_view text, MarkChange change);
+// Changes the current cell's mark as MarkAfter says. Every mark the user makes goes through here.
 void MarkCurrentCell(CellTable& matrix, MarkChange change);
 // One step of the current cell's mark, as a double-click makes it.
 void StepMark(CellTable& matrix);
@@ -40,9 +44,18 @@ void StepMark(CellTable& matrix);
 // cell out for the group size the count field's text gives (a mark there could not be seen).
 void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText);
 
-// After a mark typed on the keyboard: in the choice area, the current cell moves to the next choice
-// cell that is not blacked out, reading row by row (it stays on the last person's last one);
-// elsewhere one column right, as far as the last column.
+struct CellPosition {
+  int col = 0;
+  int row = 0;
+  bool operator==(const CellPosition&) const = default;
+};
+
+// Where the current cell goes after a mark typed on the keyboard at `from`, in a table of
+// `colCount` columns: in the choice area of the group size (none: there is no choice area), to
+// the next choice cell that is not blacked out, reading row by row, and nowhere (it stays) after
+// the last person's last one; elsewhere one column right, as far as the last column.
+std::optional<CellPosition> NextMarkCell(CellPosition from, int colCount, std::optional<int> groupSize);
+// Moves the current cell as NextMarkCell says.
 void MoveToNextMarkCell(CellTable& matrix, std::optional<int> groupSize);
 
 // Who marks whom in the current cell: the names of its row and column in the header column, and
@@ -78,9 +91,4 @@ GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n);
 inline bool ExceedsLimits(GivenMarks given, int choiceLimit, int rejectionLimit) {
   return (choiceLimit > 0 && given.choices > choiceLimit) ||
          (rejectionLimit > 0 && given.rejections > rejectionLimit);
-}
-
-// Whether the drawing blacks out cell (col, row) for a group size.
-inline bool IsBlackedOut(int col, int row, int groupSize) {
-  return col == row && col >= 1 && col <= groupSize;
 }

@@ -372,7 +372,7 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   }
   CellTable& matrix = StringGrid1->Table();
   const std::optional<int> groupSize = TryGroupSize(m_test.CountText());
-  if (groupSize && IsBlackedOut(matrix.Col(), matrix.Row(), *groupSize)) return true;
+  if (!IsMarkable(matrix.Col(), matrix.Row(), groupSize)) return true;
   MarkCurrentCell(change);
   MoveToNextMarkCell(matrix, groupSize);
   StringGrid1->ScrollToCurrent();

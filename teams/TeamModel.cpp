@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/core/PlatformError.h"
+#include "sociomatrix/Marks.h"
 
 MarksOfTie MarksOf(TieKind kind) {
   switch (kind) {
@@ -77,7 +78,7 @@ TeamModel::TeamModel(const TeamProblem& problem) : m_labels(problem.labels) {
   participants = problem.participants;
   std::sort(participants.begin(), participants.end());
   const int n = static_cast<int>(participants.size());
-  if (n < 2) throw PlatformError("Для розподілу на групи потрібно щонайменше дві особи.");
+  if (!FormsGroup(n)) throw PlatformError("Для розподілу на групи потрібно щонайменше дві особи.");
   for (int i = 1; i < n; ++i)
     if (participants[i] == participants[i - 1])
       throw PlatformError(Label(participants[i]) + " вказано серед учасників двічі.");

@@ -9,6 +9,7 @@
 #include "platform/core/TextFile.h"
 #include "report/TestFile.h"
 #include "roster/Roster.h"
+#include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
@@ -79,7 +80,7 @@ CellTable SociomatrixBase(const TableShape& shape, const CellTable& roster) {
 }
 
 bool IsMarkCell(int col, int row, int n, const std::string& text) {
-  return col >= 1 && row >= 1 && col <= n && row <= n && (text == "+" || text == "-");
+  return IsInChoiceArea(col, row, n) && IsMark(text);
 }
 
 // The cells within the table's size where `table` differs from `base`, leaving out the marks.
@@ -137,7 +138,7 @@ Json PersonJson(const TestDocument::Contents& contents, int person, int marked) 
   if (person <= marked) {
     contents.sociomatrix.ForEachInRow(person, [&](int col, const std::string& text) {
       if (!IsMarkCell(col, person, marked, text)) return;
-      (text == "+" ? chooses : rejects).push_back(col);
+      (IsChoice(text) ? chooses : rejects).push_back(col);
     });
   }
   json["chooses"] = std::move(chooses);

@@ -100,6 +100,9 @@ inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString:
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }
 
+// The main window's sociomatrix.
+inline CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
+
 // Soldiers of the given names (UTF-8) in the roster, the count field set to their number and the
 // sociomatrix built through the large "Примінити".
 inline void BuildSoldiersGroup(const std::vector<const char*>& names) {
@@ -120,7 +123,7 @@ inline void SetUpWorkedExample() {
   }
   Form2->Edit1->SetText(example.Size());
   Form2->Button1Click();
-  for (const Mark& m : example.marks) Form1->StringGrid1->Table().SetCells(m.receiver, m.giver, m.mark);
+  for (const Mark& m : example.marks) Sociomatrix().SetCells(m.receiver, m.giver, m.mark);
   Form1->N13Click();
 }
 

@@ -25,8 +25,6 @@ const std::vector<const char*> kNames = {"Бондар А.В.",  "Гнатюк �
                                          "Мельник С.С.", "Оліфіренко Д.Д.", "Павленко Г.Г.", "Руденко Є.Є."};
 constexpr int kGroup = 12;
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 void BuildGroup() { BuildSoldiersGroup(kNames); }
 
 // Respondent r chooses the three persons after them and rejects the three after those.

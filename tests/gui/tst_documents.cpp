@@ -22,8 +22,6 @@
 
 namespace {
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 // The output of a poppler tool, "" when it fails.
 QString Poppler(const QString& tool, const QStringList& arguments) {
   QProcess process;

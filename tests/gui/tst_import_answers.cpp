@@ -18,8 +18,6 @@ const std::vector<const char*> kNames = {"Бондар А.В.",   "Гнатюк 
                               "Зінченко Р.Р.", "Кравець Т.А.", "Лисенко Ю.В.", "Мельник С.С."};
 constexpr int kGroup = 9;
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 // A form's answers as a spreadsheet saves them: UTF-8 with its mark, semicolons, quoted lists, a
 // name in lower case, one with a letter wrong and one no rule can find.
 const char kAnswers[] =

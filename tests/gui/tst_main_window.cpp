@@ -17,7 +17,6 @@
 namespace {
 
 TStringGrid* Grid() { return Form1->StringGrid1; }
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
 
 // The three persons of the roster used throughout.
 const char* const kNames[] = {"Перший", "Другий", "Третій"};

@@ -17,6 +17,7 @@
 #include "platform/widgets/Locale.h"
 #include "report/Unit4.h"
 #include "roster/Roster.h"
+#include "roster/RosterFile.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
@@ -29,8 +30,6 @@ std::string ExampleReport() { return WorkedExampleReport(DecimalSeparator()); }
 
 // Texts as byte arrays, which QCOMPARE can show when they differ.
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
-
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
 
 // Row 0 of the sociomatrix as its stored cells, (column, text).
 std::map<int, std::string> HeaderRow() {
@@ -302,16 +301,7 @@ void TestReportWindow::unwritableFileReportedAndHeaderRewritten() {
 // "Зберегти тест в тхт файл", every command chosen from the menu.
 void TestReportWindow::wholeTestThroughTheMenus() {
   const QString rosterPath = m_dir->filePath("platoon.GrpLst");
-  {
-    QFile roster(rosterPath);
-    QVERIFY(roster.open(QIODevice::WriteOnly));
-    roster.write(Ansi("4\t2\r\n"
-                      "Військове звання\tПрізвище та ініціали\t\r\n"
-                      "солдат\tПерший\t\r\n"
-                      "сержант\tДругий\t\r\n"
-                      "лейтенант\tТретій\t\r\n")
-                     .c_str());
-  }
+  SaveRosterFile(rosterPath.toStdString(), WorkedExampleGroup().Roster());
   Form1->show();
   QVERIFY(QTest::qWaitForWindowExposed(Form1));
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 // Builds a group of the given names on screen, as the roster window's large "Примінити" does.
 void BuildGroup(const std::vector<const char*>& names) {
   const int n = static_cast<int>(names.size());
@@ -34,17 +32,6 @@ void BuildGroup(const std::vector<const char*>& names) {
     Roster().SetCells(1, k, Ansi(names[k - 1]));
   }
   BuildSociomatrix(Sociomatrix(), Roster(), IntToStr(n));
-}
-
-// The three-person example: 1 chooses 2 and rejects 3, 2 chooses 1 and 3, 3 rejects 1 and chooses 2.
-void BuildExample() {
-  BuildGroup({"Перший", "Другий", "Третій"});
-  Sociomatrix().SetCells(2, 1, "+");
-  Sociomatrix().SetCells(3, 1, "-");
-  Sociomatrix().SetCells(1, 2, "+");
-  Sociomatrix().SetCells(3, 2, "+");
-  Sociomatrix().SetCells(1, 3, "-");
-  Sociomatrix().SetCells(2, 3, "+");
 }
 
 int CountPixels(const QImage& image, QRgb colour) {
@@ -66,7 +53,7 @@ class TestSociogramWindow : public QObject {
  private slots:
   void init() {
     CreateForms();
-    BuildExample();
+    SetUpWorkedExample();
     SociogramForm->ShowBeside(Form1);
     QVERIFY(QTest::qWaitForWindowExposed(SociogramForm));
     QTRY_VERIFY(SociogramForm->IsCurrent());

@@ -19,8 +19,6 @@ const std::vector<const char*> kNames = {"Бондар А.В.", "Гнатюк В
                                          "Жук П.С."};
 constexpr int kGroup = 5;
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 QListWidgetItem* ItemOf(QListWidget* list, int person) {
   for (int row = 0; row < list->count(); ++row) {
     if (list->item(row)->data(Qt::UserRole).toInt() == person) return list->item(row);

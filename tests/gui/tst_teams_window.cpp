@@ -20,9 +20,6 @@
 
 namespace {
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-CellTable& Roster() { return Form2->StringGrid1->Table(); }
-
 void BuildGroup(int n) {
   Form2->Edit1->SetText(IntToStr(n));
   Roster().SetRowCount(n + 1);

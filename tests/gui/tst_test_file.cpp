@@ -19,7 +19,6 @@
 namespace {
 
 TestDocument& Test() { return Form1->Test(); }
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
 
 // The worked example with ranks but no report, and properties, so that a save keeps what only the
 // test file can keep.

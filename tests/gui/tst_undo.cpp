@@ -19,8 +19,6 @@
 
 namespace {
 
-CellTable& Sociomatrix() { return Form1->StringGrid1->Table(); }
-
 QString Text(const CellTableLayout& layout) {
   return QStringLiteral("%1x%2 fixed %3,%4 at %5,%6")
       .arg(layout.colCount)
