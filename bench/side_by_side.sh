@@ -73,15 +73,15 @@ export QT_QPA_PLATFORM=offscreen
 # One row of the table: label, program, benchmark filter; the earlier tree's run is skipped where
 # the program does not exist there.
 rows=(
-  "Розрахувати тест, window command, n=10000|commands_bench|^BM_CountCommand$"
+  "Розрахувати тест, window command, n=10000|commands_bench|^BM_CountCommand/"
   "ComputeTallies alone, n=10000|sociomatrix_bench|^BM_Tallies/10000$"
-  "Зберегти тест в тхт файл, window command, n=10000|commands_bench|^BM_TextExportCommand$"
+  "Зберегти тест в тхт файл, window command, n=10000|commands_bench|^BM_TextExportCommand/"
   "WriteTextExport alone, n=10000|text_export_bench|^BM_TextExport/10000/"
-  "Plain write + fsync of the same bytes|commands_bench|^BM_PlainWriteWithSync$"
+  "Plain write + fsync of the same bytes|commands_bench|^BM_PlainWriteWithSync/"
   "Report text, n=10000|report_bench|^BM_ReportText$"
   "Report window activation, n=10000|report_bench|^BM_ReportWindowActivation$"
   "Opening a text export, n=10000|text_export_bench|^BM_OpenTest/10000/"
-  "Opening a test file, n=10000|test_file_bench|^BM_OpenTestFile/10000$"
+  "Opening a test file, n=10000|test_file_bench|^BM_OpenTestFile/10000/"
   "Report PDF, n=1000|documents_bench|^BM_ReportPdf/1000$"
 )
 
@@ -90,7 +90,7 @@ run() {  # tree name, build folder, row index, round, program, filter
   [ -x "$program" ] || return 0
   # The commands need the plain write to follow the export, whose size it takes.
   local filter="$6"
-  [ "$filter" = '^BM_PlainWriteWithSync$' ] && filter='^BM_(TextExportCommand|PlainWriteWithSync)$'
+  [ "$filter" = '^BM_PlainWriteWithSync/' ] && filter='^BM_(TextExportCommand|PlainWriteWithSync)/'
   "$program" --benchmark_filter="$filter" --benchmark_format=json \
     --benchmark_out="$results/$1-$3-$4.json" --benchmark_out_format=json >/dev/null 2>&1 ||
     echo "   ($1: $5 $6 failed)" >&2
@@ -112,7 +112,7 @@ import json, pathlib, re, statistics, sys
 results, base = pathlib.Path(sys.argv[1]), sys.argv[2]
 rows = [line.split("|") for line in (results / "rows").read_text().splitlines()]
 
-def median_ms(tree, index, pattern):
+def median_ms(tree, index, pattern, field):
     times = []
     for path in results.glob(f"{tree}-{index}-*.json"):
         try:
@@ -123,20 +123,28 @@ def median_ms(tree, index, pattern):
             if bench.get("run_type", "iteration") != "iteration" or not re.search(pattern, bench["name"]):
                 continue
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench.get("time_unit", "ns")]
-            times.append(bench["real_time"] * scale)
+            times.append(bench[field] * scale)
     return statistics.median(times) if times else None
 
+def shown(value, missing):
+    return f"{value:9.1f}" if value is not None else f"{missing:>9}"
+
 print()
-print(f"{'':52} {base:>12} {'this tree':>12} {'ratio':>7}")
+print(f"{'':50} {base + ' wall':>12} {'now wall':>10} {'ratio':>6}   {base + ' cpu':>11} {'now cpu':>9} {'ratio':>6}")
+missing = []
 for index, (label, program, pattern) in enumerate(rows):
-    before, now = median_ms("base", index, pattern), median_ms("current", index, pattern)
-    shown_before = f"{before:9.1f} ms" if before is not None else "   no bench"
-    shown_now = f"{now:9.1f} ms" if now is not None else "     failed"
-    ratio = f"{now / before:6.2f}x" if before and now else ""
-    print(f"{label:52} {shown_before:>12} {shown_now:>12} {ratio:>7}")
-missing = [label for index, (label, _, pattern) in enumerate(rows) if median_ms("base", index, pattern) is None]
+    line = f"{label:50}"
+    for field in ("real_time", "cpu_time"):
+        before = median_ms("base", index, pattern, field)
+        now = median_ms("current", index, pattern, field)
+        ratio = f"{now / before:5.2f}x" if before and now else ""
+        line += f" {shown(before, 'no bench'):>12} {shown(now, 'failed'):>10} {ratio:>6}  "
+    print(line)
+    if median_ms("base", index, pattern, "real_time") is None:
+        missing.append(label)
 if missing:
     print(f"\nNo benchmark at {base} for: " + "; ".join(missing) +
           " (that version has no such command or no benchmark of it).")
-print("Times: medians of wall time (ms) over the rounds; the machine's other load shows in them.")
+print("Times in ms: medians over the rounds of wall time and of the main thread's CPU time; on a busy "
+      "machine the wall time carries the other load, the CPU time less so.")
 EOF
