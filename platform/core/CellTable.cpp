@@ -371,9 +371,14 @@ std::size_t CellTable::StoredBytes() const {
     for (const Entry& entry : cells.entries) bytes += heapBytes(entry.text);
   };
   for (const RowCells& cells : m_denseRows) rowBytes(cells);
-  for (const auto& [row, cells] : m_sparseRows) bytes += sizeof(row) + sizeof(cells) + 16, rowBytes(cells);
+  // A hash map's node: the key, the value and about two pointers beside them.
+  constexpr std::size_t kNodeBytes = 16;
+  for (const auto& [row, cells] : m_sparseRows) {
+    bytes += sizeof(int) + sizeof(RowCells) + kNodeBytes;
+    rowBytes(cells);
+  }
   for (const auto& [col, rows] : m_colRows)
-    bytes += sizeof(col) + sizeof(rows) + 16 + rows.capacity() * sizeof(int);
+    bytes += sizeof(int) + sizeof(std::vector<int>) + kNodeBytes + rows.capacity() * sizeof(int);
   return bytes;
 }
 
