@@ -19,6 +19,7 @@ std::size_t ChangesBytes(const CellTableChanges& changes) {
   for (const CellTextChange& change : changes.texts) bytes += HeapBytes(change.text);
   for (const CellSizeChange& change : changes.sizes)
     bytes += change.sizes.capacity() * sizeof(change.sizes[0]);
+  if (changes.replacedTexts) bytes += sizeof(CellTable) + changes.replacedTexts->StoredBytes();
   return bytes;
 }
 
@@ -150,8 +151,10 @@ void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forwa
 
 void TableHistory::Apply(Step& step, bool forward) {
   for (TableRecord& record : step.tables) {
+    // The texts a step replaced whole (in `changes`) come before its other text changes.
+    if (forward) record.table->Exchange(record.changes, forward);
     record.texts.Exchange(*record.table, forward);
-    record.table->Exchange(record.changes, forward);
+    if (!forward) record.table->Exchange(record.changes, forward);
     record.table->RestoreLayout(forward ? record.after : record.before);
   }
   if (step.countField)

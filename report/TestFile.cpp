@@ -1,5 +1,7 @@
 #include "report/TestFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,11 @@
 namespace {
 
 constexpr std::string_view kPersonLineMarker = " -  індекс статусу: ";
+
+// What a filled cell takes in a table: its entry in the row, its row in the column's index; texts
+// longer than a string keeps in itself take their length again.
+constexpr std::size_t kStoredCellBytes = sizeof(int) + sizeof(std::string) + sizeof(int) + 8;
+constexpr std::size_t kShortText = 15;
 
 // A cell text as a spreadsheet quotes it: in double quotes, every quote inside doubled.
 bool IsQuoted(std::string_view text) {
@@ -140,7 +147,15 @@ CellTable RosterOf(const CellTable& sociomatrix, int n, const std::string& repor
 
 }  // namespace
 
-TestFileReader::TestFileReader(std::string fileName) : m_fileName(std::move(fileName)) {}
+std::size_t TestTableMemoryBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::size_t{8} << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 2;
+}
+
+TestFileReader::TestFileReader(std::string fileName, std::size_t memoryBudget)
+    : m_fileName(std::move(fileName)), m_memoryBudget(memoryBudget) {}
 
 void TestFileReader::Refuse(const std::string& reason) const {
   throw PlatformError("Файл \"" + ExpandFileName(m_fileName) + "\" не є тестом: " + reason + ".");
@@ -257,8 +272,11 @@ void TestFileReader::TakeRowLine(int row, std::string_view line) {
     if (col >= m_size)
       Refuse("рядок " + IntToStr(row + 2) + " має більше клітинок, ніж " + IntToStr(m_size) +
              " стовпців таблиці");
-    if (++m_filledCells > kMaxTestFilledCells)
-      Refuse("у таблиці понад " + IntToStr(static_cast<int>(kMaxTestFilledCells)) + " заповнених клітинок");
+    m_cellBytes += kStoredCellBytes + (text.size() > kShortText ? text.size() + 1 : 0);
+    if (m_cellBytes > m_memoryBudget)
+      Refuse("його заповнені клітинки зайняли б понад " +
+             IntToStr(static_cast<long long>(m_memoryBudget >> 20)) +
+             " МБ пам'яті, більше, ніж можна взяти на цьому комп'ютері");
     if (IsQuoted(text)) m_quotedCells.emplace_back(static_cast<int>(col), row);
     m_cells.SetCells(static_cast<int>(col), row, std::string(text));
   });

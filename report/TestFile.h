@@ -23,7 +23,10 @@ inline constexpr int kMaxTestTableSize = 46341 + 4;
 // What opening reads at most: a test of the largest group, every person with a long name, is
 // about 2.2 GB. Cells that hold a text cost memory; a test holds one per mark, name and count.
 inline constexpr std::size_t kMaxTestFileBytes = std::size_t{4} << 30;
-inline constexpr long long kMaxTestFilledCells = 1LL << 24;
+// What the filled cells of a test file may take in memory at most: half of this computer's memory.
+// Every table the program saves was held by it, so it fits; a file of millions of one-letter
+// cells made to exhaust the memory is refused before it does.
+std::size_t TestTableMemoryBudget();
 
 // Everything a test consists of, as opening it restores it.
 struct OpenedTest {
@@ -53,14 +56,14 @@ inline constexpr std::size_t kMaxTestReportLineBytes = std::size_t{4} << 20;
 // changes, so a refused file leaves the program's state as it was.
 class TestFileReader {
  public:
-  // The name is the one the messages quote.
-  explicit TestFileReader(std::string fileName);
+  // The name is the one the messages quote; the budget bounds what the table's cells take.
+  explicit TestFileReader(std::string fileName, std::size_t memoryBudget = TestTableMemoryBudget());
 
   // Throws PlatformError "Файл "<full path>" не є тестом: <reason>." as soon as the bytes show
   // that the file is no test: no size line, rows other than columns, fewer than 5 or more than
   // kMaxTestTableSize rows, an empty line inside the table, a row line with a filled cell beyond
-  // the columns, more than
-  // kMaxTestFilledCells filled cells, text in the two lines after the table, more than
+  // the columns, filled cells that would take more than the memory budget, text in the two lines
+  // after the table, more than
   // kMaxTestFileBytes bytes, a cell over kMaxTestCellBytes, a report line over
   // kMaxTestReportLineBytes (the messages name the line).
   void Feed(std::string_view bytes);
@@ -91,7 +94,8 @@ class TestFileReader {
 
   int m_size = 0;  // rows and columns of the table
   CellTable m_cells;
-  long long m_filledCells = 0;
+  std::size_t m_memoryBudget;
+  std::size_t m_cellBytes = 0;                     // what the cells read so far take, estimated
   bool m_spreadsheetForm = false;                  // some row line lacks its last TAB
   std::vector<std::pair<int, int>> m_quotedCells;  // cells in double quotes, (column, row)
   std::string m_report;

@@ -177,22 +177,19 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
     matrix.SetCells(col + 2 * dCol, row + 2 * dRow, IntToStr(counts.plus + counts.minus));
   };
 
-  // Received: down each person's column. Only the stored cells of the choice area are visited.
-  for (int c = 1; c <= n; ++c) {
-    Counts counts;
-    matrix.ForEachInCol(c, [&](int row, const std::string& text) {
-      if (IsInChoiceArea(c, row, n)) countMark(counts, text);
-    });
-    writeCounts(counts, c, n + 1, 0, 1);
-  }
-  // Given: along each person's row.
+  // One pass along the rows counts both ways: what each person gave (the row) and received (the
+  // column). Only the stored cells of the choice area are visited, each once.
+  std::vector<Counts> received(static_cast<std::size_t>(n) + 1);
+  std::vector<Counts> given(static_cast<std::size_t>(n) + 1);
   for (int r = 1; r <= n; ++r) {
-    Counts counts;
     matrix.ForEachInRow(r, [&](int col, const std::string& text) {
-      if (IsInChoiceArea(col, r, n)) countMark(counts, text);
+      if (!IsInChoiceArea(col, r, n)) return;
+      countMark(received[static_cast<std::size_t>(col)], text);
+      countMark(given[static_cast<std::size_t>(r)], text);
     });
-    writeCounts(counts, n + 1, r, 1, 0);
   }
+  for (int c = 1; c <= n; ++c) writeCounts(received[static_cast<std::size_t>(c)], c, n + 1, 0, 1);
+  for (int r = 1; r <= n; ++r) writeCounts(given[static_cast<std::size_t>(r)], n + 1, r, 1, 0);
 }
 
 GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {

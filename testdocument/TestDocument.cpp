@@ -43,6 +43,16 @@ void TakeSizes(CellTable& table, const CellTable& shown) {
   for (const auto& [row, height] : shown.CustomRowHeights()) table.SetRowHeights(row, height);
 }
 
+// Person k's details into row k of a details table.
+void WriteDetails(CellTable& table, int person, const PersonDetails& details) {
+  table.SetCells(kSubunitCol, person, details.subunit);
+  table.SetCells(kNoteCol, person, details.note);
+  table.SetCells(kNoAnswerCol, person, details.noAnswer ? "1" : "");
+  table.SetCells(kPinXCol, person, details.pinned ? CoordinateText(details.pinned->x) : std::string());
+  table.SetCells(kPinYCol, person, details.pinned ? CoordinateText(details.pinned->y) : std::string());
+  table.SetCells(kUnknownFieldsCol, person, details.unknownFields);
+}
+
 }  // namespace
 
 TestDocument::TestDocument() {
@@ -108,13 +118,7 @@ PersonDetails TestDocument::Details(int person) const {
 }
 
 void TestDocument::SetDetails(int person, const PersonDetails& details) {
-  if (person < 1) return;
-  m_details.SetCells(kSubunitCol, person, details.subunit);
-  m_details.SetCells(kNoteCol, person, details.note);
-  m_details.SetCells(kNoAnswerCol, person, details.noAnswer ? "1" : "");
-  m_details.SetCells(kPinXCol, person, details.pinned ? CoordinateText(details.pinned->x) : std::string());
-  m_details.SetCells(kPinYCol, person, details.pinned ? CoordinateText(details.pinned->y) : std::string());
-  m_details.SetCells(kUnknownFieldsCol, person, details.unknownFields);
+  if (person >= 1) WriteDetails(m_details, person, details);
 }
 
 std::vector<std::string> TestDocument::Subunits(int groupSize) const {
@@ -199,11 +203,11 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
         SetReportText(std::move(replacement.reportText));
         SetCountText(std::move(replacement.countText));
         SetProperties(replacement.properties);
-        const int persons = std::max(DetailedPersonCount(), static_cast<int>(replacement.details.size()));
-        for (int person = 1; person <= persons; ++person)
-          SetDetails(person, person <= static_cast<int>(replacement.details.size())
-                                 ? replacement.details[static_cast<std::size_t>(person - 1)]
-                                 : PersonDetails{});
+        // Whole tables go in at once: the history keeps the replaced ones whole, at no cost per cell.
+        CellTable details;
+        for (std::size_t k = 0; k < replacement.details.size(); ++k)
+          WriteDetails(details, static_cast<int>(k) + 1, replacement.details[k]);
+        m_details.Assign(std::move(details));
         TakeSizes(replacement.roster, m_roster);
         TakeSizes(replacement.sociomatrix, m_sociomatrix);
         m_properties.SetCells(0, kUnknownFieldsRow, std::move(replacement.unknownFields));

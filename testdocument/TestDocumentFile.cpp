@@ -1,6 +1,7 @@
 #include "testdocument/TestDocumentFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Convert.h"
@@ -205,6 +206,76 @@ void WriteTestDocument(TextWriter& out, const TestDocument::Contents& contents,
   out.Write("\n}\n");
 }
 
+// Builds the parsed document as nlohmann's own parser does, moving each text into place rather
+// than copying it, and without the per-value callback of a parse with a filter: the depth is
+// checked as containers open, progress is told every 65 536 values.
+class DomBuilder {
+ public:
+  using Number = Json::number_integer_t;
+  using Unsigned = Json::number_unsigned_t;
+  using Float = Json::number_float_t;
+  using String = Json::string_t;
+
+  // `checkDepth` is given the depth of every container as it opens (the root is 0) and throws to
+  // stop the parse.
+  DomBuilder(Json& root, std::function<void(int depth)> checkDepth)
+      : m_root(root), m_checkDepth(std::move(checkDepth)) {}
+
+  std::function<void(long long events)> progress;
+
+  bool null() { return Put(nullptr) != nullptr; }
+  bool boolean(bool value) { return Put(value) != nullptr; }
+  bool number_integer(Number value) { return Put(value) != nullptr; }
+  bool number_unsigned(Unsigned value) { return Put(value) != nullptr; }
+  bool number_float(Float value, const String&) { return Put(value) != nullptr; }
+  bool string(String& value) { return Put(std::move(value)) != nullptr; }
+  bool binary(Json::binary_t& value) { return Put(std::move(value)) != nullptr; }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(String& name) {
+    m_member = &(*m_open.back())[std::move(name)];
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  template <typename Value>
+  Json* Put(Value&& value) {
+    if (progress && ++m_events % 65536 == 0) progress(m_events);
+    if (m_open.empty()) {
+      m_root = Json(std::forward<Value>(value));
+      return &m_root;
+    }
+    Json& container = *m_open.back();
+    if (container.is_array()) {
+      container.emplace_back(std::forward<Value>(value));
+      return &container.back();
+    }
+    *m_member = Json(std::forward<Value>(value));
+    return m_member;
+  }
+  bool Open(Json::value_t type) {
+    m_checkDepth(static_cast<int>(m_open.size()));
+    m_open.push_back(Put(type));
+    return true;
+  }
+  bool Close() {
+    m_open.pop_back();
+    return true;
+  }
+
+  Json& m_root;
+  std::function<void(int)> m_checkDepth;
+  std::vector<Json*> m_open;
+  Json* m_member = nullptr;
+  long long m_events = 0;
+};
+
 class Reader {
  public:
   Reader(std::string fileName, const ProgressCallback& progress)
@@ -286,17 +357,18 @@ class Reader {
   }
 
   Json Parse(std::string_view bytes) {
-    long long events = 0;
+    Json root;
+    DomBuilder builder(root, [this](int depth) {
+      if (depth > kMaxDepth) Refuse("у ньому понад " + IntToStr(kMaxDepth) + " рівнів вкладення");
+    });
     const long long estimate = std::max<long long>(1, static_cast<long long>(bytes.size()) / 8);
+    builder.progress = [&](long long events) { Report(std::min(events, estimate), estimate); };
     try {
-      return Json::parse(bytes.begin(), bytes.end(), [&](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxDepth) Refuse("у ньому понад " + IntToStr(kMaxDepth) + " рівнів вкладення");
-        if (++events % 65536 == 0) Report(std::min(events, estimate), estimate);
-        return true;
-      });
+      Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     } catch (const Json::parse_error& error) {
       Refuse("це не JSON або файл обрізано (байт " + IntToStr(static_cast<long long>(error.byte)) + ")");
     }
+    return root;
   }
 
   void Report(long long done, long long total) const {

@@ -330,6 +330,7 @@ void CellTable::RecordSizes(bool column) {
 
 void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
   CellTableChanges* recorder = std::exchange(m_recorder, nullptr);
+  if (inRecordedOrder && changes.replacedTexts) SwapTexts(*changes.replacedTexts);
   std::vector<CellTextChange>& texts = changes.texts;
   for (auto first = texts.begin(); first != texts.end();) {
     auto last = std::find_if(first, texts.end(), [&](const CellTextChange& change) {
@@ -348,7 +349,37 @@ void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
   } else {
     for (auto it = changes.sizes.rbegin(); it != changes.sizes.rend(); ++it) ExchangeSize(*it);
   }
+  if (!inRecordedOrder && changes.replacedTexts) SwapTexts(*changes.replacedTexts);
   m_recorder = recorder;
+}
+
+void CellTable::SwapTexts(CellTable& other) {
+  std::swap(m_denseRows, other.m_denseRows);
+  std::swap(m_sparseRows, other.m_sparseRows);
+  std::swap(m_colRows, other.m_colRows);
+  std::swap(m_colRemoved, other.m_colRemoved);
+  Notify();
+}
+
+std::size_t CellTable::StoredBytes() const {
+  const auto heapBytes = [](const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+  };
+  std::size_t bytes = m_denseRows.capacity() * sizeof(RowCells);
+  const auto rowBytes = [&](const RowCells& cells) {
+    bytes += cells.entries.capacity() * sizeof(Entry);
+    for (const Entry& entry : cells.entries) bytes += heapBytes(entry.text);
+  };
+  for (const RowCells& cells : m_denseRows) rowBytes(cells);
+  // A hash map's node: the key, the value and about two pointers beside them.
+  constexpr std::size_t kNodeBytes = 16;
+  for (const auto& [row, cells] : m_sparseRows) {
+    bytes += sizeof(int) + sizeof(RowCells) + kNodeBytes;
+    rowBytes(cells);
+  }
+  for (const auto& [col, rows] : m_colRows)
+    bytes += sizeof(int) + sizeof(std::vector<int>) + kNodeBytes + rows.capacity() * sizeof(int);
+  return bytes;
 }
 
 void CellTableChanges::GroupByCell() {
@@ -411,29 +442,40 @@ CellTable CellTable::Detached() const {
 }
 
 void CellTable::Assign(CellTable other) {
-  // Cell by cell through the setters, so that a recorder hears of every text; whoever listens or
-  // records stays, and hears of the whole change once.
+  // Whoever listens or records stays, and hears of the whole change once.
   std::function<void()> listener = std::exchange(m_changed, nullptr);
   auto listeners = std::exchange(m_listeners, {});
-  std::vector<std::pair<int, int>> stored;
-  auto collect = [&](int row, const RowCells& cells) {
-    for (const Entry& entry : cells.entries)
-      if (!entry.text.empty()) stored.emplace_back(entry.col, row);
-  };
-  for (size_t row = 0; row < m_denseRows.size(); ++row) collect(static_cast<int>(row), m_denseRows[row]);
-  for (const auto& [row, cells] : m_sparseRows) collect(row, cells);
-  for (const auto& [col, row] : stored)
-    if (other.Cells(col, row).empty()) SetCells(col, row, "");
-  auto copy = [&](int row, const RowCells& cells) {
-    for (const Entry& entry : cells.entries)
-      if (!entry.text.empty()) SetCells(entry.col, row, entry.text);
-  };
-  for (size_t row = 0; row < other.m_denseRows.size(); ++row) copy(static_cast<int>(row), other.m_denseRows[row]);
-  for (const auto& [row, cells] : other.m_sparseRows) copy(row, cells);
+  if (!m_recorder || (m_recorder->texts.empty() && !m_recorder->replacedTexts)) {
+    if (m_recorder) {
+      m_recorder->replacedTexts = std::make_unique<CellTable>();
+      SwapTexts(*m_recorder->replacedTexts);
+    }
+    SwapTexts(other);
+  } else {
+    // Texts changed earlier in the step: cell by cell through the setters, so that the recorder
+    // keeps the order of every change.
+    std::vector<std::pair<int, int>> stored;
+    auto collect = [&](int row, const RowCells& cells) {
+      for (const Entry& entry : cells.entries)
+        if (!entry.text.empty()) stored.emplace_back(entry.col, row);
+    };
+    for (size_t row = 0; row < m_denseRows.size(); ++row) collect(static_cast<int>(row), m_denseRows[row]);
+    for (const auto& [row, cells] : m_sparseRows) collect(row, cells);
+    for (const auto& [col, row] : stored)
+      if (other.Cells(col, row).empty()) SetCells(col, row, "");
+    auto copy = [&](int row, const RowCells& cells) {
+      for (const Entry& entry : cells.entries)
+        if (!entry.text.empty()) SetCells(entry.col, row, entry.text);
+    };
+    for (size_t row = 0; row < other.m_denseRows.size(); ++row)
+      copy(static_cast<int>(row), other.m_denseRows[row]);
+    for (const auto& [row, cells] : other.m_sparseRows) copy(row, cells);
+  }
   for (const bool column : {false, true}) {
     std::map<int, int>& sizes = column ? m_colWidths : m_rowHeights;
     if (m_recorder)
-      m_recorder->sizes.push_back(CellSizeChange{column, true, 0, std::nullopt, {sizes.begin(), sizes.end()}});
+      m_recorder->sizes.push_back(
+          CellSizeChange{column, true, 0, std::nullopt, {sizes.begin(), sizes.end()}});
     sizes = column ? other.m_colWidths : other.m_rowHeights;
   }
   RestoreLayout(other.Layout());

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -25,10 +26,15 @@ struct CellSizeChange {
   std::optional<int> size;
   std::vector<std::pair<int, int>> sizes;  // the whole set: (index, size), in order
 };
+class CellTable;
 struct CellTableChanges {
   std::vector<CellTextChange> texts;
   std::vector<CellSizeChange> sizes;
-  bool empty() const { return texts.empty() && sizes.empty(); }
+  // Every text the table held before its first recorded change, when that change replaced them all
+  // at once (CellTable::Assign): kept whole, as a table holding them, rather than cell by cell.
+  // The text changes above come after it.
+  std::unique_ptr<CellTable> replacedTexts;
+  bool empty() const { return texts.empty() && sizes.empty() && !replacedTexts; }
   // Orders the text changes by row, then column, keeping the recorded order among the changes of
   // one cell: Exchange then fills rows and columns in ascending order, which costs no shifting.
   void GroupByCell();
@@ -125,13 +131,18 @@ class CellTable {
   // nothing. In reverse order of recording this undoes the changes; then, in recorded order, it
   // redoes them. Changes of different cells are independent: only the order among the changes of
   // one cell, which must lie together (as recorded or as GroupByCell leaves them), is reversed.
+  // The whole set of replaced texts goes in first in recorded order, last in reverse order.
   void Exchange(CellTableChanges& changes, bool inRecordedOrder);
+  // What the stored texts take in memory, estimated from the containers and the texts' own heap.
+  std::size_t StoredBytes() const;
   CellTableLayout Layout() const;
   // Sets every field of the layout as given, with no rule applied: for restoring a Layout().
   void RestoreLayout(const CellTableLayout& layout);
 
   // Replaces everything the table holds (texts, sizes, fixed cells, the current cell) by what
-  // `other` holds; the change listener stays and is called once.
+  // `other` holds; the change listener stays and is called once. A recorder that has recorded no
+  // text yet keeps the replaced texts whole (CellTableChanges::replacedTexts), which costs no
+  // time per cell; otherwise it hears of every text.
   void Assign(CellTable other);
   // A copy of what the table holds, with no listener and no recorder: to work on aside, then
   // Assign back.
@@ -184,6 +195,7 @@ class CellTable {
   void RecordSize(bool column, int index);
   void RecordSizes(bool column);
   void ExchangeText(CellTextChange& change);
+  void SwapTexts(CellTable& other);
   void ExchangeSize(CellSizeChange& change);
 
   std::vector<RowCells> m_denseRows;

@@ -121,4 +121,21 @@ TEST(HostileTestFiles, EachTextIsDecodedOnItsOwnAndAMixtureIsTold) {
   }
 }
 
+// No fixed count of filled cells bounds a file any more: only what its cells would take in memory,
+// against a budget (by default half of the computer's memory). A file of one-letter cells made to
+// fill the memory is refused as soon as its cells pass the budget, before they take it.
+TEST(HostileTestFiles, FilledCellsAreBoundedByTheMemoryTheyWouldTake) {
+  const std::string example = WorkedExample();
+  const auto read = [&](std::size_t budget) {
+    TestFileReader reader("/tmp/t.txt", budget);
+    reader.Feed(example);
+    return reader.Finish();
+  };
+  EXPECT_EQ(read(std::size_t{1} << 20).sociomatrix.Cells(2, 1), "+");
+  const std::string message = ErrorOf([&] { read(1000); });
+  EXPECT_TRUE(message.starts_with("Файл \"/tmp/t.txt\" не є тестом: ")) << message;
+  EXPECT_NE(message.find("пам'яті"), std::string::npos) << message;
+  EXPECT_GE(TestTableMemoryBudget(), std::size_t{64} << 20);
+}
+
 }  // namespace

@@ -327,6 +327,50 @@ TEST_F(TableHistoryTest, AStepTooLargeToKeepIsAskedAboutAndMayBeTakenBack) {
   EXPECT_EQ(asked, (std::vector<std::string>{"rename", "rename"}));
 }
 
+// A table replaced whole (as opening a test does) is kept whole by the step, and the changes around
+// it in the same step still undo and redo in their order: before it cell by cell, after it on top.
+TEST_F(TableHistoryTest, AWholeTableReplacedInAStepUndoesAndRedoesWithTheChangesAroundIt) {
+  TableHistory history = MakeHistory();
+  history.Record("build", [&] { Build("3"); });
+  const TableState built = StateOf(m_matrix);
+  CellTable other;
+  BuildSociomatrix(other, RosterTable({{"r", "X"}, {"r", "Y"}}), "2");
+  other.SetCells(2, 1, "+");
+  other.SetCells(30, 30, "far");
+  const struct {
+    const char* name;
+    bool writeBefore;
+  } cases[] = {{"the replacement first", false}, {"a change before the replacement", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    history.Record("open", [&] {
+      if (c.writeBefore) m_matrix.SetCells(1, 1, "-");
+      m_matrix.Assign(other.Detached());
+      m_matrix.SetCells(1, 2, "+");
+      m_matrix.SetCells(2, 1, "");
+    });
+    const TableState opened = StateOf(m_matrix);
+    EXPECT_EQ(m_matrix.Cells(30, 30), "far");
+    EXPECT_EQ(m_matrix.Cells(1, 2), "+");
+    EXPECT_EQ(m_matrix.Cells(2, 1), "");
+    EXPECT_EQ(m_matrix.Cells(0, 1), "X");
+    history.Undo();
+    EXPECT_EQ(StateOf(m_matrix), built);
+    EXPECT_EQ(m_matrix.Cells(30, 30), "");
+    history.Redo();
+    EXPECT_EQ(StateOf(m_matrix), opened);
+    EXPECT_EQ(m_matrix.Cells(30, 30), "far");
+    history.Undo();
+    // What the stored cells' indexes say must agree with the cells after the exchanges.
+    std::vector<int> rowsOfCol1;
+    m_matrix.ForEachInCol(1, [&](int row, const std::string&) { rowsOfCol1.push_back(row); });
+    std::vector<int> expected;
+    for (int row = 0; row < 10; ++row)
+      if (!m_matrix.Cells(1, row).empty()) expected.push_back(row);
+    EXPECT_EQ(rowsOfCol1, expected);
+  }
+}
+
 TEST(PackedTextChanges, UnpackToWhatWasPacked) {
   const std::vector<std::vector<CellTextChange>> cases = {
       {},

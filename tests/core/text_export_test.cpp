@@ -90,6 +90,25 @@ TEST(HeaderRewrite, RefillsFromTheHeaderColumnForTheCountField) {
   }
 }
 
+// Saving twice rewrites a header row that is already right: that changes no cell, so the undo
+// history gets no step of it; a row that is partly right changes only where it differs.
+TEST(HeaderRewrite, WritesOnlyTheCellsThatDiffer) {
+  WorkedExample test = WorkedExample().Tally();
+  RewriteHeaderRow(test.matrix, "3");
+  CellTableChanges changes;
+  test.matrix.SetRecorder(&changes);
+  RewriteHeaderRow(test.matrix, "3");
+  EXPECT_TRUE(changes.empty());
+  test.matrix.SetCells(2, 0, "stale");
+  test.matrix.SetCells(30, 0, "beyond");
+  changes = {};
+  RewriteHeaderRow(test.matrix, "3");
+  test.matrix.SetRecorder(nullptr);
+  ASSERT_EQ(changes.texts.size(), 2u) << "only the two cells put right";
+  EXPECT_EQ(test.matrix.Cells(2, 0), Ansi("Другий"));
+  EXPECT_EQ(test.matrix.Cells(30, 0), "");
+}
+
 TEST_F(TextExportTest, RowZeroTextsOutsideTheTableAreNotWritten) {
   WorkedExample test = WorkedExample().Tally();
   test.matrix.SetCells(0, 8, "below");
