@@ -191,7 +191,8 @@ void DocumentPainter::Ensure(double heightPx, bool landscape) {
 
 void DocumentPainter::Step() {
   ++m_done;
-  if (m_progress && (m_done % 16 == 0 || m_done == m_total)) m_progress(m_done, m_total);
+  // The progress dialog keeps its own pace, so every step may report.
+  if (m_progress) m_progress(m_done, m_total);
 }
 
 void DocumentPainter::DrawFooter() {
