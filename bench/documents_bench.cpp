@@ -1,76 +1,112 @@
-// The documents of large groups: the report as PDF (n = 150 and 1 000) and the workbook (n = 1 000
-// and 10 000), each with eight random marks a person, from the marks to the bytes. The workbook
-// reports the process's peak memory (run one size at a time with --benchmark_filter for its own).
+// The documents of large groups, each with eight random marks a person, from the marks to the
+// bytes: the report as PDF through the program's own command (streamed to the file page by page)
+// with the sections a group of that size gets by default and with every section; the workbook
+// (n = 1 000 and 10 000). Counters: "peak_MB" is the process's peak resident memory during the
+// benchmark (the high-water mark is reset before it where the kernel allows, else it includes
+// what ran before: run one size at a time with --benchmark_filter), "longest_report_gap_ms" the
+// longest stretch between two progress reports, which the progress dialog shows.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QPdfWriter>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "BenchSupport.h"
-#include "documents/ReportPainter.h"
+#include "documents/DocumentCommands.h"
 #include "documents/Workbook.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
 constexpr std::chrono::year_month_day kDate{std::chrono::year(2026), std::chrono::month(12),
                                             std::chrono::day(16)};
 
-struct Group {
-  CellTable roster;
-  CellTable matrix;
-  int n;
-
-  explicit Group(int size) : n(size) {
-    for (int k = 1; k <= n; ++k) {
-      roster.SetCells(0, k, Ansi("солдат"));
-      roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
-    }
-    BuildSociomatrix(matrix, roster, IntToStr(n));
-    std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> person(1, n);
-    for (int i = 0; i < 8 * n; ++i) matrix.SetCells(person(random), person(random), random() % 3 ? "+" : "-");
+void MakeGroup(TestDocument& test, int n) {
+  CellTable& roster = test.Roster();
+  for (int k = 1; k <= n; ++k) {
+    roster.SetCells(0, k, Ansi("солдат"));
+    roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
   }
+  test.SetCountText(IntToStr(n));
+  CellTable& matrix = test.Sociomatrix();
+  BuildSociomatrix(matrix, roster, IntToStr(n));
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> person(1, n);
+  for (int i = 0; i < 8 * n; ++i) matrix.SetCells(person(random), person(random), random() % 3 ? "+" : "-");
+  ComputeTallies(matrix, IntToStr(n));
+}
 
-  ReportDocument Document() const {
-    return MakeReportDocument(matrix, roster, n, Ansi("Опитано: ") + IntToStr(n) + " в/с.\r\n", "", kDate);
-  }
-};
-
+// The peak resident memory, in megabytes, from /proc (VmHWM).
 double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
 }
 
+// Starts the peak anew at the present use (Linux: "5" to clear_refs).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+std::string TempPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+// range(0): n; range(1): 1 for every section, 0 for the defaults.
 void BM_ReportPdf(benchmark::State& state) {
-  const Group group(static_cast<int>(state.range(0)));
-  qint64 bytes = 0;
-  int pages = 0;
+  const int n = static_cast<int>(state.range(0));
+  const bool everySection = state.range(1) != 0;
+  TestDocument test;
+  MakeGroup(test, n);
+  DocumentSectionChoice sections;
+  if (everySection)
+    for (DocumentSection section : kDocumentSections) sections.Choose(section, true);
+  const std::string path = TempPath("hurtohraf-bench.pdf");
+  using Clock = std::chrono::steady_clock;
+  double longestGap = 0;
+  long long reports = 0;
+  ResetPeak();
   for (auto _ : state) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(600);
-    pages = PaintReportDocument(writer, group.Document(), group.matrix, ',', {});
-    bytes = pdf.size();
+    Clock::time_point last = Clock::now();
+    const auto note = [&] {
+      const Clock::time_point now = Clock::now();
+      longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    };
+    SaveReportPdf(path, test, sections, [&](long long, long long) {
+      ++reports;
+      note();
+    });
+    note();
   }
-  state.counters["pages"] = pages;
-  state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  state.counters["longest_report_gap_ms"] = longestGap;
+  state.counters["reports"] = static_cast<double>(reports) / static_cast<double>(state.iterations());
+  std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReportPdf)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPdf)
+    ->Args({150, 0})
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({150, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Workbook(benchmark::State& state) {
-  const Group group(static_cast<int>(state.range(0)));
-  const std::string path = (std::filesystem::temp_directory_path() / "hurtohraf-bench.xlsx").string();
-  for (auto _ : state) WriteWorkbook(path, group.Document(), group.matrix, "");
+  const int n = static_cast<int>(state.range(0));
+  TestDocument test;
+  MakeGroup(test, n);
+  const ReportDocument document =
+      MakeReportDocument(test.Sociomatrix(), test.Roster(), n, test.ReportText(), "", kDate);
+  const std::string path = TempPath("hurtohraf-bench.xlsx");
+  ResetPeak();
+  for (auto _ : state) WriteWorkbook(path, document, test.Sociomatrix(), "");
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
   state.counters["peak_MB"] = PeakMegabytes();
   std::filesystem::remove(path);

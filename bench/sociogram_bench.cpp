@@ -199,7 +199,9 @@ void BM_PdfExport(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto scene = SceneOf(n);
   const std::string path = QDir::temp().filePath(QStringLiteral("sociogram_bench.pdf")).toStdString();
-  for (auto _ : state) WriteSociogramPdf(path, *scene, SociogramPaintOptions{});
+  const TitleBlock title =
+      MakeTitleBlock("Соціограма", "Рота", LocalToday(), "З ким би ви пішли в розвідку?", n);
+  for (auto _ : state) WriteSociogramPdf(path, *scene, SociogramPaintOptions{}, title);
   QFile::remove(QString::fromStdString(path));
 }
 BENCHMARK(BM_PdfExport)->Arg(150)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,17 @@
 #include "documents/DocumentCommands.h"
 
-#include <QDate>
+#include <QIODevice>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "documents/DocumentFile.h"
+#include "documents/TitleBlock.h"
 #include "documents/Workbook.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/ProgressDialog.h"
+#include "report/Report.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramPainter.h"
@@ -23,13 +25,34 @@ constexpr QSize kSociogramPicture(1200, 1200);
 
 int CurrentGroupSize(const TestDocument& test) { return GroupSize(test.CountText()); }
 
-// The test's date, today when it has none.
-std::chrono::year_month_day TestDate(const TestDocument& test) {
-  QDate date = QDate::fromString(QString::fromStdString(test.Properties().date), Qt::ISODate);
-  if (!date.isValid()) date = QDate::currentDate();
-  return {std::chrono::year(date.year()), std::chrono::month(static_cast<unsigned>(date.month())),
-          std::chrono::day(static_cast<unsigned>(date.day()))};
-}
+// The bytes a PDF writer gives, straight into a document file. A write that fails is remembered
+// and raised by Check(), from the painting's progress, outside Qt's own frames.
+class DocumentFileDevice : public QIODevice {
+ public:
+  explicit DocumentFileDevice(TextFileWriter& writer) : m_writer(writer) { open(QIODevice::WriteOnly); }
+
+  void Check() const {
+    if (m_failure) std::rethrow_exception(m_failure);
+    if (m_writer.BytesWritten() > kMaxDocumentBytes) throw PlatformError(DocumentTooLarge(kMaxDocumentBytes));
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (m_failure) return -1;
+    try {
+      m_writer.Write(std::string_view(data, static_cast<std::size_t>(size)));
+    } catch (...) {
+      m_failure = std::current_exception();
+      return -1;
+    }
+    return size;
+  }
+
+ private:
+  TextFileWriter& m_writer;
+  std::exception_ptr m_failure;
+};
 
 std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
   static std::function<std::optional<std::vector<TeamSheetRow>>()> source;
@@ -39,8 +62,9 @@ std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
 }  // namespace
 
 ReportDocument CurrentReportDocument(const TestDocument& test) {
-  ReportDocument document = MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test),
-                                               test.ReportText(), {}, TestDate(test));
+  ReportDocument document =
+      MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
+                         DateOfIsoText(test.Properties().date, LocalToday()));
   const TestProperties properties = test.Properties();
   document.unitName = Cp1251ToUtf8(properties.unit);
   document.question = Cp1251ToUtf8(properties.question);
@@ -63,8 +87,24 @@ SociogramSection CurrentSociogram(const TestDocument& test) {
           SubgroupListLines(matrix, roster, n)};
 }
 
-void PrintReport(QWidget* parent, const TestDocument& test) {
+DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
+  DocumentFacts facts{test.GroupSize().value_or(0), false};
+  if (!test.ReportText().empty()) {
+    try {
+      facts.reportTextHasOwnWords = ReportTextHasOwnWords(
+          test.ReportText(),
+          BuildReportText(test.CountText(), test.Roster(), test.Sociomatrix(), DecimalSeparator()));
+    } catch (const PlatformError&) {
+      // No report can be written for the test now, so the text is not one the program wrote.
+      facts.reportTextHasOwnWords = true;
+    }
+  }
+  return facts;
+}
+
+void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections) {
   const ReportDocument document = CurrentReportDocument(test);
+  const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QStringLiteral("Соціометричний звіт"));
@@ -74,25 +114,36 @@ void PrintReport(QWidget* parent, const TestDocument& test) {
   // A cancel must not leave the preview's own signal: the preview then shows the pages made so far.
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
     try {
-      RunWithProgress(
-          &preview, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
-            PaintReportDocument(*target, document, test.Sociomatrix(), separator, sociogram, progress);
-          });
+      RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"),
+                      [&](const ProgressCallback& progress) {
+                        PaintReportDocument(*target, document, test.Sociomatrix(), separator, sociogram,
+                                            chosen, progress);
+                      });
     } catch (const OperationCancelled&) {
     }
   });
   preview.exec();
 }
 
-void SaveReportPdf(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
+void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
+                   const ProgressCallback& progress) {
   const ReportDocument document = CurrentReportDocument(test);
+  const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    const QByteArray bytes = PaintedPdf(QStringLiteral("Соціометричний звіт"), [&](QPdfWriter& pdf) {
+    DocumentFileDevice device(writer);
+    {
+      QPdfWriter pdf(&device);
+      pdf.setTitle(QStringLiteral("Соціометричний звіт"));
+      pdf.setCreator(QStringLiteral("Гуртограф"));
       pdf.setResolution(600);
-      PaintReportDocument(pdf, document, test.Sociomatrix(), DecimalSeparator(), sociogram, progress);
-    });
-    writer.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+      PaintReportDocument(pdf, document, test.Sociomatrix(), DecimalSeparator(), sociogram, chosen,
+                          [&](long long done, long long total) {
+                            device.Check();
+                            if (progress) progress(done, total);
+                          });
+    }
+    device.Check();
   });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocumentSections.h"
 #include "documents/ReportDocument.h"
 #include "documents/ReportPainter.h"
 #include "platform/core/Progress.h"
@@ -21,10 +22,16 @@ ReportDocument CurrentReportDocument(const TestDocument& test);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 
-// Shows the report in Qt's print preview, from which the print dialog prints it.
-void PrintReport(QWidget* parent, const TestDocument& test);
-// Writes the report as PDF, replacing the file atomically; the same painting as printing.
-void SaveReportPdf(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
+// What the defaults of the document's sections look at, for the test as it stands.
+DocumentFacts CurrentDocumentFacts(const TestDocument& test);
+
+// Shows the report with the chosen sections in Qt's print preview, from which the print dialog
+// prints it.
+void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections);
+// Writes the report with the chosen sections as PDF, replacing the file atomically; the same
+// painting as printing. The pages go to the file as they are painted.
+void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
+                   const ProgressCallback& progress);
 // Writes the workbook, replacing the file atomically.
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
 

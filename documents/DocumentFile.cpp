@@ -23,16 +23,18 @@ std::string DocumentWriteFailure(const std::string& path, const std::string& det
          detail;
 }
 
+std::string DocumentTooLarge(std::uint64_t maxBytes) {
+  return "Документ вийшов би більшим за " + std::to_string((maxBytes + 1) >> 20) +
+         " МБ, і такий файл був би пошкоджений. Залиште соціоматрицю поза документом (\"Файл\" → "
+         "\"Розділи документа\") і збережіть його ще раз.";
+}
+
 void WriteDocumentFile(const std::string& path, const std::function<void(TextFileWriter&)>& write,
                        std::uint64_t maxBytes) {
   ReportingFailures(path, [&] {
     TextFileWriter writer(path, TextFileWriter::Verbatim);
     write(writer);
-    if (writer.BytesWritten() > maxBytes) {
-      throw PlatformError("Документ вийшов би більшим за " + std::to_string((maxBytes + 1) >> 20) +
-                          " МБ, і такий файл був би пошкоджений. Залиште соціоматрицю поза документом "
-                          "і збережіть його ще раз.");
-    }
+    if (writer.BytesWritten() > maxBytes) throw PlatformError(DocumentTooLarge(maxBytes));
     writer.Commit();
   });
 }

@@ -29,5 +29,8 @@ void WriteDocumentFileByName(
     const std::string& path,
     const std::function<void(const std::string& name, const std::string& folder)>& write);
 
+// The detail for a document that would be larger than maxBytes.
+std::string DocumentTooLarge(std::uint64_t maxBytes);
+
 // The message for a document that could not be written to path, with the detail.
 std::string DocumentWriteFailure(const std::string& path, const std::string& detail);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
-#include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 
@@ -23,6 +23,12 @@ constexpr double kLabelWidth = 50;
 constexpr double kHeaderHeight = 20;
 constexpr double kCaptionHeight = 8;
 constexpr double kTableRow = 5.5;
+// The least height and the most persons of a sociogram on the first page, below the summary.
+constexpr double kSummarySociogramHeight = 90;
+constexpr int kSummarySociogramPersons = 40;
+// The summary's lists: lines of names for each, at most so many lines under each count of subgroups.
+constexpr int kSummaryNameLines = 3;
+constexpr std::size_t kMostSummarySubgroupLines = 12;
 
 QSizeF ContentSize(bool landscape) {
   const double width = landscape ? 297 : 210;
@@ -38,6 +44,8 @@ QFont DocumentFont(double points, bool bold = false) {
 }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 // The text in at most two lines of `width`: one when it fits, else broken at the last space that
 // fits (or anywhere in a word longer than the line), the second line elided.
@@ -64,15 +72,15 @@ struct TableColumn {
 constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
                                           {"Військове звання", 22, Qt::AlignLeft},
                                           {"Прізвище та ініціали", 29, Qt::AlignLeft},
-                                          {"Отр. \"+\"", 8, Qt::AlignRight},
-                                          {"Отр. \"-\"", 8, Qt::AlignRight},
-                                          {"Відд. \"+\"", 8, Qt::AlignRight},
-                                          {"Відд. \"-\"", 8, Qt::AlignRight},
+                                          {"Отр. \"+\"", 9, Qt::AlignRight},
+                                          {"Отр. \"-\"", 9, Qt::AlignRight},
+                                          {"Відд. \"+\"", 9, Qt::AlignRight},
+                                          {"Відд. \"-\"", 9, Qt::AlignRight},
                                           {"Індекс статусу", 12, Qt::AlignRight},
-                                          {"Статус", 19, Qt::AlignLeft},
+                                          {"Статус", 21, Qt::AlignLeft},
                                           {"Індекс суміс- ності", 12, Qt::AlignRight},
                                           {"Соціометр. група", 20, Qt::AlignLeft},
-                                          {"Підрозділ", 26, Qt::AlignLeft}};
+                                          {"Підрозділ", 20, Qt::AlignLeft}};
 
 }  // namespace
 
@@ -93,11 +101,12 @@ namespace {
 class DocumentPainter {
  public:
   DocumentPainter(QPagedPaintDevice& device, const ReportDocument& document, const CellTable& sociomatrix,
-                  char decimalSeparator, const ProgressCallback& progress)
+                  char decimalSeparator, const DocumentSections& sections, const ProgressCallback& progress)
       : m_device(device),
         m_document(document),
         m_sociomatrix(sociomatrix),
         m_separator(decimalSeparator),
+        m_sections(sections),
         m_progress(progress),
         m_dpi(device.logicalDpiY()) {}
 
@@ -107,13 +116,18 @@ class DocumentPainter {
   double Px(double mm) const { return mm * m_dpi / 25.4; }
   QRectF Content() const;
   void StartPage(bool landscape);
+  // A section begins on a new page unless the page holds no section yet.
+  void StartSection();
   void Ensure(double heightPx, bool landscape = false);
+  double Remaining() const { return Content().height() - m_y; }
   void Step();
   void DrawFooter();
   double TextHeight(const QString& text, const QFont& font);
   double DrawTextBlock(const QString& text, const QFont& font, double top);
 
-  void PaintTitle();
+  long long StepCount(const SociogramSection& sociogram) const;
+  void PaintSummary(const SociogramSection& sociogram);
+  void PaintNamedPersons(const NamedPersons& persons);
   void PaintMatrix();
   void PaintMatrixPage(const MatrixPage& page, int index, int count, double top);
   void PaintMatrixCells(const MatrixPage& page, QPointF origin);
@@ -121,7 +135,9 @@ class DocumentPainter {
   void PaintPersonsHeader();
   void PaintPersonRow(const ReportPerson& person);
   void PaintGroupIndices();
-  void PaintSociogram(const SociogramSection& sociogram);
+  // withSubgroups: the subgroups follow, on the same page where a short list lets them.
+  void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups);
+  void PaintSubgroups(const std::vector<std::string>& lines);
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintReportText();
 
@@ -129,10 +145,12 @@ class DocumentPainter {
   const ReportDocument& m_document;
   const CellTable& m_sociomatrix;
   char m_separator;
+  const DocumentSections& m_sections;
   const ProgressCallback& m_progress;
   double m_dpi;
   QPainter m_painter;
   int m_pages = 0;
+  bool m_sectionOnPage = false;
   double m_y = 0;
   bool m_landscape = false;
   long long m_done = 0;
@@ -155,8 +173,16 @@ void DocumentPainter::StartPage(bool landscape) {
     throw PlatformError("Не вдалося почати нову сторінку документа.");
   }
   ++m_pages;
+  // Only the first page starts without a section: every later one continues one or begins one.
+  m_sectionOnPage = m_pages > 1;
   m_y = 0;
   DrawFooter();
+  Step();
+}
+
+void DocumentPainter::StartSection() {
+  if (m_sectionOnPage) StartPage(false);
+  m_sectionOnPage = true;
 }
 
 void DocumentPainter::Ensure(double heightPx, bool landscape) {
@@ -165,7 +191,8 @@ void DocumentPainter::Ensure(double heightPx, bool landscape) {
 
 void DocumentPainter::Step() {
   ++m_done;
-  if (m_progress && (m_done % 16 == 0 || m_done == m_total)) m_progress(m_done, m_total);
+  // The progress dialog keeps its own pace, so every step may report.
+  if (m_progress) m_progress(m_done, m_total);
 }
 
 void DocumentPainter::DrawFooter() {
@@ -179,8 +206,6 @@ void DocumentPainter::DrawFooter() {
   m_painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Сторінка %1").arg(m_pages));
   m_painter.setPen(Qt::black);
 }
-
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 // The height of word-wrapped text across the content's width; an empty text is one line high.
 double DocumentPainter::TextHeight(const QString& text, const QFont& font) {
@@ -196,34 +221,109 @@ double DocumentPainter::DrawTextBlock(const QString& text, const QFont& font, do
   return height;
 }
 
+// Pages (each a step, as the sociogram, which may take long to lay out), persons and lines of text.
+long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
+  const auto persons = static_cast<long long>(m_document.persons.size());
+  const auto lines = static_cast<long long>(m_document.reportTextLines.size());
+  long long steps = 2;  // the first page and the summary
+  if (m_sections.Has(DocumentSection::PersonTable)) steps += persons + persons / 40 + 1;
+  if (m_sections.Has(DocumentSection::Matrix)) {
+    const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
+    steps +=
+        2 * static_cast<long long>(
+                PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size());
+  }
+  if (sociogram.paint && m_sections.Has(DocumentSection::Sociogram)) steps += 2;
+  if (m_sections.Has(DocumentSection::Subgroups))
+    steps += 1 + static_cast<long long>(sociogram.subgroupLines.size()) / 50;
+  if (m_document.teams) steps += 1 + static_cast<long long>(m_document.teams->size()) / 50;
+  if (m_sections.Has(DocumentSection::ReportText)) steps += lines + lines / 60 + 1;
+  return steps;
+}
+
 int DocumentPainter::Paint(const SociogramSection& sociogram) {
-  const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
-  const size_t matrixPages =
-      PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size();
-  m_total = static_cast<long long>(matrixPages) + static_cast<long long>(m_document.persons.size()) +
-            static_cast<long long>(m_document.reportTextLines.size());
+  m_total = StepCount(sociogram);
   StartPage(false);
-  PaintTitle();
-  PaintMatrix();
-  PaintPersons();
-  PaintGroupIndices();
-  if (sociogram.paint) PaintSociogram(sociogram);
+  m_y += PaintTitleBlock(m_painter, Content(), ReportTitleBlock(m_document)) + Px(4);
+  if (m_sections.Has(DocumentSection::Summary)) PaintSummary(sociogram);
+  if (m_sections.Has(DocumentSection::PersonTable)) PaintPersons();
+  if (!m_sections.Has(DocumentSection::Summary)) PaintGroupIndices();
+  if (m_sections.Has(DocumentSection::Matrix)) PaintMatrix();
+  const bool sociogramPage = sociogram.paint && m_sections.Has(DocumentSection::Sociogram);
+  if (sociogramPage) PaintSociogram(sociogram, m_sections.Has(DocumentSection::Subgroups));
+  if (m_sections.Has(DocumentSection::Subgroups)) {
+    if (!sociogramPage) StartSection();
+    PaintSubgroups(sociogram.subgroupLines);
+  }
   if (m_document.teams) PaintTeams(*m_document.teams);
   // Before the report window was first shown there is no report text.
-  if (!m_document.reportTextLines.empty()) PaintReportText();
+  if (m_sections.Has(DocumentSection::ReportText) && !m_document.reportTextLines.empty()) PaintReportText();
   m_painter.end();
   if (m_progress) m_progress(m_total, m_total);
   return m_pages;
 }
 
-void DocumentPainter::PaintTitle() {
-  m_y += DrawTextBlock(QStringLiteral("Соціометричний звіт"), DocumentFont(18, true), m_y) + Px(3);
-  QStringList lines = {QStringLiteral("Дата: ") + Utf8(DocumentDateText(m_document.date)),
-                       QStringLiteral("Опитано: %1 в/с.").arg(m_document.groupSize)};
-  if (!m_document.unitName.empty()) lines.append(QStringLiteral("Підрозділ: ") + Utf8(m_document.unitName));
-  if (!m_document.question.empty()) lines.append(QStringLiteral("Питання: ") + Utf8(m_document.question));
-  for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(11), m_y);
-  m_y += Px(6);
+void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
+  StartSection();
+  const DocumentSummary summary = SummarizeDocument(m_document, m_separator);
+  // Whatever the texts, the summary keeps to its page: a part that does not fit is left out.
+  const auto heading = [&](const QString& text) {
+    const double height = TextHeight(text, DocumentFont(12, true));
+    if (height + Px(8) > Remaining()) return false;
+    m_y += DrawTextBlock(text, DocumentFont(12, true), m_y) + Px(1);
+    return true;
+  };
+  const auto line = [&](const QString& text, const QFont& font) {
+    m_painter.setFont(font);
+    const QFontMetricsF metrics(font, &m_device);
+    if (metrics.height() > Remaining()) return;
+    m_painter.drawText(QRectF(0, m_y, Content().width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                       metrics.elidedText(text, Qt::ElideRight, Content().width()));
+    m_y += metrics.height();
+  };
+  if (heading(QStringLiteral("Індекси групи")))
+    for (const std::string& index : summary.indices) line(Utf8(index), DocumentFont(10));
+  m_y += Px(3);
+  for (const NamedPersons& persons : summary.persons) PaintNamedPersons(persons);
+  const bool withSociogram = sociogram.paint && m_document.groupSize <= kSummarySociogramPersons;
+  if (heading(QStringLiteral("Підгрупи"))) {
+    std::vector<std::string> subgroups;
+    for (const std::string& text : sociogram.subgroupLines) subgroups.push_back(Cp1251ToUtf8(text));
+    // As many members of each kind of subgroup as leave room for the sociogram, if it comes.
+    const double room = Remaining() - Px(3) - (withSociogram ? Px(kSummarySociogramHeight) : 0);
+    const double lineHeight = QFontMetricsF(DocumentFont(9), &m_device).height();
+    std::size_t perBlock = kMostSummarySubgroupLines;
+    while (perBlock > 1 &&
+           static_cast<double>(ShortenedSubgroupLines(subgroups, perBlock).size()) * lineHeight > room)
+      --perBlock;
+    for (const std::string& text : ShortenedSubgroupLines(subgroups, perBlock))
+      line(Utf8(text), DocumentFont(9));
+  }
+  m_y += Px(3);
+  if (withSociogram && Remaining() >= Px(kSummarySociogramHeight)) {
+    const QRectF area(0, m_y, Content().width(), Remaining());
+    m_painter.save();
+    sociogram.paint(m_painter, area);
+    m_painter.restore();
+  }
+  // What follows begins on the next page.
+  m_y = Content().height();
+  Step();
+}
+
+// "Зірки — 3" and as many of their names as the lines hold.
+void DocumentPainter::PaintNamedPersons(const NamedPersons& persons) {
+  const QFont namesFont = DocumentFont(9);
+  const QFontMetricsF metrics(namesFont, &m_device);
+  const double most = std::min(kSummaryNameLines * metrics.lineSpacing() + 1, Remaining() - Px(14));
+  if (most < metrics.height()) return;
+  m_y += DrawTextBlock(Utf8(persons.heading) + QStringLiteral(" — %1").arg(persons.names.size()),
+                       DocumentFont(10, true), m_y);
+  // The most names that fit, tried from more than the lines could ever hold.
+  std::size_t shown = std::min<std::size_t>(persons.names.size(), 60);
+  QString names = Utf8(NameList(persons.names, shown));
+  while (shown > 0 && TextHeight(names, namesFont) > most) names = Utf8(NameList(persons.names, --shown));
+  m_y += DrawTextBlock(names, namesFont, m_y) + Px(2);
 }
 
 void DocumentPainter::PaintMatrix() {
@@ -232,7 +332,7 @@ void DocumentPainter::PaintMatrix() {
       PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage);
   const double matrixHeight =
       Px(kCaptionHeight + kHeaderHeight + kCell * (pages[0].lastRow - pages[0].firstRow + 1));
-  // A matrix that fits one portrait page goes below the title.
+  // A matrix that fits one portrait page goes below what the page holds, if there is room.
   if (pages.size() > 1 || capacity.landscape || m_y + matrixHeight > Content().height())
     StartPage(capacity.landscape);
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -241,6 +341,7 @@ void DocumentPainter::PaintMatrix() {
     Step();
   }
   m_y += matrixHeight;
+  m_sectionOnPage = true;
 }
 
 void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int count, double top) {
@@ -369,7 +470,7 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
   m_painter.setFont(DocumentFont(8));
   const QFontMetricsF metrics(m_painter.font());
   const QFont smaller = DocumentFont(6);
-  const QFontMetricsF smallerMetrics(smaller);
+  const QFontMetricsF smallerMetrics(smaller, &m_device);
   double x = 0;
   for (size_t i = 0; i < std::size(kPersonColumns); ++i) {
     const QRectF box(x + Px(0.8), m_y, Px(kPersonColumns[i].width - 1.6), Px(kTableRow));
@@ -388,7 +489,7 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
 }
 
 void DocumentPainter::PaintPersons() {
-  StartPage(false);
+  StartSection();
   m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
                        m_y) +
          Px(2);
@@ -408,38 +509,49 @@ void DocumentPainter::PaintPersons() {
 }
 
 void DocumentPainter::PaintGroupIndices() {
-  const QString lines[] = {
-      QStringLiteral("Індекс єдності = ") + Utf8(Cp1251ToUtf8(FloatToStr(m_document.unity, m_separator))),
-      QStringLiteral("Індекс розрідності = ") +
-          Utf8(Cp1251ToUtf8(FloatToStr(m_document.disunity, m_separator))),
-      QStringLiteral("Індекс згуртованості = ") +
-          Utf8(Cp1251ToUtf8(FloatToStr(m_document.cohesion, m_separator)))};
   Ensure(Px(30));
+  m_sectionOnPage = true;
   m_y += DrawTextBlock(QStringLiteral("Індекси групи"), DocumentFont(12, true), m_y) + Px(2);
-  for (const QString& line : lines) m_y += DrawTextBlock(line, DocumentFont(10), m_y);
+  for (const std::string& line : GroupIndexLines(m_document, m_separator))
+    m_y += DrawTextBlock(Utf8(line), DocumentFont(10), m_y);
+  m_y += Px(6);
 }
 
-void DocumentPainter::PaintSociogram(const SociogramSection& sociogram) {
-  StartPage(false);
+void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool withSubgroups) {
+  StartSection();
   m_y += DrawTextBlock(QStringLiteral("Соціограма"), DocumentFont(12, true), m_y) + Px(2);
+  Step();
+  // A short list of subgroups (a third of the page at most) keeps to the picture's page.
+  double subgroups = 0;
+  if (withSubgroups) {
+    subgroups = Px(12) + static_cast<double>(sociogram.subgroupLines.size()) *
+                             QFontMetricsF(DocumentFont(9), &m_device).lineSpacing();
+    if (subgroups > Content().height() / 3) subgroups = 0;
+  }
   // The page's width for the picture, with room above it for the legend.
-  const double height = std::min(Content().width() + Px(40), Content().height() * 0.8);
+  const double height = std::min(Content().width() + Px(40), Remaining() - Px(4) - subgroups);
   const QRectF area(0, m_y, Content().width(), height);
   m_painter.save();
   sociogram.paint(m_painter, area);
   m_painter.restore();
   m_y += height + Px(4);
+  Step();
+}
+
+void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines) {
   Ensure(Px(12));
   m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
-  for (const std::string& line : sociogram.subgroupLines) {
+  const QFont font = DocumentFont(9);
+  for (const std::string& line : lines) {
     const QString text = Utf8(Cp1251ToUtf8(line));
-    Ensure(TextHeight(text, DocumentFont(9)));
-    m_y += DrawTextBlock(text, DocumentFont(9), m_y);
+    const double height = TextHeight(text, font);
+    if (m_y + height > Content().height()) StartPage(false);
+    m_y += DrawTextBlock(text, font, m_y);
   }
 }
 
 void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
-  StartPage(false);
+  StartSection();
   m_y += DrawTextBlock(QStringLiteral("Розподіл на групи"), DocumentFont(12, true), m_y) + Px(2);
   int group = 0;
   for (const TeamSheetRow& row : rows) {
@@ -459,7 +571,7 @@ void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
 }
 
 void DocumentPainter::PaintReportText() {
-  StartPage(false);
+  StartSection();
   m_y += DrawTextBlock(QStringLiteral("Текст звіту"), DocumentFont(12, true), m_y) + Px(2);
   const QFont font = DocumentFont(9);
   for (const std::string& line : m_document.reportTextLines) {
@@ -474,9 +586,29 @@ void DocumentPainter::PaintReportText() {
 
 int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
                         const CellTable& sociomatrix, char decimalSeparator,
-                        const SociogramSection& sociogram, const ProgressCallback& progress) {
+                        const SociogramSection& sociogram, const DocumentSections& sections,
+                        const ProgressCallback& progress) {
   device.setPageSize(QPageSize(QPageSize::A4));
   device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
-  DocumentPainter painter(device, document, sociomatrix, decimalSeparator, progress);
+  DocumentPainter painter(device, document, sociomatrix, decimalSeparator, sections, progress);
   return painter.Paint(sociogram);
+}
+
+double PaintTitleBlock(QPainter& painter, const QRectF& area, const TitleBlock& block) {
+  painter.save();
+  painter.setPen(Qt::black);
+  const QFontMetricsF headingMetrics(DocumentFont(18, true), painter.device());
+  double y = area.top();
+  const auto draw = [&](const QString& text, const QFont& font) {
+    painter.setFont(font);
+    const QRectF box(area.left(), y, area.width(), std::max(0.0, area.bottom() - y));
+    const QRectF used = painter.boundingRect(box, kTextFlags, text);
+    painter.drawText(box, kTextFlags, text);
+    y += used.height();
+  };
+  draw(Utf8(block.heading), DocumentFont(18, true));
+  y += headingMetrics.height() * 0.2;
+  for (const std::string& line : block.lines) draw(Utf8(line), DocumentFont(11));
+  painter.restore();
+  return y - area.top();
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "documents/DocumentSections.h"
 #include "documents/ReportDocument.h"
+#include "documents/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/Progress.h"
 
@@ -15,11 +17,14 @@ class QPagedPaintDevice;
 class QPainter;
 
 // Paints the report document on A4 pages of a printer or a PDF writer: one code path for both, so
-// the PDF is what the printer gets (vector drawing, text as text). The pages: the title block;
-// the sociomatrix cut into pages with the row labels and column headers on each (landscape when
-// the matrix is wider than a portrait page); the persons by status index; the group's indices;
-// the sociogram with its subgroups; the split into groups last shown, if any; the report window's
-// text, when it holds one.
+// the PDF is what the printer gets (vector drawing, text as text), page after page as the device
+// takes them. The title block opens the first page; then, each where the document's sections have
+// it: the summary, filling the rest of the first page (the group's indices, the stars, the
+// isolated and the rejected, the subgroups, and the sociogram when it fits); the persons by status
+// index; the sociomatrix cut into pages with the row labels and column headers on each (landscape
+// when the matrix is wider than a portrait page); the sociogram; the subgroups; the split into
+// groups last shown, if any; the report window's text, when it holds one. Without the summary the
+// group's indices follow the persons.
 
 // Draws a picture into an area of a painter: the sociogram with its legend.
 using AreaPainter = std::function<void(QPainter& painter, const QRectF& area)>;
@@ -40,9 +45,15 @@ struct MatrixPageCapacity {
 MatrixPageCapacity MatrixCapacity(int n);
 
 // Paints the document on the device, from its first page; the device's painting is begun and
-// ended here. Reports progress in steps (matrix pages, persons, lines of text); OperationCancelled
-// from the callback stops the painting. Returns the number of pages painted. decimalSeparator is
-// the one the report text uses.
+// ended here. Reports progress in steps (pages, persons, lines of text); what the callback throws
+// (OperationCancelled) stops the painting. Returns the number of pages painted. decimalSeparator
+// is the one the report text uses.
 int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
                         const CellTable& sociomatrix, char decimalSeparator,
-                        const SociogramSection& sociogram, const ProgressCallback& progress = {});
+                        const SociogramSection& sociogram, const DocumentSections& sections,
+                        const ProgressCallback& progress = {});
+
+// Paints a title block from the top of `area`, its lines wrapped to the area's width, and returns
+// the height it takes. Type sizes are in points, so it reads alike on paper, in a PDF and on a
+// 96-dpi picture. The report and the sociogram's pictures and pages share it.
+double PaintTitleBlock(QPainter& painter, const QRectF& area, const TitleBlock& block);

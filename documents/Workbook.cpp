@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <tuple>
+
 #include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -17,6 +19,8 @@ struct Formats {
   lxw_format* diagonal;
   lxw_format* tally;
   lxw_format* date;
+  // Indices show two decimals, as in the printed report; the cell keeps the whole value.
+  lxw_format* index;
 };
 
 Formats MakeFormats(lxw_workbook* book) {
@@ -42,6 +46,8 @@ Formats MakeFormats(lxw_workbook* book) {
   format_set_align(formats.tally, LXW_ALIGN_CENTER);
   formats.date = workbook_add_format(book);
   format_set_num_format(formats.date, "dd.mm.yyyy");
+  formats.index = workbook_add_format(book);
+  format_set_num_format(formats.index, "0.00");
   return formats;
 }
 
@@ -146,10 +152,13 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
     CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
     CheckXlsx(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
     CheckXlsx(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
-    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i)
-      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i], nullptr));
+    for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
+      CheckXlsx(
+          worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i],
+                                 i + 1 == static_cast<int>(std::size(numbers)) ? formats.index : nullptr));
+    }
     CheckXlsx(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
-    CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, formats.index));
     CheckXlsx(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
                                      nullptr));
     CheckXlsx(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
@@ -162,14 +171,15 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
 void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
   worksheet_set_column(sheet, 0, 0, 26, nullptr);
   worksheet_set_column(sheet, 1, 1, 22, nullptr);
-  const std::pair<const char*, double> rows[] = {{"Індекс єдності", document.unity},
-                                                 {"Індекс розрідності", document.disunity},
-                                                 {"Індекс згуртованості", document.cohesion},
-                                                 {"Кількість опитаних", document.groupSize}};
+  const std::tuple<const char*, double, lxw_format*> rows[] = {
+      {"Індекс єдності", document.unity, formats.index},
+      {"Індекс розрідності", document.disunity, formats.index},
+      {"Індекс згуртованості", document.cohesion, formats.index},
+      {"Кількість опитаних", document.groupSize, nullptr}};
   lxw_row_t row = 0;
-  for (const auto& [label, value] : rows) {
+  for (const auto& [label, value, format] : rows) {
     CheckXlsx(worksheet_write_string(sheet, row, 0, label, formats.header));
-    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, nullptr));
+    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, format));
   }
   lxw_datetime date{static_cast<int>(document.date.year()),
                     static_cast<int>(unsigned(document.date.month())),
@@ -213,7 +223,8 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
     if (FormsGroup(subunit.size)) {
       const double indices[] = {subunit.within.unity, subunit.within.disunity, subunit.within.cohesion};
       for (int i = 0; i < 3; ++i)
-        CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], nullptr));
+        CheckXlsx(
+            worksheet_write_number(sheet, row, static_cast<lxw_col_t>(6 + i), indices[i], formats.index));
     }
     ++row;
   }

@@ -27,6 +27,12 @@ struct PersonFigures {
   double compatibilityIndex = 0;   // (mutual choices - mutual rejections) / (n - 1)
 };
 
+// The two marks of the sociogram's circles, also listed on the report's first page.
+inline bool ChosenByNobody(const PersonFigures& person) { return person.choicesReceived == 0; }
+inline bool RejectedMoreThanChosen(const PersonFigures& person) {
+  return person.rejectionsReceived > person.choicesReceived;
+}
+
 struct GroupFigures {
   int groupSize = 0;
   std::vector<PersonFigures> persons;  // persons[k - 1] is person k; empty when n <= 0

@@ -1,7 +1,6 @@
 #include "sociogram/SociogramExport.h"
 
 #include <QBuffer>
-#include <QDate>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -10,6 +9,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
+#include "documents/ReportPainter.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/TextFile.h"
 
@@ -53,64 +53,50 @@ QByteArray PaintedPdf(const QString& title, const std::function<void(QPdfWriter&
 }
 
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, QSize size) {
+                       const SociogramPaintOptions& options, const TitleBlock& title, QSize size) {
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
   WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
                const double margin = std::min(area.width(), area.height()) * 0.02;
-               PaintSociogramPicture(painter, area.adjusted(margin, margin, -margin, -margin), scene,
-                                     options);
+               PaintSociogramPage(painter, area.adjusted(margin, margin, -margin, -margin), scene, options,
+                                  title);
              }));
 }
 
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options) {
+                       const SociogramPaintOptions& options, const TitleBlock& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
   generator.setTitle(QStringLiteral("Соціограма"));
-  const QSize size(1600, 1200);
-  generator.setSize(size);
-  generator.setViewBox(QRect(QPoint(0, 0), size));
+  // The physical size follows from the resolution: at Qt's default of 72 the file would claim a
+  // third more millimetres than its pixels take on a 96-dpi screen.
+  generator.setResolution(96);
+  generator.setSize(kSvgSize);
+  generator.setViewBox(QRect(QPoint(0, 0), kSvgSize));
   {
     QPainter painter(&generator);
-    PaintSociogramPicture(painter, QRectF(20, 20, size.width() - 40, size.height() - 40), scene, options);
+    PaintSociogramPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40), scene, options,
+                       title);
   }
   WriteBytes(path, bytes);
 }
 
-void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramScene& scene,
-                        const SociogramPaintOptions& options) {
-  painter.save();
-  const double pixel = DevicePixel(painter);
-  QFont font = painter.font();
-  font.setPixelSize(static_cast<int>(20 * pixel));
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  const double titleHeight = 30 * pixel;
-  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Соціограма"));
-  font.setBold(false);
-  font.setPixelSize(static_cast<int>(12 * pixel));
-  painter.setFont(font);
-  painter.drawText(QRectF(page.left(), page.top(), page.width(), titleHeight),
-                   Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1    Опитано: %2 в/с.")
-                       .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))
-                       .arg(scene.data.groupSize));
-  painter.restore();
-  PaintSociogramPicture(painter, page.adjusted(0, titleHeight + 10 * pixel, 0, 0), scene, options);
+void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                        const SociogramPaintOptions& options, const TitleBlock& title) {
+  const double titleHeight = PaintTitleBlock(painter, area, title);
+  PaintSociogramPicture(painter, area.adjusted(0, titleHeight + 10 * DevicePixel(painter), 0, 0), scene,
+                        options);
 }
 
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options) {
+                       const SociogramPaintOptions& options, const TitleBlock& title) {
   WriteBytes(path, PaintedPdf(QStringLiteral("Соціограма"), [&](QPdfWriter& writer) {
                writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                                 QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
                writer.setResolution(300);
                QPainter painter(&writer);
-               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options);
+               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options, title);
              }));
 }

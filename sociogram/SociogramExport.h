@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "documents/TitleBlock.h"
 #include "sociogram/SociogramPainter.h"
 
 class QPainter;
@@ -17,24 +18,27 @@ QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, co
 // resolution and paints on it.
 QByteArray PaintedPdf(const QString& title, const std::function<void(QPdfWriter& writer)>& paint);
 
-// The sociogram as files. Each file is written atomically: on any failure the file that was there
-// stays as it was and nothing half-written is left. Throws PlatformError "Cannot create file
-// "<full path>". <reason>" or "Stream write error".
+// The sociogram as files, each opened by the test's title block (see TitleBlock.h). Each file is
+// written atomically: on any failure the file that was there stays as it was and nothing
+// half-written is left. Throws PlatformError "Cannot create file "<full path>". <reason>" or
+// "Stream write error".
 
 // The largest picture side offered, so that a picture's pixels stay within a few hundred megabytes.
 inline constexpr int kMaxPictureSide = 8000;
 
 // A PNG picture of the given size (each side 1 .. kMaxPictureSide) with its legend.
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, QSize size);
+                       const SociogramPaintOptions& options, const TitleBlock& title, QSize size);
+// The size of the SVG drawing, in pixels; the file states it at 96 pixels to the inch.
+inline constexpr QSize kSvgSize(1600, 1200);
 // An SVG drawing; every person is one circle element.
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options);
+                       const SociogramPaintOptions& options, const TitleBlock& title);
 // A vector PDF page, A4 landscape, as PaintSociogramPage draws it.
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options);
+                       const SociogramPaintOptions& options, const TitleBlock& title);
 
-// A page: the title "Соціограма", today's date, the number of persons, then the picture with its
-// legend. For PDF and print.
-void PaintSociogramPage(QPainter& painter, const QRectF& page, const SociogramScene& scene,
-                        const SociogramPaintOptions& options);
+// The title block, then the picture with its legend in the rest of `area`: for pictures, PDF and
+// print.
+void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                        const SociogramPaintOptions& options, const TitleBlock& title);

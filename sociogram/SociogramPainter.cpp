@@ -236,9 +236,9 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
       painter.fillRect(QRectF(centre.x() - unit, centre.y() - unit, 2 * unit, 2 * unit), fill.darker(150));
       continue;
     }
-    const bool rejected = figures.rejectionsReceived > figures.choicesReceived;
+    const bool rejected = RejectedMoreThanChosen(figures);
     QPen outline(rejected ? kRejectedOutline : QColor(Qt::black), (rejected ? 2.5 : 1.0) * unit,
-                 figures.choicesReceived == 0 ? Qt::DashLine : Qt::SolidLine);
+                 ChosenByNobody(figures) ? Qt::DashLine : Qt::SolidLine);
     if (p == options.selected || p == options.hovered) outline = QPen(QColor(0x10, 0x10, 0xa0), 3 * unit);
     painter.setPen(outline);
     painter.setBrush(fill);

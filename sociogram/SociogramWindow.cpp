@@ -318,16 +318,23 @@ void SociogramWindow::ShowPersonPanel() {
                Names(scene->data, ties.rejectedBy)));
 }
 
+TitleBlock SociogramWindow::PictureTitle() const {
+  const std::string heading = "Соціограма";
+  const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
+  return m_test ? TestTitleBlock(heading, m_test->Properties(), groupSize)
+                : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
+}
+
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
-  if (View->Scene()) WriteSociogramPng(path, *View->Scene(), View->Options(), size);
+  if (View->Scene()) WriteSociogramPng(path, *View->Scene(), View->Options(), PictureTitle(), size);
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
-  if (View->Scene()) WriteSociogramSvg(path, *View->Scene(), View->Options());
+  if (View->Scene()) WriteSociogramSvg(path, *View->Scene(), View->Options(), PictureTitle());
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
-  if (View->Scene()) WriteSociogramPdf(path, *View->Scene(), View->Options());
+  if (View->Scene()) WriteSociogramPdf(path, *View->Scene(), View->Options(), PictureTitle());
 }
 
 void SociogramWindow::AskPngAndExport() {
@@ -363,7 +370,7 @@ void SociogramWindow::PrintWithPreview() {
   preview.setWindowTitle(QStringLiteral("Друк соціограми"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
     QPainter painter(target);
-    PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options());
+    PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options(), PictureTitle());
   });
   preview.exec();
 }

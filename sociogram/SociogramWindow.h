@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "documents/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
 
@@ -94,6 +95,8 @@ class SociogramWindow : public QWidget {
   SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, TestDocument* test,
                   QWidget* parent);
   std::optional<int> GroupSizeNow() const;
+  // The title block of the exports and the printed page: the test's unit, date and question.
+  TitleBlock PictureTitle() const;
   std::vector<std::string> SubunitsNow(int groupSize) const;
   std::vector<std::optional<WorldPoint>> PinsNow(int groupSize) const;
   void PinPerson(int person, WorldPoint place);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "documents/DocumentCommands.h"
+#include "documents/DocumentSectionsMenu.h"
 #include "history/TableHistory.h"
 #include "platform/core/FileReplacement.h"
 #include "platform/core/Text.h"
@@ -101,10 +102,14 @@ void TForm1::CreateMenu() {
   PrintReportItem = item("PrintReportItem", QStringLiteral("Друк звіту…"));
   PrintReportItem->setShortcut(QKeySequence::Print);
   SaveReportPdfItem = item("SaveReportPdfItem", QStringLiteral("Зберегти звіт у PDF…"));
+  DocumentSectionsMenu = item("DocumentSectionsMenu", QStringLiteral("Розділи документа"));
+  AddDocumentSectionItems(*DocumentSectionsMenu, this, m_documentSections,
+                          [this] { return CurrentDocumentFacts(m_test); });
 
   for (TMenuItem* top : {N1, EditMenu, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command : {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem, TestPropertiesItem, N7,
-                             N8, SaveWorkbookItem, PrintReportItem, SaveReportPdfItem, N14})
+  for (TMenuItem* command :
+       {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem, TestPropertiesItem, N7, N8, SaveWorkbookItem,
+        PrintReportItem, SaveReportPdfItem, DocumentSectionsMenu, N14})
     N1->Add(command);
   for (TMenuItem* command : {UndoItem, RedoItem}) EditMenu->Add(command);
   N2->Add(N12);
@@ -308,12 +313,12 @@ void TForm1::SaveWorkbookClick() {
   });
 }
 
-void TForm1::PrintReportClick() { PrintReport(this, m_test); }
+void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections); }
 
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
   RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"), [this](const ProgressCallback& progress) {
-    SaveReportPdf(PdfDialog->FileName(), m_test, progress);
+    SaveReportPdf(PdfDialog->FileName(), m_test, m_documentSections, progress);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "documents/DocumentSections.h"
 #include "platform/widgets/Form.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/StringGrid.h"
@@ -61,6 +62,8 @@ class TForm1 : public TForm {
   TMenuItem* SaveWorkbookItem = nullptr;
   TMenuItem* PrintReportItem = nullptr;
   TMenuItem* SaveReportPdfItem = nullptr;
+  // "Файл" -> "Розділи документа": the sections of the printed report and its PDF, for the session.
+  TMenuItem* DocumentSectionsMenu = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
   std::unique_ptr<TSaveDialog> WorkbookDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
@@ -159,6 +162,7 @@ class TForm1 : public TForm {
   bool IsOverLimits(int row) const;
 
   TestDocument& m_test;
+  DocumentSectionChoice m_documentSections;
   int m_testListener = 0;
 };
 

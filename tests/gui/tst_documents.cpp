@@ -1,8 +1,10 @@
 // The report document and the workbook through the main window's commands: the PDF read back with
-// poppler's pdftotext, pdfinfo and pdffonts; the print preview through Ctrl+P.
+// poppler's pdftotext, pdfinfo and pdffonts; the print preview through Ctrl+P; the sections of the
+// document through "Файл" → "Розділи документа".
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -17,8 +19,10 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
 #include "report/Unit4.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -72,6 +76,11 @@ void MakeGroup(int n) {
   for (int k = 1; k <= n; ++k) Sociomatrix().SetCells(k % n + 1, k, "+");
 }
 
+TMenuItem* SectionItem(const char* name) { return Form1->findChild<TMenuItem*>(QString::fromLatin1(name)); }
+
+// Opens "Розділи документа" as the user does before choosing: the items show the sections now.
+void ShowSectionsMenu() { emit Form1->DocumentSectionsMenu->Submenu()->aboutToShow(); }
+
 }  // namespace
 
 class TestDocuments : public QObject {
@@ -88,6 +97,10 @@ class TestDocuments : public QObject {
   void workbookThroughTheMenuCommand();
   void failedWritesLeaveEarlierFilesIntact();
   void groupTooSmallIsRefused();
+  void firstPageSummarisesTheTest();
+  void sectionsMenuHoldsACheckableItemPerSection();
+  void sectionsChosenShapeThePdfWithoutAnyDialog();
+  void reportTextIsInOnlyWithWordsOfTheUsersOwn();
 
  private:
   void SetUpExample();
@@ -129,9 +142,9 @@ void TestDocuments::workedExampleDocumentHoldsEveryFigure() {
       QStringLiteral("2 сержант Другий 2 0 2 0 1.00 Зірка 1.00"),
       QStringLiteral("1 солдат Перший 1 1 1 1 0.00 Зацькований 0.00"),
       QStringLiteral("3 лейтенант Третій 1 1 1 1 0.00 Зацькований 0.00"),
-      QStringLiteral("Індекс єдності = 0.666666666666667"),
-      QStringLiteral("Індекс розрідності = 0.333333333333333"),
-      QStringLiteral("Індекс згуртованості = 0.333333333333333"),
+      QStringLiteral("Індекс єдності: 0.67"),
+      QStringLiteral("Індекс розрідності: 0.33"),
+      QStringLiteral("Індекс згуртованості: 0.33"),
       // The report window's text as it stands, with the user's addition.
       QStringLiteral("сержант Другий - індекс статусу: 1 Зірка, індекс сумісності: 1"),
       QStringLiteral("Висновок психолога."),
@@ -160,13 +173,22 @@ void TestDocuments::documentFollowsTheMarksNotStaleTallies() {
 
 void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   MakeGroup(150);
+  // Above 60 persons the matrix is in only when the user asks for it.
+  ShowSectionsMenu();
+  QVERIFY(!SectionItem("DocumentMatrixItem")->isChecked());
+  SectionItem("DocumentMatrixItem")->trigger();
+  QVERIFY(SectionItem("DocumentMatrixItem")->isChecked());
   const QString pdf = PathOf(QStringLiteral("рота.pdf"));
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
-  // Page 1 the title; then 153 columns in 4 blocks of at most 43 by 153 lines in 6 blocks of at most 30.
+  // Page 1 the summary; 150 persons on 4 pages; then 153 columns in 4 blocks of at most 43 by 153
+  // lines in 6 blocks of at most 30.
   QVERIFY(!Landscape(pdf, 1));
+  QVERIFY(PdfText(pdf, 2, 2).contains(QStringLiteral("Особи за індексом статусу")));
+  constexpr int kFirstMatrixPage = 6;
+  QVERIFY(!Landscape(pdf, kFirstMatrixPage - 1));
   for (int part = 1; part <= 24; ++part) {
-    const int page = part + 1;
+    const int page = kFirstMatrixPage + part - 1;
     QVERIFY2(Landscape(pdf, page), qPrintable(QString::number(page)));
     const QString text = PdfText(pdf, page, page);
     QVERIFY2(text.contains(QStringLiteral("частина %1 з 24").arg(part)), qPrintable(text));
@@ -174,12 +196,11 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
     // The names are repeated on every page of the block.
     QVERIFY2(text.contains(QStringLiteral("%1. солдат Прізвище %1").arg(firstRow)), qPrintable(text));
   }
-  QVERIFY(!Landscape(pdf, 26));
-  QVERIFY(PdfText(pdf, 26, 26).contains(QStringLiteral("Особи за індексом статусу")));
-  // The title, 24 matrix pages, 150 persons on 4 pages (43, then 45 a page) with the group's
-  // indices, then the sociogram across the page's width and its subgroups on 4; no report text,
-  // as the report window was not shown.
-  QCOMPARE(PageCount(pdf), 1 + 24 + 4 + 4);
+  QVERIFY(!Landscape(pdf, kFirstMatrixPage + 24));
+  QVERIFY(PdfText(pdf, kFirstMatrixPage + 24, kFirstMatrixPage + 24).contains(QStringLiteral("Соціограма")));
+  // The sociogram across the page's width and its subgroups on 4; no report text, as the report
+  // window was not shown.
+  QCOMPARE(PageCount(pdf), 1 + 4 + 24 + 4);
 }
 
 void TestDocuments::printPreviewThroughCtrlP() {
@@ -219,7 +240,7 @@ void TestDocuments::printPreviewThroughCtrlP() {
   poll.stop();
   Form1->hide();
   QVERIFY(shown);
-  QCOMPARE(pages, 4);  // with the sociogram's page
+  QCOMPARE(pages, 3);  // the summary; the persons with the matrix below; the sociogram's page
   QVERIFY(Simplified(PdfText(printed)).contains(QStringLiteral("2 сержант Другий 2 0 2 0 1.00 Зірка 1.00")));
 }
 
@@ -265,6 +286,123 @@ void TestDocuments::groupTooSmallIsRefused() {
   QueueFileDialogAnswer(PathOf(QStringLiteral("x.xlsx")).toStdString());
   QVERIFY_THROWS_EXCEPTION(PlatformError, Form1->SaveWorkbookClick());
   QVERIFY(!QFile::exists(PathOf(QStringLiteral("x.xlsx"))));
+}
+
+// The worked example with its properties: page 1 holds the title block, the indices rounded, the
+// star and the subgroups, and nothing of the later sections.
+void TestDocuments::firstPageSummarisesTheTest() {
+  SetUpExample();
+  TestProperties properties = Form1->Test().Properties();
+  properties.unit = Ansi("2 рота");
+  properties.date = "2026-03-05";
+  properties.question = Ansi("З ким би ви пішли в розвідку?");
+  Form1->Test().SetProperties(properties);
+  const QString pdf = PathOf(QStringLiteral("підсумок.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  const QString first = Simplified(PdfText(pdf, 1, 1));
+  const QString expected[] = {
+      QStringLiteral("Підрозділ: 2 рота"),
+      QStringLiteral("Дата: 05.03.2026"),
+      QStringLiteral("Питання: З ким би ви пішли в розвідку?"),
+      QStringLiteral("Опитано: 3 в/с."),
+      QStringLiteral("Індекс єдності: 0.67"),
+      QStringLiteral("Зірки — 1"),
+      QStringLiteral("сержант Другий"),
+      QStringLiteral("Ізольовані (не обрані ніким) — 0"),
+      QStringLiteral("Відхилені (відхилені більше, ніж обрані) — 0"),
+      QStringLiteral("Взаємні пари: 2"),
+  };
+  for (const QString& line : expected) QVERIFY2(first.contains(line), qPrintable(line + "\n---\n" + first));
+  QVERIFY2(!first.contains(QStringLiteral("Особи за індексом статусу")), qPrintable(first));
+  QVERIFY(!first.contains(QStringLiteral("666")));
+  // Nowhere a 15-digit index.
+  QVERIFY(!PdfText(pdf).contains(QStringLiteral("0.666666666666667")));
+  QVERIFY(PdfText(pdf, 2, 2).contains(QStringLiteral("Особи за індексом статусу")));
+}
+
+void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
+  QVERIFY(Form1->DocumentSectionsMenu);
+  QCOMPARE(Form1->DocumentSectionsMenu->objectName(), QStringLiteral("DocumentSectionsMenu"));
+  QCOMPARE(Form1->DocumentSectionsMenu->text(), QStringLiteral("Розділи документа"));
+  QVERIFY(Form1->N1->Submenu()->actions().contains(Form1->DocumentSectionsMenu));
+  const QList<QAction*> items = Form1->DocumentSectionsMenu->Submenu()->actions();
+  const QStringList names = {
+      QStringLiteral("DocumentSummaryItem"),   QStringLiteral("DocumentPersonsItem"),
+      QStringLiteral("DocumentMatrixItem"),    QStringLiteral("DocumentSociogramItem"),
+      QStringLiteral("DocumentSubgroupsItem"), QStringLiteral("DocumentReportTextItem")};
+  QCOMPARE(items.size(), names.size());
+  for (int i = 0; i < names.size(); ++i) {
+    QCOMPARE(items[i]->objectName(), names[i]);
+    QVERIFY(items[i]->isCheckable());
+    QVERIFY(!items[i]->text().isEmpty());
+  }
+  // The matrix's default follows the group size as the menu opens, until the user picks it.
+  const auto matrixShown = [] {
+    ShowSectionsMenu();
+    return SectionItem("DocumentMatrixItem")->isChecked();
+  };
+  Form2->Edit1->SetText(IntToStr(60));
+  QVERIFY(matrixShown());
+  Form2->Edit1->SetText(IntToStr(61));
+  QVERIFY(!matrixShown());
+  SectionItem("DocumentMatrixItem")->trigger();
+  QVERIFY(matrixShown());
+  Form2->Edit1->SetText(IntToStr(3));
+  QVERIFY(matrixShown());
+  SectionItem("DocumentMatrixItem")->trigger();
+  Form2->Edit1->SetText(IntToStr(10));
+  QVERIFY(!matrixShown());
+  // Kept for the session only: a new start of the windows has the defaults again.
+  DestroyForms();
+  CreateForms();
+  Form2->Edit1->SetText(IntToStr(10));
+  QVERIFY(matrixShown());
+}
+
+void TestDocuments::sectionsChosenShapeThePdfWithoutAnyDialog() {
+  SetUpExample();
+  for (const char* name :
+       {"DocumentSummaryItem", "DocumentMatrixItem", "DocumentSociogramItem", "DocumentSubgroupsItem"})
+    SectionItem(name)->trigger();
+  QVERIFY(!SectionItem("DocumentSummaryItem")->isChecked());
+  // Only the file dialog is answered: nothing else may ask.
+  const QString pdf = PathOf(QStringLiteral("особи.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QCOMPARE(PageCount(pdf), 1);
+  const QString text = Simplified(PdfText(pdf));
+  QVERIFY2(text.contains(QStringLiteral("Особи за індексом статусу")), qPrintable(text));
+  // Without the summary the indices follow the persons, rounded as the table is.
+  QVERIFY2(text.contains(QStringLiteral("Індекс згуртованості: 0.33")), qPrintable(text));
+  for (const QString& absent : {QStringLiteral("Зірки"), QStringLiteral("Соціоматриця"),
+                                QStringLiteral("Взаємні пари"), QStringLiteral("Текст звіту")})
+    QVERIFY2(!text.contains(absent), qPrintable(absent + "\n---\n" + text));
+  // Every section off leaves the title block alone.
+  SectionItem("DocumentPersonsItem")->trigger();
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QCOMPARE(PageCount(pdf), 1);
+  QVERIFY(Simplified(PdfText(pdf)).contains(QStringLiteral("Опитано: 3 в/с.")));
+}
+
+void TestDocuments::reportTextIsInOnlyWithWordsOfTheUsersOwn() {
+  SetUpExample();
+  const QString pdf = PathOf(QStringLiteral("текст.pdf"));
+  const auto printed = [&] {
+    QueueFileDialogAnswer(pdf.toStdString());
+    Form1->SaveReportPdfClick();
+    return PdfText(pdf).contains(QStringLiteral("Текст звіту"));
+  };
+  ShowSectionsMenu();
+  QVERIFY(!SectionItem("DocumentReportTextItem")->isChecked());
+  QVERIFY(!printed());  // the text as "Створити звіт" wrote it repeats the summary
+  Form4->Memo1->SetText(Form4->Memo1->Text() + Ansi("Висновок психолога.\r\n"));
+  ShowSectionsMenu();
+  QVERIFY(SectionItem("DocumentReportTextItem")->isChecked());
+  QVERIFY(printed());
+  SectionItem("DocumentReportTextItem")->trigger();  // the user's pick wins
+  QVERIFY(!printed());
 }
 
 WINDOW_TEST_MAIN(TestDocuments)

@@ -148,6 +148,7 @@ class TestMainWindow : public QObject {
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
           {"PrintReportItem", "Друк звіту…"},
           {"SaveReportPdfItem", "Зберегти звіт у PDF…"},
+          {"DocumentSectionsMenu", "Розділи документа"},
           {"ImportAnswersItem", "Імпортувати відповіді…"},
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},

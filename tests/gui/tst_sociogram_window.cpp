@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <random>
@@ -221,6 +222,14 @@ class TestSociogramWindow : public QObject {
   }
 
   void exportsPngSvgAndPdf() {
+    TestProperties properties = Form1->Test().Properties();
+    properties.unit = Ansi("2 рота");
+    properties.date = "2026-03-05";
+    properties.question = Ansi("З ким би ви пішли в розвідку?");
+    Form1->Test().SetProperties(properties);
+    const QStringList titleBlock = {
+        QStringLiteral("Соціограма"), QStringLiteral("Підрозділ: 2 рота"), QStringLiteral("Дата: 05.03.2026"),
+        QStringLiteral("Питання: З ким би ви пішли в розвідку?"), QStringLiteral("Опитано: 3 в/с.")};
     QTemporaryDir dir;
     const std::string png = dir.filePath("a.png").toStdString();
     SociogramForm->ExportPng(png, QSize(640, 480));
@@ -233,19 +242,42 @@ class TestSociogramWindow : public QObject {
     QVERIFY(svgFile.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&svgFile);
     int persons = 0;
+    QString texts;
+    QXmlStreamAttributes drawing;
     while (!xml.atEnd()) {
-      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("circle") &&
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == QStringLiteral("svg")) drawing = xml.attributes();
+      if (xml.name() == QStringLiteral("text")) texts += xml.readElementText() + QLatin1Char('\n');
+      if (xml.name() == QStringLiteral("circle") &&
           xml.attributes().value(QStringLiteral("r")) == QString::number(kPersonRadius)) {
         ++persons;
       }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(persons, 3);
+    for (const QString& line : titleBlock)
+      QVERIFY2(texts.contains(line), qPrintable(line + "\n---\n" + texts));
+    // The drawing's pixels at 96 to the inch: 1600 × 1200 pixels are 423.33 × 317.5 mm.
+    QCOMPARE(drawing.value(QStringLiteral("viewBox")).toString().simplified(),
+             QStringLiteral("0 0 1600 1200"));
+    for (const auto& [attribute, pixels] :
+         {std::pair{QStringLiteral("width"), 1600.0}, std::pair{QStringLiteral("height"), 1200.0}}) {
+      const QString value = drawing.value(attribute).toString();
+      QVERIFY2(value.endsWith(QStringLiteral("mm")), qPrintable(value));
+      const double millimetres = value.chopped(2).toDouble();
+      QVERIFY2(std::abs(millimetres / 25.4 * 96 - pixels) < 0.5, qPrintable(attribute + " " + value));
+    }
 
     const std::string pdf = dir.filePath("a").toStdString();
     QueueFileDialogAnswer(pdf);
     SociogramForm->PdfCommand->trigger();
     QVERIFY(ReadBytes(pdf + ".pdf").startsWith("%PDF"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf + ".pdf"), QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString& line : titleBlock)
+      QVERIFY2(pdfText.contains(line), qPrintable(line + "\n---\n" + pdfText));
   }
 
   void aFailedExportSaysSoAndLeavesNothing() {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "documents/ReportDocument.h"
+#include "documents/TitleBlock.h"
+
+// The first page of the report, for a reader who reads nothing else: the title block, the group's
+// indices, who stands out, and the subgroups. Texts are UTF-8.
+
+struct NamedPersons {
+  std::string heading;             // "Зірки", "Ізольовані (не обрані ніким)", ...
+  std::vector<std::string> names;  // highest status index first
+};
+
+struct DocumentSummary {
+  TitleBlock title;
+  std::vector<std::string> indices;   // "Індекс єдності: 0,67", then disunity and cohesion
+  std::vector<NamedPersons> persons;  // the stars, the isolated, the rejected
+};
+
+DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator);
+
+// The report's title block, from the test's unit, date and question.
+TitleBlock ReportTitleBlock(const ReportDocument& document);
+
+// The group's three indices, each rounded to two decimals, as the documents show them.
+std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
+
+// How a person is named in a list: "сержант Другий"; "№ 4" without a name.
+std::string PersonListLabel(const ReportPerson& person);
+
+// The first `shown` names parted by commas, then "… і ще K" for the K left out; "немає" for none,
+// "усього K" when none is shown.
+std::string NameList(const std::vector<std::string>& names, std::size_t shown);
+
+// The subgroup list (see SubgroupListLines, UTF-8 here) shortened for the summary: each count line
+// with at most `perBlock` of the indented lines under it, then "  … і ще K" for the rest.
+std::vector<std::string> ShortenedSubgroupLines(const std::vector<std::string>& lines, std::size_t perBlock);

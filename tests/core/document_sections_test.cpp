@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TestSupport.h"
+#include "documents/DocumentSections.h"
+#include "documents/DocumentSummary.h"
+#include "documents/TitleBlock.h"
+#include "report/Report.h"
+#include "testdocument/TestDocument.h"
+
+namespace {
+
+using namespace std::chrono;
+
+TEST(DocumentSections, DefaultsFollowTheGroupAndTheReportText) {
+  struct Case {
+    int n;
+    bool ownWords;
+    bool matrix;
+  };
+  const Case cases[] = {{2, false, true}, {60, true, true}, {61, false, false}, {150, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.n));
+    const DocumentSections sections = DocumentSectionChoice().For({c.n, c.ownWords});
+    EXPECT_EQ(sections.Has(DocumentSection::Matrix), c.matrix);
+    EXPECT_EQ(sections.Has(DocumentSection::ReportText), c.ownWords);
+    for (DocumentSection section : {DocumentSection::Summary, DocumentSection::PersonTable,
+                                    DocumentSection::Sociogram, DocumentSection::Subgroups})
+      EXPECT_TRUE(sections.Has(section));
+  }
+}
+
+TEST(DocumentSections, APickHoldsWhateverTheTestBecomes) {
+  DocumentSectionChoice choice;
+  choice.Choose(DocumentSection::Matrix, true);
+  choice.Choose(DocumentSection::Summary, false);
+  for (int n : {3, 150, 46341}) {
+    const DocumentSections sections = choice.For({n, false});
+    EXPECT_TRUE(sections.Has(DocumentSection::Matrix)) << n;
+    EXPECT_FALSE(sections.Has(DocumentSection::Summary)) << n;
+    EXPECT_TRUE(sections.Has(DocumentSection::PersonTable)) << n;
+  }
+  choice.Choose(DocumentSection::Matrix, false);
+  EXPECT_FALSE(choice.For({3, false}).Has(DocumentSection::Matrix));
+  EXPECT_EQ(choice.Chosen(DocumentSection::Matrix), false);
+  EXPECT_EQ(choice.Chosen(DocumentSection::PersonTable), std::nullopt);
+}
+
+TEST(DocumentSections, EverySectionHasItsOwnLabelAndObjectName) {
+  std::set<std::string> labels;
+  std::set<std::string> names;
+  for (DocumentSection section : kDocumentSections) {
+    labels.insert(DocumentSectionLabel(section));
+    names.insert(DocumentSectionObjectName(section));
+  }
+  EXPECT_EQ(labels.size(), kDocumentSections.size());
+  EXPECT_EQ(names.size(), kDocumentSections.size());
+  EXPECT_STREQ(DocumentSectionLabel(DocumentSection::Matrix), "Соціоматриця");
+}
+
+TEST(DocumentSections, ReportTextHasOwnWordsOnlyWhereItDiffers) {
+  WorkedExample example;
+  example.Tally();
+  const std::string written = BuildReportText("3", example.roster, example.matrix, ',');
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ownWords;
+  };
+  std::string lf = written;
+  std::erase(lf, '\r');
+  const Case cases[] = {
+      {"as written", written, false},
+      {"LF line breaks", lf, false},
+      {"trailing empty lines", written + "\r\n\r\n", false},
+      {"a conclusion added", written + Ansi("Висновок психолога.\r\n"), true},
+      {"a line changed", Ansi("Опитано: 4 в/с.\r\n") + written.substr(written.find('\n') + 1), true},
+      {"empty", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportTextHasOwnWords(c.text, written), c.ownWords) << c.name;
+  EXPECT_FALSE(ReportTextHasOwnWords("", ""));
+}
+
+TEST(TitleBlock, LinesForWhatTheTestGives) {
+  const year_month_day date{year(2026), month(3), day(5)};
+  EXPECT_EQ(MakeTitleBlock("Соціограма", "2 рота", date, "З ким би ви пішли в розвідку?", 12).lines,
+            (std::vector<std::string>{"Підрозділ: 2 рота", "Дата: 05.03.2026",
+                                      "Питання: З ким би ви пішли в розвідку?", "Опитано: 12 в/с."}));
+  const TitleBlock bare = MakeTitleBlock("Соціометричний звіт", "", date, "", 3);
+  EXPECT_EQ(bare.heading, "Соціометричний звіт");
+  EXPECT_EQ(bare.lines, (std::vector<std::string>{"Дата: 05.03.2026", "Опитано: 3 в/с."}));
+
+  TestProperties properties;
+  properties.unit = Ansi("Взвод Ґ");
+  properties.date = "2026-12-16";
+  const TitleBlock test = TestTitleBlock("Соціограма", properties, 7);
+  EXPECT_EQ(test.lines.front(), "Підрозділ: Взвод Ґ");
+  EXPECT_EQ(test.lines[1], "Дата: 16.12.2026");
+}
+
+TEST(TitleBlock, DatesOfIsoTexts) {
+  const year_month_day otherwise{year(2000), month(1), day(1)};
+  const std::pair<const char*, year_month_day> cases[] = {
+      {"2026-12-16", {year(2026), month(12), day(16)}},
+      {"2024-02-29", {year(2024), month(2), day(29)}},
+      {"2026-02-29", otherwise},
+      {"2026-13-01", otherwise},
+      {"2026-1-05", otherwise},
+      {"2026-01-0x", otherwise},
+      {"+026-01-05", otherwise},
+      {"", otherwise},
+  };
+  for (const auto& [text, date] : cases) EXPECT_EQ(DateOfIsoText(text, otherwise), date) << text;
+}
+
+// Person 1 chooses 2; 2 chooses 1; 3 chooses 2 and rejects 4; 1 rejects 4; 4 chooses 2. Nobody
+// chooses 3 or 4; 4 is rejected twice.
+TEST(DocumentSummary, StarsIsolatedAndRejectedByName) {
+  const GroupFixture group{{{Ansi("солдат"), Ansi("Перший")},
+                            {Ansi("сержант"), Ansi("Другий")},
+                            {Ansi("солдат"), Ansi("Третій")},
+                            {Ansi("солдат"), ""}},
+                           {{1, 2, "+"}, {2, 1, "+"}, {3, 2, "+"}, {3, 4, "-"}, {1, 4, "-"}, {4, 2, "+"}}};
+  ReportDocument document = MakeReportDocument(group.MarkedMatrix(), group.Roster(), 4, "", "",
+                                               year_month_day{year(2026), month(3), day(5)});
+  document.unitName = "1 взвод";
+  const DocumentSummary summary = SummarizeDocument(document, ',');
+  EXPECT_EQ(summary.title.lines.front(), "Підрозділ: 1 взвод");
+  ASSERT_EQ(summary.persons.size(), 3U);
+  EXPECT_EQ(summary.persons[0].names, (std::vector<std::string>{"сержант Другий", "солдат Перший"}));
+  EXPECT_EQ(summary.persons[1].names, (std::vector<std::string>{"солдат Третій", "№ 4"}));
+  EXPECT_EQ(summary.persons[2].names, (std::vector<std::string>{"№ 4"}));
+  EXPECT_EQ(summary.indices[0], "Індекс єдності: " + TwoDecimals(document.unity, ','));
+}
+
+TEST(DocumentSummary, GroupIndicesRoundedToTwoDecimals) {
+  WorkedExample example;
+  const ReportDocument document = MakeReportDocument(example.matrix, example.roster, 3, "", "", {});
+  EXPECT_EQ(GroupIndexLines(document, ','),
+            (std::vector<std::string>{"Індекс єдності: 0,67", "Індекс розрідності: 0,33",
+                                      "Індекс згуртованості: 0,33"}));
+}
+
+TEST(DocumentSummary, NameListsAndShortenedSubgroups) {
+  const std::vector<std::string> names = {"А", "Б", "В"};
+  EXPECT_EQ(NameList(names, 3), "А, Б, В");
+  EXPECT_EQ(NameList(names, 10), "А, Б, В");
+  EXPECT_EQ(NameList(names, 1), "А … і ще 2");
+  EXPECT_EQ(NameList(names, 0), "усього 3");
+  EXPECT_EQ(NameList({}, 5), "немає");
+
+  const std::vector<std::string> lines = {"Групи взаємних виборів (3 і більше): 0",
+                                          "Взаємні пари: 4",
+                                          "  a - b",
+                                          "  c - d",
+                                          "  e - f",
+                                          "  g - h",
+                                          "Без взаємних виборів: 1",
+                                          "  x"};
+  EXPECT_EQ(ShortenedSubgroupLines(lines, 2),
+            (std::vector<std::string>{"Групи взаємних виборів (3 і більше): 0", "Взаємні пари: 4", "  a - b",
+                                      "  c - d", "  … і ще 2", "Без взаємних виборів: 1", "  x"}));
+  EXPECT_EQ(ShortenedSubgroupLines(lines, 4), lines);
+}
+
+}  // namespace
