@@ -68,11 +68,8 @@ ReportDocument CurrentReportDocument(const TestDocument& test) {
   const TestProperties properties = test.Properties();
   document.unitName = Cp1251ToUtf8(properties.unit);
   document.question = Cp1251ToUtf8(properties.question);
-  std::vector<std::string> subunits;
-  subunits.reserve(document.persons.size());
-  for (std::size_t k = 1; k <= document.persons.size(); ++k)
-    subunits.push_back(test.Details(static_cast<int>(k)).subunit);
-  SetDocumentSubunits(document, test.Sociomatrix(), subunits);
+  SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
+  for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
   if (TeamSheetSource()) document.teams = TeamSheetSource()();
   return document;
 }

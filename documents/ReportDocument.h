@@ -23,6 +23,8 @@ struct ReportPerson {
   PersonFigures figures;
   SociometricGroup group = SociometricGroup::Average;  // from SociometricStandings
   std::string subunit;                                 // "" when none is given
+  // "Не відповів": the person gave no answers, so their given marks are unknown, not none.
+  bool noAnswer = false;
 };
 
 struct ReportDocument {

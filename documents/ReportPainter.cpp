@@ -453,13 +453,17 @@ void DocumentPainter::PaintPersonsHeader() {
 
 void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
   const PersonFigures& f = person.figures;
+  // A person who did not answer gave marks nobody knows: not a zero.
+  const auto given = [&person](long long count) {
+    return person.noAnswer ? QStringLiteral("н/в") : QString::number(count);
+  };
   const QString cells[] = {QString::number(person.number),
                            Utf8(person.rank),
                            Utf8(person.name),
                            QString::number(f.choicesReceived),
                            QString::number(f.rejectionsReceived),
-                           QString::number(f.choicesGiven),
-                           QString::number(f.rejectionsGiven),
+                           given(f.choicesGiven),
+                           given(f.rejectionsGiven),
                            Utf8(TwoDecimals(f.statusIndex, m_separator)),
                            Utf8(StatusLabelForDocument(f.status)),
                            Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
@@ -493,9 +497,11 @@ void DocumentPainter::PaintPersons() {
   m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
                        m_y) +
          Px(2);
-  m_y += DrawTextBlock(QStringLiteral("Соціометрична група — ") + Utf8(kSociometricGroupVariant) + ".",
-                       DocumentFont(8), m_y) +
-         Px(2);
+  QString explanation = QStringLiteral("Соціометрична група — ") + Utf8(kSociometricGroupVariant) + ".";
+  if (std::any_of(m_document.persons.begin(), m_document.persons.end(),
+                  [](const ReportPerson& person) { return person.noAnswer; }))
+    explanation += QStringLiteral(" «н/в»: не відповів, тож його вибори й відхилення невідомі.");
+  m_y += DrawTextBlock(explanation, DocumentFont(8), m_y) + Px(2);
   PaintPersonsHeader();
   for (int number : m_document.numbersByStatus) {
     if (m_y + Px(kTableRow) > Content().height()) {

@@ -132,7 +132,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Статус",
                                         "Індекс сумісності",
                                         "Соціометрична група",
-                                        "Підрозділ"};
+                                        "Підрозділ", "Не відповів"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col)
     CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
@@ -162,6 +162,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
     CheckXlsx(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
                                      nullptr));
     CheckXlsx(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
+    if (person.noAnswer) CheckXlsx(worksheet_write_string(sheet, row, 14, "так", nullptr));
     progress.Row();
   }
   CheckXlsx(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));

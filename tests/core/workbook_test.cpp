@@ -103,6 +103,7 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   const RandomGroup group(23);
   ReportDocument document = group.Document();
   SetDocumentSubunits(document, group.matrix, {Ansi("1 взвод / 2 відділення"), "", Ansi("2 взвод")});
+  document.persons[1].noAnswer = true;
   const std::string path = PathOf("група.xlsx");
   WriteWorkbook(path, document, group.matrix, "");
   auto sheets = ReadBack(path);
@@ -152,12 +153,15 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_NE(plus->fontColour, minus->fontColour);
 
   const ReadSheet& persons = sheets["Особи"];
-  EXPECT_EQ(persons.filter, "A1:N" + std::to_string(n + 1));
+  EXPECT_EQ(persons.filter, "A1:O" + std::to_string(n + 1));
   EXPECT_EQ(persons.At(1, 13).value, "Соціометрична група");
   EXPECT_EQ(persons.At(1, 14).value, "Підрозділ");
   EXPECT_EQ(persons.At(2, 14).value, "1 взвод / 2 відділення");
   EXPECT_EQ(persons.At(3, 14).value, "");
   EXPECT_EQ(persons.At(4, 14).value, "2 взвод");
+  EXPECT_EQ(persons.At(1, 15).value, "Не відповів");
+  EXPECT_EQ(persons.At(2, 15).value, "");
+  EXPECT_EQ(persons.At(3, 15).value, "так");
   for (const ReportPerson& person : document.persons) {
     const PersonFigures& f = person.figures;
     const int row = person.number + 1;
