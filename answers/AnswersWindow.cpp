@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "answers/AnswerTarget.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "platform/widgets/QtText.h"
 
 namespace {
@@ -124,7 +125,8 @@ void AnswersWindow::CreateComponents() {
 void AnswersWindow::ConnectHandlers() {
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
-  connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
+  // Long work may hold the test half changed, or read it on another thread: the list waits.
+  connect(&m_refreshTimer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { Refresh(); }); });
   connect(&m_target, &AnswerTarget::Changed, this, [this] {
     if (isVisible()) m_refreshTimer.start();
   });

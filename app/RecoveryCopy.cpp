@@ -12,13 +12,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/PlatformError.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
 RecoveryCopy::RecoveryCopy(TestDocument& test, QString path, QObject* parent)
     : QObject(parent), m_test(test), m_path(std::move(path)) {
   m_timer.setSingleShot(true);
-  connect(&m_timer, &QTimer::timeout, this, &RecoveryCopy::WriteCopy);
+  // Long work may hold the test half changed, or read it on another thread: the copy waits for it.
+  connect(&m_timer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { WriteCopy(); }); });
   connect(&m_writing, &QFutureWatcher<void>::finished, this, [this] {
     // Changes made while the copy was written are in the next one.
     if (m_dirty && m_test.IsModified() && !m_timer.isActive()) m_timer.start(kCopyInterval);

@@ -24,6 +24,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "platform/widgets/QtText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
@@ -162,7 +163,8 @@ void SociogramWindow::ConnectHandlers() {
   if (m_test) m_testListener = m_test->AddChangeListener([this] { TablesChanged(); });
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
-  connect(&m_refreshTimer, &QTimer::timeout, this, &SociogramWindow::Refresh);
+  // Long work may hold the tables half changed, or read them on another thread: the picture waits.
+  connect(&m_refreshTimer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { Refresh(); }); });
   connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
     m_computing = false;
     ApplyScene(m_sceneWatcher.result());

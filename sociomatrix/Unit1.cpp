@@ -200,7 +200,7 @@ void TForm1::OpenTest(const std::string& path) {
   TestDocument::Contents test;
   bool isTestFile = false;
   std::string warning;
-  RunWithProgress(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
+  RunInBackground(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
     isTestFile = IsTestDocumentFile(source);
     test = LoadAnyTest(source, progress, &warning);
   });
@@ -228,7 +228,7 @@ bool TForm1::SaveTestAsClick() {
 
 void TForm1::SaveTestFile(const std::string& path) {
   const TestDocument::Contents contents = m_test.Snapshot();
-  RunWithProgress(this, QStringLiteral("Збереження тесту…"),
+  RunInBackground(this, QStringLiteral("Збереження тесту…"),
                   [&](const ProgressCallback& progress) { SaveTestDocumentFile(path, contents, progress); });
   m_test.SetFileName(path);
   MarkTestSaved();

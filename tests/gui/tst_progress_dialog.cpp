@@ -3,9 +3,12 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "WindowTestSupport.h"
 #include "platform/core/LineList.h"
+#include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextFile.h"
 #include "platform/widgets/Dialogs.h"
@@ -13,6 +16,8 @@
 #include "roster/RosterFile.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -29,6 +34,23 @@ void CancelWhenShown() {
     if (QProgressDialog* dialog = VisibleProgressDialog()) dialog->cancel();
   });
 }
+
+// Clicks "Скасувати" the moment a progress dialog shows, while it lives.
+class CancelOnShow : public QObject {
+ public:
+  CancelOnShow() { qApp->installEventFilter(this); }
+  ~CancelOnShow() override { qApp->removeEventFilter(this); }
+  CancelOnShow(const CancelOnShow&) = delete;
+  CancelOnShow& operator=(const CancelOnShow&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show) {
+      emit dialog->canceled();
+      dialog->cancel();
+    }
+    return false;
+  }
+};
 
 // Calls the progress callback for `milliseconds`, noting whether a progress dialog was visible.
 void Busy(const ProgressCallback& progress, int milliseconds, bool* dialogSeen) {
@@ -73,18 +95,115 @@ class TestProgressDialog : public QObject {
 
   void longWorkShowsAModalDialogAndKeepsEventsFlowing() {
     bool dialogSeen = false;
-    bool timerRan = false;
     bool progressWasModal = false;
-    QTimer::singleShot(0, qApp, [&] {
-      timerRan = true;
-      progressWasModal = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      progressWasModal |= qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) != nullptr;
     });
+    watch.start(10);
     RunWithProgress(Form1, QStringLiteral("Робота"),
                     [&](const ProgressCallback& progress) { Busy(progress, 800, &dialogSeen); });
     QVERIFY(dialogSeen);
-    QVERIFY(timerRan);
     QVERIFY(progressWasModal);
     QVERIFY(!VisibleProgressDialog());
+  }
+
+  void eventsFlowBeforeTheDialogShows() {
+    bool timerRan = false;
+    QTimer::singleShot(0, qApp, [&] { timerRan = true; });
+    bool dialogSeen = false;
+    bool runningInside = false;
+    RunWithProgress(Form1, QStringLiteral("Робота"), [&](const ProgressCallback& progress) {
+      runningInside = IsLongWorkRunning();
+      Busy(progress, 200, &dialogSeen);
+    });
+    QVERIFY(timerRan);
+    QVERIFY(!dialogSeen);
+    QVERIFY(runningInside);
+    QVERIFY(!IsLongWorkRunning());
+  }
+
+  void backgroundWorkRunsBesideTheEventLoop() {
+    std::atomic<bool> timerRan = false;
+    QTimer::singleShot(0, qApp, [&] { timerRan = true; });
+    bool otherThread = false;
+    RunInBackground(Form1, QStringLiteral("Робота"), [&](const ProgressCallback& progress) {
+      otherThread = QThread::currentThread() != qApp->thread();
+      // Ends only once the event loop has run the timer.
+      while (!timerRan) progress(0, 1);
+    });
+    QVERIFY(otherThread);
+    QVERIFY(!IsLongWorkRunning());
+
+    // The work's error reaches the caller.
+    QVERIFY_THROWS_EXCEPTION(
+        PlatformError, RunInBackground(Form1, QStringLiteral("Робота"),
+                                       [](const ProgressCallback&) { throw PlatformError("помилка"); }));
+  }
+
+  void backgroundWorkIsCancelled() {
+    SetProgressDialogDelay(0);
+    const CancelOnShow cancel;
+    // Work that would never end without the cancel.
+    QVERIFY_THROWS_EXCEPTION(OperationCancelled, RunInBackground(Form1, QStringLiteral("Робота"),
+                                                                 [](const ProgressCallback& progress) {
+                                                                   for (;;) progress(0, 1);
+                                                                 }));
+    QVERIFY(!VisibleProgressDialog());
+  }
+
+  void deferredActionsRunOnceTheWorkEnds() {
+    int ran = 0;
+    WhenNoLongWork(Form1, [&] { ++ran; });
+    QCOMPARE(ran, 1);
+    bool ranDuring = true;
+    RunWithProgress(Form1, QStringLiteral("Робота"), [&](const ProgressCallback&) {
+      WhenNoLongWork(Form1, [&] { ++ran; });
+      QCoreApplication::processEvents();
+      ranDuring = ran > 1;
+    });
+    QVERIFY(!ranDuring);
+    QTRY_COMPARE(ran, 2);
+  }
+
+  void cancelledOpeningAndSavingOfATestFileChangeNothing() {
+    // Large enough that saving reports its progress.
+    Form2->Edit1->SetText("1100");
+    Form2->Button3Click();
+    Form2->Button1Click();
+    Form1->StringGrid1->SetCells(2, 1, "+");
+    const std::string saved = PathIn("saved.hurtohraf");
+    SaveTestDocumentFile(saved, Form1->Test().Snapshot());
+    Form1->N7Click();
+    Form1->Test().MarkSaved();
+    const std::string shown = TestFileBytes(Form1->Test().Snapshot());
+    const std::string undoName = Form1->Test().History().UndoName();
+    const std::string other = PathIn("other.hurtohraf");
+    SaveLinesToFile(other, {"old"});
+
+    SetProgressDialogDelay(0);
+    ErrorCollector errors;
+    {
+      const CancelOnShow cancel;
+      QueueFileDialogAnswer(saved);
+      Form1->OpenTestItem->trigger();
+      QueueFileDialogAnswer(other);
+      Form1->SaveTestAsItem->trigger();
+    }
+    QVERIFY(errors.Messages().empty());
+    QCOMPARE(TestFileBytes(Form1->Test().Snapshot()), shown);
+    QCOMPARE(Form1->Test().History().UndoName(), undoName);
+    QVERIFY(Form1->Test().FileName().empty());
+    QCOMPARE(LoadBytesFromFile(other, 100), std::string("old\r\n"));
+
+    // Not cancelled, the same commands go through.
+    QueueFileDialogAnswer(saved);
+    Form1->OpenTestItem->trigger();
+    QCOMPARE(TestFileBytes(Form1->Test().Snapshot()), TestFileBytes(LoadAnyTest(saved)));
+    QueueFileDialogAnswer(other);
+    Form1->SaveTestAsItem->trigger();
+    QCOMPARE(TestFileBytes(LoadAnyTest(other)), TestFileBytes(LoadAnyTest(saved)));
+    QVERIFY(errors.Messages().empty());
   }
 
   void cancelStopsTheWorkSilently() {
@@ -102,6 +221,7 @@ class TestProgressDialog : public QObject {
     QVERIFY(!finished);
     QVERIFY(errors.Messages().empty());
     QVERIFY(!VisibleProgressDialog());
+    QVERIFY(!IsLongWorkRunning());
 
     // A cancel that reaches the event loop is not reported either.
     QTimer::singleShot(0, qApp, [] { throw OperationCancelled(); });

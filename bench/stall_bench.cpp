@@ -1,0 +1,230 @@
+// How long each long command keeps the window from answering: a timer ticks every 5 ms beside the
+// command, run as the user runs it (its menu item, the progress dialog on, the file dialogs answered),
+// and the counter "longest_stall_ms" is the longest time between two ticks, from the command's start
+// to its end: the longest the event loop did not run. n = 10 000 with 80 000 marks and n = 46 341
+// with 370 728 marks, every person named and ranked. One run each: the large case is slow.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "BenchSupport.h"
+#include "app/Startup.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Text.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
+#include "report/Unit4.h"
+#include "roster/Roster.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
+
+namespace {
+
+TestDocument::Contents MakeTest(int n) {
+  TestDocument::Contents test = TestDocument::Blank();
+  test.roster.SetRowCount(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    test.roster.SetCells(0, k, Ansi("солдат"));
+    test.roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
+  }
+  test.countText = IntToStr(n);
+  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> person(1, n);
+  for (int giver = 1; giver <= n; ++giver)
+    for (int i = 0; i < 8; ++i) {
+      const int receiver = person(random);
+      if (receiver != giver) test.sociomatrix.SetCells(receiver, giver, i < 5 ? "+" : "-");
+    }
+  ComputeTallies(test.sociomatrix, test.countText);
+  return test;
+}
+
+// The longest time between two ticks of a 5 ms timer while it lives.
+class StallMeter {
+ public:
+  StallMeter() {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    m_sinceTick.start();
+    m_timer.start();
+  }
+  double LongestMs() {
+    Tick();
+    return static_cast<double>(m_longest) / 1e6;
+  }
+
+ private:
+  void Tick() {
+    m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+    m_sinceTick.start();
+  }
+  QTimer m_timer;
+  QElapsedTimer m_sinceTick;
+  qint64 m_longest = 0;
+};
+
+std::string PathOf(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+// The program's windows, the main one shown, holding a saved test of n persons.
+class Program {
+ public:
+  explicit Program(int n) {
+    CreateForms();
+    Form1->show();
+    Form1->Test().Replace(MakeTest(n), "відкриття тесту");
+    Form1->Test().MarkSaved();
+    QCoreApplication::processEvents();
+  }
+  ~Program() { DestroyForms(); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+};
+
+void Trigger(TMenuItem* item) { item->trigger(); }
+
+void WithAnswer(const std::string& path, TMenuItem* item) {
+  QueueFileDialogAnswer(path);
+  Trigger(item);
+}
+
+// Runs `prepare` untimed, then `command` beside a stall meter; reports the longest stall.
+void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
+                  const std::function<void()>& command) {
+  Program program(static_cast<int>(state.range(0)));
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    StallMeter meter;
+    std::string error;
+    SetErrorReporter([&error](const std::string& message) { error = message; });
+    command();
+    longest = std::max(longest, meter.LongestMs());
+    SetErrorReporter({});
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["longest_stall_ms"] = longest;
+}
+
+void BM_OpenTextExport(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.txt");
+  MeasureStall(
+      state,
+      [&] {
+        WithAnswer(path, Form1->N8);
+        Form1->Test().MarkSaved();
+      },
+      [&] { WithAnswer(path, Form1->OpenTestItem); });
+  std::filesystem::remove(path);
+}
+
+void BM_OpenTestFile(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.hurtohraf");
+  MeasureStall(
+      state,
+      [&] {
+        SaveTestDocumentFile(path, Form1->Test().Snapshot());
+        Form1->Test().MarkSaved();
+      },
+      [&] { WithAnswer(path, Form1->OpenTestItem); });
+  std::filesystem::remove(path);
+}
+
+void BM_SaveTextExport(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.txt");
+  MeasureStall(
+      state, [] {}, [&] { WithAnswer(path, Form1->N8); });
+  std::filesystem::remove(path);
+}
+
+void BM_SaveTestFile(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.hurtohraf");
+  MeasureStall(
+      state, [] {}, [&] { WithAnswer(path, Form1->SaveTestAsItem); });
+  std::filesystem::remove(path);
+}
+
+void BM_Count(benchmark::State& state) {
+  MeasureStall(
+      state, [] {}, [] { Trigger(Form1->N13); });
+}
+
+void BM_Report(benchmark::State& state) {
+  MeasureStall(
+      state, [] {},
+      [] {
+        // The report window closes as soon as it has shown the report.
+        QTimer::singleShot(0, Form4, [] { Form4->Close(); });
+        Trigger(Form1->N15);
+      });
+}
+
+void BM_SaveReportPdf(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.pdf");
+  MeasureStall(
+      state, [] {}, [&] { WithAnswer(path, Form1->SaveReportPdfItem); });
+  std::filesystem::remove(path);
+}
+
+void BM_SaveWorkbook(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.xlsx");
+  MeasureStall(
+      state, [] {}, [&] { WithAnswer(path, Form1->SaveWorkbookItem); });
+  std::filesystem::remove(path);
+}
+
+void BM_Clear(benchmark::State& state) {
+  MeasureStall(
+      state, [] {}, [] { Trigger(Form1->N7); });
+}
+
+void BM_UndoClearing(benchmark::State& state) {
+  MeasureStall(
+      state, [] { Trigger(Form1->N7); }, [] { Trigger(Form1->UndoItem); });
+}
+
+void BM_RedoClearing(benchmark::State& state) {
+  MeasureStall(
+      state,
+      [] {
+        Trigger(Form1->N7);
+        Trigger(Form1->UndoItem);
+      },
+      [] { Trigger(Form1->RedoItem); });
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenTextExport)->Apply(Sizes);
+BENCHMARK(BM_OpenTestFile)->Apply(Sizes);
+BENCHMARK(BM_SaveTextExport)->Apply(Sizes);
+BENCHMARK(BM_SaveTestFile)->Apply(Sizes);
+BENCHMARK(BM_Count)->Apply(Sizes);
+BENCHMARK(BM_Report)->Apply(Sizes);
+BENCHMARK(BM_SaveReportPdf)->Apply(Sizes);
+BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
+BENCHMARK(BM_Clear)->Apply(Sizes);
+BENCHMARK(BM_UndoClearing)->Apply(Sizes);
+BENCHMARK(BM_RedoClearing)->Apply(Sizes);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication application(argc, argv);
+  return RunBenchmarks(argc, argv);
+}
