@@ -5,6 +5,7 @@
 #include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
+#include "app/ManualCommand.h"
 #include "app/SubunitsCommands.h"
 #include "app/TeamsCommands.h"
 #include "help/Unit5.h"
@@ -62,6 +63,7 @@ void CreateForms() {
   InstallTeamsCommands(*Form1);
   InstallAnswersCommands(*Form1, *Form2);
   InstallSubunitsCommands(*Form1, *theTest);
+  InstallManualCommand(*Form1);
 }
 
 void DestroyForms() {

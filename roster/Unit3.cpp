@@ -1,5 +1,8 @@
 #include "roster/Unit3.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Fonts.h"
@@ -77,6 +80,13 @@ void TForm3::SetTabOrder() { SetTabChain({Edit1, ComboBox1, Button1, Button2, Ed
 void TForm3::ConnectHandlers() {
   Button1->OnClick = [this] { Button1Click(); };
   Button2->OnClick = [this] { Button2Click(); };
+  // Enter saves, as "Зберегти" does, from the fields too; on a focused "Відмінити" it cancels, as
+  // Enter on a focused button does. An open rank list takes its own Enter.
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QShortcut(QKeySequence(key), this);
+    connect(enter, &QShortcut::activated, this,
+            [this] { Button2->hasFocus() ? Button2Click() : Button1Click(); });
+  }
 }
 
 void TForm3::EditRow(int row) {

@@ -24,7 +24,7 @@ class TForm3 : public TForm {
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
 
-  // "Зберегти": writes the rank and the name into the roster row, then closes.
+  // "Зберегти" (also Enter): writes the rank and the name into the roster row, then closes.
   void Button1Click();
   // "Відмінити": closes without writing.
   void Button2Click();

@@ -6,6 +6,8 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -61,6 +63,7 @@ SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdi
   resize(1000, 720);
   CreateComponents();
   CreateToolBar();
+  CreateMenu();
   ConnectHandlers();
 }
 
@@ -154,6 +157,17 @@ void SociogramWindow::CreateToolBar() {
   PrintCommand->setShortcut(QKeySequence::Print);
   PrintCommand->setShortcutContext(Qt::WindowShortcut);
   addAction(PrintCommand);
+}
+
+void SociogramWindow::CreateMenu() {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName(QStringLiteral("SociogramMenuBar"));
+  FileMenu = bar->addMenu(QStringLiteral("Файл"));
+  FileMenu->setObjectName(QStringLiteral("SociogramFileMenu"));
+  FileMenu->addActions({PngCommand, SvgCommand, PdfCommand});
+  FileMenu->addSeparator();
+  FileMenu->addAction(PrintCommand);
+  layout()->setMenuBar(bar);
 }
 
 void SociogramWindow::ConnectHandlers() {

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
 class QToolBar;
@@ -73,6 +74,8 @@ class SociogramWindow : public QWidget {
   TMenuItem* SvgCommand = nullptr;
   TMenuItem* PdfCommand = nullptr;
   TMenuItem* PrintCommand = nullptr;
+  // "Файл": the exports and printing again, in a menu that a narrow window never hides.
+  QMenu* FileMenu = nullptr;
   std::unique_ptr<TSaveDialog> PngDialog;
   std::unique_ptr<TSaveDialog> SvgDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
@@ -106,6 +109,7 @@ class SociogramWindow : public QWidget {
   void ScopeChosen();
   void CreateComponents();
   void CreateToolBar();
+  void CreateMenu();
   void ConnectHandlers();
   void TablesChanged();
   void ShowMessage(const QString& text);

@@ -201,3 +201,33 @@ GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {
   });
   return given;
 }
+
+bool TalliesAreStale(const CellTable& matrix, const std::string& groupSizeText) {
+  const std::optional<int> groupSize = TryGroupSize(groupSizeText);
+  if (!groupSize || *groupSize <= 0) return false;
+  const int n = *groupSize;
+  const auto differs = [&](int col, int row, int count) {
+    const std::string& text = matrix.Cells(col, row);
+    return text.empty() ? count != 0 : text != IntToStr(count);
+  };
+  // One line of marks (a column when `down`) against its three tallies.
+  const auto lineIsStale = [&](bool down, int index) {
+    int plus = 0;
+    int minus = 0;
+    const auto count = [&](int at, const std::string& text) {
+      if (at < 1 || at > n) return;
+      if (text == "+") ++plus;
+      if (text == "-") ++minus;
+    };
+    down ? matrix.ForEachInCol(index, count) : matrix.ForEachInRow(index, count);
+    const int totals[] = {plus, minus, plus + minus};
+    for (int i = 0; i < 3; ++i) {
+      if (down ? differs(index, n + 1 + i, totals[i]) : differs(n + 1 + i, index, totals[i])) return true;
+    }
+    return false;
+  };
+  for (int k = 1; k <= n; ++k) {
+    if (lineIsStale(true, k) || lineIsStale(false, k)) return true;
+  }
+  return false;
+}

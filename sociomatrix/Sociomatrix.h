@@ -78,6 +78,13 @@ void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText);
 // Throws before changing anything when the group size does not convert.
 void ComputeTallies(CellTable& matrix, const std::string& groupSizeText);
 
+// Whether "Розрахувати тест" would now change what the tallies say: some tally cell differs from
+// the count of the marks. An empty tally cell over a count of 0 agrees with it, so a table just
+// built or cleared, where nothing was marked yet, is not out of date. False when the count text
+// gives no group of at least one person: there is nothing to count. Costs O(n + stored cells of
+// the choice area) and changes nothing.
+bool TalliesAreStale(const CellTable& matrix, const std::string& groupSizeText);
+
 // The vertical form of a text: every character followed by CR LF.
 std::string VerticalForm(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
@@ -116,6 +117,13 @@ void TForm1::CreateMenu() {
   for (TMenuItem* command : {N13, N15, SociogramItem}) N3->Add(command);
   for (TMenuItem* command : {N5, N6}) N4->Add(command);
 
+  StaleCountsLabel = new QLabel(QStringLiteral("Підсумки застаріли — Розрахувати тест"), MainMenu1);
+  StaleCountsLabel->setObjectName(QStringLiteral("StaleCountsLabel"));
+  StaleCountsLabel->setContentsMargins(6, 0, 6, 0);
+  StaleCountsLabel->setStyleSheet(QStringLiteral("color: #a00000"));
+  StaleCountsLabel->hide();
+  MainMenu1->setCornerWidget(StaleCountsLabel, Qt::TopRightCorner);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -156,14 +164,24 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::FollowTest() {
+  m_staleCountsCheck.setSingleShot(true);
+  m_staleCountsCheck.setInterval(0);
+  connect(&m_staleCountsCheck, &QTimer::timeout, this, &TForm1::UpdateStaleCounts);
   m_testListener = m_test.AddChangeListener([this] {
     UpdateEditMenu();
     UpdateTitle();
+    RefreshCurrentMarkToolTip();
+    m_staleCountsCheck.start();
     // The limits and the group size decide the header tints and the blacked-out cells.
     StringGrid1->viewport()->update();
   });
   UpdateEditMenu();
   UpdateTitle();
+  UpdateStaleCounts();
+}
+
+void TForm1::UpdateStaleCounts() {
+  StaleCountsLabel->setVisible(TalliesAreStale(m_test.Sociomatrix(), m_test.CountText()));
 }
 
 TableHistory& TForm1::History() { return m_test.History(); }
@@ -385,20 +403,35 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
   return true;
 }
 
-void TForm1::StringGrid1CurrentCellChanged() {
+QString TForm1::CurrentMarkToolTip() const {
   const std::optional<CurrentMark> current =
       CurrentMarkOf(StringGrid1->Table(), TryGroupSize(m_test.CountText()));
-  const QString text =
-      current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
-                    QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
-              : QString();
+  return current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
+                       QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
+                 : QString();
+}
+
+void TForm1::RefreshCurrentMarkToolTip() {
+  const QString shown = StringGrid1->toolTip();
+  const QString text = CurrentMarkToolTip();
+  if (text == shown) return;
   StringGrid1->setToolTip(text);
-  if (!StringGrid1->hasFocus() || !StringGrid1->isVisible()) return;
+  // A tooltip on screen that tells the earlier mark tells the mark as it is now.
+  if (QToolTip::isVisible() && QToolTip::text() == shown) ShowToolTipAtCurrentCell(text);
+}
+
+void TForm1::ShowToolTipAtCurrentCell(const QString& text) {
   const QRect cell = StringGrid1->CellRect(StringGrid1->Col(), StringGrid1->Row()).ToQRect();
   if (text.isEmpty() || cell.isEmpty())
     QToolTip::hideText();
   else
     QToolTip::showText(StringGrid1->viewport()->mapToGlobal(cell.bottomRight()), text, StringGrid1);
+}
+
+void TForm1::StringGrid1CurrentCellChanged() {
+  const QString text = CurrentMarkToolTip();
+  StringGrid1->setToolTip(text);
+  if (StringGrid1->hasFocus() && StringGrid1->isVisible()) ShowToolTipAtCurrentCell(text);
 }
 
 void TForm1::StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState) {

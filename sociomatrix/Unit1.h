@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "sociomatrix/Sociomatrix.h"
 
+class QLabel;
 class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
@@ -64,6 +66,8 @@ class TForm1 : public TForm {
   TMenuItem* SaveReportPdfItem = nullptr;
   // "Файл" -> "Розділи документа": the sections of the printed report and its PDF, for the session.
   TMenuItem* DocumentSectionsMenu = nullptr;
+  // In the menu bar's corner while a mark changed since the tallies were last counted.
+  QLabel* StaleCountsLabel = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
   std::unique_ptr<TSaveDialog> WorkbookDialog;
   std::unique_ptr<TSaveDialog> PdfDialog;
@@ -154,6 +158,14 @@ class TForm1 : public TForm {
   void FollowTest();
   void UpdateEditMenu();
   void UpdateTitle();
+  // Shows StaleCountsLabel exactly while the tallies disagree with the marks.
+  void UpdateStaleCounts();
+  // Who marks whom in the current cell and how, "" outside the choice area.
+  QString CurrentMarkToolTip() const;
+  // Undo, redo or another window may change the current cell's mark: its tooltip follows.
+  void RefreshCurrentMarkToolTip();
+  // Shows `text` as a tooltip at the current cell, or hides the tooltip for "" or a hidden cell.
+  void ShowToolTipAtCurrentCell(const QString& text);
   // The work of N8Click; true when the file was written.
   bool SaveTest();
   // Asks whether to open the earlier content an interrupted save of `path` left beside it.
@@ -164,6 +176,8 @@ class TForm1 : public TForm {
   TestDocument& m_test;
   DocumentSectionChoice m_documentSections;
   int m_testListener = 0;
+  // Checks the tallies once after a burst of changes, e.g. a whole test opened.
+  QTimer m_staleCountsCheck;
 };
 
 extern TForm1* Form1;

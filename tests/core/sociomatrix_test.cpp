@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace {
@@ -322,6 +325,46 @@ TEST_F(TalliesTest, NonPositiveOrBadGroupSizeWritesNothing) {
   EXPECT_THROW(ComputeTallies(m_matrix, "two"), PlatformError);
   EXPECT_EQ(m_matrix.Cells(2, 3), "");
   EXPECT_EQ(m_matrix.Cells(3, 1), "");
+}
+
+TEST_F(TalliesTest, StaleExactlyWhenCountingWouldChangeATally) {
+  // Each step changes the table of the step before it.
+  struct Step {
+    const char* what;
+    std::function<void(CellTable&)> change;
+    bool stale;
+  };
+  const std::vector<Step> steps = {
+      {"built, nothing marked: empty tallies agree with counts of 0", [](CellTable&) {}, false},
+      {"a choice not counted yet", [](CellTable& m) { m.SetCells(2, 1, "+"); }, true},
+      {"counted", [](CellTable& m) { ComputeTallies(m, "3"); }, false},
+      {"a rejection given after counting", [](CellTable& m) { m.SetCells(1, 3, "-"); }, true},
+      {"the same rejection taken back", [](CellTable& m) { m.SetCells(1, 3, ""); }, false},
+      {"a text that is no mark", [](CellTable& m) { m.SetCells(3, 2, "+ "); }, false},
+      {"a mark on the diagonal, which counting counts", [](CellTable& m) { m.SetCells(3, 3, "+"); }, true},
+      {"counted again", [](CellTable& m) { ComputeTallies(m, "3"); }, false},
+      {"a mark moved to another cell of the same row",
+       [](CellTable& m) {
+         m.SetCells(2, 1, "");
+         m.SetCells(3, 1, "+");
+       },
+       true},
+      {"counted once more", [](CellTable& m) { ComputeTallies(m, "3"); }, false},
+      {"a tally cell typed over", [](CellTable& m) { m.SetCells(4, 1, "7"); }, true},
+      {"cleared", [](CellTable& m) { ClearSociomatrix(m, "3"); }, false},
+  };
+  Build(3);
+  for (const Step& step : steps) {
+    step.change(m_matrix);
+    EXPECT_EQ(TalliesAreStale(m_matrix, "3"), step.stale) << step.what;
+  }
+}
+
+TEST_F(TalliesTest, NothingIsStaleWithoutAGroupToCount) {
+  Build(2);
+  m_matrix.SetCells(2, 1, "+");
+  ASSERT_TRUE(TalliesAreStale(m_matrix, "2"));
+  for (const char* n : {"0", "-1", "two", "", "46342"}) EXPECT_FALSE(TalliesAreStale(m_matrix, n)) << n;
 }
 
 TEST_F(TalliesTest, ChangedGroupSizeAndStaleCounts) {

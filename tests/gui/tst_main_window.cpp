@@ -162,7 +162,7 @@ class TestMainWindow : public QObject {
           {"SociogramItem", "Соціограма"},
           {"CompareTestItem", "Порівняти з тестом…"},
           {"TeamsItem", "Розподіл на групи…"}}},
-        {{"N4", "Допомога"}, {{"N5", "Справка"}, {"N6", "Про програму"}}},
+        {{"N4", "Допомога"}, {{"ManualItem", "Посібник"}, {"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
     const QList<QAction*> bar = Form1->MainMenu1->actions();
@@ -177,8 +177,8 @@ class TestMainWindow : public QObject {
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
         QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
-        // Undo and redo have the standard shortcuts; of the others, the sociogram, the comparison
-        // and printing.
+        // Undo and redo have the standard shortcuts; of the others, the file commands, the
+        // sociogram, the comparison, printing, the answers window and the manual.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
           const QKeySequence shortcut = name == "NewTestItem"    ? QKeySequence(QKeySequence::New)
@@ -190,6 +190,7 @@ class TestMainWindow : public QObject {
                                         : name == "CompareTestItem" ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
                                         : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
                                         : name == "AnswersItem"     ? QKeySequence(Qt::CTRL | Qt::Key_E)
+                                        : name == "ManualItem"      ? QKeySequence(Qt::Key_F1)
                                                                     : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);
         } else {

@@ -72,6 +72,8 @@ class TestPersonEditor : public QObject {
   void saveOnNeverFilledRowWritesEmptyTexts();
   void cancelAndCloseBoxWriteNothing_data();
   void cancelAndCloseBoxWriteNothing();
+  void enterSavesAsTheButtonDoes_data();
+  void enterSavesAsTheButtonDoes();
   void rowZeroAfterFixedRowLossEditsTheHeaders();
   void pastedControlCharactersBecomeSpaces_data();
   void pastedControlCharactersBecomeSpaces();
@@ -175,6 +177,39 @@ void TestPersonEditor::saveOnNeverFilledRowWritesEmptyTexts() {
   QCOMPARE(Roster().Cells(0, 3), std::string());
   QCOMPARE(Roster().Cells(1, 3), std::string());
   QCOMPARE(Roster().Cells(5, 3), std::string("beyond"));
+}
+
+void TestPersonEditor::enterSavesAsTheButtonDoes_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("saves");
+  QTest::newRow("Return in the name") << "Edit1" << int(Qt::Key_Return) << true;
+  QTest::newRow("keypad Enter in the name") << "Edit1" << int(Qt::Key_Enter) << true;
+  QTest::newRow("Return in the typed rank") << "ComboBox1" << int(Qt::Key_Return) << true;
+  QTest::newRow("Return on \"Зберегти\"") << "Button1" << int(Qt::Key_Return) << true;
+  QTest::newRow("Return on \"Відмінити\" cancels") << "Button2" << int(Qt::Key_Return) << false;
+}
+
+void TestPersonEditor::enterSavesAsTheButtonDoes() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  QFETCH(bool, saves);
+  bool closed = false;
+  OpenEditor([&] {
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    Form3->ComboBox1->SetText(Ansi("майор"));
+    Form3->Edit1->SetText(Ansi("Коваль К.К."));
+    auto* control = Form3->findChild<QWidget*>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    closed = !Form3->isVisible();
+  });
+  QVERIFY(closed);
+  QCOMPARE(Roster().Cells(0, 2), Ansi(saves ? "майор" : "сержант"));
+  QCOMPARE(Roster().Cells(1, 2), Ansi(saves ? "Коваль К.К." : "Петренко П.П."));
 }
 
 void TestPersonEditor::cancelAndCloseBoxWriteNothing_data() {

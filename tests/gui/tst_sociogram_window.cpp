@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -67,6 +69,32 @@ class TestSociogramWindow : public QObject {
     QVERIFY(SociogramForm->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(SociogramForm->windowTitle(), QStringLiteral("Соціограма"));
+  }
+
+  // However narrow the window, printing is a visible menu away: the toolbar may hide it behind its
+  // overflow button, the menu bar's "Файл" does not.
+  void printIsReachableAtTheSmallestWidth() {
+    for (const QSize size : {QSize(1000, 720), QSize(1, 1)}) {
+      SociogramForm->resize(size);
+      QApplication::processEvents();
+      QVERIFY(SociogramForm->width() >= SociogramForm->minimumSizeHint().width());
+      auto* bar = SociogramForm->findChild<QMenuBar*>(QStringLiteral("SociogramMenuBar"));
+      QVERIFY(bar);
+      QVERIFY(bar->isVisible());
+      QAction* file = SociogramForm->FileMenu->menuAction();
+      QCOMPARE(file->text(), QStringLiteral("Файл"));
+      const QRect place = bar->actionGeometry(file);
+      QVERIFY(!place.isEmpty());
+      QVERIFY(bar->rect().contains(place));
+      QCOMPARE(bar->actionAt(place.center()), file);
+      const QList<QAction*> commands = SociogramForm->FileMenu->actions();
+      QVERIFY(commands.contains(SociogramForm->PrintCommand));
+      for (TMenuItem* command :
+           {SociogramForm->PngCommand, SociogramForm->SvgCommand, SociogramForm->PdfCommand})
+        QVERIFY(commands.contains(command));
+      QVERIFY(SociogramForm->PrintCommand->isEnabled());
+      QCOMPARE(SociogramForm->PrintCommand->shortcut(), QKeySequence(QKeySequence::Print));
+    }
   }
 
   void followsAMarkStepAndTheCountField() {

@@ -1,7 +1,10 @@
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <string>
 
@@ -39,6 +42,15 @@ void ClosingTheReport(const std::function<void()>& command) {
   command();
 }
 
+// The tooltip the grid shows when the mouse rests on the current cell, as Qt asks for it.
+QString ToolTipOverCurrentCell() {
+  TStringGrid* grid = Form1->StringGrid1;
+  const QPoint at = grid->CellRect(grid->Col(), grid->Row()).ToQRect().center();
+  QHelpEvent event(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &event);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 }  // namespace
 
 class TestUndo : public QObject {
@@ -52,6 +64,7 @@ class TestUndo : public QObject {
   void eachCommandUndoesAndRedoesExactly();
   void twentyMixedCommandsUndoneToTheStart();
   void menuNamesTheStepsAndGreysWhenEmpty();
+  void tooltipNeverShowsAnUndoneMark();
   void shortcutsWorkInTheRosterWindow();
   void closingAsksOnlyWhenChanged();
   void closingAnswers_data();
@@ -244,6 +257,30 @@ void TestUndo::menuNamesTheStepsAndGreysWhenEmpty() {
   QCOMPARE(Form1->UndoItem->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
   QCOMPARE(Form1->RedoItem->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                                               QKeySequence(QStringLiteral("Ctrl+Y"))}));
+}
+
+void TestUndo::tooltipNeverShowsAnUndoneMark() {
+  QVERIFY(QTest::qWaitForWindowActive(Form1));
+  Form1->StringGrid1->setFocus();
+  // Person 3 to person 2: an empty cell of the example.
+  Sociomatrix().SetCurrent(2, 3);
+  Form1->StringGrid1CurrentCellChanged();
+  const QString empty = QStringLiteral("Третій → Другий: ");
+  QCOMPARE(Form1->StringGrid1->toolTip(), empty);
+
+  // A double-click's mark shows at once, also in a tooltip on screen.
+  Form1->StringGrid1DblClick();
+  QCOMPARE(Sociomatrix().Cells(2, 3), std::string("+"));
+  QCOMPARE(ToolTipOverCurrentCell(), empty + "+");
+
+  Form1->UndoItemClick();
+  QCOMPARE(Sociomatrix().Cells(2, 3), std::string());
+  QVERIFY(!QToolTip::isVisible() || QToolTip::text() == empty);
+  QCOMPARE(ToolTipOverCurrentCell(), empty);
+
+  Form1->RedoItemClick();
+  QCOMPARE(ToolTipOverCurrentCell(), empty + "+");
+  QToolTip::hideText();
 }
 
 void TestUndo::shortcutsWorkInTheRosterWindow() {
