@@ -1,6 +1,8 @@
 #include "app/RecoveryCopy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -63,12 +65,20 @@ void RecoveryCopy::WriteCopy() {
     // it is being written.
     if (!QDir().mkpath(folder)) return;
     ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    // The copy is written over an empty file of the owner's alone, whose permissions a replaced
+    // file keeps, and then renamed into place whole: it is 0600 from the moment it holds
+    // anything, and a reader never finds it empty.
+    const std::string writing = path + ".writing";
+    const int created = ::open(writing.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (created >= 0) ::close(created);
+    ::chmod(writing.c_str(), S_IRUSR | S_IWUSR);
     try {
-      SaveTestDocumentFile(path, contents);
-      ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+      SaveTestDocumentFile(writing, contents);
+      if (::rename(writing.c_str(), path.c_str()) != 0) ::unlink(writing.c_str());
     } catch (const PlatformError&) {
       // A copy that cannot be written is no reason to disturb the user's work; the next change
       // tries again.
+      ::unlink(writing.c_str());
     }
   }));
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "RandomTest.h"
 #include "app/Startup.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
@@ -25,26 +26,6 @@
 #include "testdocument/TestDocumentFile.h"
 
 namespace {
-
-TestDocument::Contents MakeTest(int n) {
-  TestDocument::Contents test = TestDocument::Blank();
-  test.roster.SetRowCount(n + 1);
-  for (int k = 1; k <= n; ++k) {
-    test.roster.SetCells(0, k, Ansi("солдат"));
-    test.roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
-  }
-  test.countText = IntToStr(n);
-  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
-  std::mt19937 random(20261216);
-  std::uniform_int_distribution<int> person(1, n);
-  for (int giver = 1; giver <= n; ++giver)
-    for (int i = 0; i < 8; ++i) {
-      const int receiver = person(random);
-      if (receiver != giver) test.sociomatrix.SetCells(receiver, giver, i < 5 ? "+" : "-");
-    }
-  ComputeTallies(test.sociomatrix, test.countText);
-  return test;
-}
 
 // The longest time between two ticks of a 5 ms timer while it lives.
 class StallMeter {
@@ -78,7 +59,7 @@ class Program {
   explicit Program(int n) {
     CreateForms();
     Form1->show();
-    Form1->Test().Replace(MakeTest(n), "відкриття тесту");
+    Form1->Test().Replace(RandomTestContents(n), "відкриття тесту");
     Form1->Test().MarkSaved();
     QCoreApplication::processEvents();
   }

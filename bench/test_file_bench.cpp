@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "RandomTest.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "roster/Roster.h"
@@ -19,26 +20,6 @@
 #include "testdocument/TestDocumentFile.h"
 
 namespace {
-
-TestDocument::Contents MakeTest(int n) {
-  TestDocument::Contents test = TestDocument::Blank();
-  test.roster.SetRowCount(n + 1);
-  for (int k = 1; k <= n; ++k) {
-    test.roster.SetCells(0, k, Ansi("солдат"));
-    test.roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
-  }
-  test.countText = IntToStr(n);
-  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
-  std::mt19937 random(20261216);
-  std::uniform_int_distribution<int> person(1, n);
-  for (int giver = 1; giver <= n; ++giver)
-    for (int i = 0; i < 8; ++i) {
-      const int receiver = person(random);
-      if (receiver != giver) test.sociomatrix.SetCells(receiver, giver, i < 5 ? "+" : "-");
-    }
-  ComputeTallies(test.sociomatrix, test.countText);
-  return test;
-}
 
 // Measures the longest time between two progress reports of one run.
 class GapMeter {
@@ -63,7 +44,7 @@ class GapMeter {
 std::string FilePath() { return (std::filesystem::temp_directory_path() / "bench.hurtohraf").string(); }
 
 void BM_SaveTestFile(benchmark::State& state) {
-  const TestDocument::Contents test = MakeTest(static_cast<int>(state.range(0)));
+  const TestDocument::Contents test = RandomTestContents(static_cast<int>(state.range(0)));
   const std::string path = FilePath();
   GapMeter gaps;
   for (auto _ : state) {
@@ -77,7 +58,7 @@ void BM_SaveTestFile(benchmark::State& state) {
 
 void BM_OpenTestFile(benchmark::State& state) {
   const std::string path = FilePath();
-  SaveTestDocumentFile(path, MakeTest(static_cast<int>(state.range(0))));
+  SaveTestDocumentFile(path, RandomTestContents(static_cast<int>(state.range(0))));
   GapMeter gaps;
   for (auto _ : state) {
     benchmark::DoNotOptimize(LoadAnyTest(path, gaps.Callback()));
@@ -90,7 +71,7 @@ void BM_OpenTestFile(benchmark::State& state) {
 // Two different tests in turn, so that every replacement changes the whole test.
 void BM_PutOpenedTestInPlace(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const TestDocument::Contents tests[] = {MakeTest(n), MakeTest(n - 1)};
+  const TestDocument::Contents tests[] = {RandomTestContents(n), RandomTestContents(n - 1)};
   TestDocument document;
   int next = 0;
   for (auto _ : state) {

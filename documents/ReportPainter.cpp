@@ -10,6 +10,7 @@
 
 #include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
+#include "sociomatrix/Marks.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 
@@ -139,6 +140,7 @@ class DocumentPainter {
   void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups);
   void PaintSubgroups(const std::vector<std::string>& lines);
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
+  void PaintSubunits();
   void PaintReportText();
 
   QPagedPaintDevice& m_device;
@@ -247,6 +249,7 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
   m_y += PaintTitleBlock(m_painter, Content(), ReportTitleBlock(m_document)) + Px(4);
   if (m_sections.Has(DocumentSection::Summary)) PaintSummary(sociogram);
   if (m_sections.Has(DocumentSection::PersonTable)) PaintPersons();
+  if (m_sections.Has(DocumentSection::PersonTable) && !m_document.subunits.empty()) PaintSubunits();
   if (!m_sections.Has(DocumentSection::Summary)) PaintGroupIndices();
   if (m_sections.Has(DocumentSection::Matrix)) PaintMatrix();
   const bool sociogramPage = sociogram.paint && m_sections.Has(DocumentSection::Sociogram);
@@ -574,6 +577,31 @@ void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
     Ensure(TextHeight(text, DocumentFont(9)));
     m_y += DrawTextBlock(text, DocumentFont(9), m_y);
   }
+}
+
+void DocumentPainter::PaintSubunits() {
+  Ensure(Px(20));
+  m_sectionOnPage = true;
+  m_y += DrawTextBlock(QStringLiteral("Підрозділи"), DocumentFont(12, true), m_y) + Px(2);
+  const QFont font = DocumentFont(9);
+  for (const SubunitFigures& subunit : m_document.subunits) {
+    QString text = QStringLiteral("%1: %2 ос.; всередині «+» %3, «-» %4; іншим підрозділам «+» %5, «-» %6")
+                       .arg(Utf8(Cp1251ToUtf8(subunit.name)))
+                       .arg(subunit.size)
+                       .arg(subunit.choicesInside)
+                       .arg(subunit.rejectionsInside)
+                       .arg(subunit.choicesAcross)
+                       .arg(subunit.rejectionsAcross);
+    if (FormsGroup(subunit.size)) {
+      text += QStringLiteral("; індекси єдності %1, розрідності %2, згуртованості %3")
+                  .arg(Utf8(TwoDecimals(subunit.within.unity, m_separator)),
+                       Utf8(TwoDecimals(subunit.within.disunity, m_separator)),
+                       Utf8(TwoDecimals(subunit.within.cohesion, m_separator)));
+    }
+    Ensure(TextHeight(text, font));
+    m_y += DrawTextBlock(text, font, m_y);
+  }
+  m_y += Px(6);
 }
 
 void DocumentPainter::PaintReportText() {

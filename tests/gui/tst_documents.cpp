@@ -98,6 +98,7 @@ class TestDocuments : public QObject {
   void failedWritesLeaveEarlierFilesIntact();
   void groupTooSmallIsRefused();
   void firstPageSummarisesTheTest();
+  void personsPagesGiveSubunitsAndWhoDidNotAnswer();
   void sectionsMenuHoldsACheckableItemPerSection();
   void sectionsChosenShapeThePdfWithoutAnyDialog();
   void reportTextIsInOnlyWithWordsOfTheUsersOwn();
@@ -319,6 +320,30 @@ void TestDocuments::firstPageSummarisesTheTest() {
   // Nowhere a 15-digit index.
   QVERIFY(!PdfText(pdf).contains(QStringLiteral("0.666666666666667")));
   QVERIFY(PdfText(pdf, 2, 2).contains(QStringLiteral("Особи за індексом статусу")));
+}
+
+// Sub-units get their own figures after the persons; a person who did not answer has unknown
+// given marks, not zeros, and the page says what the mark means.
+void TestDocuments::personsPagesGiveSubunitsAndWhoDidNotAnswer() {
+  SetUpExample();
+  TestDocument& test = Form1->Test();
+  for (int person : {1, 2}) test.SetDetails(person, {Ansi("1 відділення"), "", false, {}, ""});
+  PersonDetails third = test.Details(3);
+  third.subunit = Ansi("2 відділення");
+  third.noAnswer = true;
+  test.SetDetails(3, third);
+  const QString pdf = PathOf(QStringLiteral("підрозділи.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  const QString text = Simplified(PdfText(pdf));
+  const QString expected[] = {
+      QStringLiteral("«н/в»: не"),
+      QStringLiteral("Підрозділи"),
+      QStringLiteral("1 відділення: 2 ос.;"),
+      QStringLiteral("2 відділення: 1 ос.;"),
+  };
+  for (const QString& line : expected) QVERIFY2(text.contains(line), qPrintable(line + "\n---\n" + text));
+  QCOMPARE(text.count(QStringLiteral("н/в")), 3);  // the explanation and the two given columns
 }
 
 void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
