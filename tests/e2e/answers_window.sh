@@ -57,17 +57,18 @@ surname_start() {
 # changes: each step waits for it as a typist would, also in the slow sanitizer build.
 enter() {
   type_text "$1"
-  sleep 0.4
+  sleep 0.8
   xdotool key Return
-  sleep 0.4
+  sleep 0.8
 }
 respondent() {
   local chosen=$1 rejected=$2 person
   for person in $chosen; do enter "$person"; done
   xdotool key Tab
+  sleep 0.3
   for person in $rejected; do enter "$person"; done
   xdotool key ctrl+Return
-  sleep 0.8
+  sleep 1.5
 }
 respondent "2 $(surname_start 3)" "5"
 respondent "1 3" "$(surname_start 4)"
