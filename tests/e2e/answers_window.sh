@@ -53,13 +53,12 @@ surname_start() {
   python3 -c 'import sys; print(open(sys.argv[1], encoding="cp1251").read().splitlines()[int(sys.argv[2]) + 1].split("\t")[1][:3])' \
     "$work/platoon.GrpLst" "$1"
 }
-# The completion list is a window of its own that maps and takes the keys a moment after the text
-# changes: each step waits for it as a typist would, also in the slow sanitizer build.
+# Each step pauses as a typist would, so the screenshot and a watching developer see every step.
 enter() {
   type_text "$1"
-  sleep 0.8
+  sleep 0.3
   xdotool key Return
-  sleep 0.8
+  sleep 0.3
 }
 respondent() {
   local chosen=$1 rejected=$2 person
@@ -68,7 +67,7 @@ respondent() {
   sleep 0.3
   for person in $rejected; do enter "$person"; done
   xdotool key ctrl+Return
-  sleep 1.5
+  sleep 0.5
 }
 respondent "2 $(surname_start 3)" "5"
 respondent "1 3" "$(surname_start 4)"

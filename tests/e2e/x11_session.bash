@@ -18,6 +18,10 @@ start_xvfb() {
   wait_for "Xvfb to start" test -s "$display_file"
   export DISPLAY=":$(cat "$display_file")"
   wait_for "the display $DISPLAY" xdpyinfo
+  # Ukrainian letters as a second layout: xdotool then types them from the keymap. Without it, it
+  # maps each letter to a spare key for a moment, and a program slow to read the key (the sanitizer
+  # build on a busy machine) finds the key mapped back and gets another letter or none.
+  setxkbmap -layout us,ua
 }
 
 # Stops what start_xvfb and start_program started, newest first.
