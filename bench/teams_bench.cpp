@@ -1,6 +1,6 @@
 // Splitting a group into teams at the sizes the issue names: 18 persons into 3 groups of 6 (the
 // proof of the optimum), 150 into 15 groups of 10 (the local search, and how far its split is
-// from that of a run 300 times longer) and 1 000 into 100 groups of 10. Random groups in which
+// from that of a run 100 times longer) and 1 000 into 100 groups of 10. Random groups in which
 // each person gives five "+" and three "-", mostly to near neighbours, as a company's platoons
 // choose among themselves.
 #include <benchmark/benchmark.h>
@@ -49,7 +49,7 @@ void BM_Split18Into3Of6(benchmark::State& state, bool proofAlone) {
 BENCHMARK_CAPTURE(BM_Split18Into3Of6, search_then_proof, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Split18Into3Of6, proof_alone, true)->Unit(benchmark::kMillisecond);
 
-// The reference for the gap: the same search with 300 times the work.
+// The reference for the gap: the same search with 100 times the work, about a minute.
 const TeamSplit& LongRunOf(const TeamProblem& problem, int effort) {
   static std::map<int, TeamSplit> runs;
   auto found = runs.find(effort);
@@ -82,7 +82,7 @@ void BM_Split150Into15(benchmark::State& state) {
     state.counters["gap_percent"] = gap;
   }
 }
-BENCHMARK(BM_Split150Into15)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Split150Into15)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Split1000Into100(benchmark::State& state) {
   const TeamProblem problem = ProblemOf(1000, 100);
