@@ -48,6 +48,29 @@ void CellTable::EraseRow(int row) {
     m_sparseRows.erase(row);
 }
 
+CellTable::ColRows* CellTable::FindColRows(int col) const {
+  if (col < 0) return nullptr;
+  if (col < kDenseRows) {
+    return col < static_cast<int>(m_denseCols.size()) && !m_denseCols[col].rows.empty() ? &m_denseCols[col]
+                                                                                        : nullptr;
+  }
+  auto found = m_sparseCols.find(col);
+  return found != m_sparseCols.end() ? &found->second : nullptr;
+}
+
+CellTable::ColRows& CellTable::ColRowsAt(int col) const {
+  if (col >= kDenseRows) return m_sparseCols[col];
+  if (col >= static_cast<int>(m_denseCols.size())) m_denseCols.resize(static_cast<size_t>(col) + 1);
+  return m_denseCols[col];
+}
+
+void CellTable::EraseColRows(int col) const {
+  if (col < kDenseRows)
+    m_denseCols[col] = ColRows();
+  else
+    m_sparseCols.erase(col);
+}
+
 const std::string& CellTable::Cells(int col, int row) const {
   const RowCells* found = FindRow(row);
   if (!found) return kEmpty;
@@ -86,10 +109,12 @@ void CellTable::SetCells(int col, int row, std::string text) {
     cells.entries.insert(it, Entry{col, std::move(text)});
   }
   if (wasEmpty) {
-    std::vector<int>& rows = m_colRows[col];
-    auto pos = std::lower_bound(rows.begin(), rows.end(), row);
+    ColRows& index = ColRowsAt(col);
+    std::vector<int>& rows = index.rows;
+    // Tables are mostly filled row by row: the new row then goes at the end.
+    auto pos = !rows.empty() && rows.back() < row ? rows.end() : std::lower_bound(rows.begin(), rows.end(), row);
     if (pos != rows.end() && *pos == row) {
-      --m_colRemoved[col];  // a removed entry comes back to life
+      --index.removed;  // a removed entry comes back to life
     } else {
       rows.insert(pos, row);
     }
@@ -106,7 +131,8 @@ void CellTable::NoteRemovedInRow(int row, RowCells& cells) {
 }
 
 void CellTable::NoteRemovedInCol(int col) const {
-  if (WorthCompacting(++m_colRemoved[col], m_colRows[col].size())) CompactCol(col);
+  ColRows& index = ColRowsAt(col);
+  if (WorthCompacting(++index.removed, index.rows.size())) CompactCol(col);
 }
 
 void CellTable::CompactRow(RowCells& row) {
@@ -115,11 +141,11 @@ void CellTable::CompactRow(RowCells& row) {
 }
 
 void CellTable::CompactCol(int col) const {
-  auto found = m_colRows.find(col);
-  if (found == m_colRows.end()) return;
-  std::erase_if(found->second, [&](int row) { return Cells(col, row).empty(); });
-  if (found->second.empty()) m_colRows.erase(found);
-  m_colRemoved.erase(col);
+  ColRows* index = FindColRows(col);
+  if (!index) return;
+  std::erase_if(index->rows, [&](int row) { return Cells(col, row).empty(); });
+  index->removed = 0;
+  if (index->rows.empty()) EraseColRows(col);
 }
 
 void CellTable::SetColCount(int count) {
@@ -244,9 +270,9 @@ void CellTable::MoveCurrentToFirstNonFixed() {
 }
 
 void CellTable::ClearCol(int col) {
-  auto found = m_colRows.find(col);
-  if (found == m_colRows.end()) return;
-  std::vector<int>& rows = found->second;
+  ColRows* index = FindColRows(col);
+  if (!index) return;
+  std::vector<int>& rows = index->rows;
   auto end = std::lower_bound(rows.begin(), rows.end(), m_rowCount);
   int cleared = 0;
   for (auto it = rows.begin(); it != end; ++it) {
@@ -263,8 +289,8 @@ void CellTable::ClearCol(int col) {
   // The cleared rows and the removed ones among them leave the column's index together.
   int staleDropped = static_cast<int>(end - rows.begin()) - cleared;
   rows.erase(rows.begin(), end);
-  if (int& removed = m_colRemoved[col]; (removed -= staleDropped) <= 0) m_colRemoved.erase(col);
-  if (rows.empty()) m_colRows.erase(found);
+  index->removed = std::max(0, index->removed - staleDropped);
+  if (rows.empty()) EraseColRows(col);
   if (cleared > 0) Notify();
 }
 
@@ -291,9 +317,9 @@ void CellTable::ForEachInRow(int row, const std::function<void(int, const std::s
 }
 
 void CellTable::ForEachInCol(int col, const std::function<void(int, const std::string&)>& visit) const {
-  auto found = m_colRows.find(col);
-  if (found == m_colRows.end()) return;
-  for (int row : found->second) {
+  const ColRows* index = FindColRows(col);
+  if (!index) return;
+  for (int row : index->rows) {
     const std::string& text = Cells(col, row);
     if (!text.empty()) visit(row, text);
   }
@@ -356,8 +382,8 @@ void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
 void CellTable::SwapTexts(CellTable& other) {
   std::swap(m_denseRows, other.m_denseRows);
   std::swap(m_sparseRows, other.m_sparseRows);
-  std::swap(m_colRows, other.m_colRows);
-  std::swap(m_colRemoved, other.m_colRemoved);
+  std::swap(m_denseCols, other.m_denseCols);
+  std::swap(m_sparseCols, other.m_sparseCols);
   Notify();
 }
 
@@ -377,8 +403,10 @@ std::size_t CellTable::StoredBytes() const {
     bytes += sizeof(int) + sizeof(RowCells) + kNodeBytes;
     rowBytes(cells);
   }
-  for (const auto& [col, rows] : m_colRows)
-    bytes += sizeof(int) + sizeof(std::vector<int>) + kNodeBytes + rows.capacity() * sizeof(int);
+  bytes += m_denseCols.capacity() * sizeof(ColRows);
+  for (const ColRows& index : m_denseCols) bytes += index.rows.capacity() * sizeof(int);
+  for (const auto& [col, index] : m_sparseCols)
+    bytes += sizeof(int) + sizeof(ColRows) + kNodeBytes + index.rows.capacity() * sizeof(int);
   return bytes;
 }
 

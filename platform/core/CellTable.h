@@ -169,6 +169,12 @@ class CellTable {
     int removed = 0;
   };
 
+  // The rows that may hold a text in one column.
+  struct ColRows {
+    std::vector<int> rows;  // sorted; rows whose text was removed leave lazily
+    int removed = 0;        // how many of them
+  };
+
   // Rows below this are kept in a vector indexed by row, the rest in a hash map: every table the
   // program builds lies below it, and a lookup then costs one memory access less.
   static constexpr int kDenseRows = 1 << 16;
@@ -177,6 +183,9 @@ class CellTable {
   RowCells* FindRow(int row);
   RowCells& RowAt(int row);
   void EraseRow(int row);
+  ColRows* FindColRows(int col) const;
+  ColRows& ColRowsAt(int col) const;
+  void EraseColRows(int col) const;
   // What a change touched: the content (texts, counts) or only how the table is shown.
   enum class Touched { Content, Appearance };
   void Notify(Touched touched = Touched::Content) const;
@@ -200,9 +209,9 @@ class CellTable {
 
   std::vector<RowCells> m_denseRows;
   std::unordered_map<int, RowCells> m_sparseRows;
-  // Rows that may hold a text, per column, sorted; rows whose text was removed are dropped lazily.
-  mutable std::unordered_map<int, std::vector<int>> m_colRows;
-  mutable std::unordered_map<int, int> m_colRemoved;
+  // Per column, as the rows are kept: dense below kDenseRows, hashed above.
+  mutable std::vector<ColRows> m_denseCols;
+  mutable std::unordered_map<int, ColRows> m_sparseCols;
 
   int m_colCount = 5;
   int m_rowCount = 5;
