@@ -10,7 +10,7 @@
 #include "documents/Workbook.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/Report.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramExport.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "documents/ReportPainter.h"
+#include "files/TextFile.h"
 #include "platform/core/PlatformError.h"
-#include "platform/core/TextFile.h"
 
 namespace {
 
