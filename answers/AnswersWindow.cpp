@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "answers/AnswerTarget.h"
-#include "platform/widgets/ProgressDialog.h"
 #include "platform/widgets/QtText.h"
+#include "progress/ProgressDialog.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "answers/NameMatcher.h"
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/PlatformError.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 

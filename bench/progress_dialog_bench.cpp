@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "BenchSupport.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/core/CellTable.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/Report.h"
 #include "report/TestFile.h"
 #include "report/TextExport.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 #include "report/Figures.h"
 #include "sociogram/Sociogram.h"
 #include "testdocument/TestDocument.h"

@@ -5,9 +5,9 @@
 
 #include "comparison/ComparisonText.h"
 #include "documents/DocumentFile.h"
+#include "painting/PaintedBytes.h"
 #include "platform/core/Convert.h"
 #include "platform/widgets/Locale.h"
-#include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramPainter.h"
 
 namespace {

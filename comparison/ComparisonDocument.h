@@ -3,7 +3,7 @@
 #include <string>
 
 #include "comparison/ComparisonSociograms.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 // The comparison as a PDF: the tests compared, the table of ties with its note, the group's
 // indices, the lists of changes and the table of persons, then the two sociograms on a page of

@@ -27,7 +27,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "testdocument/TestDocumentFile.h"
 
 namespace {

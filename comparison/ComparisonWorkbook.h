@@ -3,7 +3,7 @@
 #include <string>
 
 #include "comparison/Comparison.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 // The comparison as a workbook (.xlsx) that other tools read by its sheets and first-row headers:
 // "Зв'язки" (one row per kind of tie), "Особи" (one row per person of either test) and "Група"

@@ -8,7 +8,7 @@
 #include "documents/DocumentSections.h"
 #include "documents/ReportDocument.h"
 #include "documents/ReportPainter.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 class QWidget;
 class TestDocument;

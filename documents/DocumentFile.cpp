@@ -1,6 +1,6 @@
 #include "documents/DocumentFile.h"
 
-#include "platform/core/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "platform/core/PlatformError.h"
 
 namespace {

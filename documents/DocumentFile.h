@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/TextFile.h"
+#include "files/TextFile.h"
 
 // Writing a document file (a workbook, a PDF): the bytes go through FileReplacement, which
 // replaces the target atomically, and a failure is reported in Ukrainian, naming the file, saying

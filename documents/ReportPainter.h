@@ -11,7 +11,7 @@
 #include "documents/ReportDocument.h"
 #include "documents/TitleBlock.h"
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 class QPagedPaintDevice;
 class QPainter;

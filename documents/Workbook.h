@@ -5,7 +5,7 @@
 
 #include "documents/ReportDocument.h"
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 // The workbook for spreadsheet programs (.xlsx), with the sheets "Матриця" (the sociomatrix with
 // ranks and names, marks and tallies), "Особи" (one row per person, every figure a number),

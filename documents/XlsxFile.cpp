@@ -3,7 +3,7 @@
 #include <locale.h>
 
 #include "documents/DocumentFile.h"
-#include "platform/core/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "platform/core/PlatformError.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 namespace {
 

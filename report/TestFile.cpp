@@ -8,11 +8,11 @@
 #include <optional>
 #include <unordered_map>
 
+#include "files/TableFile.h"
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
 #include "platform/core/LineList.h"
 #include "platform/core/PlatformError.h"
-#include "platform/core/TableFile.h"
-#include "platform/core/TextFile.h"
 #include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
 #include "platform/core/Text.h"
+#include "progress/Progress.h"
 
 // Opening a saved test: the file the text export writes (the table section of the sociomatrix, two
 // empty lines, the report text) read back into everything the test consists of.

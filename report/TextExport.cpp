@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "files/TableFile.h"
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
-#include "platform/core/TableFile.h"
-#include "platform/core/TextFile.h"
 #include "sociomatrix/Sociomatrix.h"
 
 void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "files/TextFile.h"
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
-#include "platform/core/TextFile.h"
+#include "progress/Progress.h"
 
 // Empties the header row (every stored cell, also beyond the column count) and refills cells
 // (a, 0), a = 1..n + 3, from the header column. Throws after emptying when the group size does not

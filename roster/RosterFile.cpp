@@ -4,11 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "files/TableFile.h"
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
-#include "platform/core/TableFile.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "files/TextFile.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/LineList.h"
-#include "platform/core/Progress.h"
-#include "platform/core/TextFile.h"
+#include "progress/Progress.h"
 
 // The roster file: a size line (row count, TAB, column count), then one line per table row with
 // every cell followed by a TAB; CR LF after every line (the table file form of TableFile.h);

@@ -8,7 +8,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "roster/Roster.h"
 #include "roster/RosterFile.h"
 #include "sociomatrix/Sociomatrix.h"

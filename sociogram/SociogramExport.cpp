@@ -1,7 +1,6 @@
 #include "sociogram/SociogramExport.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -10,8 +9,8 @@
 #include <algorithm>
 
 #include "documents/ReportPainter.h"
-#include "platform/core/PlatformError.h"
-#include "platform/core/TextFile.h"
+#include "files/TextFile.h"
+#include "painting/PaintedBytes.h"
 
 namespace {
 
@@ -22,35 +21,6 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
 }
 
 }  // namespace
-
-QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, const QRectF& area)>& paint) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // A picture too large for memory comes out null and saves nothing: no empty file for it.
-  if (!image.save(&buffer, "PNG")) throw PlatformError("Stream write error");
-  return bytes;
-}
-
-QByteArray PaintedPdf(const QString& title, const std::function<void(QPdfWriter& writer)>& paint) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Гуртограф"));
-    paint(writer);
-  }
-  return bytes;
-}
 
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
                        const SociogramPaintOptions& options, const TitleBlock& title, QSize size) {

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSize>
-#include <functional>
 #include <string>
 
 #include "documents/TitleBlock.h"
 #include "sociogram/SociogramPainter.h"
 
 class QPainter;
-class QPdfWriter;
 class QRectF;
-
-// The bytes of a painted PNG picture, `size` pixels on a white ground, painted over the whole area.
-QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, const QRectF& area)>& paint);
-// The bytes of a PDF titled `title`, made by "Гуртограф"; `paint` sets the writer's page and
-// resolution and paints on it.
-QByteArray PaintedPdf(const QString& title, const std::function<void(QPdfWriter& writer)>& paint);
 
 // The sociogram as files, each opened by the test's title block (see TitleBlock.h). Each file is
 // written atomically: on any failure the file that was there stays as it was and nothing

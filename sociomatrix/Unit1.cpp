@@ -11,11 +11,11 @@
 
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentSectionsMenu.h"
+#include "files/FileReplacement.h"
 #include "history/TableHistory.h"
-#include "platform/core/FileReplacement.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"

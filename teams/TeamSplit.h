@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 #include "sociogram/Sociogram.h"
 #include "teams/TeamSheet.h"
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 #include "report/TestFile.h"
 #include "roster/Roster.h"
 #include "sociomatrix/Marks.h"

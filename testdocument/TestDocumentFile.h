@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 #include "testdocument/TestDocument.h"
 
 // The test file (".hurtohraf"): UTF-8 JSON holding everything a test is (see docs/test-file.md).

@@ -9,3 +9,7 @@ class PlatformError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Thrown when the user stops a command, e.g. from a ProgressCallback: not an error, so the
+// application object reports nothing for it and the program goes on.
+class OperationCancelled {};

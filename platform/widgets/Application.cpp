@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 
-#include "platform/core/Progress.h"
+#include "platform/core/PlatformError.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "files/TextFile.h"
 #include "platform/core/CellTable.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 #include "roster/RosterFile.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "tests/support/GroupFixtures.h"

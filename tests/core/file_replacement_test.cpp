@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "platform/core/TextFile.h"
+#include "files/TextFile.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "files/TextFile.h"
 #include "platform/core/LineList.h"
-#include "platform/core/TextFile.h"
 
 namespace {
 

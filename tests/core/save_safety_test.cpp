@@ -14,9 +14,9 @@
 #include "TestSupport.h"
 #include "documents/DocumentFile.h"
 #include "documents/Workbook.h"
+#include "files/FileReplacement.h"
+#include "files/TextFile.h"
 #include "platform/core/Convert.h"
-#include "platform/core/FileReplacement.h"
-#include "platform/core/TextFile.h"
 #include "testdocument/TestDocumentFile.h"
 
 namespace {

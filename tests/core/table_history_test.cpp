@@ -6,7 +6,7 @@
 #include "history/PackedTextChanges.h"
 #include "history/TableHistory.h"
 #include "platform/core/Convert.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/core/TextFile.h"
+#include "files/TextFile.h"
 #include "report/TestFile.h"
 #include "report/TextExport.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/TextFile.h"
 #include "platform/core/PlatformError.h"
-#include "platform/core/TextFile.h"
 #include "report/TestFile.h"
 #include "report/TextExport.h"
 

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "WindowTestSupport.h"
-#include "platform/core/TableFile.h"
+#include "files/TableFile.h"
+#include "files/TextFile.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "report/TextExport.h"

@@ -7,12 +7,12 @@
 #include <atomic>
 
 #include "WindowTestSupport.h"
+#include "files/TextFile.h"
 #include "platform/core/LineList.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFile.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "roster/RosterFile.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "platform/core/LineList.h"
 
 // Text files on disk: bounded reading, atomic writing, and full paths as the messages show them.

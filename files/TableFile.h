@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "files/TextFile.h"
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
-#include "platform/core/TextFile.h"
+#include "progress/Progress.h"
 
 // The table file form, in which the roster file and the text export's table section hold a cell
 // table: a size line (row count, TAB, column count), then one row line per table row, from row 0,

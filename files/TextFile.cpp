@@ -1,4 +1,4 @@
-#include "platform/core/TextFile.h"
+#include "files/TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/core/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 #include "platform/core/PlatformError.h"
 
 namespace {

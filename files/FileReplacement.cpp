@@ -1,4 +1,4 @@
-#include "platform/core/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <fstream>
 #include <random>
 
-#include "platform/core/FileDescriptor.h"
-#include "platform/core/TextFile.h"
+#include "files/FileDescriptor.h"
+#include "files/TextFile.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 class QObject;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "platform/core/TableFile.h"
+#include "files/TableFile.h"
 
 #include "platform/core/Convert.h"
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
