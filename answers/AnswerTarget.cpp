@@ -48,7 +48,7 @@ const std::string& AnswerTarget::Rank(int person) const { return m_rosterGrid->T
 const std::string& AnswerTarget::Name(int person) const { return m_rosterGrid->Table().Cells(1, person); }
 
 QString AnswerTarget::Label(int person) const {
-  return QString::number(person) + QStringLiteral(". ") + ToQString(Name(person));
+  return QString::number(person) + QStringLiteral(". ") + ToShownQString(Name(person));
 }
 
 const NameMatcher& AnswerTarget::Matcher() {

@@ -179,8 +179,8 @@ void AnswersWindow::UpdatePersonRow(int person) {
   const RespondentAnswers answers = m_target.Answers(person);
   const int row = person - 1;
   SetCellText(PersonList, row, NumberColumn, QString::number(person));
-  SetCellText(PersonList, row, RankColumn, ToQString(m_target.Rank(person)));
-  SetCellText(PersonList, row, NameColumn, ToQString(m_target.Name(person)));
+  SetCellText(PersonList, row, RankColumn, ToShownQString(m_target.Rank(person)));
+  SetCellText(PersonList, row, NameColumn, ToShownQString(m_target.Name(person)));
   SetCellText(PersonList, row, ChoicesColumn, QString::number(answers.choices.size()));
   SetCellText(PersonList, row, RejectionsColumn, QString::number(answers.rejections.size()));
   SetCellText(PersonList, row, NoAnswerColumn, m_target.NoAnswer(person) ? QStringLiteral("✓") : QString());
@@ -264,7 +264,7 @@ void AnswersWindow::UpdateCompletion(Side side) {
     const std::string& rank = m_target.Rank(person);
     CompletionList->addItem(
         m_target.Label(person) +
-        (rank.empty() ? QString() : QStringLiteral(" (") + ToQString(rank) + QStringLiteral(")")));
+        (rank.empty() ? QString() : QStringLiteral(" (") + ToShownQString(rank) + QStringLiteral(")")));
   }
 }
 

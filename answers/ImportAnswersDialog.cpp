@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "answers/AnswerTarget.h"
+#include "platform/widgets/QtText.h"
 
 namespace {
 
@@ -102,10 +103,11 @@ void ImportAnswersDialog::ShowColumns() {
   const AnswerColumns guessed = GuessAnswerColumns(header);
   ColumnTable->setRowCount(static_cast<int>(header.size()));
   for (int col = 0; col < static_cast<int>(header.size()); ++col) {
-    SetText(ColumnTable, col, 0, QString::fromStdString(header[static_cast<size_t>(col)]));
+    SetText(ColumnTable, col, 0, ShownText(QString::fromStdString(header[static_cast<size_t>(col)])));
     const bool hasExample = m_table.rows.size() > 1 && static_cast<size_t>(col) < m_table.rows[1].size();
     SetText(ColumnTable, col, 1,
-            hasExample ? QString::fromStdString(m_table.rows[1][static_cast<size_t>(col)]) : QString());
+            hasExample ? ShownText(QString::fromStdString(m_table.rows[1][static_cast<size_t>(col)]))
+                       : QString());
     auto* box = new QComboBox(ColumnTable);
     box->setObjectName(QStringLiteral("RoleBox%1").arg(col));
     box->addItems({QStringLiteral("не враховувати"), QStringLiteral("респондент"),
@@ -170,7 +172,7 @@ void ImportAnswersDialog::Rematch() {
 }
 
 QString ImportAnswersDialog::Described(const ImportedName& name) const {
-  const QString text = QString::fromStdString(name.text);
+  const QString text = ShownText(QString::fromStdString(name.text));
   if (!name.match.Matched())
     return text + QStringLiteral(" — ") + QString::fromUtf8(MatchKindText(name.match.kind));
   return text + QStringLiteral(" → ") + m_target.Label(name.match.person) + QStringLiteral(" (") +
@@ -212,7 +214,7 @@ void ImportAnswersDialog::ShowUnmatched() {
   UnmatchedTable->setRowCount(static_cast<int>(unmatched.size()));
   for (int row = 0; row < static_cast<int>(unmatched.size()); ++row) {
     const std::string& text = unmatched[static_cast<size_t>(row)];
-    SetText(UnmatchedTable, row, 0, QString::fromStdString(text));
+    SetText(UnmatchedTable, row, 0, ShownText(QString::fromStdString(text)));
     auto* box = new QComboBox(UnmatchedTable);
     box->setObjectName(QStringLiteral("PairBox%1").arg(row));
     box->setModel(m_persons);
@@ -233,7 +235,7 @@ void ImportAnswersDialog::ShowNotes() {
   const ImportOutcome outcome = CollectImportedAnswers(m_rows, m_target.GroupSize());
   QStringList lines;
   lines << QStringLiteral("Буде записано відповіді респондентів: %1.").arg(outcome.answers.size());
-  for (const std::string& note : outcome.notes) lines << QString::fromStdString(note);
+  for (const std::string& note : outcome.notes) lines << ShownText(QString::fromStdString(note));
   NotesText->setPlainText(lines.join(QStringLiteral("\n")));
   ImportButton->setEnabled(!outcome.answers.empty());
 }

@@ -19,6 +19,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/Workbook.h"
 #include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
@@ -97,6 +98,30 @@ BENCHMARK(BM_ReportPdf)
     ->Args({150, 1})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A company of n whose report with the sociomatrix would pass the 2 GB a PDF can be: the time to
+// the refusal. "refused_before_writing" is 1 when no page was painted first (a page painted stops
+// the run, so that a miss costs no quarter of an hour).
+void BM_ReportPdfTooLarge(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TestDocument test;
+  MakeGroup(test, n);
+  DocumentSectionChoice sections;
+  sections.Choose(DocumentSection::Matrix, true);
+  struct PagePainted {};
+  bool refusedBeforeWriting = true;
+  for (auto _ : state) {
+    try {
+      SaveReportPdf(TempPath("hurtohraf-bench.pdf"), test, sections,
+                    [](long long, long long) { throw PagePainted{}; });
+    } catch (const PlatformError&) {
+    } catch (const PagePainted&) {
+      refusedBeforeWriting = false;
+    }
+  }
+  state.counters["refused_before_writing"] = refusedBeforeWriting ? 1 : 0;
+}
+BENCHMARK(BM_ReportPdfTooLarge)->Arg(30000)->Arg(46341)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Workbook(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -4,8 +4,11 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
+#include <vector>
 
 #include "documents/DocumentFile.h"
+#include "documents/MatrixPages.h"
 #include "documents/TitleBlock.h"
 #include "documents/Workbook.h"
 #include "painting/PaintedBytes.h"
@@ -29,11 +32,14 @@ int CurrentGroupSize(const TestDocument& test) { return GroupSize(test.CountText
 // and raised by Check(), from the painting's progress, outside Qt's own frames.
 class DocumentFileDevice : public QIODevice {
  public:
-  explicit DocumentFileDevice(TextFileWriter& writer) : m_writer(writer) { open(QIODevice::WriteOnly); }
+  DocumentFileDevice(TextFileWriter& writer, std::uint64_t maxBytes)
+      : m_writer(writer), m_maxBytes(maxBytes) {
+    open(QIODevice::WriteOnly);
+  }
 
   void Check() const {
     if (m_failure) std::rethrow_exception(m_failure);
-    if (m_writer.BytesWritten() > kMaxDocumentBytes) throw PlatformError(DocumentTooLarge(kMaxDocumentBytes));
+    if (m_writer.BytesWritten() > m_maxBytes) throw PlatformError(DocumentTooLarge(m_maxBytes));
   }
 
  protected:
@@ -51,8 +57,65 @@ class DocumentFileDevice : public QIODevice {
 
  private:
   TextFileWriter& m_writer;
+  std::uint64_t m_maxBytes;
   std::exception_ptr m_failure;
 };
+
+// Counts the bytes a PDF writer gives, keeping none.
+class ByteCounter : public QIODevice {
+ public:
+  ByteCounter() { open(QIODevice::WriteOnly); }
+  std::uint64_t Count() const { return m_count; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 size) override {
+    m_count += static_cast<std::uint64_t>(size);
+    return size;
+  }
+
+ private:
+  std::uint64_t m_count = 0;
+};
+
+QPdfWriter& SetUpReportPdf(QPdfWriter& pdf) {
+  pdf.setTitle(QStringLiteral("Соціометричний звіт"));
+  pdf.setCreator(QStringLiteral("Гуртограф"));
+  pdf.setResolution(600);
+  return pdf;
+}
+
+// The bytes the sociomatrix's pages of a PDF take at the least: as many pages as it fills, each at
+// least as large as a page of its grid, headers and row labels without a mark, measured on the
+// first pages painted without marks. 0 for a matrix of a few pages, which no limit is near.
+std::uint64_t LeastMatrixPdfBytes(const ReportDocument& document, char separator) {
+  constexpr int kMeasuredPages = 4;
+  const MatrixPageCapacity capacity = MatrixCapacity(document.groupSize);
+  const auto pages = static_cast<std::uint64_t>(
+      PlanMatrixPages(document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size());
+  if (pages <= kMeasuredPages + 1) return 0;
+  DocumentSections matrixOnly;
+  matrixOnly.Set(DocumentSection::Matrix, true);
+  struct Measured {};
+  ByteCounter counter;
+  std::vector<std::uint64_t> written;
+  try {
+    QPdfWriter pdf(&counter);
+    PaintReportDocument(SetUpReportPdf(pdf), document, CellTable(), separator, {}, matrixOnly,
+                        [&](long long, long long) {
+                          written.push_back(counter.Count());
+                          if (written.size() > kMeasuredPages + 2) throw Measured{};
+                        });
+  } catch (const Measured&) {
+  }
+  // A page goes to the device when the next one begins: each growth between two steps is a page,
+  // the first of them the title's page.
+  std::vector<std::uint64_t> pageBytes;
+  for (std::size_t k = 1; k < written.size(); ++k)
+    if (written[k] > written[k - 1]) pageBytes.push_back(written[k] - written[k - 1]);
+  if (pageBytes.size() < 2) return 0;
+  return *std::min_element(pageBytes.begin() + 1, pageBytes.end()) * pages;
+}
 
 std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
   static std::function<std::optional<std::vector<TeamSheetRow>>()> source;
@@ -123,19 +186,18 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 }
 
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
-                   const ProgressCallback& progress) {
+                   const ProgressCallback& progress, std::uint64_t maxBytes) {
   const ReportDocument document = CurrentReportDocument(test);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
+  if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
+    throw PlatformError(DocumentWriteFailure(path, DocumentTooLarge(maxBytes)));
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
-    DocumentFileDevice device(writer);
+    DocumentFileDevice device(writer, maxBytes);
     {
       QPdfWriter pdf(&device);
-      pdf.setTitle(QStringLiteral("Соціометричний звіт"));
-      pdf.setCreator(QStringLiteral("Гуртограф"));
-      pdf.setResolution(600);
-      PaintReportDocument(pdf, document, test.Sociomatrix(), DecimalSeparator(), sociogram, chosen,
-                          [&](long long done, long long total) {
+      PaintReportDocument(SetUpReportPdf(pdf), document, test.Sociomatrix(), DecimalSeparator(), sociogram,
+                          chosen, [&](long long done, long long total) {
                             device.Check();
                             if (progress) progress(done, total);
                           });

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "documents/DocumentFile.h"
 #include "documents/DocumentSections.h"
 #include "documents/ReportDocument.h"
 #include "documents/ReportPainter.h"
@@ -29,9 +31,12 @@ DocumentFacts CurrentDocumentFacts(const TestDocument& test);
 // prints it.
 void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections);
 // Writes the report with the chosen sections as PDF, replacing the file atomically; the same
-// painting as printing. The pages go to the file as they are painted.
+// painting as printing. The pages go to the file as they are painted. A document larger than
+// maxBytes is refused (PlatformError advising to leave the sociomatrix out), and the file there
+// stays as it was: before writing when its sociomatrix's pages alone would pass maxBytes, else as
+// soon as the bytes written do.
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
-                   const ProgressCallback& progress);
+                   const ProgressCallback& progress, std::uint64_t maxBytes = kMaxDocumentBytes);
 // Writes the workbook, replacing the file atomically.
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress);
 

@@ -34,7 +34,7 @@ std::vector<std::string> GroupIndexLines(const ReportDocument& document, char de
 
 std::string PersonListLabel(const ReportPerson& person) {
   if (person.name.empty()) return "№ " + std::to_string(person.number);
-  return person.rank.empty() ? person.name : person.rank + " " + person.name;
+  return ShownUtf8Text(person.rank.empty() ? person.name : person.rank + " " + person.name);
 }
 
 std::string NameList(const std::vector<std::string>& names, std::size_t shown) {

@@ -10,9 +10,10 @@
 
 #include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
-#include "sociomatrix/Marks.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/QtText.h"
+#include "sociomatrix/Marks.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ QFont DocumentFont(double points, bool bold = false) {
 }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+// A name, rank or sub-unit as a page shows it (ShownText).
+QString Shown(const std::string& text) { return ShownText(Utf8(text)); }
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
@@ -396,7 +399,7 @@ void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int cou
     QString label;
     if (row <= n) {
       const ReportPerson& person = m_document.persons[row - 1];
-      label = QStringLiteral("%1. %2 %3").arg(row).arg(Utf8(person.rank), Utf8(person.name));
+      label = QStringLiteral("%1. %2 %3").arg(row).arg(Shown(person.rank), Shown(person.name));
     } else {
       label = Utf8(TallyHeaders()[row - n - 1]);
     }
@@ -461,8 +464,8 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
     return person.noAnswer ? QStringLiteral("н/в") : QString::number(count);
   };
   const QString cells[] = {QString::number(person.number),
-                           Utf8(person.rank),
-                           Utf8(person.name),
+                           Shown(person.rank),
+                           Shown(person.name),
                            QString::number(f.choicesReceived),
                            QString::number(f.rejectionsReceived),
                            given(f.choicesGiven),
@@ -471,7 +474,7 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
                            Utf8(StatusLabelForDocument(f.status)),
                            Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
                            Utf8(Cp1251ToUtf8(SociometricGroupText(person.group))),
-                           Utf8(person.subunit)};
+                           Shown(person.subunit)};
   // Twelve columns on a portrait page: a text too long for its cell goes on two lines, in a
   // type small enough that two lines fit the row.
   m_painter.setFont(DocumentFont(8));
@@ -571,7 +574,7 @@ void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
           Px(2) + DrawTextBlock(QStringLiteral("Група %1").arg(group), DocumentFont(11, true), m_y + Px(2));
     }
     const QString text = QStringLiteral("%1 %2 — обрав у групі %3, відхилив у групі %4")
-                             .arg(Utf8(row.rank), Utf8(row.person))
+                             .arg(Shown(row.rank), Shown(row.person))
                              .arg(row.choicesGiven)
                              .arg(row.rejectionsGiven);
     Ensure(TextHeight(text, DocumentFont(9)));
@@ -586,7 +589,7 @@ void DocumentPainter::PaintSubunits() {
   const QFont font = DocumentFont(9);
   for (const SubunitFigures& subunit : m_document.subunits) {
     QString text = QStringLiteral("%1: %2 ос.; всередині «+» %3, «-» %4; іншим підрозділам «+» %5, «-» %6")
-                       .arg(Utf8(Cp1251ToUtf8(subunit.name)))
+                       .arg(Shown(Cp1251ToUtf8(subunit.name)))
                        .arg(subunit.size)
                        .arg(subunit.choicesInside)
                        .arg(subunit.rejectionsInside)

@@ -72,9 +72,9 @@ void WriteMatrixRow(lxw_worksheet* sheet, const CellTable& sociomatrix, int n, i
   sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
     if (!IsChoiceCell(col, row, n)) return;
     if (IsChoice(text))
-      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "+", formats.choice));
+      WriteXlsxString(sheet, row, col + 1, "+", formats.choice);
     else if (IsRejection(text))
-      CheckXlsx(worksheet_write_string(sheet, row, col + 1, "-", formats.rejection));
+      WriteXlsxString(sheet, row, col + 1, "-", formats.rejection);
   });
 }
 
@@ -86,19 +86,18 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   worksheet_set_column(sheet, 1, 1, 30, nullptr);
   worksheet_set_column(sheet, 2, static_cast<lxw_col_t>(firstTally + 2), 3.6, nullptr);
   CheckXlsx(worksheet_set_row(sheet, 0, 150, nullptr));
-  CheckXlsx(worksheet_write_string(sheet, 0, 0, "Військове звання", formats.header));
-  CheckXlsx(worksheet_write_string(sheet, 0, 1, "Прізвище та ініціали", formats.header));
+  WriteXlsxString(sheet, 0, 0, "Військове звання", formats.header);
+  WriteXlsxString(sheet, 0, 1, "Прізвище та ініціали", formats.header);
   for (const ReportPerson& person : document.persons) {
     const std::string header = std::to_string(person.number) + ". " + person.name;
-    CheckXlsx(worksheet_write_string(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader));
+    WriteXlsxString(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader);
   }
   for (int tally = 0; tally < 3; ++tally)
-    CheckXlsx(worksheet_write_string(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(),
-                                     formats.verticalHeader));
+    WriteXlsxString(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(), formats.verticalHeader);
   for (const ReportPerson& person : document.persons) {
     const int row = person.number;
-    CheckXlsx(worksheet_write_string(sheet, row, 0, person.rank.c_str(), nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 1, person.name.c_str(), nullptr));
+    WriteXlsxString(sheet, row, 0, person.rank.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 1, person.name.c_str(), nullptr);
     WriteMatrixRow(sheet, sociomatrix, n, row, formats);
     for (int tally = 0; tally < 3; ++tally)
       CheckXlsx(worksheet_write_number(sheet, row, firstTally + tally,
@@ -108,7 +107,7 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   }
   for (int tally = 0; tally < 3; ++tally) {
     const int row = n + 1 + tally;
-    CheckXlsx(worksheet_write_string(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header));
+    WriteXlsxString(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header);
     for (const ReportPerson& person : document.persons)
       CheckXlsx(worksheet_write_number(sheet, row, person.number + 1,
                                        static_cast<double>(ReceivedTally(person.figures, tally)),
@@ -132,10 +131,10 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Статус",
                                         "Індекс сумісності",
                                         "Соціометрична група",
-                                        "Підрозділ", "Не відповів"};
+                                        "Підрозділ",
+                                        "Не відповів"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
-  for (int col = 0; col < kColumns; ++col)
-    CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  for (int col = 0; col < kColumns; ++col) WriteXlsxString(sheet, 0, col, headers[col], formats.header);
   worksheet_set_column(sheet, 1, 1, 18, nullptr);
   worksheet_set_column(sheet, 2, 2, 30, nullptr);
   worksheet_set_column(sheet, 3, kColumns - 1, 14, nullptr);
@@ -150,19 +149,18 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                               static_cast<double>(f.mutualRejections),
                               f.statusIndex};
     CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 1, person.rank.c_str(), nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 2, person.name.c_str(), nullptr));
+    WriteXlsxString(sheet, row, 1, person.rank.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 2, person.name.c_str(), nullptr);
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
       CheckXlsx(
           worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i],
                                  i + 1 == static_cast<int>(std::size(numbers)) ? formats.index : nullptr));
     }
-    CheckXlsx(worksheet_write_string(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr));
+    WriteXlsxString(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr);
     CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, formats.index));
-    CheckXlsx(worksheet_write_string(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(),
-                                     nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 13, person.subunit.c_str(), nullptr));
-    if (person.noAnswer) CheckXlsx(worksheet_write_string(sheet, row, 14, "так", nullptr));
+    WriteXlsxString(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(), nullptr);
+    WriteXlsxString(sheet, row, 13, person.subunit.c_str(), nullptr);
+    if (person.noAnswer) WriteXlsxString(sheet, row, 14, "так", nullptr);
     progress.Row();
   }
   CheckXlsx(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
@@ -179,7 +177,7 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
       {"Кількість опитаних", document.groupSize, nullptr}};
   lxw_row_t row = 0;
   for (const auto& [label, value, format] : rows) {
-    CheckXlsx(worksheet_write_string(sheet, row, 0, label, formats.header));
+    WriteXlsxString(sheet, row, 0, label, formats.header);
     CheckXlsx(worksheet_write_number(sheet, row++, 1, value, format));
   }
   lxw_datetime date{static_cast<int>(document.date.year()),
@@ -188,18 +186,18 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
                     0,
                     0,
                     0};
-  CheckXlsx(worksheet_write_string(sheet, row, 0, "Дата", formats.header));
+  WriteXlsxString(sheet, row, 0, "Дата", formats.header);
   CheckXlsx(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
-    CheckXlsx(worksheet_write_string(sheet, row, 0, "Підрозділ", formats.header));
-    CheckXlsx(worksheet_write_string(sheet, row++, 1, document.unitName.c_str(), nullptr));
+    WriteXlsxString(sheet, row, 0, "Підрозділ", formats.header);
+    WriteXlsxString(sheet, row++, 1, document.unitName.c_str(), nullptr);
   }
   if (!document.question.empty()) {
-    CheckXlsx(worksheet_write_string(sheet, row, 0, "Питання", formats.header));
-    CheckXlsx(worksheet_write_string(sheet, row++, 1, document.question.c_str(), nullptr));
+    WriteXlsxString(sheet, row, 0, "Питання", formats.header);
+    WriteXlsxString(sheet, row++, 1, document.question.c_str(), nullptr);
   }
-  CheckXlsx(worksheet_write_string(sheet, row, 0, "Соціометрична група", formats.header));
-  CheckXlsx(worksheet_write_string(sheet, row, 1, kSociometricGroupVariant, nullptr));
+  WriteXlsxString(sheet, row, 0, "Соціометрична група", formats.header);
+  WriteXlsxString(sheet, row, 1, kSociometricGroupVariant, nullptr);
 }
 
 void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
@@ -207,13 +205,12 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
       "Підрозділ",   "Осіб",           "\"+\" всередині",    "\"-\" всередині",     "\"+\" іншим",
       "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
-  for (int col = 0; col < kColumns; ++col)
-    CheckXlsx(worksheet_write_string(sheet, 0, col, headers[col], formats.header));
+  for (int col = 0; col < kColumns; ++col) WriteXlsxString(sheet, 0, col, headers[col], formats.header);
   worksheet_set_column(sheet, 0, 0, 30, nullptr);
   worksheet_set_column(sheet, 1, kColumns - 1, 14, nullptr);
   lxw_row_t row = 1;
   for (const SubunitFigures& subunit : document.subunits) {
-    CheckXlsx(worksheet_write_string(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr));
+    WriteXlsxString(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr);
     const double numbers[] = {static_cast<double>(subunit.size), static_cast<double>(subunit.choicesInside),
                               static_cast<double>(subunit.rejectionsInside),
                               static_cast<double>(subunit.choicesAcross),
@@ -234,15 +231,15 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
 void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
   static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
   for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
-    CheckXlsx(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header));
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
   worksheet_set_column(sheet, 1, 1, 30, nullptr);
   worksheet_set_column(sheet, 2, 2, 18, nullptr);
   worksheet_set_column(sheet, 3, 4, 16, nullptr);
   lxw_row_t row = 1;
   for (const TeamSheetRow& person : rows) {
     CheckXlsx(worksheet_write_number(sheet, row, 0, person.group, nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 1, person.person.c_str(), nullptr));
-    CheckXlsx(worksheet_write_string(sheet, row, 2, person.rank.c_str(), nullptr));
+    WriteXlsxString(sheet, row, 1, person.person.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 2, person.rank.c_str(), nullptr);
     CheckXlsx(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
     CheckXlsx(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
   }

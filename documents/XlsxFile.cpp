@@ -76,6 +76,25 @@ void WriteBook(const std::string& name, std::string folder, bool constantMemory,
 
 }  // namespace
 
+// The most characters a cell of a workbook holds.
+constexpr std::size_t kXlsxCellCharacters = 32767;
+
+void WriteXlsxString(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& utf8,
+                     lxw_format* format) {
+  // The cut comes after the last whole character that leaves room for "…".
+  std::size_t characters = 0;
+  std::size_t cut = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
+    if (++characters == kXlsxCellCharacters) cut = at;
+  }
+  if (characters <= kXlsxCellCharacters) {
+    CheckXlsx(worksheet_write_string(sheet, row, col, utf8.c_str(), format));
+    return;
+  }
+  CheckXlsx(worksheet_write_string(sheet, row, col, (utf8.substr(0, cut) + "…").c_str(), format));
+}
+
 void CheckXlsx(lxw_error error) {
   if (error != LXW_NO_ERROR) throw LibraryError{error};
 }

@@ -13,6 +13,10 @@
 // Throws, for an error of the library, what WriteXlsxFile turns into a Ukrainian message naming
 // the cause (a full or unwritable folder, memory).
 void CheckXlsx(lxw_error error);
+// Writes a UTF-8 text into a cell. A text longer than a cell can hold (32 767 characters) is cut
+// there, its last character "…": the library would refuse the whole book for it.
+void WriteXlsxString(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& utf8,
+                     lxw_format* format);
 // A sheet added to the book, or the same error when the library could not add it.
 lxw_worksheet* AddXlsxSheet(lxw_workbook* book, const char* name);
 

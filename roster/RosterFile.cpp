@@ -39,9 +39,15 @@ void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
   for (size_t k = 1; k < lines.size(); ++k) {
     if (progress) progress(static_cast<long long>(k), steps);
     int pieces = 0;
-    ForEachCellText(lines[k], [&](int, std::string_view) { ++pieces; });
-    if (pieces > kMaxRosterCols)
-      RefuseRoster("рядок " + IntToStr(static_cast<long long>(k) + 1) + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
+    size_t longest = 0;
+    ForEachCellText(lines[k], [&](int, std::string_view text) {
+      ++pieces;
+      longest = std::max(longest, text.size());
+    });
+    const std::string line = "рядок " + IntToStr(static_cast<long long>(k) + 1);
+    if (pieces > kMaxRosterCols) RefuseRoster(line + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
+    if (longest > kMaxRosterCellBytes)
+      RefuseRoster(line + " має клітинку, довшу за " + IntToStr(kMaxRosterCellBytes >> 20) + " МБ.");
   }
 }
 

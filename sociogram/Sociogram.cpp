@@ -168,8 +168,10 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   data.figures = FiguresFromMarks(marks, input.groupSize);
   data.standings = SociometricStandings(data.figures);
   data.ties = TiesFromMarks(marks, input.groupSize);
-  data.ranks = input.ranks;
-  data.names = input.names;
+  data.ranks.reserve(input.ranks.size());
+  data.names.reserve(input.names.size());
+  for (const std::string& rank : input.ranks) data.ranks.push_back(ShownText(rank));
+  for (const std::string& name : input.names) data.names.push_back(ShownText(name));
   return data;
 }
 

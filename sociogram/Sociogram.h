@@ -43,8 +43,10 @@ struct SociogramData {
   GroupFigures figures;                        // from FiguresFromMarks
   std::vector<SociometricStanding> standings;  // per person, from the figures
   std::vector<Tie> ties;
-  std::vector<std::string> ranks;  // roster column 0, Windows-1251
-  std::vector<std::string> names;  // roster column 1, Windows-1251
+  // Roster columns 0 and 1, Windows-1251, as shown (ShownText): the sociogram and what is made
+  // from it only show them.
+  std::vector<std::string> ranks;
+  std::vector<std::string> names;
   // The persons' numbers in the whole group where this is a part of it (RestrictedData); empty:
   // person p is number p + 1.
   std::vector<int> numbers;

@@ -79,8 +79,8 @@ SubunitsDialog::SubunitsDialog(TestDocument& test, QWidget* parent) : QDialog(pa
   Table->horizontalHeader()->setStretchLastSection(true);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int k = 1; k <= persons; ++k) {
-    const QString cells[] = {QString::number(k), ToQString(test.Roster().Cells(0, k)),
-                             ToQString(test.Roster().Cells(1, k)), ToQString(test.Details(k).subunit)};
+    const QString cells[] = {QString::number(k), ToShownQString(test.Roster().Cells(0, k)),
+                             ToShownQString(test.Roster().Cells(1, k)), ToQString(test.Details(k).subunit)};
     for (int col = 0; col < 4; ++col) {
       auto* item = new QTableWidgetItem(cells[col]);
       if (col != kSubunitColumn) item->setFlags(item->flags() & ~Qt::ItemIsEditable);

@@ -235,7 +235,7 @@ void TeamsWindow::ReadPersons() {
   ParticipantsCombo->clear();
   ParticipantsCombo->addItem(QStringLiteral("Уся група"));
   for (const std::string& subunit : SubunitChoices(m_subunits))
-    ParticipantsCombo->addItem(ToQString(subunit));
+    ParticipantsCombo->addItem(ToShownQString(subunit));
   ParticipantsCombo->setEnabled(ParticipantsCombo->count() > 1);
   m_conditions = {};
   ConditionList->clear();

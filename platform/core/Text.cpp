@@ -74,6 +74,20 @@ const Cp1251Tables& Tables() {
 
 }  // namespace
 
+std::string ShownText(std::string_view text) {
+  if (text.size() <= kMaxShownTextChars) return std::string(text);
+  return std::string(text.substr(0, kMaxShownTextChars)) + "\x85";  // "…" in Windows-1251
+}
+
+std::string ShownUtf8Text(std::string_view utf8) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
+    if (characters++ == kMaxShownTextChars) return std::string(utf8.substr(0, at)) + "…";
+  }
+  return std::string(utf8);
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
   const auto& tables = Tables();
   std::string out;

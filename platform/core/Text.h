@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@ bool FitsCp1251(std::string_view utf8);
 
 // The code points of a UTF-8 text; a malformed byte gives U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
+
+// The most characters of a text that a window or a document shows: more never fits a screen or a
+// page, and laying out millions of characters takes Qt seconds and gigabytes.
+inline constexpr std::size_t kMaxShownTextChars = 256;
+
+// A Windows-1251 text as it is shown: whole when it has at most kMaxShownTextChars characters,
+// otherwise its beginning and "…". Only what is shown is cut, never what tables and files keep.
+std::string ShownText(std::string_view text);
+// The same for a UTF-8 text, cut between characters.
+std::string ShownUtf8Text(std::string_view utf8);
 
 // Shorthand for the program's own Ukrainian texts, written in UTF-8 in the sources.
 inline std::string Ansi(std::string_view utf8) { return Utf8ToCp1251(utf8); }

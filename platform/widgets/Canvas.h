@@ -59,7 +59,7 @@ class TCanvas {
   // colour on the brush colour, clipped to the rectangle. Only the first kMaxDrawnTextBytes of a
   // text are measured and drawn: more would fill thousands of lines, and the layout of a text of
   // millions of characters takes seconds and gigabytes.
-  static constexpr size_t kMaxDrawnTextBytes = size_t{1} << 16;
+  static constexpr size_t kMaxDrawnTextBytes = size_t{1} << 12;
   int DrawText(const std::string& text, const TRect& rect, unsigned flags);
 
  private:

@@ -37,9 +37,22 @@ void SetTabChain(std::initializer_list<QWidget*> controls) {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
-std::string TEdit::Text() const { return FromQString(text()); }
+std::string TEdit::Text() const {
+  if (!m_longText.empty() && text() == m_longTextShown) return m_longText;
+  return FromQString(text());
+}
 
-void TEdit::SetText(const std::string& text) { setText(ToQString(text)); }
+void TEdit::SetText(const std::string& text) {
+  if (text.size() <= static_cast<std::size_t>(maxLength())) {
+    m_longText.clear();
+    m_longTextShown.clear();
+    setText(ToQString(text));
+    return;
+  }
+  m_longText = text;
+  m_longTextShown = ToShownQString(text);
+  setText(m_longTextShown);
+}
 
 int NextUpDownPosition(const std::string& shownText, int lastPosition, int delta, int min, int max) {
   const long long from = TryStrToInt(shownText).value_or(lastPosition);

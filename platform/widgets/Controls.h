@@ -42,11 +42,17 @@ class TEdit : public QLineEdit {
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
+  // A text longer than the field's maxLength() shows by its beginning (ShownText), and Text() gives
+  // it back whole until the user changes what shows: Qt's field would cut it, and a save the data.
   std::string Text() const;
   void SetText(const std::string& text);
   // A disabled field takes no focus and no input.
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+ private:
+  std::string m_longText;
+  QString m_longTextShown;
 };
 
 // Spin buttons attached to the right edge of an edit field. The buttons, and the Up and Down arrow

@@ -10,3 +10,13 @@
 // when it shows a text or hands one back. A character Windows-1251 lacks becomes "?".
 inline QString ToQString(std::string_view bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
 inline std::string FromQString(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+
+// The same for a text already in Qt's string, cut between characters, never inside one.
+inline QString ShownText(const QString& text) {
+  auto shown = static_cast<qsizetype>(kMaxShownTextChars);
+  if (text.size() <= shown) return text;
+  if (text.at(shown - 1).isHighSurrogate()) --shown;
+  return text.first(shown) + QChar(0x2026);
+}
+// A Windows-1251 text as shown, in Qt's string.
+inline QString ToShownQString(std::string_view bytes) { return ToQString(ShownText(bytes)); }

@@ -174,3 +174,24 @@ TEST(Text, ConvertsWindows1251BothWays) {
 }
 
 }  // namespace
+
+TEST(ShownText, CutsOnlyWhatIsLongerThanAWindowShows) {
+  const std::string longest(kMaxShownTextChars, 'x');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"empty", "", ""},
+      {"a name", Ansi("Петренко П.П."), Ansi("Петренко П.П.")},
+      {"as long as shows", longest, longest},
+      {"one character more", longest + "y", longest + "\x85"},
+      {"a megabyte", std::string(1 << 20, '\xDF'), std::string(kMaxShownTextChars, '\xDF') + "\x85"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownText(c.text), c.shown);
+    EXPECT_EQ(ShownUtf8Text(Cp1251ToUtf8(c.text)), Cp1251ToUtf8(c.shown));
+  }
+  EXPECT_EQ(Cp1251ToUtf8("\x85"), "…");
+}

@@ -351,6 +351,16 @@ TEST_F(RosterFileTest, AMegabyteCellLoads) {
   EXPECT_EQ(table.Cells(1, 1), name);
 }
 
+TEST_F(RosterFileTest, ACellOverAMegabyteIsRefusedNamingItsLine) {
+  const std::string name((1 << 20) + 1, 'N');
+  WriteBytes(PathOf("long.GrpLst"), "2\t3\r\nH0\tH1\t\r\nrank\tname\t\r\nrank\t" + name + "\t\r\n");
+  CellTable table = TenPersons();
+  const TableState before = StateOf(table);
+  EXPECT_EQ(LoadError(PathOf("long.GrpLst"), table),
+            "Файл не є базою о\\с: рядок 4 має клітинку, довшу за 1 МБ.");
+  EXPECT_EQ(StateOf(table), before);
+}
+
 TEST_F(RosterFileTest, OpeningFailuresNameTheFullPathAndTheReason) {
   WriteBytes(PathOf("private.GrpLst"), "2\t2\r\nH0\tH1\t\r\n");
   fs::permissions(PathOf("private.GrpLst"), fs::perms::none);

@@ -237,14 +237,12 @@ TEST_F(WorkbookTest, FailedWritesLeaveTheEarlierFileIntact) {
   const std::string path = PathOf("книга.xlsx");
   WriteBytes(path, "earlier");
 
-  // A failure inside the library, after the writer began: a name longer than a cell holds.
+  // A name longer than a cell holds is no failure: the cell holds its beginning.
   RandomGroup longName(5);
   longName.roster.SetCells(1, 2, std::string(40000, 'a'));
-  EXPECT_NE(ErrorOf([&] {
-              WriteWorkbook(path, longName.Document(), longName.matrix, "");
-            }).find("Не вдалося зберегти файл \"" + path + "\". Файл, що був там раніше, не змінено."),
-            std::string::npos);
-  EXPECT_EQ(ReadBytes(path), "earlier");
+  EXPECT_EQ(ErrorOf([&] { WriteWorkbook(path, longName.Document(), longName.matrix, ""); }), "");
+  EXPECT_NE(ReadBytes(path), "earlier");
+  WriteBytes(path, "earlier");
 
   // A folder the user may not write to.
   std::filesystem::permissions(m_dir,
@@ -280,7 +278,8 @@ TEST_F(WorkbookTest, GroupWiderThanASheetIsRefusedBeforeWriting) {
 TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {
   const RandomGroup group(5);
   ReportDocument document = group.Document();
-  document.teams = std::vector<TeamSheetRow>{{1, "Прізвище 1", "солдат", 2, 0}, {2, "Прізвище 3", "сержант", 0, 1}};
+  document.teams =
+      std::vector<TeamSheetRow>{{1, "Прізвище 1", "солдат", 2, 0}, {2, "Прізвище 3", "сержант", 0, 1}};
   WriteWorkbook(PathOf("групи.xlsx"), document, group.matrix, "");
   auto sheets = ReadBack(PathOf("групи.xlsx"));
   ASSERT_EQ(sheets.size(), 5u);

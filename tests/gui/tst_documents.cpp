@@ -97,6 +97,8 @@ class TestDocuments : public QObject {
   void workbookThroughTheMenuCommand();
   void failedWritesLeaveEarlierFilesIntact();
   void groupTooSmallIsRefused();
+  void documentOverTheLimitIsRefusedWithTheEarlierFileIntact_data();
+  void documentOverTheLimitIsRefusedWithTheEarlierFileIntact();
   void firstPageSummarisesTheTest();
   void personsPagesGiveSubunitsAndWhoDidNotAnswer();
   void sectionsMenuHoldsACheckableItemPerSection();
@@ -280,6 +282,53 @@ void TestDocuments::failedWritesLeaveEarlierFilesIntact() {
   QVERIFY_THROWS_EXCEPTION(PlatformError, Form1->SaveReportPdfClick());
   QVERIFY(earlier.open(QIODevice::ReadOnly));
   QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+// A document larger than a PDF can be is refused, the file there left as it was: before anything is
+// painted when the sociomatrix's pages alone would pass the limit, otherwise as soon as the bytes
+// written pass it. The limits here are small stand-ins for the 2 GB one.
+void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact_data() {
+  QTest::addColumn<bool>("matrix");
+  QTest::addColumn<qulonglong>("limit");
+  QTest::addColumn<bool>("refusedBeforePainting");
+  QTest::newRow("matrix pages past the limit") << true << qulonglong{10'000} << true;
+  QTest::newRow("no matrix, the pages written pass it") << false << qulonglong{40'000} << false;
+}
+
+void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
+  QFETCH(bool, matrix);
+  QFETCH(qulonglong, limit);
+  QFETCH(bool, refusedBeforePainting);
+  MakeGroup(150);
+  const std::string pdf = PathOf(QStringLiteral("рота.pdf")).toStdString();
+  DocumentSectionChoice sections;
+  sections.Choose(DocumentSection::Matrix, matrix);
+  SaveReportPdf(pdf, Form1->Test(), sections, {});
+  const QByteArray whole = ReadBytes(pdf);
+  QVERIFY(static_cast<qulonglong>(whole.size()) > limit);
+
+  QFile earlier(QString::fromStdString(pdf));
+  QVERIFY(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  long long painted = 0;
+  try {
+    SaveReportPdf(
+        pdf, Form1->Test(), sections, [&](long long, long long) { ++painted; }, limit);
+    QFAIL("no error");
+  } catch (const PlatformError& error) {
+    const QString message = QString::fromUtf8(error.what());
+    QVERIFY2(message.contains(QStringLiteral("Файл, що був там раніше, не змінено.")), error.what());
+    QVERIFY2(message.contains(QStringLiteral("Залиште соціоматрицю поза документом (\"Файл\" → "
+                                             "\"Розділи документа\")")),
+             error.what());
+  }
+  QCOMPARE(painted == 0, refusedBeforePainting);
+  QCOMPARE(ReadBytes(pdf), QByteArray("earlier"));
+  QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"рота.pdf"});
+  // At a limit the whole document keeps to, it is written.
+  SaveReportPdf(pdf, Form1->Test(), sections, {}, static_cast<std::uint64_t>(whole.size()));
+  QCOMPARE(ReadBytes(pdf).size(), whole.size());
 }
 
 void TestDocuments::groupTooSmallIsRefused() {
