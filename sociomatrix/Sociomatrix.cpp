@@ -152,12 +152,16 @@ void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {
   if (IsMarkable(matrix.Col(), matrix.Row(), TryGroupSize(groupSizeText))) StepMark(matrix);
 }
 
-void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText) {
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress) {
   const int n = GroupSize(groupSizeText);
-  for (int col = 0; col <= n + 3; ++col) matrix.ClearCol(col);
+  const CellTable::HeldNotifications held(matrix);
+  for (int col = 0; col <= n + 3; ++col) {
+    if (progress) progress(col, n + 4);
+    matrix.ClearCol(col);
+  }
 }
 
-void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress) {
   const int n = GroupSize(groupSizeText);
   if (n <= 0) return;
 
@@ -181,15 +185,22 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
   // column). Only the stored cells of the choice area are visited, each once.
   std::vector<Counts> received(static_cast<std::size_t>(n) + 1);
   std::vector<Counts> given(static_cast<std::size_t>(n) + 1);
+  // Reading the rows is half the work, writing the tallies the other half.
+  const long long total = 2LL * n;
   for (int r = 1; r <= n; ++r) {
+    if (progress) progress(r, total);
     matrix.ForEachInRow(r, [&](int col, const std::string& text) {
       if (!IsInChoiceArea(col, r, n)) return;
       countMark(received[static_cast<std::size_t>(col)], text);
       countMark(given[static_cast<std::size_t>(r)], text);
     });
   }
-  for (int c = 1; c <= n; ++c) writeCounts(received[static_cast<std::size_t>(c)], c, n + 1, 0, 1);
-  for (int r = 1; r <= n; ++r) writeCounts(given[static_cast<std::size_t>(r)], n + 1, r, 1, 0);
+  const CellTable::HeldNotifications held(matrix);
+  for (int k = 1; k <= n; ++k) {
+    if (progress) progress(n + k, total);
+    writeCounts(received[static_cast<std::size_t>(k)], k, n + 1, 0, 1);
+    writeCounts(given[static_cast<std::size_t>(k)], n + 1, k, 1, 0);
+  }
 }
 
 GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {
