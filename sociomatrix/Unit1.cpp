@@ -181,7 +181,10 @@ void TForm1::FollowTest() {
 }
 
 void TForm1::UpdateStaleCounts() {
-  StaleCountsLabel->setVisible(TalliesAreStale(m_test.Sociomatrix(), m_test.CountText()));
+  // Not while long work may hold the table half changed: once it is done.
+  WhenNoLongWork(this, [this] {
+    StaleCountsLabel->setVisible(TalliesAreStale(m_test.Sociomatrix(), m_test.CountText()));
+  });
 }
 
 TableHistory& TForm1::History() { return m_test.History(); }
