@@ -108,8 +108,8 @@ std::size_t TableHistory::EstimateBytes(const Step& step) {
 void TableHistory::Push(Step step, bool cancelled) {
   std::size_t changes = 0;
   for (const TableRecord& record : step.tables) changes += record.changes.texts.size();
-  RunLong(changes >= kLongPacking ? RunPacking : LongWorkRunner(), "Запам'ятовування дії «" + step.name + "» для скасування…",
-          [&](const ProgressCallback& progress) {
+  RunLong(changes >= kLongPacking ? RunPacking : LongWorkRunner(),
+          "Запам'ятовування дії «" + step.name + "» для скасування…", [&](const ProgressCallback& progress) {
             for (std::size_t i = 0; i < step.tables.size(); ++i) {
               Pack(step.tables[i]);
               if (!progress) continue;
@@ -122,8 +122,8 @@ void TableHistory::Push(Step step, bool cancelled) {
           });
   step.bytes = EstimateBytes(step);
   step.id = ++m_lastId;
-  if (cancelled ||
-      (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo && !ConfirmStepWithoutUndo(step.name, step.bytes))) {
+  if (cancelled || (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo &&
+                    !ConfirmStepWithoutUndo(step.name, step.bytes))) {
     TakeBack(step);
     throw OperationCancelled();
   }

@@ -74,13 +74,15 @@ bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row);
 // Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
 // group size does not convert. progress, when given, hears of every column and may cancel, leaving
 // the columns cleared so far cleared (an undo step takes them back).
-void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress = {});
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText,
+                      const ProgressCallback& progress = {});
 
 // Writes the counts of "+" and "-" received (tally rows) and given (tally columns) by each person.
 // Throws before changing anything when the group size does not convert. progress, when given, hears
 // of every row read and every person's tallies written, and may cancel (the tallies written so far
 // stay).
-void ComputeTallies(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress = {});
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText,
+                    const ProgressCallback& progress = {});
 
 // Whether "Розрахувати тест" would now change what the tallies say: some tally cell differs from
 // the count of the marks. An empty tally cell over a count of 0 agrees with it, so a table just

@@ -327,9 +327,8 @@ bool TForm1::SaveTest() {
   const std::string path = SaveDialog1->FileName();
   const CellTable& table = StringGrid1->Table();
   const std::string& report = m_test.ReportText();
-  RunInBackground(this, QStringLiteral("Збереження тесту…"), [&](const ProgressCallback& progress) {
-    WriteTextExport(path, table, report, progress);
-  });
+  RunInBackground(this, QStringLiteral("Збереження тесту…"),
+                  [&](const ProgressCallback& progress) { WriteTextExport(path, table, report, progress); });
   MarkTestSaved();
   return true;
 }

@@ -245,4 +245,3 @@ class CellTable::HeldNotifications {
   const CellTable& m_table;
   bool m_outer;
 };
-

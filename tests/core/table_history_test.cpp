@@ -384,7 +384,8 @@ class LongStepTest : public TableHistoryTest {
     std::mt19937 random(5);
     for (int giver = 1; giver <= kPersons; ++giver)
       for (int receiver = 1; receiver <= kPersons; ++receiver)
-        if (giver != receiver && random() % 3 == 0) m_matrix.SetCells(receiver, giver, random() % 2 ? "+" : "-");
+        if (giver != receiver && random() % 3 == 0)
+          m_matrix.SetCells(receiver, giver, random() % 2 ? "+" : "-");
     m_roster.SetCells(1, 1, "before");
   }
 
