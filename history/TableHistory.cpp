@@ -114,7 +114,7 @@ void TableHistory::Push(Step step, bool cancelled) {
               Pack(step.tables[i]);
               if (!progress) continue;
               try {
-                progress(static_cast<long long>(i + 1), static_cast<long long>(step.tables.size()));
+                progress(static_cast<long long>(i) + 1, static_cast<long long>(step.tables.size()));
               } catch (const OperationCancelled&) {
                 cancelled = true;  // the packing ends all the same: taking back needs it whole
               }

@@ -58,10 +58,13 @@ void TForm4::FormActivate() {
     report = BuildReportText(groupSizeText, roster, sociomatrix, separator);
   };
   // A large group's report is computed on another thread from the test, which nothing can change
-  // meanwhile; a small one's takes less than a thread would cost.
-  if (m_test.GroupSize().value_or(0) >= kLargeGroup)
+  // meanwhile, and shown a piece at a time; a small one's takes less than a thread would cost.
+  if (m_test.GroupSize().value_or(0) >= kLargeGroup) {
     RunInBackground(this, QStringLiteral("Створення звіту…"), build);
-  else
+    RunWithProgress(this, QStringLiteral("Створення звіту…"),
+                    [&](const ProgressCallback& progress) { Memo1->SetText(report, progress); });
+  } else {
     build({});
-  Memo1->SetText(report);
+    Memo1->SetText(report);
+  }
 }
