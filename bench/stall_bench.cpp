@@ -143,11 +143,11 @@ void BM_Count(benchmark::State& state) {
       state, [] {}, [] { Trigger(Form1->N13); });
 }
 
-// Closes the report window once it is active and has shown the report: the events the counting
-// lets through before the window opens must not close it early.
+// Closes the report window once it has shown the report (it starts empty): the events the
+// counting lets through before the window opens must not close it early.
 void CloseReportOnceShown() {
   QTimer::singleShot(5, Form4, [] {
-    if (Form4->isActiveWindow() && !IsLongWorkRunning())
+    if (Form4->isVisible() && !IsLongWorkRunning() && !Form4->Memo1->document()->isEmpty())
       Form4->Close();
     else
       CloseReportOnceShown();
