@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "history/TableHistory.h"
+#include "platform/widgets/ProgressDialog.h"
 
 void InstallHistoryConfirmation(QWidget* owner, TableHistory& history) {
   history.ConfirmStepWithoutUndo = [owner](const std::string& name, std::size_t bytes) {
@@ -19,5 +20,16 @@ void InstallHistoryConfirmation(QWidget* owner, TableHistory& history) {
     box.addButton(QStringLiteral("Скасувати"), QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == proceed;
+  };
+}
+
+void InstallHistoryProgress(QWidget* owner, TableHistory& history) {
+  history.RunPacking = [owner](const std::string& label,
+                               const std::function<void(const ProgressCallback&)>& work) {
+    RunInBackground(owner, QString::fromStdString(label), work);
+  };
+  history.RunApplying = [owner](const std::string& label,
+                                const std::function<void(const ProgressCallback&)>& work) {
+    RunWithProgress(owner, QString::fromStdString(label), work);
   };
 }

@@ -59,6 +59,7 @@ void CreateForms() {
   SociogramForm = new SociogramWindow(*theTest);
   ConnectWindows();
   InstallHistoryConfirmation(Form1, theTest->History());
+  InstallHistoryProgress(Form1, theTest->History());
   InstallComparisonCommands(*Form1);
   InstallTeamsCommands(*Form1);
   InstallAnswersCommands(*Form1, *Form2);

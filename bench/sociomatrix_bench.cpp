@@ -51,6 +51,18 @@ void BM_Tallies(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// The check behind the main window's "counts out of date" label, at its slowest: tallies that agree
+// with every mark, so that every line is read.
+void BM_TalliesAreStale(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CellTable matrix;
+  BuildSociomatrix(matrix, RosterOf(n), std::to_string(n));
+  MarkChoices(matrix, n);
+  const std::string size = std::to_string(n);
+  ComputeTallies(matrix, size);
+  for (auto _ : state) benchmark::DoNotOptimize(TalliesAreStale(matrix, size));
+}
+
 void BM_Clear(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const CellTable roster = RosterOf(n);
@@ -81,6 +93,7 @@ void BM_WholeTableAtLargestGroup(benchmark::State& state) {
 
 BENCHMARK(BM_Build)->Arg(100)->Arg(1000)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tallies)->Arg(100)->Arg(1000)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TalliesAreStale)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clear)->Arg(10000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WholeTableAtLargestGroup)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -18,6 +18,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/Unit4.h"
 #include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -142,12 +143,22 @@ void BM_Count(benchmark::State& state) {
       state, [] {}, [] { Trigger(Form1->N13); });
 }
 
+// Closes the report window once it has shown the report (it starts empty): the events the
+// counting lets through before the window opens must not close it early.
+void CloseReportOnceShown() {
+  QTimer::singleShot(5, Form4, [] {
+    if (Form4->isVisible() && !IsLongWorkRunning() && !Form4->Memo1->document()->isEmpty())
+      Form4->Close();
+    else
+      CloseReportOnceShown();
+  });
+}
+
 void BM_Report(benchmark::State& state) {
   MeasureStall(
       state, [] {},
       [] {
-        // The report window closes as soon as it has shown the report.
-        QTimer::singleShot(0, Form4, [] { Form4->Close(); });
+        CloseReportOnceShown();
         Trigger(Form1->N15);
       });
 }

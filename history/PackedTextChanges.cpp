@@ -160,7 +160,7 @@ std::vector<CellTextChange> PackedTextChanges::Unpacked() const {
   return changes;
 }
 
-void PackedTextChanges::Exchange(CellTable& table, bool inRecordedOrder) {
+void PackedTextChanges::Exchange(CellTable& table, bool inRecordedOrder, const ProgressCallback& progress) {
   PackedTextChanges exchanged;
   std::optional<Writer> writer;
   Reader reader(*this);
@@ -185,6 +185,14 @@ void PackedTextChanges::Exchange(CellTable& table, bool inRecordedOrder) {
     table.Exchange(piece, inRecordedOrder);
     if (!writer) writer.emplace(exchanged, piece.texts);
     for (const CellTextChange& change : piece.texts) writer->Put(change);
+    if (!progress) continue;
+    try {
+      progress(static_cast<long long>(exchanged.m_count), static_cast<long long>(m_count));
+    } catch (const OperationCancelled&) {
+      // What was exchanged holds what it replaced: exchanging it back in the other order restores it.
+      exchanged.Exchange(table, !inRecordedOrder);
+      throw;
+    }
   }
   exchanged.m_bytes.shrink_to_fit();
   *this = std::move(exchanged);

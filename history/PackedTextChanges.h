@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "platform/core/Progress.h"
 
 // A table's recorded text changes packed into bytes for the undo history: the cells in order, each
 // as the gap from the cell before it in its row, and its text as one of the three texts met first
@@ -23,8 +24,10 @@ class PackedTextChanges {
   std::size_t Bytes() const;
 
   // As CellTable::Exchange: puts the held texts into the table, each change keeping the text it
-  // replaced; a piece at a time, so that the unpacked changes never take much memory.
-  void Exchange(CellTable& table, bool inRecordedOrder);
+  // replaced; a piece at a time, so that the unpacked changes never take much memory. progress,
+  // when given, hears of every piece (in changes); when it cancels, the pieces exchanged so far go
+  // back, and the table and these changes stay as they were.
+  void Exchange(CellTable& table, bool inRecordedOrder, const ProgressCallback& progress = {});
 
   // The changes unpacked, in their order.
   std::vector<CellTextChange> Unpacked() const;

@@ -8,6 +8,10 @@ namespace {
 
 const std::string kNoName;
 
+// Recorded text changes from which a step is packed through RunPacking: fewer pack in a few
+// milliseconds, not worth a thread.
+constexpr std::size_t kLongPacking = std::size_t{1} << 16;
+
 // Heap bytes a text holds beyond its own object: short texts live inside it.
 std::size_t HeapBytes(const std::string& text) {
   return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
@@ -37,11 +41,14 @@ void TableHistory::Record(const std::string& name, const std::function<void()>& 
   Step step = Begin(name, replacesReport);
   try {
     command();
+  } catch (const OperationCancelled&) {
+    Finish(step, true);
+    throw;
   } catch (...) {
-    Finish(step);
+    Finish(step, false);
     throw;
   }
-  Finish(step);
+  Finish(step, false);
 }
 
 TableHistory::Step TableHistory::Begin(const std::string& name, bool replacesReport) {
@@ -59,7 +66,7 @@ TableHistory::Step TableHistory::Begin(const std::string& name, bool replacesRep
   return step;
 }
 
-void TableHistory::Finish(Step& step) {
+void TableHistory::Finish(Step& step, bool cancelled) {
   for (TableRecord& record : step.tables) {
     record.table->SetRecorder(nullptr);
     record.after = record.table->Layout();
@@ -74,7 +81,7 @@ void TableHistory::Finish(Step& step) {
   m_recording = false;
   // A step that changed nothing leaves a typed count unsettled, for the next step to record.
   if (!ChangesNothing(step)) {
-    Push(std::move(step));
+    Push(std::move(step), cancelled);
     m_settledCount = m_subjects.countField.read();
   }
   Changed();
@@ -98,22 +105,26 @@ std::size_t TableHistory::EstimateBytes(const Step& step) {
   return bytes;
 }
 
-void TableHistory::Push(Step step) {
-  for (TableRecord& record : step.tables) {
-    record.changes.GroupByCell();
-    record.texts = PackedTextChanges(record.changes.texts);
-    std::vector<CellTextChange>().swap(record.changes.texts);  // frees its memory, as assigning {} would not
-    record.changes.sizes.shrink_to_fit();
-  }
+void TableHistory::Push(Step step, bool cancelled) {
+  std::size_t changes = 0;
+  for (const TableRecord& record : step.tables) changes += record.changes.texts.size();
+  RunLong(changes >= kLongPacking ? RunPacking : LongWorkRunner(),
+          "Запам'ятовування дії «" + step.name + "» для скасування…", [&](const ProgressCallback& progress) {
+            for (std::size_t i = 0; i < step.tables.size(); ++i) {
+              Pack(step.tables[i]);
+              if (!progress) continue;
+              try {
+                progress(static_cast<long long>(i) + 1, static_cast<long long>(step.tables.size()));
+              } catch (const OperationCancelled&) {
+                cancelled = true;  // the packing ends all the same: taking back needs it whole
+              }
+            }
+          });
   step.bytes = EstimateBytes(step);
   step.id = ++m_lastId;
-  if (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo &&
-      !ConfirmStepWithoutUndo(step.name, step.bytes)) {
-    Apply(step, false);
-    // As if the command had not run: the count as the user left it, typed or not.
-    m_subjects.countField.write(m_countAtBegin);
-    m_settledCount = m_subjects.countField.read();
-    Changed();
+  if (cancelled || (step.bytes > m_memoryLimit && ConfirmStepWithoutUndo &&
+                    !ConfirmStepWithoutUndo(step.name, step.bytes))) {
+    TakeBack(step);
     throw OperationCancelled();
   }
   for (const Step& dropped : m_redo) m_bytes -= dropped.bytes;
@@ -121,6 +132,38 @@ void TableHistory::Push(Step step) {
   m_bytes += step.bytes;
   m_undo.push_back(std::move(step));
   while (m_bytes > m_memoryLimit && !m_undo.empty()) DropOldest();
+}
+
+void TableHistory::Pack(TableRecord& record) {
+  record.changes.GroupByCell();
+  record.texts = PackedTextChanges(record.changes.texts);
+  std::vector<CellTextChange>().swap(record.changes.texts);  // frees its memory, as assigning {} would not
+  record.changes.sizes.shrink_to_fit();
+}
+
+void TableHistory::TakeBack(Step& step) {
+  RunLong(RunApplying, "Скасування дії «" + step.name + "»…", [&](const ProgressCallback& progress) {
+    // Once begun, taking back goes to its end: the user has already asked to cancel.
+    Apply(step, false, [&progress](long long done, long long total) {
+      if (!progress) return;
+      try {
+        progress(done, total);
+      } catch (const OperationCancelled&) {
+      }
+    });
+  });
+  // As if the command had not run: the count as the user left it, typed or not.
+  m_subjects.countField.write(m_countAtBegin);
+  m_settledCount = m_subjects.countField.read();
+  Changed();
+}
+
+void TableHistory::RunLong(const LongWorkRunner& runner, const std::string& label,
+                           const std::function<void(const ProgressCallback&)>& work) {
+  if (runner)
+    runner(label, work);
+  else
+    work({});
 }
 
 void TableHistory::DropOldest() {
@@ -142,26 +185,50 @@ void TableHistory::Redo() {
 }
 
 void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forward) {
-  Step step = std::move(from.back());
+  // The step stays where it was until it is applied: a cancel leaves everything as it was.
+  m_applying = true;
+  try {
+    Step& step = from.back();
+    RunLong(RunApplying, (forward ? "Повторення: " : "Скасування: ") + step.name + "…",
+            [&](const ProgressCallback& progress) { Apply(step, forward, progress); });
+  } catch (...) {
+    m_applying = false;
+    Changed();
+    throw;
+  }
+  m_applying = false;
+  to.push_back(std::move(from.back()));
   from.pop_back();
-  Apply(step, forward);
-  to.push_back(std::move(step));
   Changed();
 }
 
-void TableHistory::Apply(Step& step, bool forward) {
-  for (TableRecord& record : step.tables) {
-    // The texts a step replaced whole (in `changes`) come before its other text changes.
-    if (forward) record.table->Exchange(record.changes, forward);
-    record.texts.Exchange(*record.table, forward);
-    if (!forward) record.table->Exchange(record.changes, forward);
-    record.table->RestoreLayout(forward ? record.after : record.before);
+void TableHistory::Apply(Step& step, bool forward, const ProgressCallback& progress) {
+  std::size_t applied = 0;
+  try {
+    for (; applied < step.tables.size(); ++applied) ApplyRecord(step.tables[applied], forward, progress);
+  } catch (const OperationCancelled&) {
+    // The tables already done go back too.
+    while (applied > 0) ApplyRecord(step.tables[--applied], !forward, {});
+    throw;
   }
   if (step.countField)
     m_subjects.countField.write(forward ? step.countField->after : step.countField->before);
   if (step.reportText)
     m_subjects.reportText.write(forward ? step.reportText->after : step.reportText->before);
   m_settledCount = m_subjects.countField.read();
+}
+
+void TableHistory::ApplyRecord(TableRecord& record, bool forward, const ProgressCallback& progress) {
+  // The texts a step replaced whole (in `changes`) come before its other text changes.
+  if (forward) record.table->Exchange(record.changes, forward);
+  try {
+    record.texts.Exchange(*record.table, forward, progress);
+  } catch (const OperationCancelled&) {
+    if (forward) record.table->Exchange(record.changes, !forward);
+    throw;
+  }
+  if (!forward) record.table->Exchange(record.changes, forward);
+  record.table->RestoreLayout(forward ? record.after : record.before);
 }
 
 void TableHistory::MarkSaved() {

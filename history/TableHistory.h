@@ -42,17 +42,19 @@ class TableHistory {
 
   // Runs the command as one step named `name` (UTF-8, shown after "Скасувати: "). With
   // replacesReport the report text is recorded too. What the command changed becomes a step even
-  // when it throws; the error then passes on. A command that changes nothing makes no step. A step
+  // when it throws; the error then passes on. A command cancelled (OperationCancelled) is taken
+  // back first: the test is as it was before it. A command that changes nothing makes no step. A step
   // run while another runs belongs to the outer one. A new step drops what could be redone.
   void Record(const std::string& name, const std::function<void()>& command, bool replacesReport = false);
 
-  bool CanUndo() const { return !m_undo.empty() && !m_recording; }
-  bool CanRedo() const { return !m_redo.empty() && !m_recording; }
+  bool CanUndo() const { return !m_undo.empty() && !m_recording && !m_applying; }
+  bool CanRedo() const { return !m_redo.empty() && !m_recording && !m_applying; }
   // The name of the step Undo() (Redo()) would take back (do again); "" when there is none.
   const std::string& UndoName() const;
   const std::string& RedoName() const;
   // Take back the last step, do again the last step taken back; nothing when there is none or a
-  // step is running.
+  // step is running. Cancelled through RunApplying's progress, they throw OperationCancelled and
+  // leave the test and the history as they were.
   void Undo();
   void Redo();
 
@@ -77,6 +79,18 @@ class TableHistory {
   // OperationCancelled. Unset, the step's result is kept.
   std::function<bool(const std::string& name, std::size_t bytes)> ConfirmStepWithoutUndo;
 
+  // Runs long work of the history, described by `label` (UTF-8), and gives it a ProgressCallback;
+  // unset, the work runs at once without one.
+  using LongWorkRunner =
+      std::function<void(const std::string& label, const std::function<void(const ProgressCallback&)>& work)>;
+  // Packing a step once its command has run: the work touches nothing but the step, so it may run
+  // on another thread while nothing changes the test. A cancel takes the step back when the packing
+  // is done, and Record() then throws OperationCancelled.
+  LongWorkRunner RunPacking;
+  // Undo, redo and taking a step back: they change the tables, so the work runs on the caller's
+  // thread, and its progress keeps the windows alive.
+  LongWorkRunner RunApplying;
+
  private:
   struct TextChange {
     std::string before;
@@ -100,14 +114,22 @@ class TableHistory {
   };
 
   Step Begin(const std::string& name, bool replacesReport);
-  void Finish(Step& step);
+  // A step whose command was cancelled is taken back, and OperationCancelled thrown.
+  void Finish(Step& step, bool cancelled);
   static bool ChangesNothing(const Step& step);
   static std::size_t EstimateBytes(const Step& step);
-  void Push(Step step);
+  // Packs and keeps a step, or takes it back when cancelled (by the command or while packing).
+  void Push(Step step, bool cancelled);
+  static void Pack(TableRecord& record);
+  // Takes back a step that has run but will not be kept, as if its command had not run.
+  void TakeBack(Step& step);
+  static void RunLong(const LongWorkRunner& runner, const std::string& label,
+                      const std::function<void(const ProgressCallback&)>& work);
   void DropOldest();
   // Moves the last step of `from` to `to`, undoing it (forward false) or redoing it.
   void Take(std::deque<Step>& from, std::deque<Step>& to, bool forward);
-  void Apply(Step& step, bool forward);
+  void Apply(Step& step, bool forward, const ProgressCallback& progress = {});
+  static void ApplyRecord(TableRecord& record, bool forward, const ProgressCallback& progress);
   std::uint64_t StateId() const { return m_undo.empty() ? m_baseId : m_undo.back().id; }
   void Changed() const;
 
@@ -117,6 +139,7 @@ class TableHistory {
   std::deque<Step> m_redo;
   std::size_t m_bytes = 0;
   bool m_recording = false;
+  bool m_applying = false;  // an undo or redo is under way
   std::uint64_t m_lastId = 0;
   std::uint64_t m_baseId = 0;  // the state no kept step leads back from
   std::uint64_t m_savedId = 0;

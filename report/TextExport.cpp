@@ -29,6 +29,7 @@ void RewriteHeaderRow(CellTable& sociomatrix, const std::string& groupSizeText) 
     while (header != headers.end() && header->first < col) ++header;
     if (header == headers.end() || header->first != col) stale.push_back(col);
   });
+  const CellTable::HeldNotifications held(sociomatrix);
   for (int col : stale) sociomatrix.SetCells(col, 0, "");
   for (auto& [index, text] : headers) sociomatrix.SetCells(index, 0, std::move(text));
 }

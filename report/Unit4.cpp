@@ -1,10 +1,20 @@
 #include "report/Unit4.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/widgets/Locale.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/Report.h"
 #include "testdocument/TestDocument.h"
 
 TForm4* Form4 = nullptr;
+
+namespace {
+
+// Group size from which the report takes some tens of milliseconds to compute.
+constexpr int kLargeGroup = 2000;
+
+}  // namespace
 
 TForm4::TForm4(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test) {
   setObjectName(QStringLiteral("Form4"));
@@ -36,7 +46,25 @@ TForm4::TForm4(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test
 TForm4::~TForm4() { m_test.RemoveChangeListener(m_testListener); }
 
 void TForm4::FormActivate() {
-  const std::string report =
-      BuildReportText(m_test.CountText(), m_test.Roster(), m_test.Sociomatrix(), DecimalSeparator());
-  Memo1->SetText(report);
+  // The progress dialog's own activation comes back here while the report is being computed.
+  if (m_computing) return;
+  const QScopedValueRollback computing(m_computing, true);
+  const std::string& groupSizeText = m_test.CountText();
+  const CellTable& roster = m_test.Roster();
+  const CellTable& sociomatrix = m_test.Sociomatrix();
+  const char separator = DecimalSeparator();
+  std::string report;
+  const auto build = [&](const ProgressCallback&) {
+    report = BuildReportText(groupSizeText, roster, sociomatrix, separator);
+  };
+  // A large group's report is computed on another thread from the test, which nothing can change
+  // meanwhile, and shown a piece at a time; a small one's takes less than a thread would cost.
+  if (m_test.GroupSize().value_or(0) >= kLargeGroup) {
+    RunInBackground(this, QStringLiteral("Створення звіту…"), build);
+    RunWithProgress(this, QStringLiteral("Створення звіту…"),
+                    [&](const ProgressCallback& progress) { Memo1->SetText(report, progress); });
+  } else {
+    build({});
+    Memo1->SetText(report);
+  }
 }

@@ -26,6 +26,7 @@ class TForm4 : public TForm {
   TestDocument& m_test;
   int m_testListener = 0;
   std::string m_shownReport;  // the memo's text as last taken from it or given to it
+  bool m_computing = false;   // FormActivate is under way
 };
 
 extern TForm4* Form4;

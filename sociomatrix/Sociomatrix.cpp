@@ -152,12 +152,16 @@ void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {
   if (IsMarkable(matrix.Col(), matrix.Row(), TryGroupSize(groupSizeText))) StepMark(matrix);
 }
 
-void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText) {
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress) {
   const int n = GroupSize(groupSizeText);
-  for (int col = 0; col <= n + 3; ++col) matrix.ClearCol(col);
+  const CellTable::HeldNotifications held(matrix);
+  for (int col = 0; col <= n + 3; ++col) {
+    if (progress) progress(col, n + 4);
+    matrix.ClearCol(col);
+  }
 }
 
-void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress) {
   const int n = GroupSize(groupSizeText);
   if (n <= 0) return;
 
@@ -181,15 +185,22 @@ void ComputeTallies(CellTable& matrix, const std::string& groupSizeText) {
   // column). Only the stored cells of the choice area are visited, each once.
   std::vector<Counts> received(static_cast<std::size_t>(n) + 1);
   std::vector<Counts> given(static_cast<std::size_t>(n) + 1);
+  // Reading the rows is half the work, writing the tallies the other half.
+  const long long total = 2LL * n;
   for (int r = 1; r <= n; ++r) {
+    if (progress) progress(r, total);
     matrix.ForEachInRow(r, [&](int col, const std::string& text) {
       if (!IsInChoiceArea(col, r, n)) return;
       countMark(received[static_cast<std::size_t>(col)], text);
       countMark(given[static_cast<std::size_t>(r)], text);
     });
   }
-  for (int c = 1; c <= n; ++c) writeCounts(received[static_cast<std::size_t>(c)], c, n + 1, 0, 1);
-  for (int r = 1; r <= n; ++r) writeCounts(given[static_cast<std::size_t>(r)], n + 1, r, 1, 0);
+  const CellTable::HeldNotifications held(matrix);
+  for (int k = 1; k <= n; ++k) {
+    if (progress) progress(n + k, total);
+    writeCounts(received[static_cast<std::size_t>(k)], k, n + 1, 0, 1);
+    writeCounts(given[static_cast<std::size_t>(k)], n + 1, k, 1, 0);
+  }
 }
 
 GivenMarks MarksGivenBy(const CellTable& matrix, int giver, int n) {
@@ -206,28 +217,40 @@ bool TalliesAreStale(const CellTable& matrix, const std::string& groupSizeText) 
   const std::optional<int> groupSize = TryGroupSize(groupSizeText);
   if (!groupSize || *groupSize <= 0) return false;
   const int n = *groupSize;
+  struct Counts {
+    int plus = 0;
+    int minus = 0;
+  };
+  // One pass along the rows counts both ways, as counting does, the diagonal included.
+  std::vector<Counts> received(static_cast<std::size_t>(n) + 1);
+  std::vector<Counts> given(static_cast<std::size_t>(n) + 1);
+  for (int row = 1; row <= n; ++row) {
+    matrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (col < 1 || col > n) return;
+      const bool plus = text == "+";
+      const bool minus = text == "-";
+      received[static_cast<std::size_t>(col)].plus += plus;
+      received[static_cast<std::size_t>(col)].minus += minus;
+      given[static_cast<std::size_t>(row)].plus += plus;
+      given[static_cast<std::size_t>(row)].minus += minus;
+    });
+  }
   const auto differs = [&](int col, int row, int count) {
     const std::string& text = matrix.Cells(col, row);
     return text.empty() ? count != 0 : text != IntToStr(count);
   };
-  // One line of marks (a column when `down`) against its three tallies.
-  const auto lineIsStale = [&](bool down, int index) {
-    int plus = 0;
-    int minus = 0;
-    const auto count = [&](int at, const std::string& text) {
-      if (at < 1 || at > n) return;
-      if (text == "+") ++plus;
-      if (text == "-") ++minus;
-    };
-    down ? matrix.ForEachInCol(index, count) : matrix.ForEachInRow(index, count);
-    const int totals[] = {plus, minus, plus + minus};
+  // A line's three tallies lie along it: below a column, right of a row.
+  const auto tallyDiffers = [&](const Counts& counts, int col, int row, int dCol, int dRow) {
+    const int totals[] = {counts.plus, counts.minus, counts.plus + counts.minus};
     for (int i = 0; i < 3; ++i) {
-      if (down ? differs(index, n + 1 + i, totals[i]) : differs(n + 1 + i, index, totals[i])) return true;
+      if (differs(col + i * dCol, row + i * dRow, totals[i])) return true;
     }
     return false;
   };
   for (int k = 1; k <= n; ++k) {
-    if (lineIsStale(true, k) || lineIsStale(false, k)) return true;
+    if (tallyDiffers(received[static_cast<std::size_t>(k)], k, n + 1, 0, 1) ||
+        tallyDiffers(given[static_cast<std::size_t>(k)], n + 1, k, 1, 0))
+      return true;
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/CellTable.h"
+#include "platform/core/Progress.h"
 #include "sociomatrix/Marks.h"
 
 // The sociomatrix of n persons is an (n + 4) x (n + 4) cell table: row 0 and column 0 name the
@@ -71,12 +72,17 @@ std::optional<CurrentMark> CurrentMarkOf(const CellTable& matrix, std::optional<
 bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row);
 
 // Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
-// group size does not convert.
-void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText);
+// group size does not convert. progress, when given, hears of every column and may cancel, leaving
+// the columns cleared so far cleared (an undo step takes them back).
+void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText,
+                      const ProgressCallback& progress = {});
 
 // Writes the counts of "+" and "-" received (tally rows) and given (tally columns) by each person.
-// Throws before changing anything when the group size does not convert.
-void ComputeTallies(CellTable& matrix, const std::string& groupSizeText);
+// Throws before changing anything when the group size does not convert. progress, when given, hears
+// of every row read and every person's tallies written, and may cancel (the tallies written so far
+// stay).
+void ComputeTallies(CellTable& matrix, const std::string& groupSizeText,
+                    const ProgressCallback& progress = {});
 
 // Whether "Розрахувати тест" would now change what the tallies say: some tally cell differs from
 // the count of the marks. An empty tally cell over a count of 0 agrees with it, so a table just

@@ -181,7 +181,10 @@ void TForm1::FollowTest() {
 }
 
 void TForm1::UpdateStaleCounts() {
-  StaleCountsLabel->setVisible(TalliesAreStale(m_test.Sociomatrix(), m_test.CountText()));
+  // Not while long work may hold the table half changed: once it is done.
+  WhenNoLongWork(this, [this] {
+    StaleCountsLabel->setVisible(TalliesAreStale(m_test.Sociomatrix(), m_test.CountText()));
+  });
 }
 
 TableHistory& TForm1::History() { return m_test.History(); }
@@ -306,7 +309,11 @@ bool TForm1::ConfirmDiscardChanges(bool closing) {
 }
 
 void TForm1::N7Click() {
-  RunStep("очищення таблиці", [this] { ClearSociomatrix(StringGrid1->Table(), m_test.CountText()); });
+  RunStep("очищення таблиці", [this] {
+    RunWithProgress(this, QStringLiteral("Очищення таблиці…"), [this](const ProgressCallback& progress) {
+      ClearSociomatrix(StringGrid1->Table(), m_test.CountText(), progress);
+    });
+  });
 }
 
 void TForm1::N8Click() { SaveTest(); }
@@ -315,9 +322,13 @@ bool TForm1::SaveTest() {
   RunStep("оновлення заголовків таблиці",
           [this] { RewriteHeaderRow(StringGrid1->Table(), m_test.CountText()); });
   if (!SaveDialog1->Execute()) return false;
-  RunWithProgress(this, QStringLiteral("Збереження тесту…"), [this](const ProgressCallback& progress) {
-    WriteTextExport(SaveDialog1->FileName(), StringGrid1->Table(), m_test.ReportText(), progress);
-  });
+  // Written on another thread straight from the table and the report text: nothing can change
+  // them meanwhile, and the windows only read them.
+  const std::string path = SaveDialog1->FileName();
+  const CellTable& table = StringGrid1->Table();
+  const std::string& report = m_test.ReportText();
+  RunInBackground(this, QStringLiteral("Збереження тесту…"),
+                  [&](const ProgressCallback& progress) { WriteTextExport(path, table, report, progress); });
   MarkTestSaved();
   return true;
 }
@@ -343,7 +354,13 @@ void TForm1::SaveReportPdfClick() {
 void TForm1::N12Click() { Windows.roster(); }
 
 void TForm1::N13Click() {
-  RunStep("розрахунок тесту", [this] { ComputeTallies(StringGrid1->Table(), m_test.CountText()); });
+  RunStep("розрахунок тесту", [this] { CountWithProgress(); });
+}
+
+void TForm1::CountWithProgress() {
+  RunWithProgress(this, QStringLiteral("Розрахунок тесту…"), [this](const ProgressCallback& progress) {
+    ComputeTallies(StringGrid1->Table(), m_test.CountText(), progress);
+  });
 }
 
 void TForm1::N15Click() {
@@ -351,7 +368,7 @@ void TForm1::N15Click() {
   RunStep(
       "створення звіту",
       [this] {
-        ComputeTallies(StringGrid1->Table(), m_test.CountText());
+        CountWithProgress();
         Windows.report();
       },
       true);

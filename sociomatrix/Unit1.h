@@ -166,6 +166,8 @@ class TForm1 : public TForm {
   void RefreshCurrentMarkToolTip();
   // Shows `text` as a tooltip at the current cell, or hides the tooltip for "" or a hidden cell.
   void ShowToolTipAtCurrentCell(const QString& text);
+  // Counts the tallies beside the progress dialog (its cancel leaves them as they were).
+  void CountWithProgress();
   // The work of N8Click; true when the file was written.
   bool SaveTest();
   // Asks whether to open the earlier content an interrupted save of `path` left beside it.

@@ -326,6 +326,10 @@ void CellTable::ForEachInCol(int col, const std::function<void(int, const std::s
 }
 
 void CellTable::Notify(Touched touched) const {
+  if (m_notificationsHeld) {
+    if (!m_heldTouch || touched == Touched::Content) m_heldTouch = touched;
+    return;
+  }
   if (m_changed) m_changed();
   if (touched == Touched::Appearance) return;
   for (const auto& [id, listener] : m_listeners) listener();
@@ -355,6 +359,7 @@ void CellTable::RecordSizes(bool column) {
 }
 
 void CellTable::Exchange(CellTableChanges& changes, bool inRecordedOrder) {
+  const HeldNotifications held(*this);
   CellTableChanges* recorder = std::exchange(m_recorder, nullptr);
   if (inRecordedOrder && changes.replacedTexts) SwapTexts(*changes.replacedTexts);
   std::vector<CellTextChange>& texts = changes.texts;

@@ -131,7 +131,8 @@ class CellTable {
   // nothing. In reverse order of recording this undoes the changes; then, in recorded order, it
   // redoes them. Changes of different cells are independent: only the order among the changes of
   // one cell, which must lie together (as recorded or as GroupByCell leaves them), is reversed.
-  // The whole set of replaced texts goes in first in recorded order, last in reverse order.
+  // The whole set of replaced texts goes in first in recorded order, last in reverse order. The
+  // listeners hear of it once, at its end.
   void Exchange(CellTableChanges& changes, bool inRecordedOrder);
   // What the stored texts take in memory, estimated from the containers and the texts' own heap.
   std::size_t StoredBytes() const;
@@ -158,6 +159,9 @@ class CellTable {
   // owner dies.
   int AddChangeListener(std::function<void()> listener);
   void RemoveChangeListener(int id);
+  // Holds the listeners' calls back while it lives, then calls them once for all the changes made
+  // meanwhile (none when nothing changed): for commands that change many cells one by one.
+  class HeldNotifications;
 
  private:
   struct Entry {
@@ -229,4 +233,24 @@ class CellTable {
   std::vector<std::pair<int, std::function<void()>>> m_listeners;
   int m_nextListenerId = 1;
   CellTableChanges* m_recorder = nullptr;
+  mutable bool m_notificationsHeld = false;
+  mutable std::optional<Touched> m_heldTouch;  // the widest change held back, if any
+};
+
+class CellTable::HeldNotifications {
+ public:
+  explicit HeldNotifications(const CellTable& table)
+      : m_table(table), m_outer(!std::exchange(table.m_notificationsHeld, true)) {}
+  ~HeldNotifications() {
+    if (!m_outer) return;
+    m_table.m_notificationsHeld = false;
+    if (const std::optional<Touched> touched = std::exchange(m_table.m_heldTouch, std::nullopt))
+      m_table.Notify(*touched);
+  }
+  HeldNotifications(const HeldNotifications&) = delete;
+  HeldNotifications& operator=(const HeldNotifications&) = delete;
+
+ private:
+  const CellTable& m_table;
+  bool m_outer;
 };

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -219,11 +221,44 @@ void TMemo::KeepTextColourWhenDisabled() {
   setPalette(colours);
 }
 
-void TMemo::SetText(const std::string& text) {
+void TMemo::SetText(const std::string& text) { SetText(text, {}); }
+
+void TMemo::SetText(const std::string& text, const ProgressCallback& progress) {
+  // A piece takes a few milliseconds to go in.
+  constexpr qsizetype kPieceChars = qsizetype{1} << 16;
   QString plain = ToQString(text.substr(0, text.find('\0')));
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   plain.replace(QChar('\r'), QChar('\n'));
-  if (plain != PlainText()) setPlainText(plain);
+  QString earlier = PlainText();
+  if (plain == earlier) return;
+  if (!progress || plain.size() <= kPieceChars) {
+    setPlainText(plain);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(this);
+    const bool undoable = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    try {
+      clear();
+      QTextCursor cursor(document());
+      for (qsizetype at = 0; at < plain.size();) {
+        // Whole lines, so that no character is cut in two.
+        const qsizetype lineEnd = plain.indexOf(QChar('\n'), std::min(at + kPieceChars, plain.size()));
+        const qsizetype end = lineEnd < 0 ? plain.size() : lineEnd + 1;
+        cursor.insertText(plain.sliced(at, end - at));
+        at = end;
+        progress(at, plain.size());
+      }
+    } catch (const OperationCancelled&) {
+      setPlainText(earlier);
+      document()->setUndoRedoEnabled(undoable);
+      throw;
+    }
+    document()->setUndoRedoEnabled(undoable);
+  }
+  moveCursor(QTextCursor::Start);
+  emit textChanged();
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Progress.h"
+
 class QToolButton;
 
 // The simple controls of the windows. Texts at their surface are Windows-1251 bytes, as everywhere
@@ -132,6 +134,10 @@ class TMemo : public QPlainTextEdit {
   // Replaces the whole text; CR LF, a lone CR and a lone LF break lines, a NUL ends the text.
   // Setting the text it already holds changes nothing (the cursor stays where it is).
   void SetText(const std::string& text);
+  // As SetText, but a long text goes in a piece of lines at a time with `progress` called after
+  // each, so that the windows stay alive; textChanged comes once, at the end. When progress
+  // cancels, the memo keeps its earlier text, and nothing is signalled.
+  void SetText(const std::string& text, const ProgressCallback& progress);
   bool ReadOnly() const { return isReadOnly(); }
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
   bool Enabled() const { return isEnabled(); }

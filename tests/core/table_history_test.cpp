@@ -371,6 +371,144 @@ TEST_F(TableHistoryTest, AWholeTableReplacedInAStepUndoesAndRedoesWithTheChanges
   }
 }
 
+// A sociomatrix of 600 persons, a third of its cells marked: clearing it records more changes than
+// one piece of an exchange holds, and enough for the packing to go through RunPacking.
+class LongStepTest : public TableHistoryTest {
+ protected:
+  static constexpr int kPersons = 600;
+
+  void SetUp() override {
+    m_count = IntToStr(kPersons);
+    m_matrix.SetColCount(kPersons + 4);
+    m_matrix.SetRowCount(kPersons + 4);
+    std::mt19937 random(5);
+    for (int giver = 1; giver <= kPersons; ++giver)
+      for (int receiver = 1; receiver <= kPersons; ++receiver)
+        if (giver != receiver && random() % 3 == 0)
+          m_matrix.SetCells(receiver, giver, random() % 2 ? "+" : "-");
+    m_roster.SetCells(1, 1, "before");
+  }
+
+  // The clearing, with a change of the roster and one cell of the sociomatrix changed twice.
+  void Clear(TableHistory& history, const ProgressCallback& progress = {}) {
+    history.Record("clear", [&] {
+      m_matrix.SetCells(5, 7, "x");
+      m_roster.SetCells(1, 1, "after");
+      m_count = "7";
+      ClearSociomatrix(m_matrix, IntToStr(kPersons), progress);
+    });
+  }
+
+  TableState Matrix() const { return StateOf(m_matrix, kPersons + 4); }
+};
+
+// A runner whose progress cancels at its `cancelAt`-th call (never when 0), as a click on
+// "Скасувати" does; it keeps the labels it was given.
+struct CancellingRunner {
+  explicit CancellingRunner(int at = 0) : cancelAt(at) {}
+  int cancelAt;
+  int calls = 0;
+  std::vector<std::string> labels;
+  TableHistory::LongWorkRunner Runner() {
+    return [this](const std::string& label, const std::function<void(const ProgressCallback&)>& work) {
+      labels.push_back(label);
+      work([this](long long, long long) {
+        if (++calls == cancelAt) throw OperationCancelled();
+      });
+    };
+  }
+};
+
+TEST_F(LongStepTest, ACancelledCommandIsTakenBackWhole) {
+  TableHistory history = MakeHistory();
+  history.Record("mark", [&] { m_matrix.SetCells(2, 1, "+"); });
+  const TableState marked = Matrix();
+  m_count = "12";  // typed, not applied yet
+  int columns = 0;
+  EXPECT_THROW(Clear(history,
+                     [&](long long, long long) {
+                       if (++columns == kPersons / 2) throw OperationCancelled();
+                     }),
+               OperationCancelled);
+  EXPECT_EQ(Matrix(), marked);
+  EXPECT_EQ(m_roster.Cells(1, 1), "before");
+  EXPECT_EQ(m_count, "12");
+  EXPECT_EQ(history.UndoName(), "mark");
+  EXPECT_EQ(history.StepCount(), 1u);
+}
+
+TEST_F(LongStepTest, PackingRunsThroughItsRunnerAndItsCancelTakesTheStepBack) {
+  TableHistory history = MakeHistory();
+  const TableState marked = Matrix();
+  CancellingRunner packing(1);
+  history.RunPacking = packing.Runner();
+  EXPECT_THROW(Clear(history), OperationCancelled);
+  EXPECT_EQ(Matrix(), marked);
+  EXPECT_EQ(m_roster.Cells(1, 1), "before");
+  EXPECT_EQ(m_count, IntToStr(kPersons));
+  EXPECT_EQ(history.StepCount(), 0u);
+  EXPECT_EQ(packing.labels, (std::vector<std::string>{"Запам'ятовування дії «clear» для скасування…"}));
+
+  packing.cancelAt = 0;
+  Clear(history);
+  EXPECT_EQ(history.UndoName(), "clear");
+  EXPECT_EQ(packing.labels.size(), 2u);
+  // A small step packs at once.
+  history.Record("mark", [&] { m_matrix.SetCells(2, 1, "+"); });
+  EXPECT_EQ(packing.labels.size(), 2u);
+  history.Undo();
+  history.Undo();
+  EXPECT_EQ(Matrix(), marked);
+}
+
+// Cancelled at its first progress, in the middle of the sociomatrix, or in the roster after the
+// sociomatrix is done, undo and redo leave the tables, the count and the history as they were.
+TEST_F(LongStepTest, ACancelledUndoOrRedoLeavesEverythingAsItWas) {
+  TableHistory history = MakeHistory();
+  const TableState marked = Matrix();
+  Clear(history);
+  const TableState cleared = Matrix();
+  // The sociomatrix's changes come in pieces, one progress each; then one for each other table.
+  std::vector<int> cancelPoints;
+  {
+    CancellingRunner counting;
+    history.RunApplying = counting.Runner();
+    history.Undo();
+    history.Redo();
+    const int pieces = counting.calls / 2 - 1;
+    ASSERT_GE(pieces, 2);
+    cancelPoints = {1, pieces, pieces + 1};
+    EXPECT_EQ(counting.labels, (std::vector<std::string>{"Скасування: clear…", "Повторення: clear…"}));
+  }
+  for (const int cancelAt : cancelPoints) {
+    SCOPED_TRACE(cancelAt);
+    CancellingRunner cancelling(cancelAt);
+    history.RunApplying = cancelling.Runner();
+    EXPECT_THROW(history.Undo(), OperationCancelled);
+    EXPECT_EQ(Matrix(), cleared);
+    EXPECT_EQ(m_roster.Cells(1, 1), "after");
+    EXPECT_EQ(m_count, "7");
+    EXPECT_TRUE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+
+    history.RunApplying = {};
+    history.Undo();
+    EXPECT_EQ(Matrix(), marked);
+    cancelling.calls = 0;
+    history.RunApplying = cancelling.Runner();
+    EXPECT_THROW(history.Redo(), OperationCancelled);
+    EXPECT_EQ(Matrix(), marked);
+    EXPECT_EQ(m_roster.Cells(1, 1), "before");
+    EXPECT_EQ(m_count, IntToStr(kPersons));
+    EXPECT_TRUE(history.CanRedo());
+
+    history.RunApplying = {};
+    history.Redo();
+    EXPECT_EQ(Matrix(), cleared);
+    EXPECT_EQ(m_matrix.Cells(5, 7), "");
+  }
+}
+
 TEST(PackedTextChanges, UnpackToWhatWasPacked) {
   const std::vector<std::vector<CellTextChange>> cases = {
       {},

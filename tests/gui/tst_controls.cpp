@@ -37,6 +37,7 @@ class TestControls : public QObject {
   void memoTextRoundTrip_data();
   void memoTextRoundTrip();
   void memoSettingSameTextChangesNothing();
+  void memoTakesALongTextInPieces();
 
   void buttonRunsHandlerAndReportsItsError();
   void buttonIsNoDefaultButton();
@@ -222,6 +223,40 @@ void TestControls::memoSettingSameTextChangesNothing() {
   memo.SetText("other");
   QCOMPARE(memo.Text(), std::string("other"));
   QVERIFY(changed.count() > 0);
+}
+
+// A report of thousands of lines goes in whole lines at a time, reads back as SetText leaves it, is
+// signalled once, and a cancel keeps the earlier text unsignalled.
+void TestControls::memoTakesALongTextInPieces() {
+  std::string text;
+  for (int line = 1; line <= 8000; ++line)
+    text += Ansi("Рядовий Петренко П.П. " + std::to_string(line) + " -  індекс статусу: 0,25\r\n");
+  TMemo whole;
+  whole.SetText(text);
+  TMemo memo;
+  memo.SetText("earlier");
+  QSignalSpy changed(&memo, &QPlainTextEdit::textChanged);
+  std::vector<long long> reports;
+  memo.SetText(text, [&](long long done, long long total) {
+    QVERIFY(reports.empty() || done > reports.back());
+    reports.push_back(done);
+    QCOMPARE(memo.document()->toRawText().size(), done);  // whole lines so far
+    QCOMPARE(total, whole.document()->toRawText().size());
+  });
+  QVERIFY(reports.size() > 3);
+  QCOMPARE(memo.Text(), whole.Text());
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(memo.textCursor().position(), 0);
+  QVERIFY(!memo.document()->isUndoAvailable());
+
+  memo.SetText("earlier");
+  changed.clear();
+  int calls = 0;
+  QVERIFY_THROWS_EXCEPTION(OperationCancelled, memo.SetText(text, [&](long long, long long) {
+    if (++calls == 2) throw OperationCancelled();
+  }));
+  QCOMPARE(memo.Text(), std::string("earlier"));
+  QCOMPARE(changed.count(), 0);
 }
 
 void TestControls::buttonRunsHandlerAndReportsItsError() {

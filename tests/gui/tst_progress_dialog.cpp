@@ -236,8 +236,9 @@ class TestProgressDialog : public QObject {
     const std::string path = PathIn("test.txt");
     SaveLinesToFile(path, {"old"});
 
+    // The export runs on another thread: cancelled as the dialog shows, before the work begins.
     SetProgressDialogDelay(0);
-    CancelWhenShown();
+    const CancelOnShow cancel;
     QueueFileDialogAnswer(path);
     ErrorCollector errors;
     Form1->N8->trigger();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -10,9 +11,11 @@
 
 #include "WindowTestSupport.h"
 #include "history/TableHistory.h"
+#include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/RosterFile.h"
@@ -67,6 +70,8 @@ class TestUndo : public QObject {
   void tooltipNeverShowsAnUndoneMark();
   void shortcutsWorkInTheRosterWindow();
   void closingAsksOnlyWhenChanged();
+  void clearingALargeTestUndoesEveryMark();
+  void aCancelledClearingLeavesTheTestAsItWas();
   void closingAnswers_data();
   void closingAnswers();
 
@@ -76,6 +81,8 @@ class TestUndo : public QObject {
   QByteArray State() const;
   // Three persons, the table built, marked and tallied, the report text set; the history saved.
   void SetUpExample();
+  // 400 persons, every one marking every other: clearing them is long work for the history.
+  void SetUpLargeTest();
 
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<ErrorCollector> m_errors;
@@ -118,6 +125,56 @@ void TestUndo::SetUpExample() {
   Form1->N13Click();
   Form4->Memo1->SetText(Ansi("звіт раніше"));
   Form1->MarkTestSaved();
+}
+
+void TestUndo::SetUpLargeTest() {
+  constexpr int n = 400;
+  Form2->Edit1->SetText(IntToStr(n));
+  Form2->Button1Click();
+  {
+    const CellTable::HeldNotifications held(Sociomatrix());
+    for (int giver = 1; giver <= n; ++giver)
+      for (int receiver = 1; receiver <= n; ++receiver)
+        if (giver != receiver) Sociomatrix().SetCells(receiver, giver, (giver + receiver) % 3 ? "+" : "-");
+  }
+  Form1->N13Click();
+  Form1->MarkTestSaved();
+}
+
+// The clearing's step is packed on another thread and undone beside the progress dialog.
+void TestUndo::clearingALargeTestUndoesEveryMark() {
+  SetUpLargeTest();
+  const QByteArray marked = State();
+  Form1->N7->trigger();
+  QCOMPARE(Sociomatrix().Cells(2, 1), std::string());
+  QCOMPARE(Form1->UndoItem->text(), QStringLiteral("Скасувати: очищення таблиці"));
+  const QByteArray cleared = State();
+  Form1->UndoItem->trigger();
+  QCOMPARE(State(), marked);
+  Form1->RedoItem->trigger();
+  QCOMPARE(State(), cleared);
+  Form1->UndoItem->trigger();
+  QCOMPARE(State(), marked);
+}
+
+void TestUndo::aCancelledClearingLeavesTheTestAsItWas() {
+  SetUpLargeTest();
+  const QByteArray marked = State();
+  const QString undoText = Form1->UndoItem->text();
+  SetProgressDialogDelay(0);
+  bool cancelled = false;
+  QTimer::singleShot(0, Form1, [&] {
+    if (auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+      dialog->cancel();
+      cancelled = true;
+    }
+  });
+  Form1->N7->trigger();
+  SetProgressDialogDelay(500);
+  QVERIFY(cancelled);
+  QCOMPARE(State(), marked);
+  QCOMPARE(Form1->UndoItem->text(), undoText);
+  QVERIFY(!Form1->RedoItem->isEnabled());
 }
 
 void TestUndo::eachCommandUndoesAndRedoesExactly_data() {
