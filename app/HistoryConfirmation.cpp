@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "history/TableHistory.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 
 void InstallHistoryConfirmation(QWidget* owner, TableHistory& history) {
   history.ConfirmStepWithoutUndo = [owner](const std::string& name, std::size_t bytes) {

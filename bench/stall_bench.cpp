@@ -18,7 +18,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/Unit4.h"
 #include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 
 // A table's recorded text changes packed into bytes for the undo history: the cells in order, each
 // as the gap from the cell before it in its row, and its text as one of the three texts met first

@@ -3,7 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "platform/widgets/Locale.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/Report.h"
 #include "testdocument/TestDocument.h"
 

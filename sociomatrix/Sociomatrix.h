@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/core/CellTable.h"
-#include "platform/core/Progress.h"
+#include "progress/Progress.h"
 #include "sociomatrix/Marks.h"
 
 // The sociomatrix of n persons is an (n + 4) x (n + 4) cell table: row 0 and column 0 name the

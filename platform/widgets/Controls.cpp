@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/QtText.h"
@@ -223,7 +224,7 @@ void TMemo::KeepTextColourWhenDisabled() {
 
 void TMemo::SetText(const std::string& text) { SetText(text, {}); }
 
-void TMemo::SetText(const std::string& text, const ProgressCallback& progress) {
+void TMemo::SetText(const std::string& text, const std::function<void(long long, long long)>& progress) {
   // A piece takes a few milliseconds to go in.
   constexpr qsizetype kPieceChars = qsizetype{1} << 16;
   QString plain = ToQString(text.substr(0, text.find('\0')));

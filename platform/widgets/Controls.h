@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Progress.h"
 
 class QToolButton;
 
@@ -135,9 +134,10 @@ class TMemo : public QPlainTextEdit {
   // Setting the text it already holds changes nothing (the cursor stays where it is).
   void SetText(const std::string& text);
   // As SetText, but a long text goes in a piece of lines at a time with `progress` called after
-  // each, so that the windows stay alive; textChanged comes once, at the end. When progress
-  // cancels, the memo keeps its earlier text, and nothing is signalled.
-  void SetText(const std::string& text, const ProgressCallback& progress);
+  // each (the program's ProgressCallback: work done, the whole), so that the windows stay alive;
+  // textChanged comes once, at the end. When progress cancels by throwing, the memo keeps its
+  // earlier text, and nothing is signalled.
+  void SetText(const std::string& text, const std::function<void(long long, long long)>& progress);
   bool ReadOnly() const { return isReadOnly(); }
   void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
   bool Enabled() const { return isEnabled(); }

@@ -15,7 +15,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/widgets/ProgressDialog.h"
+#include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/RosterFile.h"
