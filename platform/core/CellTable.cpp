@@ -29,32 +29,34 @@ constexpr std::size_t kSparseShare = 64;
 
 bool IsOneByte(const std::string& text) { return text.size() == 1 && text[0] != '\0'; }
 
-// Where a dense row's byte is read as a text: a string that lives as long as the program.
-const std::string& OneByteText(char byte) {
+// Where a dense row's byte is read as a text, indexed by the byte: strings that live as long as
+// the program.
+const std::array<std::string, 256>& OneByteTexts() {
   static const std::array<std::string, 256> texts = [] {
     std::array<std::string, 256> all;
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = std::string(1, static_cast<char>(i));
     return all;
   }();
-  return texts[static_cast<unsigned char>(byte)];
+  return texts;
 }
+
+const std::string& OneByteText(char byte) { return OneByteTexts()[static_cast<unsigned char>(byte)]; }
 
 // Visits the texts of a row in column order: onEntry(entry) for a text in its entries,
 // onByte(col, byte) for one in its bytes.
 template <typename Row, typename OnEntry, typename OnByte>
 void VisitRow(Row& cells, const OnEntry& onEntry, const OnByte& onByte) {
-  auto entry = cells.entries.begin();
-  const auto end = cells.entries.end();
   const std::size_t width = cells.bytes.size();
-  for (std::size_t col = 0; col < width; ++col) {
-    const char byte = cells.bytes[col];
-    if (byte == '\0') continue;
-    for (; entry != end && entry->col < static_cast<int>(col); ++entry)
-      if (!entry->text.empty()) onEntry(*entry);
-    onByte(static_cast<int>(col), byte);
+  std::size_t col = 0;
+  const auto visitBytesUpTo = [&](std::size_t stop) {
+    for (; col < stop; ++col)
+      if (cells.bytes[col] != '\0') onByte(static_cast<int>(col), cells.bytes[col]);
+  };
+  for (auto& entry : cells.entries) {
+    visitBytesUpTo(std::min(width, static_cast<std::size_t>(entry.col)));
+    if (!entry.text.empty()) onEntry(entry);
   }
-  for (; entry != end; ++entry)
-    if (!entry->text.empty()) onEntry(*entry);
+  visitBytesUpTo(width);
 }
 
 template <typename Row>
@@ -503,9 +505,10 @@ void CellTable::ClearRow(int row) {
 void CellTable::ForEachInRow(int row, const std::function<void(int, const std::string&)>& visit) const {
   const RowCells* found = FindRow(row);
   if (!found) return;
+  const std::array<std::string, 256>& texts = OneByteTexts();
   VisitRow(
       *found, [&](const Entry& entry) { visit(entry.col, entry.text); },
-      [&](int col, char byte) { visit(col, OneByteText(byte)); });
+      [&](int col, char byte) { visit(col, texts[static_cast<unsigned char>(byte)]); });
 }
 
 void CellTable::ForEachInCol(int col, const std::function<void(int, const std::string&)>& visit) const {
