@@ -29,7 +29,7 @@ std::string PackedFilePath(int n) {
 
 // Writes the export once per size; the table that builds it is gone before any measurement.
 std::string PackedFile(int n) {
-  const std::string path = PackedFilePath(n);
+  std::string path = PackedFilePath(n);
   if (std::filesystem::exists(path)) return path;
   CellTable roster;
   roster.SetRowCount(n + 1);
