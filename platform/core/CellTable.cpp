@@ -1,6 +1,7 @@
 #include "platform/core/CellTable.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -19,13 +20,71 @@ auto FindCol(Entries& entries, int col) {
                           [](const auto& entry, int c) { return entry.col < c; });
 }
 
+// A sparse entry takes about 44 bytes (the entry and its place in the column's index), a dense
+// column one. A row goes dense when its one-byte texts fill at least 1 / kDenseShare of the
+// columns up to the last of them, and grows its bytes only while that holds; it goes back when
+// they fill less than 1 / kSparseShare of its bytes.
+constexpr std::size_t kDenseShare = 16;
+constexpr std::size_t kSparseShare = 64;
+
+bool IsOneByte(const std::string& text) { return text.size() == 1 && text[0] != '\0'; }
+
+// Where a dense row's byte is read as a text, indexed by the byte: strings that live as long as
+// the program.
+const std::array<std::string, 256>& OneByteTexts() {
+  static const std::array<std::string, 256> texts = [] {
+    std::array<std::string, 256> all;
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = std::string(1, static_cast<char>(i));
+    return all;
+  }();
+  return texts;
+}
+
+const std::string& OneByteText(char byte) { return OneByteTexts()[static_cast<unsigned char>(byte)]; }
+
+// Visits the texts of a row in column order: onEntry(entry) for a text in its entries,
+// onByte(col, byte) for one in its bytes.
+template <typename Row, typename OnEntry, typename OnByte>
+void VisitRow(Row& cells, const OnEntry& onEntry, const OnByte& onByte) {
+  const std::size_t width = cells.bytes.size();
+  std::size_t col = 0;
+  const auto visitBytesUpTo = [&](std::size_t stop) {
+    for (; col < stop; ++col)
+      if (cells.bytes[col] != '\0') onByte(static_cast<int>(col), cells.bytes[col]);
+  };
+  for (auto& entry : cells.entries) {
+    visitBytesUpTo(std::min(width, static_cast<std::size_t>(entry.col)));
+    if (!entry.text.empty()) onEntry(entry);
+  }
+  visitBytesUpTo(width);
+}
+
+template <typename Row>
+int LiveCells(const Row& cells) {
+  return static_cast<int>(cells.entries.size()) - cells.removed + cells.byteCount;
+}
+
+// The rows of two sorted lists, each once, in order, below `end`.
+std::vector<int> MergedRows(const std::vector<int>* first, const std::vector<int>& second, int end) {
+  std::vector<int> rows;
+  const auto below = [end](const std::vector<int>& list) {
+    return std::lower_bound(list.begin(), list.end(), end);
+  };
+  if (first)
+    std::set_union(first->begin(), below(*first), second.begin(), below(second), std::back_inserter(rows));
+  else
+    rows.assign(second.begin(), below(second));
+  return rows;
+}
+
 }  // namespace
 
 const CellTable::RowCells* CellTable::FindRow(int row) const {
   if (row < 0) return nullptr;
   if (row < kDenseRows) {
-    return row < static_cast<int>(m_denseRows.size()) && !m_denseRows[row].entries.empty() ? &m_denseRows[row]
-                                                                                           : nullptr;
+    if (row >= static_cast<int>(m_denseRows.size())) return nullptr;
+    const RowCells& cells = m_denseRows[row];
+    return cells.entries.empty() && cells.bytes.empty() ? nullptr : &cells;
   }
   auto found = m_sparseRows.find(row);
   return found != m_sparseRows.end() ? &found->second : nullptr;
@@ -42,8 +101,11 @@ CellTable::RowCells& CellTable::RowAt(int row) {
 }
 
 void CellTable::EraseRow(int row) {
+  if (const RowCells* cells = FindRow(row); cells && !cells->bytes.empty())
+    m_byteRows.erase(std::lower_bound(m_byteRows.begin(), m_byteRows.end(), row));
+  RowCells erased;  // swapped in, to give the row's memory back: a string moved onto keeps its own
   if (row < kDenseRows)
-    m_denseRows[row] = RowCells();  // gives the row's memory back
+    std::swap(m_denseRows[row], erased);
   else
     m_sparseRows.erase(row);
 }
@@ -74,6 +136,8 @@ void CellTable::EraseColRows(int col) const {
 const std::string& CellTable::Cells(int col, int row) const {
   const RowCells* found = FindRow(row);
   if (!found) return kEmpty;
+  if (static_cast<std::size_t>(col) < found->bytes.size() && found->bytes[col] != '\0')
+    return OneByteText(found->bytes[col]);
   const auto& entries = found->entries;
   auto it = FindCol(entries, col);
   return it != entries.end() && it->col == col ? it->text : kEmpty;
@@ -81,49 +145,160 @@ const std::string& CellTable::Cells(int col, int row) const {
 
 void CellTable::SetCells(int col, int row, std::string text) {
   if (col < 0 || row < 0) return;
-  if (text.empty()) {
-    RowCells* found = FindRow(row);
-    if (!found) return;
-    RowCells& cells = *found;
-    auto it = FindCol(cells.entries, col);
-    if (it == cells.entries.end() || it->col != col || it->text.empty()) return;
-    RecordText(col, row, std::move(it->text));
-    it->text.clear();
-    NoteRemovedInRow(row, cells);
-    NoteRemovedInCol(col);
+  RowCells* found = FindRow(row);
+  if (!found && text.empty()) return;
+  RowCells& cells = found ? *found : RowAt(row);
+
+  if (static_cast<std::size_t>(col) < cells.bytes.size() && cells.bytes[col] != '\0') {
+    char& byte = cells.bytes[col];
+    if (text.size() == 1 && text[0] == byte) return;
+    RecordText(col, row, std::string(1, byte));
+    if (IsOneByte(text)) {
+      byte = text[0];
+    } else {
+      byte = '\0';
+      --cells.byteCount;
+      if (!text.empty()) PutEntry(col, row, cells, std::move(text));
+      AfterByteRemoved(row, cells);
+    }
     Notify();
     return;
   }
 
-  RowCells& cells = RowAt(row);
   auto it = FindCol(cells.entries, col);
-  bool wasEmpty;
-  if (it != cells.entries.end() && it->col == col) {
-    if (it->text == text) return;
-    wasEmpty = it->text.empty();
-    if (wasEmpty) --cells.removed;
+  const bool stored = it != cells.entries.end() && it->col == col && !it->text.empty();
+  if (stored ? it->text == text : text.empty()) return;
+  const bool toBytes = IsOneByte(text) && FitsBytes(cells, col);
+  const bool sparse = cells.bytes.empty();
+  if (stored && !toBytes && !text.empty()) {
+    if (sparse)
+      cells.oneByteEntries += static_cast<int>(IsOneByte(text)) - static_cast<int>(IsOneByte(it->text));
     RecordText(col, row, std::exchange(it->text, std::move(text)));
   } else {
-    wasEmpty = true;
-    RecordText(col, row, std::string());
-    cells.entries.insert(it, Entry{col, std::move(text)});
-  }
-  if (wasEmpty) {
-    ColRows& index = ColRowsAt(col);
-    std::vector<int>& rows = index.rows;
-    // Tables are mostly filled row by row: the new row then goes at the end.
-    auto pos = !rows.empty() && rows.back() < row ? rows.end() : std::lower_bound(rows.begin(), rows.end(), row);
-    if (pos != rows.end() && *pos == row) {
-      --index.removed;  // a removed entry comes back to life
+    if (stored) {
+      if (sparse && IsOneByte(it->text)) --cells.oneByteEntries;
+      RecordText(col, row, std::move(it->text));
+      it->text.clear();
+      NoteRemovedInCol(col);
+      if (toBytes) {
+        ++cells.removed;
+      } else {
+        NoteRemovedInRow(row, cells);
+        Notify();
+        return;
+      }
     } else {
-      rows.insert(pos, row);
+      RecordText(col, row, std::string());
+    }
+    if (toBytes) {
+      if (static_cast<std::size_t>(col) >= cells.bytes.size())
+        cells.bytes.resize(static_cast<std::size_t>(col) + 1);
+      cells.bytes[col] = text[0];
+      ++cells.byteCount;
+      if (WorthCompacting(cells.removed, cells.entries.size())) CompactRow(cells);
+    } else {
+      PutEntry(col, row, cells, std::move(text));
     }
   }
+  if (cells.bytes.empty() && WorthGoingDense(cells)) GoDense(row, cells);
   Notify();
 }
 
+void CellTable::PutEntry(int col, int row, RowCells& cells, std::string text) {
+  if (cells.bytes.empty() && IsOneByte(text)) ++cells.oneByteEntries;
+  auto it = FindCol(cells.entries, col);
+  if (it != cells.entries.end() && it->col == col) {
+    --cells.removed;  // a removed entry comes back to life
+    it->text = std::move(text);
+  } else {
+    cells.entries.insert(it, Entry{col, std::move(text)});
+  }
+  IndexInCol(col, row);
+}
+
+void CellTable::IndexInCol(int col, int row) const {
+  ColRows& index = ColRowsAt(col);
+  std::vector<int>& rows = index.rows;
+  // Tables are mostly filled row by row: the new row then goes at the end.
+  auto pos =
+      !rows.empty() && rows.back() < row ? rows.end() : std::lower_bound(rows.begin(), rows.end(), row);
+  if (pos != rows.end() && *pos == row) {
+    --index.removed;  // a removed entry comes back to life
+  } else {
+    rows.insert(pos, row);
+  }
+}
+
+bool CellTable::FitsBytes(const RowCells& cells, int col) {
+  const auto width = static_cast<std::size_t>(col) + 1;
+  return !cells.bytes.empty() && (width <= cells.bytes.size() ||
+                                  width <= kDenseShare * (static_cast<std::size_t>(cells.byteCount) + 1));
+}
+
+bool CellTable::WorthGoingDense(const RowCells& cells) {
+  // The last entry's column bounds the last one-byte text's.
+  return cells.oneByteEntries > 0 && static_cast<std::size_t>(cells.oneByteEntries) * kDenseShare >=
+                                         static_cast<std::size_t>(cells.entries.back().col) + 1;
+}
+
+void CellTable::GoDense(int row, RowCells& cells) {
+  int width = 0;
+  for (const Entry& entry : cells.entries)
+    if (IsOneByte(entry.text)) width = entry.col + 1;
+  cells.bytes.assign(static_cast<std::size_t>(width), '\0');
+  for (Entry& entry : cells.entries) {
+    if (!IsOneByte(entry.text)) continue;
+    cells.bytes[entry.col] = entry.text[0];
+    ++cells.byteCount;
+    entry.text.clear();
+    ++cells.removed;
+    NoteRemovedInCol(entry.col);
+  }
+  CompactRow(cells);
+  cells.oneByteEntries = 0;
+  m_byteRows.insert(std::lower_bound(m_byteRows.begin(), m_byteRows.end(), row), row);
+}
+
+void CellTable::GoSparse(int row, RowCells& cells) {
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(LiveCells(cells)));
+  int oneByte = 0;
+  VisitRow(
+      cells,
+      [&](Entry& entry) {
+        oneByte += static_cast<int>(IsOneByte(entry.text));
+        entries.push_back(std::move(entry));
+      },
+      [&](int col, char byte) {
+        ++oneByte;
+        entries.push_back(Entry{col, std::string(1, byte)});
+        IndexInCol(col, row);
+      });
+  cells.entries = std::move(entries);
+  cells.removed = 0;
+  std::string().swap(cells.bytes);
+  cells.byteCount = 0;
+  cells.oneByteEntries = oneByte;
+  m_byteRows.erase(std::lower_bound(m_byteRows.begin(), m_byteRows.end(), row));
+}
+
+void CellTable::AfterByteRemoved(int row, RowCells& cells) {
+  if (LiveCells(cells) == 0)
+    EraseRow(row);
+  else if (static_cast<std::size_t>(cells.byteCount) * kSparseShare < cells.bytes.size())
+    GoSparse(row, cells);
+}
+
+bool CellTable::HasEntry(int col, int row) const {
+  const RowCells* found = FindRow(row);
+  if (!found) return false;
+  auto it = FindCol(found->entries, col);
+  return it != found->entries.end() && it->col == col && !it->text.empty();
+}
+
 void CellTable::NoteRemovedInRow(int row, RowCells& cells) {
-  if (++cells.removed == static_cast<int>(cells.entries.size())) {
+  ++cells.removed;
+  if (LiveCells(cells) == 0) {
     EraseRow(row);
   } else if (WorthCompacting(cells.removed, cells.entries.size())) {
     CompactRow(cells);
@@ -143,7 +318,7 @@ void CellTable::CompactRow(RowCells& row) {
 void CellTable::CompactCol(int col) const {
   ColRows* index = FindColRows(col);
   if (!index) return;
-  std::erase_if(index->rows, [&](int row) { return Cells(col, row).empty(); });
+  std::erase_if(index->rows, [&](int row) { return !HasEntry(col, row); });
   index->removed = 0;
   if (index->rows.empty()) EraseColRows(col);
 }
@@ -271,38 +446,57 @@ void CellTable::MoveCurrentToFirstNonFixed() {
 
 void CellTable::ClearCol(int col) {
   ColRows* index = FindColRows(col);
-  if (!index) return;
-  std::vector<int>& rows = index->rows;
-  auto end = std::lower_bound(rows.begin(), rows.end(), m_rowCount);
-  int cleared = 0;
-  for (auto it = rows.begin(); it != end; ++it) {
-    RowCells* row = FindRow(*it);
-    if (!row) continue;
-    RowCells& cells = *row;
+  const std::vector<int> rows = MergedRows(index ? &index->rows : nullptr, m_byteRows, m_rowCount);
+  int clearedEntries = 0;
+  bool cleared = false;
+  std::vector<int> lessBytes;
+  for (int row : rows) {
+    RowCells* found = FindRow(row);
+    if (!found) continue;
+    RowCells& cells = *found;
+    if (static_cast<std::size_t>(col) < cells.bytes.size() && cells.bytes[col] != '\0') {
+      RecordText(col, row, std::string(1, cells.bytes[col]));
+      cells.bytes[col] = '\0';
+      --cells.byteCount;
+      lessBytes.push_back(row);
+      cleared = true;
+      continue;
+    }
     auto entry = FindCol(cells.entries, col);
     if (entry == cells.entries.end() || entry->col != col || entry->text.empty()) continue;
-    RecordText(col, *it, std::move(entry->text));
+    if (cells.bytes.empty() && IsOneByte(entry->text)) --cells.oneByteEntries;
+    RecordText(col, row, std::move(entry->text));
     entry->text.clear();
-    ++cleared;
-    NoteRemovedInRow(*it, cells);
+    ++clearedEntries;
+    cleared = true;
+    NoteRemovedInRow(row, cells);
   }
-  // The cleared rows and the removed ones among them leave the column's index together.
-  int staleDropped = static_cast<int>(end - rows.begin()) - cleared;
-  rows.erase(rows.begin(), end);
-  index->removed = std::max(0, index->removed - staleDropped);
-  if (rows.empty()) EraseColRows(col);
-  if (cleared > 0) Notify();
+  // The cleared rows and the removed ones among them leave the column's index together. Nothing
+  // above changed the indexes: rows that lost bytes change form only now.
+  if (index) {
+    std::vector<int>& indexed = index->rows;
+    auto end = std::lower_bound(indexed.begin(), indexed.end(), m_rowCount);
+    const int staleDropped = static_cast<int>(end - indexed.begin()) - clearedEntries;
+    indexed.erase(indexed.begin(), end);
+    index->removed = std::max(0, index->removed - staleDropped);
+    if (indexed.empty()) EraseColRows(col);
+  }
+  for (int row : lessBytes)
+    if (RowCells* cells = FindRow(row)) AfterByteRemoved(row, *cells);
+  if (cleared) Notify();
 }
 
 void CellTable::ClearRow(int row) {
   RowCells* found = FindRow(row);
   if (!found) return;
   std::vector<int> cols;
-  for (Entry& entry : found->entries) {
-    if (entry.text.empty()) continue;
-    cols.push_back(entry.col);
-    RecordText(entry.col, row, std::move(entry.text));
-  }
+  VisitRow(
+      *found,
+      [&](Entry& entry) {
+        cols.push_back(entry.col);
+        RecordText(entry.col, row, std::move(entry.text));
+      },
+      [&](int col, char byte) { RecordText(col, row, std::string(1, byte)); });
   EraseRow(row);
   for (int col : cols) NoteRemovedInCol(col);
   Notify();
@@ -311,17 +505,36 @@ void CellTable::ClearRow(int row) {
 void CellTable::ForEachInRow(int row, const std::function<void(int, const std::string&)>& visit) const {
   const RowCells* found = FindRow(row);
   if (!found) return;
-  for (const Entry& entry : found->entries) {
-    if (!entry.text.empty()) visit(entry.col, entry.text);
-  }
+  const std::array<std::string, 256>& texts = OneByteTexts();
+  VisitRow(
+      *found, [&](const Entry& entry) { visit(entry.col, entry.text); },
+      [&](int col, char byte) { visit(col, texts[static_cast<unsigned char>(byte)]); });
 }
 
 void CellTable::ForEachInCol(int col, const std::function<void(int, const std::string&)>& visit) const {
   const ColRows* index = FindColRows(col);
-  if (!index) return;
-  for (int row : index->rows) {
+  const auto visitRow = [&](int row) {
     const std::string& text = Cells(col, row);
     if (!text.empty()) visit(row, text);
+  };
+  if (m_byteRows.empty()) {
+    if (index)
+      for (int row : index->rows) visitRow(row);
+    return;
+  }
+  static const std::vector<int> kNoRows;
+  const std::vector<int>& indexed = index ? index->rows : kNoRows;
+  auto a = indexed.begin();
+  auto b = m_byteRows.begin();
+  while (a != indexed.end() || b != m_byteRows.end()) {
+    int row;
+    if (b == m_byteRows.end() || (a != indexed.end() && *a < *b)) {
+      row = *a++;
+    } else {
+      if (a != indexed.end() && *a == *b) ++a;
+      row = *b++;
+    }
+    visitRow(row);
   }
 }
 
@@ -389,6 +602,7 @@ void CellTable::SwapTexts(CellTable& other) {
   std::swap(m_sparseRows, other.m_sparseRows);
   std::swap(m_denseCols, other.m_denseCols);
   std::swap(m_sparseCols, other.m_sparseCols);
+  std::swap(m_byteRows, other.m_byteRows);
   Notify();
 }
 
@@ -398,7 +612,7 @@ std::size_t CellTable::StoredBytes() const {
   };
   std::size_t bytes = m_denseRows.capacity() * sizeof(RowCells);
   const auto rowBytes = [&](const RowCells& cells) {
-    bytes += cells.entries.capacity() * sizeof(Entry);
+    bytes += cells.entries.capacity() * sizeof(Entry) + heapBytes(cells.bytes);
     for (const Entry& entry : cells.entries) bytes += heapBytes(entry.text);
   };
   for (const RowCells& cells : m_denseRows) rowBytes(cells);
@@ -412,6 +626,7 @@ std::size_t CellTable::StoredBytes() const {
   for (const ColRows& index : m_denseCols) bytes += index.rows.capacity() * sizeof(int);
   for (const auto& [col, index] : m_sparseCols)
     bytes += sizeof(int) + sizeof(ColRows) + kNodeBytes + index.rows.capacity() * sizeof(int);
+  bytes += m_byteRows.capacity() * sizeof(int);
   return bytes;
 }
 
@@ -489,16 +704,18 @@ void CellTable::Assign(CellTable other) {
     // keeps the order of every change.
     std::vector<std::pair<int, int>> stored;
     auto collect = [&](int row, const RowCells& cells) {
-      for (const Entry& entry : cells.entries)
-        if (!entry.text.empty()) stored.emplace_back(entry.col, row);
+      VisitRow(
+          cells, [&](const Entry& entry) { stored.emplace_back(entry.col, row); },
+          [&](int col, char) { stored.emplace_back(col, row); });
     };
     for (size_t row = 0; row < m_denseRows.size(); ++row) collect(static_cast<int>(row), m_denseRows[row]);
     for (const auto& [row, cells] : m_sparseRows) collect(row, cells);
     for (const auto& [col, row] : stored)
       if (other.Cells(col, row).empty()) SetCells(col, row, "");
     auto copy = [&](int row, const RowCells& cells) {
-      for (const Entry& entry : cells.entries)
-        if (!entry.text.empty()) SetCells(entry.col, row, entry.text);
+      VisitRow(
+          cells, [&](const Entry& entry) { SetCells(entry.col, row, entry.text); },
+          [&](int col, char byte) { SetCells(col, row, std::string(1, byte)); });
     };
     for (size_t row = 0; row < other.m_denseRows.size(); ++row)
       copy(static_cast<int>(row), other.m_denseRows[row]);

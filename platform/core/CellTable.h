@@ -70,7 +70,8 @@ struct CellTableLayout {
 //
 // Storage is sparse: memory grows with the texts stored, not with rows x columns. The stored
 // cells of one row, and of one column, can be visited in order, so work over a big mostly empty
-// table costs O(stored cells).
+// table costs O(stored cells). A row crowded with one-letter texts (a sociomatrix full of marks)
+// keeps them as one byte per column instead, about a byte a cell.
 class CellTable {
  public:
   CellTable() = default;
@@ -168,12 +169,19 @@ class CellTable {
     int col;
     std::string text;  // empty: a removed cell, dropped at the next compaction
   };
+  // A row in one of two forms. Sparse: every text in `entries`. Dense (`bytes` not empty): the
+  // texts of one byte other than NUL in `bytes`, indexed by column, 0 where there is none, and
+  // every other text in `entries`; a cell's text is in one of the two, never in both.
   struct RowCells {
     std::vector<Entry> entries;  // sorted by col
-    int removed = 0;
+    int removed = 0;             // entries whose text was removed
+    std::string bytes;
+    int byteCount = 0;       // the texts in `bytes`
+    int oneByteEntries = 0;  // in a sparse row: its entries of one byte other than NUL
   };
 
-  // The rows that may hold a text in one column.
+  // The rows that may hold a text in one column's entries; a text kept in a dense row's bytes
+  // is not among them.
   struct ColRows {
     std::vector<int> rows;  // sorted; rows whose text was removed leave lazily
     int removed = 0;        // how many of them
@@ -202,6 +210,19 @@ class CellTable {
   void NoteRemovedInCol(int col) const;
   static void CompactRow(RowCells& row);
   void CompactCol(int col) const;
+  bool HasEntry(int col, int row) const;
+  // Stores a text in the row's entries where none is stored for the column, and indexes it.
+  void PutEntry(int col, int row, RowCells& cells, std::string text);
+  void IndexInCol(int col, int row) const;
+  // Switches a row's form when the other one takes less memory by a margin, so that a row
+  // changed back and forth near the boundary does not switch at every change.
+  static bool FitsBytes(const RowCells& cells, int col);
+  static bool WorthGoingDense(const RowCells& cells);
+  void GoDense(int row, RowCells& cells);
+  void GoSparse(int row, RowCells& cells);
+  // After a text left a dense row's bytes: erases the row when it holds nothing more, makes it
+  // sparse when its bytes are too few.
+  void AfterByteRemoved(int row, RowCells& cells);
   void RecordText(int col, int row, std::string replaced) {
     if (m_recorder) m_recorder->texts.push_back(CellTextChange{col, row, std::move(replaced)});
   }
@@ -216,6 +237,7 @@ class CellTable {
   // Per column, as the rows are kept: dense below kDenseRows, hashed above.
   mutable std::vector<ColRows> m_denseCols;
   mutable std::unordered_map<int, ColRows> m_sparseCols;
+  std::vector<int> m_byteRows;  // the dense rows, sorted: their bytes are in no column's index
 
   int m_colCount = 5;
   int m_rowCount = 5;

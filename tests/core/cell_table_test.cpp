@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -282,16 +287,20 @@ TEST(CellTable, FurtherListenersHearContentNotAppearance) {
       {"a height", [](CellTable& t) { t.SetRowHeights(2, 30); }, false},
       {"the default width", [](CellTable& t) { t.SetDefaultColWidth(40); }, false},
       {"the fixed rows", [](CellTable& t) { t.SetFixedRows(2); }, false},
-      {"a layout of other counts", [](CellTable& t) {
+      {"a layout of other counts",
+       [](CellTable& t) {
          CellTableLayout layout = t.Layout();
          layout.rowCount = 5;
          t.RestoreLayout(layout);
-       }, true},
-      {"a layout of the same counts", [](CellTable& t) {
+       },
+       true},
+      {"a layout of the same counts",
+       [](CellTable& t) {
          CellTableLayout layout = t.Layout();
          layout.col = 4;
          t.RestoreLayout(layout);
-       }, false},
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,6 +312,213 @@ TEST(CellTable, FurtherListenersHearContentNotAppearance) {
     EXPECT_EQ(grid, 1) << "the grid hears every change";
     EXPECT_EQ(views, c.content ? 1 : 0);
   }
+}
+
+// Rows crowded with one-letter texts keep them as bytes; every other text, and rows with few of
+// them, stay in sparse entries. Callers see no difference: these tests read the table only through
+// its interface, against a plain map of what was written.
+class CellTableModel {
+ public:
+  void Set(CellTable& table, int col, int row, const std::string& text) {
+    table.SetCells(col, row, text);
+    if (text.empty())
+      m_cells.erase({row, col});
+    else
+      m_cells[{row, col}] = text;
+  }
+  void ClearCol(CellTable& table, int col) {
+    table.ClearCol(col);
+    std::erase_if(m_cells, [&](const auto& cell) {
+      return cell.first.second == col && cell.first.first < table.RowCount();
+    });
+  }
+  void ClearRow(CellTable& table, int row) {
+    table.ClearRow(row);
+    std::erase_if(m_cells, [&](const auto& cell) { return cell.first.first == row; });
+  }
+  // Every cell read one by one, every row and column visited, all as the map has them.
+  const std::map<std::pair<int, int>, std::string>& Cells() const { return m_cells; }
+  void ExpectSameAs(const CellTable& table, int cols, int rows) const {
+    for (int row = 0; row < rows; ++row) {
+      std::vector<std::pair<int, std::string>> expected;
+      for (int col = 0; col < cols; ++col) {
+        auto found = m_cells.find({row, col});
+        ASSERT_EQ(table.Cells(col, row), found != m_cells.end() ? found->second : "") << col << ", " << row;
+      }
+      for (const auto& [place, text] : m_cells)
+        if (place.first == row) expected.emplace_back(place.second, text);
+      ASSERT_EQ(RowCells(table, row), expected) << "row " << row;
+    }
+    for (int col = 0; col < cols; ++col) {
+      std::vector<std::pair<int, std::string>> expected;
+      for (const auto& [place, text] : m_cells)
+        if (place.second == col) expected.emplace_back(place.first, text);
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(ColCells(table, col), expected) << "column " << col;
+    }
+  }
+
+ private:
+  std::map<std::pair<int, int>, std::string> m_cells;  // (row, col) -> text
+};
+
+// A row of `width` columns with a one-letter text in every column but the first, which holds a name.
+void FillRow(CellTableModel& model, CellTable& table, int row, int width) {
+  model.Set(table, 0, row, "Прізвище");
+  for (int col = 1; col < width; ++col) model.Set(table, col, row, col % 3 ? "+" : "-");
+}
+
+TEST(CellTableCompactRows, CrowdedRowsTakeAboutAByteACellAndGiveItBackWhenThinned) {
+  CellTable table;
+  CellTableModel model;
+  const std::size_t emptyBytes = table.StoredBytes();
+  for (int row = 0; row < 50; ++row) FillRow(model, table, row, 1000);
+  model.ExpectSameAs(table, 1002, 51);
+  EXPECT_LT(table.StoredBytes() - emptyBytes, 50u * 1000 * 3);
+  // Thinned to a few cells a row, the rows are sparse again and hold exactly what is left.
+  for (int row = 0; row < 50; ++row)
+    for (int col = 1; col < 1000; ++col)
+      if (col % 100 != 7) model.Set(table, col, row, "");
+  model.ExpectSameAs(table, 1002, 51);
+  CellTable fresh;
+  for (const auto& [place, text] : model.Cells()) fresh.SetCells(place.second, place.first, text);
+  EXPECT_LT(table.StoredBytes(), 2 * fresh.StoredBytes());
+  for (int row = 0; row < 50; ++row) model.ClearRow(table, row);
+  model.ExpectSameAs(table, 1002, 51);
+}
+
+TEST(CellTableCompactRows, AOneLetterTextReplacedByALongerOneAndBackKeepsEveryOrder) {
+  CellTable table;
+  CellTableModel model;
+  FillRow(model, table, 3, 40);
+  FillRow(model, table, 4, 40);
+  const struct {
+    int col;
+    const char* text;
+  } steps[] = {{5, "довгий"},
+               {6, "NUL"},
+               {7, "x"},
+               {5, "+"},
+               {8, "ab"},
+               {8, ""},
+               {39, "кінець"},
+               {60, "?"},
+               {39, "-"},
+               {1, ""},
+               {1, "дуже довгий текст, що не вміщується"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.col);
+    // A one-byte text that is NUL cannot be told from "no text" among the bytes.
+    model.Set(table, step.col, 3, step.col == 6 ? std::string(1, '\0') : std::string(step.text));
+    model.ExpectSameAs(table, 62, 6);
+  }
+  EXPECT_EQ(table.Cells(6, 3), std::string(1, '\0'));
+}
+
+TEST(CellTableCompactRows, ClearingAColumnCrossesCrowdedAndSparseRowsInsideTheRowCount) {
+  CellTable table;
+  CellTableModel model;
+  table.SetRowCount(8);
+  for (int row : {0, 2, 5, 9}) FillRow(model, table, row, 30);
+  model.Set(table, 4, 1, "+");      // a sparse row
+  model.Set(table, 4, 3, "довго");  // a long text in a sparse row
+  model.Set(table, 4, 5, "довго");  // a long text in a crowded row
+  model.Set(table, 4, 12, "+");     // below the row count
+  model.ClearCol(table, 4);
+  model.ExpectSameAs(table, 32, 14);
+  EXPECT_EQ(table.Cells(4, 9), "+");
+  // A crowded row cleared column by column becomes sparse on the way and ends empty.
+  for (int col = 0; col < 30; ++col) model.ClearCol(table, col);
+  model.ExpectSameAs(table, 32, 14);
+  EXPECT_EQ(RowCells(table, 2), (std::vector<std::pair<int, std::string>>{}));
+  EXPECT_EQ(RowCells(table, 9).size(), 30u);
+}
+
+TEST(CellTableCompactRows, VisitsMixTheFormsInColumnAndRowOrder) {
+  CellTable table;
+  CellTableModel model;
+  for (int row : {70000, 1, 4}) FillRow(model, table, row, 20);
+  for (int row : {0, 2, 3, 70001}) model.Set(table, 10, row, row % 2 ? "-" : "текст");
+  model.Set(table, 10, 4, "між ними");
+  model.Set(table, 25, 1, "+");
+  model.Set(table, 3000, 1, "+");  // far beyond the row's bytes
+  model.ExpectSameAs(table, 30, 6);
+  EXPECT_EQ(
+      ColCells(table, 10),
+      (std::vector<std::pair<int, std::string>>{
+          {0, "текст"}, {1, "+"}, {2, "текст"}, {3, "-"}, {4, "між ними"}, {70000, "+"}, {70001, "-"}}));
+  const auto row1 = RowCells(table, 1);
+  EXPECT_EQ(row1.back(), (std::pair<int, std::string>{3000, "+"}));
+  EXPECT_EQ(row1[row1.size() - 2], (std::pair<int, std::string>{25, "+"}));
+}
+
+// Random writes, clearings and count changes over a few crowded and sparse rows, recorded: the
+// table always reads as the map does, and undoing and redoing the records brings back each state.
+TEST(CellTableCompactRows, RandomChangesReadAsWrittenAndUndoAcrossSwitches) {
+  std::mt19937 random(24);
+  const std::string texts[] = {"+", "-", "+", "-", "", "", "ab", "довгий", std::string(1, '\0')};
+  CellTable table;
+  CellTableModel model;
+  for (int row = 0; row < 12; row += 3) FillRow(model, table, row, 60);
+  const CellTable before = table.Detached();
+  CellTableChanges changes;
+  table.SetRecorder(&changes);
+  for (int step = 0; step < 4000; ++step) {
+    const int kind = static_cast<int>(random() % 100);
+    const int row = static_cast<int>(random() % 14);
+    const int col = static_cast<int>(random() % 64);
+    if (kind < 90) {
+      // Runs along a row, so that rows fill up and empty out again.
+      const std::string& text = texts[random() % std::size(texts)];
+      const int run = kind < 30 ? 40 : 1;
+      for (int c = col; c < col + run; ++c) model.Set(table, c % 64, row, text);
+    } else if (kind < 94) {
+      model.ClearCol(table, col);
+    } else if (kind < 97) {
+      model.ClearRow(table, row);
+    } else {
+      table.SetRowCount(1 + static_cast<int>(random() % 16));
+    }
+    if (step % 500 == 0) model.ExpectSameAs(table, 66, 16);
+  }
+  table.SetRecorder(nullptr);
+  changes.GroupByCell();
+  model.ExpectSameAs(table, 66, 16);
+  const CellTable after = table.Detached();
+  const auto expectSameAs = [&](const CellTable& expected) {
+    for (int row = 0; row < 16; ++row) {
+      for (int col = 0; col < 66; ++col)
+        ASSERT_EQ(table.Cells(col, row), expected.Cells(col, row)) << col << ", " << row;
+      ASSERT_EQ(RowCells(table, row), RowCells(expected, row)) << "row " << row;
+    }
+    for (int col = 0; col < 66; ++col)
+      ASSERT_EQ(ColCells(table, col), ColCells(expected, col)) << "column " << col;
+  };
+  table.Exchange(changes, false);
+  expectSameAs(before);
+  table.Exchange(changes, true);
+  expectSameAs(after);
+}
+
+TEST(CellTableCompactRows, AssignAfterRecordedTextsCopiesCrowdedRowsCellByCell) {
+  CellTable source;
+  CellTableModel model;
+  FillRow(model, source, 2, 100);
+  model.Set(source, 50, 2, "довгий");
+  CellTable table;
+  table.SetCells(7, 2, "старий");
+  table.SetCells(1, 5, "+");
+  CellTableChanges changes;
+  table.SetRecorder(&changes);
+  table.SetCells(3, 3, "-");  // a text recorded first: Assign then goes cell by cell
+  table.Assign(source.Detached());
+  table.SetRecorder(nullptr);
+  changes.GroupByCell();
+  model.ExpectSameAs(table, 102, 6);
+  table.Exchange(changes, false);
+  EXPECT_EQ(RowCells(table, 2), (std::vector<std::pair<int, std::string>>{{7, "старий"}}));
+  EXPECT_EQ(RowCells(table, 5), (std::vector<std::pair<int, std::string>>{{1, "+"}}));
+  EXPECT_EQ(table.Cells(3, 3), "");
 }
 
 }  // namespace
