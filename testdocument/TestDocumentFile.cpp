@@ -367,6 +367,9 @@ class Reader {
       Json::sax_parse(bytes.begin(), bytes.end(), &builder);
     } catch (const Json::parse_error& error) {
       Refuse("це не JSON або файл обрізано (байт " + IntToStr(static_cast<long long>(error.byte)) + ")");
+    } catch (const Json::out_of_range&) {
+      // A number with more digits or a larger exponent than any number can hold.
+      Refuse("у ньому є число, завелике для будь-якого поля");
     }
     return root;
   }

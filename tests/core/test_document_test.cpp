@@ -157,6 +157,8 @@ TEST(TestDocumentFileTest, RefusesDamagedAndForeignFiles) {
       {"persons out of order", replaced("\"number\":2", "\"number\":5"), "по порядку"},
       {"a cell beyond the table", replaced("\"cells\":[]", "\"cells\":[[99,0,\"x\"]]"), "поза таблицею"},
       {"a table of no size", replaced("\"rows\":7", "\"rows\":0"), "поза межами"},
+      {"a number no number type holds", replaced("\"rows\":7", "\"rows\":4644444444444444444444.4e44478"),
+       "завелике"},
       {"a nested bomb", std::string(100000, '[') + std::string(100000, ']'), "рівнів вкладення"},
       {"invalid UTF-8", replaced("\"unit\": \"", "\"unit\": \"\xff"), "не JSON"},
   };
