@@ -21,8 +21,11 @@ namespace {
 constexpr std::string_view kPersonLineMarker = " -  індекс статусу: ";
 
 // What a filled cell takes in a table: its entry in the row, its row in the column's index; texts
-// longer than a string keeps in itself take their length again.
+// longer than a string keeps in itself take their length again. A one-letter cell (a mark) in a
+// row crowded with them takes a byte; in a thin row it takes an entry, but then the empty cells
+// around it take the file as many tabs, so two bytes is its fair share.
 constexpr std::size_t kStoredCellBytes = sizeof(int) + sizeof(std::string) + sizeof(int) + 8;
+constexpr std::size_t kOneLetterCellBytes = 2;
 constexpr std::size_t kShortText = 15;
 
 // A cell text as a spreadsheet quotes it: in double quotes, every quote inside doubled.
@@ -272,7 +275,8 @@ void TestFileReader::TakeRowLine(int row, std::string_view line) {
     if (col >= m_size)
       Refuse("рядок " + IntToStr(row + 2) + " має більше клітинок, ніж " + IntToStr(m_size) +
              " стовпців таблиці");
-    m_cellBytes += kStoredCellBytes + (text.size() > kShortText ? text.size() + 1 : 0);
+    m_cellBytes += text.size() == 1 ? kOneLetterCellBytes
+                                    : kStoredCellBytes + (text.size() > kShortText ? text.size() + 1 : 0);
     if (m_cellBytes > m_memoryBudget)
       Refuse("його заповнені клітинки зайняли б понад " +
              IntToStr(static_cast<long long>(m_memoryBudget >> 20)) +

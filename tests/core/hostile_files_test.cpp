@@ -132,7 +132,7 @@ TEST(HostileTestFiles, FilledCellsAreBoundedByTheMemoryTheyWouldTake) {
     return reader.Finish();
   };
   EXPECT_EQ(read(std::size_t{1} << 20).sociomatrix.Cells(2, 1), "+");
-  const std::string message = ErrorOf([&] { read(1000); });
+  const std::string message = ErrorOf([&] { read(100); });
   EXPECT_TRUE(message.starts_with("Файл \"/tmp/t.txt\" не є тестом: ")) << message;
   EXPECT_NE(message.find("пам'яті"), std::string::npos) << message;
   EXPECT_GE(TestTableMemoryBudget(), std::size_t{64} << 20);
