@@ -120,12 +120,18 @@ void BM_MarkStepRelayout(benchmark::State& state) {
       BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), request));
   group.marks.SetCells(n / 2, 1, group.marks.Cells(n / 2, 1) == "+" ? "" : "+");
   const SociogramData data = BuildSociogramData(CopySociogramInput(group.marks, group.roster, n));
-  LayoutContinuity continuity{&request.previous->layout, PersonsWithChangedTies(request.previous->data, data)};
+  LayoutContinuity continuity{&request.previous->layout,
+                              PersonsWithChangedTies(request.previous->data, data)};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(freeLayout ? ForceLayout(data, {}, continuity) : TargetLayout(data, {}, continuity));
+    benchmark::DoNotOptimize(freeLayout ? ForceLayout(data, {}, continuity)
+                                        : TargetLayout(data, {}, continuity));
   }
 }
-BENCHMARK(BM_MarkStepRelayout)->Args({150, 0})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkStepRelayout)
+    ->Args({150, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FreeLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

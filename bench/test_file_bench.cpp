@@ -87,6 +87,10 @@ void BM_PutOpenedTestInPlace(benchmark::State& state) {
 
 BENCHMARK(BM_SaveTestFile)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_OpenTestFile)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_PutOpenedTestInPlace)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PutOpenedTestInPlace)
+    ->Arg(10000)
+    ->Arg(46341)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

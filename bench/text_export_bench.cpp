@@ -116,7 +116,8 @@ void BM_TextExportWithProgressDialog(benchmark::State& state) {
   const auto bytes = fs::file_size(path);
   fs::remove(path);
   state.counters["MB/s"] =
-      benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 // The same number of bytes, prepared in memory and written with one fwrite.

@@ -214,7 +214,8 @@ void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparis
     change.kept = change.before - change.broken;
     change.formed = change.after - change.kept;
   }
-  const auto mutual = [&](TieSort sort, std::vector<ComparedPair>& formed, std::vector<ComparedPair>& broken) {
+  const auto mutual = [&](TieSort sort, std::vector<ComparedPair>& formed,
+                          std::vector<ComparedPair>& broken) {
     const int s = static_cast<int>(sort);
     formed = PairsOf(Difference(later[s], earlier[s]), count);
     broken = PairsOf(Difference(earlier[s], later[s]), count);

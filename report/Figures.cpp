@@ -103,9 +103,7 @@ GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n) {
   const std::vector<const std::string*> choices = RowTexts(sociomatrix, n + 1, persons);
   const std::vector<const std::string*> rejections = RowTexts(sociomatrix, n + 2, persons);
   const std::vector<Received> mutual = CountMutual(sociomatrix, persons, Diagonal::AnswersItself);
-  auto receivedOf = [&](int k) {
-    return Received{StrToInt(*choices[k]), StrToInt(*rejections[k])};
-  };
+  auto receivedOf = [&](int k) { return Received{StrToInt(*choices[k]), StrToInt(*rejections[k])}; };
   return ComputeFigures(n, receivedOf, mutual);
 }
 
@@ -130,7 +128,8 @@ GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
     });
   }
   const std::vector<Received> mutual = CountMutual(sociomatrix, n, Diagonal::Ignored);
-  GroupFigures group = ComputeFigures(n, [&](int k) { return received[k]; }, mutual);
+  GroupFigures group = ComputeFigures(
+      n, [&](int k) { return received[k]; }, mutual);
   for (int k = 1; k <= n; ++k) {
     group.persons[k - 1].choicesGiven = given[k].choices;
     group.persons[k - 1].rejectionsGiven = given[k].rejections;

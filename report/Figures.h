@@ -18,13 +18,13 @@ const std::string& StatusLabelText(Status status);
 struct PersonFigures {
   long long choicesReceived = 0;
   long long rejectionsReceived = 0;
-  long long choicesGiven = 0;      // from the marks only (see FiguresFromMarks)
+  long long choicesGiven = 0;  // from the marks only (see FiguresFromMarks)
   long long rejectionsGiven = 0;
   long long mutualChoices = 0;     // "+" answered by "+"
   long long mutualRejections = 0;  // "-" answered by "-"
   double statusIndex = 0;          // (choices - rejections received) / (n - 1)
   Status status = Status::Isolated;
-  double compatibilityIndex = 0;   // (mutual choices - mutual rejections) / (n - 1)
+  double compatibilityIndex = 0;  // (mutual choices - mutual rejections) / (n - 1)
 };
 
 // The two marks of the sociogram's circles, also listed on the report's first page.

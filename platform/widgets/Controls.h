@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 class QToolButton;
 
 // The simple controls of the windows. Texts at their surface are Windows-1251 bytes, as everywhere

@@ -195,7 +195,8 @@ TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
       {"a rejection worded with 'обирати'", {"ПІБ", "Кого не хотіли б обирати"}, {0, {}, {1}}},
       {"upper case", {"ПІБ", "ОБИРАЮ", "ВІДХИЛЯЮ"}, {0, {1}, {2}}},
       {"nothing recognised", {"a", "b"}, {0, {}, {}}},
-      {"a hyphen inside a word is no sign", {"ПІБ", "E-mail", "Обирає (+)", "Відхиляє -", "Взвод-рота"},
+      {"a hyphen inside a word is no sign",
+       {"ПІБ", "E-mail", "Обирає (+)", "Відхиляє -", "Взвод-рота"},
        {0, {2}, {3}}},
   };
   for (const Case& c : cases) {

@@ -163,11 +163,13 @@ TEST(SociogramLayout, RingLabelsMeetNoPersonAndNoOtherLabel) {
     ASSERT_EQ(places.size(), layout.rings.size());
     auto meets = [](const WorldPoint& a, double halfWidthA, double upA, double downA, const WorldPoint& b,
                     double halfWidthB, double upB, double downB) {
-      return std::abs(a.x - b.x) < halfWidthA + halfWidthB && a.y - upA < b.y + downB && b.y - upB < a.y + downA;
+      return std::abs(a.x - b.x) < halfWidthA + halfWidthB && a.y - upA < b.y + downB &&
+             b.y - upB < a.y + downA;
     };
     for (size_t i = 0; i < places.size(); ++i) {
       for (const WorldPoint& person : layout.positions) {
-        EXPECT_FALSE(meets(places[i], 45, 7, 7, person, kNameHalfWidth, kPersonRadius, kPersonRadius + kNameHeight))
+        EXPECT_FALSE(
+            meets(places[i], 45, 7, 7, person, kNameHalfWidth, kPersonRadius, kPersonRadius + kNameHeight))
             << "ring " << i << " and the person at " << person.x << ", " << person.y;
       }
       for (size_t j = 0; j < i; ++j) EXPECT_FALSE(meets(places[i], 45, 7, 7, places[j], 45, 7, 7));
@@ -179,9 +181,18 @@ TEST(SociogramLayout, RingLabelsOfASmallGroupHideNoTie) {
   // A triad of mutual choices, two persons rejecting each other, each choosing one of the triad
   // who rejects them back: the lower left of the inner ring, where a label would go first, is
   // crossed by a tie of the triad.
-  const SociogramData data = DataOf(Marked(5, {{1, 2, "+"}, {2, 1, "+"}, {2, 3, "+"}, {3, 2, "+"},
-                                                {1, 3, "+"}, {3, 1, "+"}, {4, 5, "-"}, {5, 4, "-"},
-                                                {5, 3, "+"}, {3, 5, "-"}, {4, 2, "+"}, {2, 4, "-"}}),
+  const SociogramData data = DataOf(Marked(5, {{1, 2, "+"},
+                                               {2, 1, "+"},
+                                               {2, 3, "+"},
+                                               {3, 2, "+"},
+                                               {1, 3, "+"},
+                                               {3, 1, "+"},
+                                               {4, 5, "-"},
+                                               {5, 4, "-"},
+                                               {5, 3, "+"},
+                                               {3, 5, "-"},
+                                               {4, 2, "+"},
+                                               {2, 4, "-"}}),
                                     5);
   const SociogramLayout layout = TargetLayout(data);
   const std::vector<WorldSize> sizes(layout.rings.size(), WorldSize{90, 14});

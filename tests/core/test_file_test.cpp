@@ -138,7 +138,8 @@ TEST(TestFile, RefusedFilesNameTheFileAndTheReason) {
       {"table shorter than its size line", without(5, 3), "у таблиці 4 рядків, а не 7"},
       {"table of empty lines", "5\t5\r\n\r\n\r\n", "у таблиці 0 рядків, а не 5"},
       {"table section cut off", JoinLines(LineList(lines.begin(), lines.begin() + 3)), "у таблиці 2 рядків"},
-      {"a cell beyond the columns", WithLines(example, 2, 2, [](const std::string& l) { return l + "extra\t"; }),
+      {"a cell beyond the columns",
+       WithLines(example, 2, 2, [](const std::string& l) { return l + "extra\t"; }),
        "рядок 3 має більше клітинок, ніж 7 стовпців"},
       {"text after the table", without(8, 1), "після таблиці немає двох порожніх рядків"},
   };

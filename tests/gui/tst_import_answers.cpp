@@ -14,8 +14,9 @@
 
 namespace {
 
-const std::vector<const char*> kNames = {"Бондар А.В.",   "Гнатюк В.П.",  "Дяченко О.О.", "Євтушенко І.М.", "Жук П.С.",
-                              "Зінченко Р.Р.", "Кравець Т.А.", "Лисенко Ю.В.", "Мельник С.С."};
+const std::vector<const char*> kNames = {"Бондар А.В.",    "Гнатюк В.П.",  "Дяченко О.О.",
+                                         "Євтушенко І.М.", "Жук П.С.",     "Зінченко Р.Р.",
+                                         "Кравець Т.А.",   "Лисенко Ю.В.", "Мельник С.С."};
 constexpr int kGroup = 9;
 
 // A form's answers as a spreadsheet saves them: UTF-8 with its mark, semicolons, quoted lists, a

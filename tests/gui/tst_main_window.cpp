@@ -152,7 +152,8 @@ class TestMainWindow : public QObject {
           {"ImportAnswersItem", "Імпортувати відповіді…"},
           {"N14", "Вихід з програми"}}},
         {{"EditMenu", "Правка"}, {{"UndoItem", "Скасувати"}, {"RedoItem", "Повторити"}}},
-        {{"N2", "База о\\с"}, {{"N12", "Загрузити базу о\\с"},
+        {{"N2", "База о\\с"},
+         {{"N12", "Загрузити базу о\\с"},
           {"AnswersItem", "Анкети…"},
           {"SurveyItem", "Опитування"},
           {"SubunitsItem", "Підрозділи…"}}},
@@ -181,17 +182,17 @@ class TestMainWindow : public QObject {
         // sociogram, the comparison, printing, the answers window and the manual.
         const std::string name = items[j]->objectName().toStdString();
         if (i != 1) {
-          const QKeySequence shortcut = name == "NewTestItem"    ? QKeySequence(QKeySequence::New)
-                                        : name == "OpenTestItem" ? QKeySequence(QKeySequence::Open)
-                                        : name == "SaveTestItem" ? QKeySequence(QKeySequence::Save)
-                                        : name == "SaveTestAsItem"
-                                            ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
-                                        : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
-                                        : name == "CompareTestItem" ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
-                                        : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
-                                        : name == "AnswersItem"     ? QKeySequence(Qt::CTRL | Qt::Key_E)
-                                        : name == "ManualItem"      ? QKeySequence(Qt::Key_F1)
-                                                                    : QKeySequence();
+          const QKeySequence shortcut =
+              name == "NewTestItem"       ? QKeySequence(QKeySequence::New)
+              : name == "OpenTestItem"    ? QKeySequence(QKeySequence::Open)
+              : name == "SaveTestItem"    ? QKeySequence(QKeySequence::Save)
+              : name == "SaveTestAsItem"  ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+              : name == "SociogramItem"   ? QKeySequence(Qt::CTRL | Qt::Key_G)
+              : name == "CompareTestItem" ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)
+              : name == "PrintReportItem" ? QKeySequence(QKeySequence::Print)
+              : name == "AnswersItem"     ? QKeySequence(Qt::CTRL | Qt::Key_E)
+              : name == "ManualItem"      ? QKeySequence(Qt::Key_F1)
+                                          : QKeySequence();
           QCOMPARE(items[j]->shortcut(), shortcut);
         } else {
           QVERIFY(!items[j]->shortcut().isEmpty());
