@@ -44,6 +44,8 @@ start
 wait_for "the program's windows" xdotool search --onlyvisible --pid "$PROGRAM_PID"
 offer=$(wait_window "Гуртограф")
 focus_window "$offer"
+# The box takes the keys once it has laid out its buttons, a moment after it maps.
+sleep 0.5
 xdotool key Return
 wait_for "the restored test's unsaved mark in the title" xdotool search --onlyvisible --name '^Гуртограф\*$'
 kill -KILL "$PROGRAM_PID"
@@ -55,6 +57,7 @@ start
 wait_for "the program's windows" xdotool search --onlyvisible --pid "$PROGRAM_PID"
 offer=$(wait_window "Гуртограф")
 focus_window "$offer"
+sleep 0.5
 xdotool key Tab Return
 wait_for "the crash copy to be removed" test ! -e "$copy"
 main=$(wait_window "Гуртограф")
