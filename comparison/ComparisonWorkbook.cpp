@@ -8,7 +8,7 @@ namespace {
 
 void WriteHeaders(lxw_worksheet* sheet, const std::vector<std::string>& headers, lxw_format* bold) {
   for (size_t col = 0; col < headers.size(); ++col)
-    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col].c_str(), bold);
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], bold);
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -17,7 +17,7 @@ void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::option
 }
 
 void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
-  if (!text.empty()) WriteXlsxString(sheet, row, col, text.c_str(), nullptr);
+  if (!text.empty()) WriteXlsxString(sheet, row, col, text, nullptr);
 }
 
 void WriteTiesSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold) {

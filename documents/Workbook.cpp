@@ -90,14 +90,14 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   WriteXlsxString(sheet, 0, 1, "Прізвище та ініціали", formats.header);
   for (const ReportPerson& person : document.persons) {
     const std::string header = std::to_string(person.number) + ". " + person.name;
-    WriteXlsxString(sheet, 0, person.number + 1, header.c_str(), formats.verticalHeader);
+    WriteXlsxString(sheet, 0, person.number + 1, header, formats.verticalHeader);
   }
   for (int tally = 0; tally < 3; ++tally)
-    WriteXlsxString(sheet, 0, firstTally + tally, TallyHeaders()[tally].c_str(), formats.verticalHeader);
+    WriteXlsxString(sheet, 0, firstTally + tally, TallyHeaders()[tally], formats.verticalHeader);
   for (const ReportPerson& person : document.persons) {
     const int row = person.number;
-    WriteXlsxString(sheet, row, 0, person.rank.c_str(), nullptr);
-    WriteXlsxString(sheet, row, 1, person.name.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 0, person.rank, nullptr);
+    WriteXlsxString(sheet, row, 1, person.name, nullptr);
     WriteMatrixRow(sheet, sociomatrix, n, row, formats);
     for (int tally = 0; tally < 3; ++tally)
       CheckXlsx(worksheet_write_number(sheet, row, firstTally + tally,
@@ -107,7 +107,7 @@ void WriteMatrixSheet(lxw_worksheet* sheet, const ReportDocument& document, cons
   }
   for (int tally = 0; tally < 3; ++tally) {
     const int row = n + 1 + tally;
-    WriteXlsxString(sheet, row, 1, TallyHeaders()[tally].c_str(), formats.header);
+    WriteXlsxString(sheet, row, 1, TallyHeaders()[tally], formats.header);
     for (const ReportPerson& person : document.persons)
       CheckXlsx(worksheet_write_number(sheet, row, person.number + 1,
                                        static_cast<double>(ReceivedTally(person.figures, tally)),
@@ -149,17 +149,17 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                               static_cast<double>(f.mutualRejections),
                               f.statusIndex};
     CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
-    WriteXlsxString(sheet, row, 1, person.rank.c_str(), nullptr);
-    WriteXlsxString(sheet, row, 2, person.name.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 1, person.rank, nullptr);
+    WriteXlsxString(sheet, row, 2, person.name, nullptr);
     for (int i = 0; i < static_cast<int>(std::size(numbers)); ++i) {
       CheckXlsx(
           worksheet_write_number(sheet, row, static_cast<lxw_col_t>(3 + i), numbers[i],
                                  i + 1 == static_cast<int>(std::size(numbers)) ? formats.index : nullptr));
     }
-    WriteXlsxString(sheet, row, 10, StatusLabelForDocument(f.status).c_str(), nullptr);
+    WriteXlsxString(sheet, row, 10, StatusLabelForDocument(f.status), nullptr);
     CheckXlsx(worksheet_write_number(sheet, row, 11, f.compatibilityIndex, formats.index));
-    WriteXlsxString(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)).c_str(), nullptr);
-    WriteXlsxString(sheet, row, 13, person.subunit.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)), nullptr);
+    WriteXlsxString(sheet, row, 13, person.subunit, nullptr);
     if (person.noAnswer) WriteXlsxString(sheet, row, 14, "так", nullptr);
     progress.Row();
   }
@@ -190,11 +190,11 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
   CheckXlsx(worksheet_write_datetime(sheet, row++, 1, &date, formats.date));
   if (!document.unitName.empty()) {
     WriteXlsxString(sheet, row, 0, "Підрозділ", formats.header);
-    WriteXlsxString(sheet, row++, 1, document.unitName.c_str(), nullptr);
+    WriteXlsxString(sheet, row++, 1, document.unitName, nullptr);
   }
   if (!document.question.empty()) {
     WriteXlsxString(sheet, row, 0, "Питання", formats.header);
-    WriteXlsxString(sheet, row++, 1, document.question.c_str(), nullptr);
+    WriteXlsxString(sheet, row++, 1, document.question, nullptr);
   }
   WriteXlsxString(sheet, row, 0, "Соціометрична група", formats.header);
   WriteXlsxString(sheet, row, 1, kSociometricGroupVariant, nullptr);
@@ -210,7 +210,7 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
   worksheet_set_column(sheet, 1, kColumns - 1, 14, nullptr);
   lxw_row_t row = 1;
   for (const SubunitFigures& subunit : document.subunits) {
-    WriteXlsxString(sheet, row, 0, Cp1251ToUtf8(subunit.name).c_str(), nullptr);
+    WriteXlsxString(sheet, row, 0, Cp1251ToUtf8(subunit.name), nullptr);
     const double numbers[] = {static_cast<double>(subunit.size), static_cast<double>(subunit.choicesInside),
                               static_cast<double>(subunit.rejectionsInside),
                               static_cast<double>(subunit.choicesAcross),
@@ -238,8 +238,8 @@ void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows
   lxw_row_t row = 1;
   for (const TeamSheetRow& person : rows) {
     CheckXlsx(worksheet_write_number(sheet, row, 0, person.group, nullptr));
-    WriteXlsxString(sheet, row, 1, person.person.c_str(), nullptr);
-    WriteXlsxString(sheet, row, 2, person.rank.c_str(), nullptr);
+    WriteXlsxString(sheet, row, 1, person.person, nullptr);
+    WriteXlsxString(sheet, row, 2, person.rank, nullptr);
     CheckXlsx(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
     CheckXlsx(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
   }
