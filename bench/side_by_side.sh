@@ -55,18 +55,14 @@ for target in "${base_wanted[@]}"; do
   [ -f "$base_tree/bench/$target.cpp" ] && base_targets+=("$target")
 done
 
-configure_and_build() {  # source folder, build folder, targets...
-  local source="$1" dir="$2"
-  shift 2
-  cmake -S "$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHURTOHRAF_BUILD_TESTS=OFF \
-    -DHURTOHRAF_BUILD_BENCH=ON >/dev/null
-  cmake --build "$dir" -j"$(nproc)" --target "$@" >/dev/null
-}
-
+# The earlier tree builds without its tests; this tree's build folder keeps the options it has.
 echo "== Building $base's benchmarks: ${base_targets[*]}"
-configure_and_build "$base_tree" "$base_tree/build" "${base_targets[@]}"
+cmake -S "$base_tree" -B "$base_tree/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHURTOHRAF_BUILD_TESTS=OFF -DHURTOHRAF_BUILD_BENCH=ON >/dev/null
+cmake --build "$base_tree/build" -j"$(nproc)" --target "${base_targets[@]}" >/dev/null
 echo "== Building this tree's benchmarks in $build: ${current_targets[*]}"
-configure_and_build "$repo" "$build" "${current_targets[@]}"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHURTOHRAF_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${current_targets[@]}" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 
@@ -82,7 +78,7 @@ rows=(
   "Report window activation, n=10000|report_bench|^BM_ReportWindowActivation$"
   "Opening a text export, n=10000|text_export_bench|^BM_OpenTest/10000/"
   "Opening a test file, n=10000|test_file_bench|^BM_OpenTestFile/10000/"
-  "Report PDF, n=1000|documents_bench|^BM_ReportPdf/1000$"
+  "Report PDF, n=1000|documents_bench|^BM_ReportPdf/1000/0$"
 )
 
 run() {  # tree name, build folder, row index, round, program, filter

@@ -124,7 +124,11 @@ std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
 
 }  // namespace
 
-ReportDocument CurrentReportDocument(const TestDocument& test) {
+std::optional<std::vector<TeamSheetRow>> ShownTeamSheet() {
+  return TeamSheetSource() ? TeamSheetSource()() : std::nullopt;
+}
+
+ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -133,7 +137,7 @@ ReportDocument CurrentReportDocument(const TestDocument& test) {
   document.question = Cp1251ToUtf8(properties.question);
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
-  if (TeamSheetSource()) document.teams = TeamSheetSource()();
+  document.teams = std::move(teams);
   return document;
 }
 
@@ -163,7 +167,7 @@ DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
 }
 
 void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections) {
-  const ReportDocument document = CurrentReportDocument(test);
+  const ReportDocument document = CurrentReportDocument(test, ShownTeamSheet());
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   QPrinter printer(QPrinter::HighResolution);
@@ -186,8 +190,9 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 }
 
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
-                   const ProgressCallback& progress, std::uint64_t maxBytes) {
-  const ReportDocument document = CurrentReportDocument(test);
+                   const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
+                   std::uint64_t maxBytes) {
+  const ReportDocument document = CurrentReportDocument(test, teams);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
@@ -210,8 +215,9 @@ void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()
   TeamSheetSource() = std::move(source);
 }
 
-void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
-  const ReportDocument document = CurrentReportDocument(test);
+void SaveWorkbookFile(const std::string& path, const TestDocument& test,
+                      const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress) {
+  const ReportDocument document = CurrentReportDocument(test, teams);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
   if (sociogram.paint) picture = PaintedPng(kSociogramPicture, sociogram.paint);

@@ -335,10 +335,14 @@ bool TForm1::SaveTest() {
 
 void TForm1::N14Click() { Close(); }
 
+// The documents are made on another thread from the test, which nothing can change meanwhile, and
+// from what the windows show, read here first.
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Збереження книги…"), [this](const ProgressCallback& progress) {
-    SaveWorkbookFile(WorkbookDialog->FileName(), m_test, progress);
+  const std::string path = WorkbookDialog->FileName();
+  const auto teams = ShownTeamSheet();
+  RunInBackground(this, QStringLiteral("Збереження книги…"), [&](const ProgressCallback& progress) {
+    SaveWorkbookFile(path, m_test, teams, progress);
   });
 }
 
@@ -346,8 +350,10 @@ void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections);
 
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
-  RunWithProgress(this, QStringLiteral("Збереження звіту у PDF…"), [this](const ProgressCallback& progress) {
-    SaveReportPdf(PdfDialog->FileName(), m_test, m_documentSections, progress);
+  const std::string path = PdfDialog->FileName();
+  const auto teams = ShownTeamSheet();
+  RunInBackground(this, QStringLiteral("Збереження звіту у PDF…"), [&](const ProgressCallback& progress) {
+    SaveReportPdf(path, m_test, m_documentSections, teams, progress);
   });
 }
 

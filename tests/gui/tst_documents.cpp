@@ -8,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "progress/ProgressDialog.h"
 #include "report/Unit4.h"
 #include "sociomatrix/Unit1.h"
 #include "testdocument/TestDocument.h"
@@ -96,6 +98,7 @@ class TestDocuments : public QObject {
   void printPreviewThroughCtrlP();
   void workbookThroughTheMenuCommand();
   void failedWritesLeaveEarlierFilesIntact();
+  void cancelledDocumentsLeaveEarlierFilesIntact();
   void groupTooSmallIsRefused();
   void documentOverTheLimitIsRefusedWithTheEarlierFileIntact_data();
   void documentOverTheLimitIsRefusedWithTheEarlierFileIntact();
@@ -284,6 +287,35 @@ void TestDocuments::failedWritesLeaveEarlierFilesIntact() {
   QCOMPARE(earlier.readAll(), QByteArray("earlier"));
 }
 
+// The documents are made on another thread under the progress dialog: "Скасувати" there leaves the
+// file as it was and nothing beside it.
+void TestDocuments::cancelledDocumentsLeaveEarlierFilesIntact() {
+  MakeGroup(2000);
+  SetProgressDialogDelay(0);
+  for (const QString& name : {QStringLiteral("рота.pdf"), QStringLiteral("рота.xlsx")}) {
+    QFile earlier(PathOf(name));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    bool cancelled = false;
+    QTimer::singleShot(0, Form1, [&] {
+      if (auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+        emit dialog->canceled();  // as a click on "Скасувати"
+        cancelled = true;
+      }
+    });
+    QueueFileDialogAnswer(earlier.fileName().toStdString());
+    (name.endsWith(QStringLiteral("pdf")) ? Form1->SaveReportPdfItem : Form1->SaveWorkbookItem)->trigger();
+    QVERIFY2(cancelled, qPrintable(name));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    earlier.close();
+  }
+  SetProgressDialogDelay(500);
+  QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+           (QStringList{"рота.pdf", "рота.xlsx"}));
+}
+
 // A document larger than a PDF can be is refused, the file there left as it was: before anything is
 // painted when the sociomatrix's pages alone would pass the limit, otherwise as soon as the bytes
 // written pass it. The limits here are small stand-ins for the 2 GB one.
@@ -303,7 +335,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   const std::string pdf = PathOf(QStringLiteral("рота.pdf")).toStdString();
   DocumentSectionChoice sections;
   sections.Choose(DocumentSection::Matrix, matrix);
-  SaveReportPdf(pdf, Form1->Test(), sections, {});
+  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {});
   const QByteArray whole = ReadBytes(pdf);
   QVERIFY(static_cast<qulonglong>(whole.size()) > limit);
 
@@ -314,7 +346,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   long long painted = 0;
   try {
     SaveReportPdf(
-        pdf, Form1->Test(), sections, [&](long long, long long) { ++painted; }, limit);
+        pdf, Form1->Test(), sections, std::nullopt, [&](long long, long long) { ++painted; }, limit);
     QFAIL("no error");
   } catch (const PlatformError& error) {
     const QString message = QString::fromUtf8(error.what());
@@ -327,7 +359,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   QCOMPARE(ReadBytes(pdf), QByteArray("earlier"));
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"рота.pdf"});
   // At a limit the whole document keeps to, it is written.
-  SaveReportPdf(pdf, Form1->Test(), sections, {}, static_cast<std::uint64_t>(whole.size()));
+  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {}, static_cast<std::uint64_t>(whole.size()));
   QCOMPARE(ReadBytes(pdf).size(), whole.size());
 }
 
