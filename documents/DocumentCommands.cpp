@@ -128,7 +128,8 @@ std::optional<std::vector<TeamSheetRow>> ShownTeamSheet() {
   return TeamSheetSource() ? TeamSheetSource()() : std::nullopt;
 }
 
-ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams) {
+ReportDocument CurrentReportDocument(const TestDocument& test,
+                                     std::optional<std::vector<TeamSheetRow>> teams) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -216,7 +217,8 @@ void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()
 }
 
 void SaveWorkbookFile(const std::string& path, const TestDocument& test,
-                      const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress) {
+                      const std::optional<std::vector<TeamSheetRow>>& teams,
+                      const ProgressCallback& progress) {
   const ReportDocument document = CurrentReportDocument(test, teams);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;

@@ -24,7 +24,8 @@ std::optional<std::vector<TeamSheetRow>> ShownTeamSheet();
 
 // The document of this moment with the split `teams`, dated by the test's date (today when it has
 // none). Throws PlatformError for a group size that is no integer or is below 2.
-ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams);
+ReportDocument CurrentReportDocument(const TestDocument& test,
+                                     std::optional<std::vector<TeamSheetRow>> teams);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 
@@ -38,16 +39,17 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 // another thread while nothing changes the test.
 
 // Writes the report with the chosen sections and the split `teams` as PDF, replacing the file
-// atomically; the same painting as printing. The pages go to the file as they are painted. A document larger than
-// maxBytes is refused (PlatformError advising to leave the sociomatrix out), and the file there
-// stays as it was: before writing when its sociomatrix's pages alone would pass maxBytes, else as
-// soon as the bytes written do.
+// atomically; the same painting as printing. The pages go to the file as they are painted. A document larger
+// than maxBytes is refused (PlatformError advising to leave the sociomatrix out), and the file there stays as
+// it was: before writing when its sociomatrix's pages alone would pass maxBytes, else as soon as the bytes
+// written do.
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
                    const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
                    std::uint64_t maxBytes = kMaxDocumentBytes);
 // Writes the workbook with the split `teams`, replacing the file atomically.
 void SaveWorkbookFile(const std::string& path, const TestDocument& test,
-                      const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress);
+                      const std::optional<std::vector<TeamSheetRow>>& teams,
+                      const ProgressCallback& progress);
 
 // Where the documents get the split into groups last shown (nothing: no page or sheet of groups).
 void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source);

@@ -341,9 +341,8 @@ void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
   const std::string path = WorkbookDialog->FileName();
   const auto teams = ShownTeamSheet();
-  RunInBackground(this, QStringLiteral("Збереження книги…"), [&](const ProgressCallback& progress) {
-    SaveWorkbookFile(path, m_test, teams, progress);
-  });
+  RunInBackground(this, QStringLiteral("Збереження книги…"),
+                  [&](const ProgressCallback& progress) { SaveWorkbookFile(path, m_test, teams, progress); });
 }
 
 void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections); }
