@@ -9,9 +9,9 @@
 
 #include "documents/DocumentFile.h"
 #include "documents/MatrixPages.h"
-#include "documents/TitleBlock.h"
 #include "documents/Workbook.h"
 #include "painting/PaintedBytes.h"
+#include "painting/TitleBlock.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "progress/ProgressDialog.h"

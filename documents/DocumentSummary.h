@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "documents/ReportDocument.h"
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 
 // The first page of the report, for a reader who reads nothing else: the title block, the group's
 // indices, who stands out, and the subgroups. Texts are UTF-8.

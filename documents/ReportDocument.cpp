@@ -46,13 +46,6 @@ std::string UnitNameOfRosterFile(std::string_view rosterFile) {
   return std::filesystem::path(rosterFile).stem().string();
 }
 
-std::string DocumentDateText(std::chrono::year_month_day date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
-                static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
-  return text;
-}
-
 std::string TwoDecimals(double value, char decimalSeparator) {
   char text[32];
   // Rounded half away from zero, as a reader rounds by hand; -0.001 shows as 0,00, not -0,00.

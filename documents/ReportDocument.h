@@ -57,9 +57,6 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
 // The unit's name from a roster file's path: the file name without folder and extension.
 std::string UnitNameOfRosterFile(std::string_view rosterFile);
 
-// "16.12.2026".
-std::string DocumentDateText(std::chrono::year_month_day date);
-
 // A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
 std::string TwoDecimals(double value, char decimalSeparator);
 

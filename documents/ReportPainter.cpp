@@ -10,6 +10,7 @@
 
 #include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
+#include "painting/DocumentPainting.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
@@ -36,13 +37,6 @@ QSizeF ContentSize(bool landscape) {
   const double width = landscape ? 297 : 210;
   const double height = landscape ? 210 : 297;
   return {width - 2 * kMargin, height - 2 * kMargin - kFooter};
-}
-
-QFont DocumentFont(double points, bool bold = false) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
 }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -629,23 +623,4 @@ int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& documen
   device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
   DocumentPainter painter(device, document, sociomatrix, decimalSeparator, sections, progress);
   return painter.Paint(sociogram);
-}
-
-double PaintTitleBlock(QPainter& painter, const QRectF& area, const TitleBlock& block) {
-  painter.save();
-  painter.setPen(Qt::black);
-  const QFontMetricsF headingMetrics(DocumentFont(18, true), painter.device());
-  double y = area.top();
-  const auto draw = [&](const QString& text, const QFont& font) {
-    painter.setFont(font);
-    const QRectF box(area.left(), y, area.width(), std::max(0.0, area.bottom() - y));
-    const QRectF used = painter.boundingRect(box, kTextFlags, text);
-    painter.drawText(box, kTextFlags, text);
-    y += used.height();
-  };
-  draw(Utf8(block.heading), DocumentFont(18, true));
-  y += headingMetrics.height() * 0.2;
-  for (const std::string& line : block.lines) draw(Utf8(line), DocumentFont(11));
-  painter.restore();
-  return y - area.top();
 }

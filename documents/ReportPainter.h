@@ -9,7 +9,6 @@
 
 #include "documents/DocumentSections.h"
 #include "documents/ReportDocument.h"
-#include "documents/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "progress/Progress.h"
 
@@ -52,8 +51,3 @@ int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& documen
                         const CellTable& sociomatrix, char decimalSeparator,
                         const SociogramSection& sociogram, const DocumentSections& sections,
                         const ProgressCallback& progress = {});
-
-// Paints a title block from the top of `area`, its lines wrapped to the area's width, and returns
-// the height it takes. Type sizes are in points, so it reads alike on paper, in a PDF and on a
-// 96-dpi picture. The report and the sociogram's pictures and pages share it.
-double PaintTitleBlock(QPainter& painter, const QRectF& area, const TitleBlock& block);

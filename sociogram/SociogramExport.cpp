@@ -8,8 +8,8 @@
 #include <QSvgGenerator>
 #include <algorithm>
 
-#include "documents/ReportPainter.h"
 #include "files/TextFile.h"
+#include "painting/DocumentPainting.h"
 #include "painting/PaintedBytes.h"
 
 namespace {

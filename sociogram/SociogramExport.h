@@ -3,7 +3,7 @@
 #include <QSize>
 #include <string>
 
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 #include "sociogram/SociogramPainter.h"
 
 class QPainter;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
 

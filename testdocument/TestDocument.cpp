@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "painting/TitleBlock.h"
 #include "platform/core/Convert.h"
+#include "platform/core/Text.h"
 #include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"
 
@@ -234,4 +236,10 @@ void TestDocument::Notify() {
   // A listener may remove itself or add another: walk a copy.
   const auto listeners = m_listeners;
   for (const auto& entry : listeners) entry.second();
+}
+
+TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize) {
+  return MakeTitleBlock(std::move(heading), Cp1251ToUtf8(properties.unit),
+                        DateOfIsoText(properties.date, LocalToday()), Cp1251ToUtf8(properties.question),
+                        groupSize);
 }

@@ -20,6 +20,11 @@ struct TestProperties {
   bool operator==(const TestProperties&) const = default;
 };
 
+struct TitleBlock;
+// The title block of a test from its properties, dated by the test's date or, when it has none,
+// by today (see painting/TitleBlock.h).
+TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize);
+
 // Where the user pinned a person in the sociogram, in the picture's own units.
 struct PinnedPosition {
   double x = 0;

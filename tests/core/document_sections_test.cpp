@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "documents/DocumentSections.h"
 #include "documents/DocumentSummary.h"
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 #include "report/Report.h"
 #include "testdocument/TestDocument.h"
 

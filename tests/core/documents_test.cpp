@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "documents/MatrixPages.h"
 #include "documents/ReportDocument.h"
+#include "painting/TitleBlock.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 
 #include <charconv>
+#include <cstdio>
 #include <ctime>
-
-#include "documents/ReportDocument.h"
-#include "platform/core/Text.h"
-#include "testdocument/TestDocument.h"
 
 TitleBlock MakeTitleBlock(std::string heading, std::string_view unit, std::chrono::year_month_day date,
                           std::string_view question, int groupSize) {
@@ -15,12 +12,6 @@ TitleBlock MakeTitleBlock(std::string heading, std::string_view unit, std::chron
   if (!question.empty()) block.lines.push_back("Питання: " + std::string(question));
   block.lines.push_back("Опитано: " + std::to_string(groupSize) + " в/с.");
   return block;
-}
-
-TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize) {
-  return MakeTitleBlock(std::move(heading), Cp1251ToUtf8(properties.unit),
-                        DateOfIsoText(properties.date, LocalToday()), Cp1251ToUtf8(properties.question),
-                        groupSize);
 }
 
 std::chrono::year_month_day DateOfIsoText(std::string_view text, std::chrono::year_month_day otherwise) {
@@ -47,4 +38,11 @@ std::chrono::year_month_day LocalToday() {
   return {std::chrono::year(local.tm_year + 1900),
           std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
           std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+}
+
+std::string DocumentDateText(std::chrono::year_month_day date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
+                static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+  return text;
 }

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-struct TestProperties;
-
 // The title block every document and every picture of a test starts with: what it is, then the
 // unit, the date and the question of the test and the number of persons questioned. Texts are UTF-8.
 struct TitleBlock {
@@ -18,11 +16,9 @@ struct TitleBlock {
 TitleBlock MakeTitleBlock(std::string heading, std::string_view unit, std::chrono::year_month_day date,
                           std::string_view question, int groupSize);
 
-// The title block of a test from its properties (Windows-1251), dated by the test's date or, when
-// it has none, by today.
-TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize);
-
 // The date of a "yyyy-MM-dd" text; `otherwise` for an empty text or one that gives no valid date.
 std::chrono::year_month_day DateOfIsoText(std::string_view text, std::chrono::year_month_day otherwise);
 // Today's date where the user is.
 std::chrono::year_month_day LocalToday();
+// "16.12.2026".
+std::string DocumentDateText(std::chrono::year_month_day date);
