@@ -341,16 +341,35 @@ TitleBlock SociogramWindow::PictureTitle() const {
                 : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
 }
 
+void SociogramWindow::ExportInBackground(const PictureWriter& write) {
+  // The scene is never changed once shown (a moved person makes a new one): the worker keeps this one.
+  const std::shared_ptr<const SociogramScene> scene = View->SharedScene();
+  if (!scene) return;
+  const SociogramPaintOptions options = View->Options();
+  const TitleBlock title = PictureTitle();
+  RunInBackground(this, QStringLiteral("Збереження соціограми…"),
+                  [&](const ProgressCallback& progress) { write(*scene, options, title, progress); });
+}
+
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
-  if (View->Scene()) WriteSociogramPng(path, *View->Scene(), View->Options(), PictureTitle(), size);
+  ExportInBackground([&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
+                                   const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramPng(path, scene, options, title, size, progress);
+  });
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
-  if (View->Scene()) WriteSociogramSvg(path, *View->Scene(), View->Options(), PictureTitle());
+  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                             const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramSvg(path, scene, options, title, progress);
+  });
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
-  if (View->Scene()) WriteSociogramPdf(path, *View->Scene(), View->Options(), PictureTitle());
+  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                             const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramPdf(path, scene, options, title, progress);
+  });
 }
 
 void SociogramWindow::AskPngAndExport() {

@@ -11,6 +11,7 @@
 #include "documents/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
+#include "sociogram/SociogramPainter.h"
 
 class QComboBox;
 class QLabel;
@@ -85,8 +86,10 @@ class SociogramWindow : public QWidget {
   // Whether the picture shows the tables as they are: no change waiting, no computation running.
   bool IsCurrent() const;
 
-  // The export commands with the file (and for PNG the size) already chosen. Throw PlatformError
-  // when the file cannot be written; nothing to export does nothing.
+  // The export commands with the file (and for PNG the size) already chosen. The picture on
+  // screen is painted and written on another thread, the window alive, with the progress dialog
+  // after half a second; its "Скасувати" throws OperationCancelled and writes nothing. Throw
+  // PlatformError when the file cannot be written; nothing to export does nothing.
   void ExportPng(const std::string& path, QSize size);
   void ExportSvg(const std::string& path);
   void ExportPdf(const std::string& path);
@@ -118,6 +121,9 @@ class SociogramWindow : public QWidget {
   void PickedChanged();
   void ShowPersonPanel();
   void AskPngAndExport();
+  using PictureWriter = std::function<void(const SociogramScene& scene, const SociogramPaintOptions& options,
+                                           const TitleBlock& title, const ProgressCallback& progress)>;
+  void ExportInBackground(const PictureWriter& write);
   void PrintWithPreview();
 
   CellTable& m_sociomatrix;
