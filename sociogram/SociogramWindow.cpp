@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -17,6 +18,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,6 +43,24 @@ namespace {
 
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
   return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
+}
+
+// The subgroup panel's text as a plain-text document in `font`, made on the thread that computes
+// the picture and handed to `owner`, the GUI thread.
+std::shared_ptr<QTextDocument> SubgroupPanelText(const SociogramScene& scene, const QFont& font,
+                                                 char separator, QThread* owner) {
+  QStringList lines;
+  for (const std::string& line : SubgroupListLines(scene.data, scene.subgroups)) lines << ToQString(line);
+  if (scene.suggestion) {
+    for (const std::string& line : SuggestedGroupLines(scene.data, *scene.suggestion, separator))
+      lines << ToQString(line);
+  }
+  auto document = std::make_shared<QTextDocument>();
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+  document->setDefaultFont(font);
+  document->setPlainText(lines.join(QLatin1Char('\n')));
+  document->moveToThread(owner);
+  return document;
 }
 
 }  // namespace
@@ -72,6 +93,8 @@ SociogramWindow::~SociogramWindow() {
   m_roster.RemoveChangeListener(m_rosterListener);
   if (m_test) m_test->RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
+  // The panel lets go of the document before the document goes.
+  SubgroupPanel->setDocument(nullptr);
 }
 
 void SociogramWindow::CreateComponents() {
@@ -179,7 +202,7 @@ void SociogramWindow::ConnectHandlers() {
   m_refreshTimer.setInterval(0);
   // Long work may hold the tables half changed, or read them on another thread: the picture waits.
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { Refresh(); }); });
-  connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
+  connect(&m_sceneWatcher, &QFutureWatcher<ComputedPicture>::finished, this, [this] {
     m_computing = false;
     ApplyScene(m_sceneWatcher.result());
   });
@@ -268,9 +291,11 @@ void SociogramWindow::Refresh() {
   QString title;
   request->scope = ScopeNow(request->layout.subunits, title);
   setWindowTitle(title.isEmpty() ? QStringLiteral("Соціограма") : QStringLiteral("Соціограма — ") + title);
-  auto build = [input, request] {
-    return std::shared_ptr<const SociogramScene>(
-        std::make_shared<SociogramScene>(BuildSociogramScene(*input, *request)));
+  auto build = [input, request, font = SubgroupPanel->font(), separator = DecimalSeparator(),
+                owner = thread()] {
+    auto scene = std::make_shared<const SociogramScene>(BuildSociogramScene(*input, *request));
+    auto text = SubgroupPanelText(*scene, font, separator, owner);
+    return ComputedPicture{std::move(scene), std::move(text)};
   };
   const bool suggest = request->suggestGroups;
   if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !request->freeLayout) {
@@ -289,20 +314,14 @@ void SociogramWindow::ShowMessage(const QString& text) {
   SubgroupPanel->clear();
 }
 
-void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene) {
+void SociogramWindow::ApplyScene(ComputedPicture picture) {
   if (m_changed) {  // the tables changed while it was computed: compute again
     Refresh();
     return;
   }
-  QStringList lines;
-  for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << ToQString(line);
-  if (scene->suggestion) {
-    for (const std::string& line : SuggestedGroupLines(scene->data, *scene->suggestion, DecimalSeparator())) {
-      lines << ToQString(line);
-    }
-  }
-  SubgroupPanel->setPlainText(lines.join(QLatin1Char('\n')));
-  View->SetScene(std::move(scene));
+  SubgroupPanel->setDocument(picture.subgroupText.get());
+  m_subgroupText = std::move(picture.subgroupText);
+  View->SetScene(std::move(picture.scene));
   m_stack->setCurrentWidget(View);
   ShowPersonPanel();
 }

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTextDocument;
 class QToolBar;
 class SociogramView;
 class TEdit;
@@ -116,7 +117,13 @@ class SociogramWindow : public QWidget {
   void ConnectHandlers();
   void TablesChanged();
   void ShowMessage(const QString& text);
-  void ApplyScene(std::shared_ptr<const SociogramScene> scene);
+  // A picture with the text of its subgroup panel, both made where the picture is computed: for a
+  // battalion the list runs to tens of thousands of lines, long to set out on the GUI thread.
+  struct ComputedPicture {
+    std::shared_ptr<const SociogramScene> scene;
+    std::shared_ptr<QTextDocument> subgroupText;
+  };
+  void ApplyScene(ComputedPicture picture);
   void ApplyOptions();
   void PickedChanged();
   void ShowPersonPanel();
@@ -142,7 +149,8 @@ class SociogramWindow : public QWidget {
   QTimer m_refreshTimer;
   bool m_changed = true;
   bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
-  QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
+  std::shared_ptr<QTextDocument> m_subgroupText;  // the subgroup panel's document
+  QFutureWatcher<ComputedPicture> m_sceneWatcher;
 };
 
 // The program's sociogram window, made at start-up after the six windows.
