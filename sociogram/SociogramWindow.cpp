@@ -55,7 +55,14 @@ std::shared_ptr<QTextDocument> SubgroupPanelText(const SociogramScene& scene, co
     for (const std::string& line : SuggestedGroupLines(scene.data, *scene.suggestion, separator))
       lines << ToQString(line);
   }
-  auto document = std::make_shared<QTextDocument>();
+  // The last hold on it may go on the computing thread (a picture dropped for a newer one): it is
+  // then deleted on its own thread, from the event loop.
+  std::shared_ptr<QTextDocument> document(new QTextDocument, [](QTextDocument* text) {
+    if (text->thread() == QThread::currentThread())
+      delete text;
+    else
+      text->deleteLater();
+  });
   document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
   document->setDefaultFont(font);
   document->setPlainText(lines.join(QLatin1Char('\n')));

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 #include <random>
 
@@ -21,6 +22,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
@@ -449,6 +451,33 @@ class TestSociogramWindow : public QObject {
     const SociogramLayout& layout = SociogramForm->View->Scene()->layout;
     QCOMPARE(layout.groupOf[0], layout.groupOf[1]);
     QVERIFY(layout.groupOf[0] != layout.groupOf[2]);
+  }
+
+  // Above the size computed on the GUI thread, the subgroup panel's text is set out where the
+  // picture is computed: the panel still lists the group's subgroups, in its own font.
+  void aLargeGroupsSubgroupPanelComesFromThePicturesThread() {
+    const int n = SociogramWindow::kInlineGroupSize + 1;
+    std::vector<std::string> names;
+    std::vector<const char*> pointers;
+    for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k) + " А.Б.");
+    pointers.reserve(names.size());
+    for (const auto& name : names) pointers.push_back(name.c_str());
+    ClearSociomatrix(Sociomatrix(), "3");
+    BuildGroup(pointers);
+    // A mutual pair, 1 and 2, and a clique of three, 3, 4 and 5.
+    for (const auto& [giver, receiver] :
+         std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 4}, {4, 3}, {3, 5}, {5, 3}, {4, 5}, {5, 4}}) {
+      Sociomatrix().SetCells(receiver, giver, "+");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent(), 30000);
+    QCOMPARE(SociogramForm->View->Scene()->data.PersonCount(), n);
+    QStringList expected;
+    for (const std::string& line : SubgroupListLines(Sociomatrix(), Roster(), n)) expected << ToQString(line);
+    QCOMPARE(SociogramForm->SubgroupPanel->toPlainText().split(QLatin1Char('\n')), expected);
+    QVERIFY(expected.size() > n - 10);  // every person without a mutual choice on a line
+    const QTextDocument* text = SociogramForm->SubgroupPanel->document();
+    QCOMPARE(text->thread(), SociogramForm->thread());
+    QCOMPARE(text->defaultFont(), SociogramForm->SubgroupPanel->font());
   }
 
   void exportsAThirtyPersonGroupAsAnArtefact() {
