@@ -227,12 +227,11 @@ void BM_RedoClearing(benchmark::State& state) {
 }
 
 // Runs the event loop until the sociogram window shows a picture other than `before` with its
-// ties painted; returns the milliseconds from `since` until the view first painted its persons.
+// ties painted and its panels filled; returns the milliseconds from `since` until the view first
+// painted the persons of the new picture.
 double AwaitSociogram(const SociogramScene* before, const QElapsedTimer& since) {
   SociogramView* view = SociogramForm->View;
-  const auto shown = [view, before] {
-    return SociogramForm->IsCurrent() && view->Scene() && view->Scene() != before;
-  };
+  const auto shown = [view, before] { return view->Scene() && view->Scene() != before; };
   double personsShownMs = -1;
   struct PaintWatch : QObject {
     std::function<void()> onPaint;
@@ -244,7 +243,7 @@ double AwaitSociogram(const SociogramScene* before, const QElapsedTimer& since) 
   bool painted = false;
   watch.onPaint = [&] { painted = painted || shown(); };
   view->viewport()->installEventFilter(&watch);
-  while (!painted || view->TiesPending()) {
+  while (!painted || view->TiesPending() || !SociogramForm->IsCurrent()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     if (painted && personsShownMs < 0) personsShownMs = static_cast<double>(since.nsecsElapsed()) / 1e6;
   }

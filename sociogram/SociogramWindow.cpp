@@ -100,6 +100,7 @@ SociogramWindow::~SociogramWindow() {
   m_roster.RemoveChangeListener(m_rosterListener);
   if (m_test) m_test->RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
+  m_panelWatcher.waitForFinished();
   // The panel lets go of the document before the document goes.
   SubgroupPanel->setDocument(nullptr);
 }
@@ -209,9 +210,15 @@ void SociogramWindow::ConnectHandlers() {
   m_refreshTimer.setInterval(0);
   // Long work may hold the tables half changed, or read them on another thread: the picture waits.
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { Refresh(); }); });
-  connect(&m_sceneWatcher, &QFutureWatcher<ComputedPicture>::finished, this, [this] {
+  connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
     m_computing = false;
-    ApplyScene(m_sceneWatcher.result());
+    ApplyScene(m_sceneWatcher.result(), nullptr);
+  });
+  connect(&m_panelWatcher, &QFutureWatcher<PanelText>::finished, this, [this] {
+    PanelText made = m_panelWatcher.result();
+    if (made.picture != m_pictures) return;  // for a picture already replaced
+    m_panelPending = false;
+    SetSubgroupText(std::move(made.text));
   });
 
   for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle,
@@ -270,7 +277,7 @@ void SociogramWindow::TablesChanged() {
   if (isVisible() && !m_refreshTimer.isActive()) m_refreshTimer.start();
 }
 
-bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing; }
+bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing && !m_panelPending; }
 
 void SociogramWindow::Refresh() {
   m_refreshTimer.stop();
@@ -298,15 +305,15 @@ void SociogramWindow::Refresh() {
   QString title;
   request->scope = ScopeNow(request->layout.subunits, title);
   setWindowTitle(title.isEmpty() ? QStringLiteral("Соціограма") : QStringLiteral("Соціограма — ") + title);
-  auto build = [input, request, font = SubgroupPanel->font(), separator = DecimalSeparator(),
-                owner = thread()] {
-    auto scene = std::make_shared<const SociogramScene>(BuildSociogramScene(*input, *request));
-    auto text = SubgroupPanelText(*scene, font, separator, owner);
-    return ComputedPicture{std::move(scene), std::move(text)};
+  auto build = [input, request] {
+    return std::shared_ptr<const SociogramScene>(
+        std::make_shared<SociogramScene>(BuildSociogramScene(*input, *request)));
   };
   const bool suggest = request->suggestGroups;
   if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !request->freeLayout) {
-    ApplyScene(build());
+    auto scene = build();
+    auto text = SubgroupPanelText(*scene, SubgroupPanel->font(), DecimalSeparator(), thread());
+    ApplyScene(std::move(scene), std::move(text));
   } else {
     m_computing = true;
     m_sceneWatcher.setFuture(QtConcurrent::run(build));
@@ -314,6 +321,8 @@ void SociogramWindow::Refresh() {
 }
 
 void SociogramWindow::ShowMessage(const QString& text) {
+  ++m_pictures;
+  m_panelPending = false;
   Message->setText(text);
   m_stack->setCurrentWidget(Message);
   View->ClearScene();
@@ -321,16 +330,30 @@ void SociogramWindow::ShowMessage(const QString& text) {
   SubgroupPanel->clear();
 }
 
-void SociogramWindow::ApplyScene(ComputedPicture picture) {
+void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene,
+                                 std::shared_ptr<QTextDocument> subgroupText) {
   if (m_changed) {  // the tables changed while it was computed: compute again
     Refresh();
     return;
   }
-  SubgroupPanel->setDocument(picture.subgroupText.get());
-  m_subgroupText = std::move(picture.subgroupText);
-  View->SetScene(std::move(picture.scene));
+  ++m_pictures;
+  m_panelPending = !subgroupText;
+  if (subgroupText) {
+    SetSubgroupText(std::move(subgroupText));
+  } else {
+    m_panelWatcher.setFuture(QtConcurrent::run([scene, picture = m_pictures, font = SubgroupPanel->font(),
+                                                separator = DecimalSeparator(), owner = thread()] {
+      return PanelText{picture, SubgroupPanelText(*scene, font, separator, owner)};
+    }));
+  }
+  View->SetScene(std::move(scene));
   m_stack->setCurrentWidget(View);
   ShowPersonPanel();
+}
+
+void SociogramWindow::SetSubgroupText(std::shared_ptr<QTextDocument> text) {
+  SubgroupPanel->setDocument(text.get());
+  m_subgroupText = std::move(text);
 }
 
 void SociogramWindow::ApplyOptions() {

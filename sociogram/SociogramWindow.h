@@ -117,13 +117,16 @@ class SociogramWindow : public QWidget {
   void ConnectHandlers();
   void TablesChanged();
   void ShowMessage(const QString& text);
-  // A picture with the text of its subgroup panel, both made where the picture is computed: for a
-  // battalion the list runs to tens of thousands of lines, long to set out on the GUI thread.
-  struct ComputedPicture {
-    std::shared_ptr<const SociogramScene> scene;
-    std::shared_ptr<QTextDocument> subgroupText;
+  // Shows a new picture. The subgroup panel's text comes with a picture computed on the GUI
+  // thread; for one computed on another thread it is set out there afterwards (for a battalion the
+  // list runs to tens of thousands of lines, long to set out), so that the persons show first.
+  void ApplyScene(std::shared_ptr<const SociogramScene> scene, std::shared_ptr<QTextDocument> subgroupText);
+  void SetSubgroupText(std::shared_ptr<QTextDocument> text);
+  // The subgroup panel's text made for the picture of that count.
+  struct PanelText {
+    int picture = 0;
+    std::shared_ptr<QTextDocument> text;
   };
-  void ApplyScene(ComputedPicture picture);
   void ApplyOptions();
   void PickedChanged();
   void ShowPersonPanel();
@@ -149,8 +152,11 @@ class SociogramWindow : public QWidget {
   QTimer m_refreshTimer;
   bool m_changed = true;
   bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
+  QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
   std::shared_ptr<QTextDocument> m_subgroupText;  // the subgroup panel's document
-  QFutureWatcher<ComputedPicture> m_sceneWatcher;
+  int m_pictures = 0;           // pictures and messages shown: a panel text for an earlier one is dropped
+  bool m_panelPending = false;  // the panel's text for the picture shown is being set out
+  QFutureWatcher<PanelText> m_panelWatcher;
 };
 
 // The program's sociogram window, made at start-up after the six windows.
