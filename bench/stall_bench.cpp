@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -36,12 +37,14 @@
 
 namespace {
 
-// The processor time this thread has used, in nanoseconds.
-qint64 ThreadCpuNs() {
+qint64 CpuNs(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+// The processor time this thread has used, in nanoseconds.
+qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
 
 // The longest time between two ticks of a 5 ms timer while it lives, and the most processor time
 // the thread spent between two ticks.
@@ -226,13 +229,26 @@ void BM_RedoClearing(benchmark::State& state) {
       [] { Trigger(Form1->RedoItem); });
 }
 
+// Since when a picture is awaited: the time, and the processor time of all threads, which on a
+// busy machine tells the work done better.
+struct Since {
+  Since() { wall.start(); }
+  QElapsedTimer wall;
+  qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+};
+
+// Milliseconds until the persons of a new picture were first painted.
+struct PersonsShown {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
 // Runs the event loop until the sociogram window shows a picture other than `before` with its
-// ties painted and its panels filled; returns the milliseconds from `since` until the view first
-// painted the persons of the new picture.
-double AwaitSociogram(const SociogramScene* before, const QElapsedTimer& since) {
+// ties painted and its panels filled.
+PersonsShown AwaitSociogram(const SociogramScene* before, const Since& since) {
   SociogramView* view = SociogramForm->View;
   const auto shown = [view, before] { return view->Scene() && view->Scene() != before; };
-  double personsShownMs = -1;
+  std::optional<PersonsShown> personsShown;
   struct PaintWatch : QObject {
     std::function<void()> onPaint;
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
@@ -245,49 +261,54 @@ double AwaitSociogram(const SociogramScene* before, const QElapsedTimer& since) 
   view->viewport()->installEventFilter(&watch);
   while (!painted || view->TiesPending() || !SociogramForm->IsCurrent()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (painted && personsShownMs < 0) personsShownMs = static_cast<double>(since.nsecsElapsed()) / 1e6;
+    if (painted && !personsShown) {
+      personsShown = PersonsShown{static_cast<double>(since.wall.nsecsElapsed()) / 1e6,
+                                  static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - since.cpu) / 1e6};
+    }
   }
   // The ties' image, once ready, is shown by the next paint.
   QCoreApplication::processEvents();
   view->viewport()->removeEventFilter(&watch);
-  return personsShownMs;
+  return *personsShown;
 }
 
 // Opens the sociogram window and waits for its picture.
 void OpenSociogram() {
+  const Since since;
   Form1->SociogramItem->trigger();
-  QElapsedTimer since;
-  since.start();
   AwaitSociogram(nullptr, since);
 }
 
+void ReportPersonsShown(benchmark::State& state, const PersonsShown& shown) {
+  state.counters["persons_shown_ms"] = shown.wallMs;
+  state.counters["persons_shown_cpu_ms"] = shown.cpuMs;
+}
+
 void BM_SociogramOpen(benchmark::State& state) {
-  double personsShownMs = 0;
+  PersonsShown shown;
   MeasureStall(
       state, [] {},
       [&] {
-        QElapsedTimer since;
-        since.start();
+        const Since since;
         Trigger(Form1->SociogramItem);
-        personsShownMs = AwaitSociogram(nullptr, since);
+        shown = AwaitSociogram(nullptr, since);
       });
-  state.counters["persons_shown_ms"] = personsShownMs;
+  ReportPersonsShown(state, shown);
 }
 
 // One mark changed by a double click on a cell far from the first, the sociogram open: the
 // picture is laid out again.
 void BM_SociogramMarkChange(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  double personsShownMs = 0;
+  PersonsShown shown;
   MeasureStall(state, OpenSociogram, [&] {
     const SociogramScene* before = SociogramForm->View->Scene();
-    QElapsedTimer since;
-    since.start();
+    const Since since;
     Form1->StringGrid1->Table().SetCurrent(n / 2, 1);
     Form1->StringGrid1DblClick();
-    personsShownMs = AwaitSociogram(before, since);
+    shown = AwaitSociogram(before, since);
   });
-  state.counters["persons_shown_ms"] = personsShownMs;
+  ReportPersonsShown(state, shown);
 }
 
 // Accepts the next modal dialog (the picture's size) as it stands.
