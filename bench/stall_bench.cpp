@@ -3,10 +3,17 @@
 // and the counter "longest_stall_ms" is the longest time between two ticks, from the command's start
 // to its end: the longest the event loop did not run. n = 10 000 with 80 000 marks and n = 46 341
 // with 370 728 marks, every person named and ranked. One run each: the large case is slow.
+// "longest_stall_cpu_ms" is the most processor time the GUI thread spent between two ticks: on a
+// busy machine the wall time between ticks also counts the time other programs had the processor.
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPrintPreviewDialog>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -21,6 +28,8 @@
 #include "progress/ProgressDialog.h"
 #include "report/Unit4.h"
 #include "roster/Roster.h"
+#include "sociogram/SociogramView.h"
+#include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
 #include "testdocument/TestDocument.h"
@@ -28,28 +37,47 @@
 
 namespace {
 
-// The longest time between two ticks of a 5 ms timer while it lives.
+qint64 CpuNs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The processor time this thread has used, in nanoseconds.
+qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
+
+// The longest time between two ticks of a 5 ms timer while it lives, and the most processor time
+// the thread spent between two ticks.
 class StallMeter {
  public:
   StallMeter() {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
     m_sinceTick.start();
+    m_cpuAtTick = ThreadCpuNs();
     m_timer.start();
   }
-  double LongestMs() {
+  // Ends the measurement.
+  void Stop() {
     Tick();
-    return static_cast<double>(m_longest) / 1e6;
+    m_timer.stop();
   }
+  double LongestMs() const { return static_cast<double>(m_longest) / 1e6; }
+  double LongestCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
 
  private:
   void Tick() {
+    const qint64 cpu = ThreadCpuNs();
     m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+    m_longestCpu = std::max(m_longestCpu, cpu - m_cpuAtTick);
     m_sinceTick.start();
+    m_cpuAtTick = cpu;
   }
   QTimer m_timer;
   QElapsedTimer m_sinceTick;
+  qint64 m_cpuAtTick = 0;
   qint64 m_longest = 0;
+  qint64 m_longestCpu = 0;
 };
 
 std::string PathOf(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
@@ -81,6 +109,7 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
                   const std::function<void()>& command) {
   Program program(static_cast<int>(state.range(0)));
   double longest = 0;
+  double longestCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -90,7 +119,9 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
     std::string error;
     SetErrorReporter([&error](const std::string& message) { error = message; });
     command();
+    meter.Stop();
     longest = std::max(longest, meter.LongestMs());
+    longestCpu = std::max(longestCpu, meter.LongestCpuMs());
     SetErrorReporter({});
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
@@ -98,6 +129,7 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
     }
   }
   state.counters["longest_stall_ms"] = longest;
+  state.counters["longest_stall_cpu_ms"] = longestCpu;
 }
 
 void BM_OpenTextExport(benchmark::State& state) {
@@ -197,6 +229,135 @@ void BM_RedoClearing(benchmark::State& state) {
       [] { Trigger(Form1->RedoItem); });
 }
 
+// Since when a picture is awaited: the time, and the processor time of all threads, which on a
+// busy machine tells the work done better.
+struct Since {
+  Since() { wall.start(); }
+  QElapsedTimer wall;
+  qint64 cpu = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+};
+
+// Milliseconds until the persons of a new picture were first painted.
+struct PersonsShown {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+// Runs the event loop until the sociogram window shows a picture other than `before` with its
+// ties painted and its panels filled.
+PersonsShown AwaitSociogram(const SociogramScene* before, const Since& since) {
+  SociogramView* view = SociogramForm->View;
+  const auto shown = [view, before] { return view->Scene() && view->Scene() != before; };
+  std::optional<PersonsShown> personsShown;
+  struct PaintWatch : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+      if (event->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } watch;
+  bool painted = false;
+  watch.onPaint = [&] { painted = painted || shown(); };
+  view->viewport()->installEventFilter(&watch);
+  while (!painted || view->TiesPending() || !SociogramForm->IsCurrent()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (painted && !personsShown) {
+      personsShown = PersonsShown{static_cast<double>(since.wall.nsecsElapsed()) / 1e6,
+                                  static_cast<double>(CpuNs(CLOCK_PROCESS_CPUTIME_ID) - since.cpu) / 1e6};
+    }
+  }
+  // The ties' image, once ready, is shown by the next paint.
+  QCoreApplication::processEvents();
+  view->viewport()->removeEventFilter(&watch);
+  return *personsShown;
+}
+
+// Opens the sociogram window and waits for its picture.
+void OpenSociogram() {
+  const Since since;
+  Form1->SociogramItem->trigger();
+  AwaitSociogram(nullptr, since);
+}
+
+void ReportPersonsShown(benchmark::State& state, const PersonsShown& shown) {
+  state.counters["persons_shown_ms"] = shown.wallMs;
+  state.counters["persons_shown_cpu_ms"] = shown.cpuMs;
+}
+
+void BM_SociogramOpen(benchmark::State& state) {
+  PersonsShown shown;
+  MeasureStall(
+      state, [] {},
+      [&] {
+        const Since since;
+        Trigger(Form1->SociogramItem);
+        shown = AwaitSociogram(nullptr, since);
+      });
+  ReportPersonsShown(state, shown);
+}
+
+// One mark changed by a double click on a cell far from the first, the sociogram open: the
+// picture is laid out again.
+void BM_SociogramMarkChange(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  PersonsShown shown;
+  MeasureStall(state, OpenSociogram, [&] {
+    const SociogramScene* before = SociogramForm->View->Scene();
+    const Since since;
+    Form1->StringGrid1->Table().SetCurrent(n / 2, 1);
+    Form1->StringGrid1DblClick();
+    shown = AwaitSociogram(before, since);
+  });
+  ReportPersonsShown(state, shown);
+}
+
+// Accepts the next modal dialog (the picture's size) as it stands.
+void AcceptNextDialog() {
+  QTimer::singleShot(0, Form1, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+  });
+}
+
+void BM_SociogramPng(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.png");
+  MeasureStall(state, OpenSociogram, [&] {
+    AcceptNextDialog();
+    WithAnswer(path, SociogramForm->PngCommand);
+  });
+  std::filesystem::remove(path);
+}
+
+void BM_SociogramSvg(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.svg");
+  MeasureStall(state, OpenSociogram, [&] { WithAnswer(path, SociogramForm->SvgCommand); });
+  std::filesystem::remove(path);
+}
+
+void BM_SociogramPdf(benchmark::State& state) {
+  const std::string path = PathOf("stall-bench.pdf");
+  MeasureStall(state, OpenSociogram, [&] { WithAnswer(path, SociogramForm->PdfCommand); });
+  std::filesystem::remove(path);
+}
+
+// Closes the print preview once it has been shown for a turn of the event loop, so that it has
+// painted its page.
+void ClosePreviewOnceShown(bool seen = false) {
+  QTimer::singleShot(20, Form1, [seen] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (preview && seen)
+      preview->reject();
+    else
+      ClosePreviewOnceShown(preview != nullptr);
+  });
+}
+
+void BM_SociogramPrintPreview(benchmark::State& state) {
+  MeasureStall(state, OpenSociogram, [] {
+    ClosePreviewOnceShown();
+    Trigger(SociogramForm->PrintCommand);
+  });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -214,6 +375,12 @@ BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 BENCHMARK(BM_UndoClearing)->Apply(Sizes);
 BENCHMARK(BM_RedoClearing)->Apply(Sizes);
+BENCHMARK(BM_SociogramOpen)->Apply(Sizes);
+BENCHMARK(BM_SociogramMarkChange)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SociogramPng)->Apply(Sizes);
+BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
+BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
+BENCHMARK(BM_SociogramPrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

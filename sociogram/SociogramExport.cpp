@@ -23,17 +23,19 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
 }  // namespace
 
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, const TitleBlock& title, QSize size) {
+                       const SociogramPaintOptions& options, const TitleBlock& title, QSize size,
+                       const ProgressCallback& progress) {
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
   WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
                const double margin = std::min(area.width(), area.height()) * 0.02;
                PaintSociogramPage(painter, area.adjusted(margin, margin, -margin, -margin), scene, options,
-                                  title);
+                                  title, progress);
              }));
 }
 
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, const TitleBlock& title) {
+                       const SociogramPaintOptions& options, const TitleBlock& title,
+                       const ProgressCallback& progress) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -48,25 +50,27 @@ void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
   {
     QPainter painter(&generator);
     PaintSociogramPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40), scene, options,
-                       title);
+                       title, progress);
   }
   WriteBytes(path, bytes);
 }
 
 void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                        const SociogramPaintOptions& options, const TitleBlock& title) {
+                        const SociogramPaintOptions& options, const TitleBlock& title,
+                        const ProgressCallback& progress) {
   const double titleHeight = PaintTitleBlock(painter, area, title);
   PaintSociogramPicture(painter, area.adjusted(0, titleHeight + 10 * DevicePixel(painter), 0, 0), scene,
-                        options);
+                        options, progress);
 }
 
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
-                       const SociogramPaintOptions& options, const TitleBlock& title) {
+                       const SociogramPaintOptions& options, const TitleBlock& title,
+                       const ProgressCallback& progress) {
   WriteBytes(path, PaintedPdf(QStringLiteral("Соціограма"), [&](QPdfWriter& writer) {
                writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                                 QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
                writer.setResolution(300);
                QPainter painter(&writer);
-               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options, title);
+               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options, title, progress);
              }));
 }

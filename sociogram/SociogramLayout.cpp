@@ -496,6 +496,48 @@ struct LabelCost {
 // Above this many ties a picture is a mass of lines and the labels' places ignore them.
 constexpr size_t kTiesAvoided = 2000;
 
+// Boxes filed by the grid cell of their top left corner, cells as large as the largest box and
+// the boxes looked for, so that the boxes a box meets lie in the 3 x 3 cells about it: counting
+// them costs what lies near, not every box of a crowded ring for each place tried.
+class BoxGrid {
+ public:
+  BoxGrid(std::vector<WorldBox> boxes, const WorldSize& sought) : m_boxes(std::move(boxes)) {
+    m_cellWidth = sought.width;
+    m_cellHeight = sought.height;
+    for (const WorldBox& box : m_boxes) {
+      m_cellWidth = std::max(m_cellWidth, box.right - box.left);
+      m_cellHeight = std::max(m_cellHeight, box.bottom - box.top);
+    }
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+      m_cells[Key(Cell(m_boxes[i].left, m_cellWidth), Cell(m_boxes[i].top, m_cellHeight))].push_back(i);
+  }
+
+  // How many of the boxes `box` meets; `box` no larger than `sought`.
+  size_t CountMeeting(const WorldBox& box) const {
+    size_t count = 0;
+    for (long long cx = Cell(box.left - m_cellWidth, m_cellWidth); cx <= Cell(box.right, m_cellWidth); ++cx) {
+      for (long long cy = Cell(box.top - m_cellHeight, m_cellHeight); cy <= Cell(box.bottom, m_cellHeight);
+           ++cy) {
+        const auto cell = m_cells.find(Key(cx, cy));
+        if (cell == m_cells.end()) continue;
+        for (const size_t i : cell->second) count += box.Meets(m_boxes[i]) ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
+ private:
+  static long long Cell(double value, double size) {
+    return static_cast<long long>(std::floor(value / size));
+  }
+  static long long Key(long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); }
+
+  std::vector<WorldBox> m_boxes;
+  double m_cellWidth = 0;
+  double m_cellHeight = 0;
+  std::unordered_map<long long, std::vector<size_t>> m_cells;
+};
+
 }  // namespace
 
 std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std::vector<Tie>& ties,
@@ -514,10 +556,11 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
     const double aside = kPersonRadius + kNameHeight + kRingLabelHalfHeight + 4;
     // Only persons within reach of the ring can meet its label.
     const double reach = std::hypot(sizes[i].width, sizes[i].height) / 2 + aside + kNameHalfWidth;
-    std::vector<WorldBox> near;
+    std::vector<WorldBox> footprints;
     for (const WorldPoint& person : layout.positions) {
-      if (std::abs(std::hypot(person.x, person.y) - radius) < reach) near.push_back(Footprint(person));
+      if (std::abs(std::hypot(person.x, person.y) - radius) < reach) footprints.push_back(Footprint(person));
     }
+    const BoxGrid near(std::move(footprints), sizes[i]);
     WorldPoint best{};
     LabelCost lowest{std::numeric_limits<size_t>::max(), 0};
     const auto nothingMet = [&lowest] { return lowest.met == 0 && lowest.crossed == 0; };
@@ -528,7 +571,7 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
         const WorldPoint centre{distance * std::cos(angle), distance * std::sin(angle)};
         const WorldBox box = BoxAround(centre, sizes[i]);
         LabelCost cost;
-        for (const WorldBox& other : near) cost.met += box.Meets(other) ? 1 : 0;
+        cost.met += near.CountMeeting(box);
         for (const WorldBox& other : labels) cost.met += box.Meets(other) ? 1 : 0;
         if (cost.met > lowest.met) continue;
         for (size_t t = 0; avoidTies && t < ties.size() && !(lowest < cost); ++t) {

@@ -84,22 +84,52 @@ QPointF At(const SociogramScene& scene, int person) {
 
 bool Touches(const Tie& tie, int person) { return person >= 0 && (tie.from == person || tie.to == person); }
 
-// Ties of one kind in one colour: lines in one batch, then their heads.
+// Ties or persons painted between two reports of progress: a few tens of milliseconds of
+// antialiased lines on a large picture.
+constexpr size_t kItemsPerReport = 2048;
+
+// Counts what is painted for a ProgressCallback that may be empty.
+class PaintProgress {
+ public:
+  PaintProgress(const ProgressCallback& callback, long long total) : m_callback(callback), m_total(total) {}
+  void Painted(size_t count) {
+    m_done += static_cast<long long>(count);
+    if (m_callback) m_callback(m_done, m_total);
+  }
+
+ private:
+  const ProgressCallback& m_callback;
+  long long m_total;
+  long long m_done = 0;
+};
+
+// Ties of one kind in one colour: lines in one batch, then their heads; the lines are drawn a
+// slice at a time, which paints the same pixels, so that progress is heard of meanwhile.
 void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::vector<const Tie*>& ties,
-                   const TieStyle& style, const QColor& colour, double unit, bool heads) {
+                   const TieStyle& style, const QColor& colour, double unit, bool heads,
+                   PaintProgress& progress) {
   if (ties.empty()) return;
   std::vector<QLineF> lines;
   lines.reserve(ties.size());
   for (const Tie* tie : ties) lines.push_back(RimToRim(At(scene, tie->from), At(scene, tie->to)));
   painter.setPen(TiePen(style, colour, unit));
   painter.setBrush(Qt::NoBrush);
-  painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-  if (!heads || !(style.headAtTarget || style.headAtSource)) return;
+  const bool withHeads = heads && (style.headAtTarget || style.headAtSource);
+  for (size_t first = 0; first < lines.size(); first += kItemsPerReport) {
+    const size_t count = std::min(kItemsPerReport, lines.size() - first);
+    painter.drawLines(lines.data() + first, static_cast<int>(count));
+    if (!withHeads) progress.Painted(count);
+  }
+  if (!withHeads) return;
   painter.setPen(Qt::NoPen);
   painter.setBrush(colour);
-  for (const QLineF& line : lines) {
-    if (style.headAtTarget) painter.drawPolygon(ArrowHead(line.p2(), line.p1(), 8 * unit));
-    if (style.headAtSource) painter.drawPolygon(ArrowHead(line.p1(), line.p2(), 8 * unit));
+  for (size_t first = 0; first < lines.size(); first += kItemsPerReport) {
+    const size_t count = std::min(kItemsPerReport, lines.size() - first);
+    for (size_t i = first; i < first + count; ++i) {
+      if (style.headAtTarget) painter.drawPolygon(ArrowHead(lines[i].p2(), lines[i].p1(), 8 * unit));
+      if (style.headAtSource) painter.drawPolygon(ArrowHead(lines[i].p1(), lines[i].p2(), 8 * unit));
+    }
+    progress.Painted(count);
   }
 }
 
@@ -175,7 +205,7 @@ void PaintRingLabels(QPainter& painter, const RingLabels& labels) {
 }
 
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
-                        double unit, const QRectF& visible) {
+                        double unit, const QRectF& visible, const ProgressCallback& progress) {
   const bool anySelected = options.selected >= 0;
   std::array<std::vector<const Tie*>, 5> dimmed, shown;
   for (const Tie& tie : scene.data.ties) {
@@ -187,19 +217,24 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
   }
   size_t inView = 0;
   for (const auto& batch : shown) inView += batch.size();
+  size_t dimmedInView = 0;
+  for (const auto& batch : dimmed) dimmedInView += batch.size();
+  PaintProgress painted(progress, static_cast<long long>(inView + dimmedInView));
   // Arrowheads where they are readable, and not over a mass of ties.
   const bool heads = unit <= 3 && inView <= 20000;
   for (int kind = 0; kind < 5; ++kind) {
-    PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false);
+    PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false,
+                  painted);
   }
   for (int kind = 0; kind < 5; ++kind) {
     const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
-    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads);
+    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads, painted);
   }
 }
 
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
-                           const SociogramPaintOptions& options, double unit, const QRectF& visible) {
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible,
+                           const ProgressCallback& progress) {
   const int count = scene.data.PersonCount();
   std::vector<int> groupOf;
   if (!options.splitGroupOfNumber.empty()) {
@@ -222,11 +257,14 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
     if (reach.contains(At(scene, p))) inView.push_back(p);
   }
   const bool labels = unit <= 1.4 && inView.size() <= 3000;
+  PaintProgress painted(progress, static_cast<long long>(inView.size()));
   QFont font = painter.font();
   font.setPixelSize(10);
   painter.setFont(font);
   const QFontMetricsF metrics(font);
-  for (int p : inView) {
+  for (size_t i = 0; i < inView.size(); ++i) {
+    if (i % kItemsPerReport == 0 && i > 0) painted.Painted(kItemsPerReport);
+    const int p = inView[i];
     const QPointF centre = At(scene, p);
     const PersonFigures& figures = scene.data.figures.persons[p];
     const bool dim = options.selected >= 0 && options.selected != p;
@@ -333,7 +371,7 @@ double BeginPicture(QPainter& painter) {
 }
 
 void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                           const SociogramPaintOptions& options) {
+                           const SociogramPaintOptions& options, const ProgressCallback& progress) {
   painter.save();
   const double pixel = BeginPicture(painter);
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
@@ -355,10 +393,20 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   painter.scale(scale, scale);
   const double unit = pixel / scale;
   const QRectF world(-extent, -extent, 2 * extent, 2 * extent);
+  const auto ties = static_cast<long long>(scene.data.ties.size());
+  const long long whole = ties + scene.data.PersonCount();
+  const auto part = [&progress, whole](long long before) -> ProgressCallback {
+    if (!progress) return {};
+    return
+        [&progress, whole, before](long long done, long long /*total*/) { progress(before + done, whole); };
+  };
+  // Heard of at the start and the end too, so that a cancel is seen whatever the picture holds.
+  if (progress) progress(0, whole);
   PaintSociogramRings(painter, scene, unit);
-  PaintSociogramTies(painter, scene, options, unit, world);
+  PaintSociogramTies(painter, scene, options, unit, world, part(0));
   PaintRingLabels(painter, PlaceRingLabels(painter.font(), scene, unit));
-  PaintSociogramPersons(painter, scene, options, unit, world);
+  PaintSociogramPersons(painter, scene, options, unit, world, part(ties));
+  if (progress) progress(whole, whole);
   painter.restore();
 }
 

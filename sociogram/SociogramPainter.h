@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "progress/Progress.h"
 #include "sociogram/SociogramLayout.h"
 
 // Drawing of the sociogram with any QPainter: the window's view, pictures, PDF and print. Every
@@ -49,7 +50,10 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 
 // The painter's transform maps world units to the device. `unit` is the length in world units of
 // one pixel of a screen at 96 dpi (or its equivalent on paper): pen widths, arrowheads and the
-// levels of detail are measured in it. `visible` is the world rectangle in view.
+// levels of detail are measured in it. `visible` is the world rectangle in view. A `progress`
+// callback, when given, hears of the ties or persons painted every few thousand of them, so that
+// painting a large group off the GUI thread shows progress and can be cancelled (the callback's
+// OperationCancelled passes on to the caller, the picture left half painted).
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
 
 // Each ring's status and head count, placed for one `unit` where it hides the least (see
@@ -63,9 +67,10 @@ struct RingLabels {
 RingLabels PlaceRingLabels(const QFont& font, const SociogramScene& scene, double unit);
 void PaintRingLabels(QPainter& painter, const RingLabels& labels);
 void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const SociogramPaintOptions& options,
-                        double unit, const QRectF& visible);
+                        double unit, const QRectF& visible, const ProgressCallback& progress = {});
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
-                           const SociogramPaintOptions& options, double unit, const QRectF& visible);
+                           const SociogramPaintOptions& options, double unit, const QRectF& visible,
+                           const ProgressCallback& progress = {});
 
 // The legend, in device units, top-left at `topLeft`: the colour of each ring's status or group,
 // the ties, the outlines.
@@ -81,9 +86,9 @@ double BeginPicture(QPainter& painter);
 
 // The whole picture fitted into `area` (device units of the painter), with the legend beside it or
 // above it, whichever leaves the picture more room: for pictures, PDF and print. Leaves the
-// painter's state as it found it.
+// painter's state as it found it. `progress` counts ties and persons together.
 void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                           const SociogramPaintOptions& options);
+                           const SociogramPaintOptions& options, const ProgressCallback& progress = {});
 
 // The target layout of the test on screen now with its legend, fitted into `area`: for documents.
 // sociomatrix: the main window's table; roster: the roster table; groupSize: n from the count

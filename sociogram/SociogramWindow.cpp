@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -17,6 +18,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -40,6 +43,31 @@ namespace {
 
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
   return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
+}
+
+// The subgroup panel's text as a plain-text document in `font`, made on the thread that computes
+// the picture and handed to `owner`, the GUI thread.
+std::shared_ptr<QTextDocument> SubgroupPanelText(const SociogramScene& scene, const QFont& font,
+                                                 char separator, QThread* owner) {
+  QStringList lines;
+  for (const std::string& line : SubgroupListLines(scene.data, scene.subgroups)) lines << ToQString(line);
+  if (scene.suggestion) {
+    for (const std::string& line : SuggestedGroupLines(scene.data, *scene.suggestion, separator))
+      lines << ToQString(line);
+  }
+  // The last hold on it may go on the computing thread (a picture dropped for a newer one): it is
+  // then deleted on its own thread, from the event loop.
+  std::shared_ptr<QTextDocument> document(new QTextDocument, [](QTextDocument* text) {
+    if (text->thread() == QThread::currentThread())
+      delete text;
+    else
+      text->deleteLater();
+  });
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+  document->setDefaultFont(font);
+  document->setPlainText(lines.join(QLatin1Char('\n')));
+  document->moveToThread(owner);
+  return document;
 }
 
 }  // namespace
@@ -72,6 +100,9 @@ SociogramWindow::~SociogramWindow() {
   m_roster.RemoveChangeListener(m_rosterListener);
   if (m_test) m_test->RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
+  m_panelWatcher.waitForFinished();
+  // The panel lets go of the document before the document goes.
+  SubgroupPanel->setDocument(nullptr);
 }
 
 void SociogramWindow::CreateComponents() {
@@ -181,7 +212,13 @@ void SociogramWindow::ConnectHandlers() {
   connect(&m_refreshTimer, &QTimer::timeout, this, [this] { WhenNoLongWork(this, [this] { Refresh(); }); });
   connect(&m_sceneWatcher, &QFutureWatcher<std::shared_ptr<const SociogramScene>>::finished, this, [this] {
     m_computing = false;
-    ApplyScene(m_sceneWatcher.result());
+    ApplyScene(m_sceneWatcher.result(), nullptr);
+  });
+  connect(&m_panelWatcher, &QFutureWatcher<PanelText>::finished, this, [this] {
+    PanelText made = m_panelWatcher.result();
+    if (made.picture != m_pictures) return;  // for a picture already replaced
+    m_panelPending = false;
+    SetSubgroupText(std::move(made.text));
   });
 
   for (TMenuItem* toggle : {ChoicesToggle, RejectionsToggle, MutualOnlyToggle, SubgroupColoursToggle,
@@ -240,7 +277,7 @@ void SociogramWindow::TablesChanged() {
   if (isVisible() && !m_refreshTimer.isActive()) m_refreshTimer.start();
 }
 
-bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing; }
+bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing && !m_panelPending; }
 
 void SociogramWindow::Refresh() {
   m_refreshTimer.stop();
@@ -274,7 +311,9 @@ void SociogramWindow::Refresh() {
   };
   const bool suggest = request->suggestGroups;
   if (*groupSize <= (suggest ? kInlineGroupSizeWithSuggestions : kInlineGroupSize) && !request->freeLayout) {
-    ApplyScene(build());
+    auto scene = build();
+    auto text = SubgroupPanelText(*scene, SubgroupPanel->font(), DecimalSeparator(), thread());
+    ApplyScene(std::move(scene), std::move(text));
   } else {
     m_computing = true;
     m_sceneWatcher.setFuture(QtConcurrent::run(build));
@@ -282,6 +321,8 @@ void SociogramWindow::Refresh() {
 }
 
 void SociogramWindow::ShowMessage(const QString& text) {
+  ++m_pictures;
+  m_panelPending = false;
   Message->setText(text);
   m_stack->setCurrentWidget(Message);
   View->ClearScene();
@@ -289,22 +330,30 @@ void SociogramWindow::ShowMessage(const QString& text) {
   SubgroupPanel->clear();
 }
 
-void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene) {
+void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene,
+                                 std::shared_ptr<QTextDocument> subgroupText) {
   if (m_changed) {  // the tables changed while it was computed: compute again
     Refresh();
     return;
   }
-  QStringList lines;
-  for (const std::string& line : SubgroupListLines(scene->data, scene->subgroups)) lines << ToQString(line);
-  if (scene->suggestion) {
-    for (const std::string& line : SuggestedGroupLines(scene->data, *scene->suggestion, DecimalSeparator())) {
-      lines << ToQString(line);
-    }
+  ++m_pictures;
+  m_panelPending = !subgroupText;
+  if (subgroupText) {
+    SetSubgroupText(std::move(subgroupText));
+  } else {
+    m_panelWatcher.setFuture(QtConcurrent::run([scene, picture = m_pictures, font = SubgroupPanel->font(),
+                                                separator = DecimalSeparator(), owner = thread()] {
+      return PanelText{picture, SubgroupPanelText(*scene, font, separator, owner)};
+    }));
   }
-  SubgroupPanel->setPlainText(lines.join(QLatin1Char('\n')));
   View->SetScene(std::move(scene));
   m_stack->setCurrentWidget(View);
   ShowPersonPanel();
+}
+
+void SociogramWindow::SetSubgroupText(std::shared_ptr<QTextDocument> text) {
+  SubgroupPanel->setDocument(text.get());
+  m_subgroupText = std::move(text);
 }
 
 void SociogramWindow::ApplyOptions() {
@@ -341,16 +390,35 @@ TitleBlock SociogramWindow::PictureTitle() const {
                 : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
 }
 
+void SociogramWindow::ExportInBackground(const PictureWriter& write) {
+  // The scene is never changed once shown (a moved person makes a new one): the worker keeps this one.
+  const std::shared_ptr<const SociogramScene> scene = View->SharedScene();
+  if (!scene) return;
+  const SociogramPaintOptions options = View->Options();
+  const TitleBlock title = PictureTitle();
+  RunInBackground(this, QStringLiteral("Збереження соціограми…"),
+                  [&](const ProgressCallback& progress) { write(*scene, options, title, progress); });
+}
+
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
-  if (View->Scene()) WriteSociogramPng(path, *View->Scene(), View->Options(), PictureTitle(), size);
+  ExportInBackground([&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
+                                   const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramPng(path, scene, options, title, size, progress);
+  });
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
-  if (View->Scene()) WriteSociogramSvg(path, *View->Scene(), View->Options(), PictureTitle());
+  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                             const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramSvg(path, scene, options, title, progress);
+  });
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
-  if (View->Scene()) WriteSociogramPdf(path, *View->Scene(), View->Options(), PictureTitle());
+  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                             const TitleBlock& title, const ProgressCallback& progress) {
+    WriteSociogramPdf(path, scene, options, title, progress);
+  });
 }
 
 void SociogramWindow::AskPngAndExport() {

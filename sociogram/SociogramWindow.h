@@ -11,12 +11,14 @@
 #include "painting/TitleBlock.h"
 #include "platform/core/CellTable.h"
 #include "sociogram/SociogramLayout.h"
+#include "sociogram/SociogramPainter.h"
 
 class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTextDocument;
 class QToolBar;
 class SociogramView;
 class TEdit;
@@ -85,8 +87,10 @@ class SociogramWindow : public QWidget {
   // Whether the picture shows the tables as they are: no change waiting, no computation running.
   bool IsCurrent() const;
 
-  // The export commands with the file (and for PNG the size) already chosen. Throw PlatformError
-  // when the file cannot be written; nothing to export does nothing.
+  // The export commands with the file (and for PNG the size) already chosen. The picture on
+  // screen is painted and written on another thread, the window alive, with the progress dialog
+  // after half a second; its "Скасувати" throws OperationCancelled and writes nothing. Throw
+  // PlatformError when the file cannot be written; nothing to export does nothing.
   void ExportPng(const std::string& path, QSize size);
   void ExportSvg(const std::string& path);
   void ExportPdf(const std::string& path);
@@ -113,11 +117,23 @@ class SociogramWindow : public QWidget {
   void ConnectHandlers();
   void TablesChanged();
   void ShowMessage(const QString& text);
-  void ApplyScene(std::shared_ptr<const SociogramScene> scene);
+  // Shows a new picture. The subgroup panel's text comes with a picture computed on the GUI
+  // thread; for one computed on another thread it is set out there afterwards (for a battalion the
+  // list runs to tens of thousands of lines, long to set out), so that the persons show first.
+  void ApplyScene(std::shared_ptr<const SociogramScene> scene, std::shared_ptr<QTextDocument> subgroupText);
+  void SetSubgroupText(std::shared_ptr<QTextDocument> text);
+  // The subgroup panel's text made for the picture of that count.
+  struct PanelText {
+    int picture = 0;
+    std::shared_ptr<QTextDocument> text;
+  };
   void ApplyOptions();
   void PickedChanged();
   void ShowPersonPanel();
   void AskPngAndExport();
+  using PictureWriter = std::function<void(const SociogramScene& scene, const SociogramPaintOptions& options,
+                                           const TitleBlock& title, const ProgressCallback& progress)>;
+  void ExportInBackground(const PictureWriter& write);
   void PrintWithPreview();
 
   CellTable& m_sociomatrix;
@@ -137,6 +153,10 @@ class SociogramWindow : public QWidget {
   bool m_changed = true;
   bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
   QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
+  std::shared_ptr<QTextDocument> m_subgroupText;  // the subgroup panel's document
+  int m_pictures = 0;           // pictures and messages shown: a panel text for an earlier one is dropped
+  bool m_panelPending = false;  // the panel's text for the picture shown is being set out
+  QFutureWatcher<PanelText> m_panelWatcher;
 };
 
 // The program's sociogram window, made at start-up after the six windows.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -40,6 +42,24 @@ inline void WhileModal(TForm* form, const std::function<void()>& inside) {
   });
   form->ShowModal();
 }
+
+// Clicks "Скасувати" the moment a progress dialog shows, while it lives: with the dialog's delay
+// set to 0, before the work has begun.
+class CancelOnShow : public QObject {
+ public:
+  CancelOnShow() { qApp->installEventFilter(this); }
+  ~CancelOnShow() override { qApp->removeEventFilter(this); }
+  CancelOnShow(const CancelOnShow&) = delete;
+  CancelOnShow& operator=(const CancelOnShow&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show) {
+      emit dialog->canceled();
+      dialog->cancel();
+    }
+    return false;
+  }
+};
 
 // Collects the messages the top-level error handler would show, while it lives.
 class ErrorCollector {

@@ -35,23 +35,6 @@ void CancelWhenShown() {
   });
 }
 
-// Clicks "Скасувати" the moment a progress dialog shows, while it lives.
-class CancelOnShow : public QObject {
- public:
-  CancelOnShow() { qApp->installEventFilter(this); }
-  ~CancelOnShow() override { qApp->removeEventFilter(this); }
-  CancelOnShow(const CancelOnShow&) = delete;
-  CancelOnShow& operator=(const CancelOnShow&) = delete;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show) {
-      emit dialog->canceled();
-      dialog->cancel();
-    }
-    return false;
-  }
-};
-
 // Calls the progress callback for `milliseconds`, noting whether a progress dialog was visible.
 void Busy(const ProgressCallback& progress, int milliseconds, bool* dialogSeen) {
   QElapsedTimer timer;

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -7,16 +10,21 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 #include <random>
 
 #include "WindowTestSupport.h"
+#include "documents/TitleBlock.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
+#include "progress/ProgressDialog.h"
+#include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -42,6 +50,57 @@ int CountPixels(const QImage& image, QRgb colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
   return count;
+}
+
+const char* FirstMessage(const ErrorCollector& errors) {
+  return errors.Messages().empty() ? "" : errors.Messages().front().c_str();
+}
+
+// Accepts the picture's size dialog as it stands once it shows.
+void AcceptSizeDialog() {
+  QTimer::singleShot(0, SociogramForm, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+  });
+}
+
+// Notes whether a progress dialog showed while it lives.
+class ProgressDialogSpy : public QObject {
+ public:
+  ProgressDialogSpy() { qApp->installEventFilter(this); }
+  ~ProgressDialogSpy() override { qApp->removeEventFilter(this); }
+  ProgressDialogSpy(const ProgressDialogSpy&) = delete;
+  ProgressDialogSpy& operator=(const ProgressDialogSpy&) = delete;
+  bool Shown() const { return m_shown; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (qobject_cast<QProgressDialog*>(watched) && event->type() == QEvent::Show) m_shown = true;
+    return false;
+  }
+
+ private:
+  bool m_shown = false;
+};
+
+// The exports' commands, each writing `path` as the user asks for it.
+QList<QPair<QString, std::function<void(const std::string&)>>> ExportCommands() {
+  return {
+      {QStringLiteral("png"),
+       [](const std::string& path) {
+         AcceptSizeDialog();
+         QueueFileDialogAnswer(path);
+         SociogramForm->PngCommand->trigger();
+       }},
+      {QStringLiteral("svg"),
+       [](const std::string& path) {
+         QueueFileDialogAnswer(path);
+         SociogramForm->SvgCommand->trigger();
+       }},
+      {QStringLiteral("pdf"),
+       [](const std::string& path) {
+         QueueFileDialogAnswer(path);
+         SociogramForm->PdfCommand->trigger();
+       }},
+  };
 }
 
 QImage ViewPicture() {
@@ -308,6 +367,60 @@ class TestSociogramWindow : public QObject {
       QVERIFY2(pdfText.contains(line), qPrintable(line + "\n---\n" + pdfText));
   }
 
+  // The commands paint and write on another thread behind the progress dialog; the files hold
+  // what painting the same picture on this thread gives.
+  void anExportOffTheGuiThreadWritesWhatThisThreadWould() {
+    SociogramForm->View->SetSelected(1);
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("a.png").toStdString();
+    const std::string svg = dir.filePath("a.svg").toStdString();
+    SetProgressDialogDelay(0);
+    const ProgressDialogSpy spy;
+    {
+      const ErrorCollector errors;
+      ExportCommands()[0].second(png);
+      ExportCommands()[1].second(svg);
+      QVERIFY2(errors.Messages().empty(), FirstMessage(errors));
+    }
+    SetProgressDialogDelay(500);
+    QVERIFY(spy.Shown());
+
+    const SociogramScene& scene = *SociogramForm->View->Scene();
+    const TitleBlock title = TestTitleBlock("Соціограма", Form1->Test().Properties(), 3);
+    const std::string pngHere = dir.filePath("here.png").toStdString();
+    const std::string svgHere = dir.filePath("here.svg").toStdString();
+    WriteSociogramPng(pngHere, scene, SociogramForm->View->Options(), title, QSize(1600, 1200));
+    WriteSociogramSvg(svgHere, scene, SociogramForm->View->Options(), title);
+    QVERIFY(!ReadBytes(png).isEmpty());
+    QCOMPARE(ReadBytes(png), ReadBytes(pngHere));
+    QCOMPARE(ReadBytes(svg), ReadBytes(svgHere));
+  }
+
+  // "Скасувати" in the progress dialog of an export writes nothing: the file that was there stays
+  // as it was, and nothing else is left beside it.
+  void aCancelledExportLeavesTheEarlierFile() {
+    for (const auto& [extension, exportTo] : ExportCommands()) {
+      QTemporaryDir dir;
+      const std::string path = dir.filePath("a." + extension).toStdString();
+      QFile earlier(QString::fromStdString(path));
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+      earlier.close();
+      SetProgressDialogDelay(0);
+      {
+        const CancelOnShow cancel;
+        const ErrorCollector errors;
+        exportTo(path);
+        QVERIFY2(errors.Messages().empty(), FirstMessage(errors));
+      }
+      SetProgressDialogDelay(500);
+      QCOMPARE(ReadBytes(path), QByteArray("earlier"));
+      QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+               QStringList{"a." + extension});
+      QVERIFY(!IsLongWorkRunning());
+    }
+  }
+
   void aFailedExportSaysSoAndLeavesNothing() {
     QTemporaryDir dir;
     const std::string path = dir.filePath("missing/a.png").toStdString();
@@ -338,6 +451,33 @@ class TestSociogramWindow : public QObject {
     const SociogramLayout& layout = SociogramForm->View->Scene()->layout;
     QCOMPARE(layout.groupOf[0], layout.groupOf[1]);
     QVERIFY(layout.groupOf[0] != layout.groupOf[2]);
+  }
+
+  // Above the size computed on the GUI thread, the subgroup panel's text is set out where the
+  // picture is computed: the panel still lists the group's subgroups, in its own font.
+  void aLargeGroupsSubgroupPanelComesFromThePicturesThread() {
+    const int n = SociogramWindow::kInlineGroupSize + 1;
+    std::vector<std::string> names;
+    std::vector<const char*> pointers;
+    for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k) + " А.Б.");
+    pointers.reserve(names.size());
+    for (const auto& name : names) pointers.push_back(name.c_str());
+    ClearSociomatrix(Sociomatrix(), "3");
+    BuildGroup(pointers);
+    // A mutual pair, 1 and 2, and a clique of three, 3, 4 and 5.
+    for (const auto& [giver, receiver] :
+         std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 4}, {4, 3}, {3, 5}, {5, 3}, {4, 5}, {5, 4}}) {
+      Sociomatrix().SetCells(receiver, giver, "+");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent(), 30000);
+    QCOMPARE(SociogramForm->View->Scene()->data.PersonCount(), n);
+    QStringList expected;
+    for (const std::string& line : SubgroupListLines(Sociomatrix(), Roster(), n)) expected << ToQString(line);
+    QCOMPARE(SociogramForm->SubgroupPanel->toPlainText().split(QLatin1Char('\n')), expected);
+    QVERIFY(expected.size() > n - 10);  // every person without a mutual choice on a line
+    const QTextDocument* text = SociogramForm->SubgroupPanel->document();
+    QCOMPARE(text->thread(), SociogramForm->thread());
+    QCOMPARE(text->defaultFont(), SociogramForm->SubgroupPanel->font());
   }
 
   void exportsAThirtyPersonGroupAsAnArtefact() {
