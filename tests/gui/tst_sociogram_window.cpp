@@ -15,7 +15,7 @@
 #include <random>
 
 #include "WindowTestSupport.h"
-#include "documents/TitleBlock.h"
+#include "painting/TitleBlock.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
