@@ -8,7 +8,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -297,16 +296,11 @@ void TestDocuments::cancelledDocumentsLeaveEarlierFilesIntact() {
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
     earlier.close();
-    bool cancelled = false;
-    QTimer::singleShot(0, Form1, [&] {
-      if (auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-        emit dialog->canceled();  // as a click on "Скасувати"
-        cancelled = true;
-      }
-    });
     QueueFileDialogAnswer(earlier.fileName().toStdString());
-    (name.endsWith(QStringLiteral("pdf")) ? Form1->SaveReportPdfItem : Form1->SaveWorkbookItem)->trigger();
-    QVERIFY2(cancelled, qPrintable(name));
+    {
+      const CancelOnShow cancel;
+      (name.endsWith(QStringLiteral("pdf")) ? Form1->SaveReportPdfItem : Form1->SaveWorkbookItem)->trigger();
+    }
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     earlier.close();
