@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "BenchSupport.h"
@@ -107,56 +108,106 @@ void BM_ComparisonScenes(benchmark::State& state) {
 }
 BENCHMARK(BM_ComparisonScenes)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
 
+// The earlier test of the pair, saved as a test file in `dir`.
+std::string SavedBefore(int n, const QTemporaryDir& dir) {
+  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.hurtohraf")).toStdString();
+  std::vector<int> identity(static_cast<size_t>(n));
+  std::iota(identity.begin(), identity.end(), 1);
+  const Tables before = MakeTables(n, identity, 0, 0, 1);
+  TestDocument::Contents contents;
+  contents.roster = before.roster;
+  contents.countText = IntToStr(n);
+  BuildSociomatrix(contents.sociomatrix, before.roster, contents.countText);
+  for (int row = 1; row <= n; ++row)
+    before.marks.ForEachInRow(
+        row, [&](int col, const std::string& mark) { contents.sociomatrix.SetCells(col, row, mark); });
+  SaveTestDocumentFile(path, contents);
+  return path;
+}
+
+// Watches the GUI thread's event loop from its construction, with a 1 ms timer: "longest_gap_ms"
+// is the longest time it did not turn, "longest_work_ms" the most processor time the GUI thread
+// spent between two turns (what the gap would be on an idle machine: on a busy one the other
+// threads take the processor from it).
+class EventLoopWatch {
+ public:
+  explicit EventLoopWatch(QObject* context) {
+    m_ticks.setInterval(1);
+    QObject::connect(&m_ticks, &QTimer::timeout, context, [this] { Turn(); });
+    m_sinceTurn.start();
+    m_ticks.start();
+  }
+  void Turn() {
+    m_longestGap = std::max(m_longestGap, static_cast<double>(m_sinceTurn.nsecsElapsed()) / 1e6);
+    m_longestWork = std::max(m_longestWork, ThreadMilliseconds() - m_workAtTurn);
+    m_sinceTurn.start();
+    m_workAtTurn = ThreadMilliseconds();
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["longest_gap_ms"] = m_longestGap;
+    state.counters["longest_work_ms"] = m_longestWork;
+  }
+
+ private:
+  QTimer m_ticks;
+  QElapsedTimer m_sinceTurn;
+  double m_workAtTurn = ThreadMilliseconds();
+  double m_longestGap = 0;
+  double m_longestWork = 0;
+};
+
+// Compares the pair of n in `window` and waits until it is painted.
+void CompareAndPaint(ComparisonWindow& window, const std::string& before) {
+  window.CompareWithFile(before);
+  while (window.IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  window.repaint();
+  QCoreApplication::processEvents();
+}
+
 // From the command to the window painted: reading the saved test, comparing on the other thread,
-// filling the window's tables and painting it. "longest_gap_ms" is the longest time the GUI
-// thread's event loop did not turn meanwhile (a 1 ms timer measures it), "longest_work_ms" the
-// most processor time the GUI thread spent between two turns (what the gap would be on an idle
-// machine: on a busy one the other threads take the processor from it).
+// filling the window's tables and painting it, with the event loop watched throughout.
 void BM_ComparisonWindowShown(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Pair& pair = PairOf(n);
   QTemporaryDir dir;
-  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.hurtohraf")).toStdString();
-  {
-    std::vector<int> identity(static_cast<size_t>(n));
-    std::iota(identity.begin(), identity.end(), 1);
-    const Tables before = MakeTables(n, identity, 0, 0, 1);
-    TestDocument::Contents contents;
-    contents.roster = before.roster;
-    contents.countText = IntToStr(n);
-    BuildSociomatrix(contents.sociomatrix, before.roster, contents.countText);
-    for (int row = 1; row <= n; ++row)
-      before.marks.ForEachInRow(
-          row, [&](int col, const std::string& mark) { contents.sociomatrix.SetCells(col, row, mark); });
-    SaveTestDocumentFile(path, contents);
-  }
-  double longestGap = 0;
-  double longestWork = 0;
+  const std::string before = SavedBefore(n, dir);
+  std::optional<EventLoopWatch> watch;
   for (auto _ : state) {
     ComparisonWindow window([&] { return pair.after; }, nullptr);
-    QElapsedTimer sinceTurn;
-    double workAtTurn = ThreadMilliseconds();
-    const auto turn = [&] {
-      longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
-      longestWork = std::max(longestWork, ThreadMilliseconds() - workAtTurn);
-      sinceTurn.start();
-      workAtTurn = ThreadMilliseconds();
-    };
-    QTimer ticks;
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, &window, turn);
-    sinceTurn.start();
-    ticks.start();
-    window.CompareWithFile(path);
-    while (window.IsBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    window.repaint();
-    QCoreApplication::processEvents();
-    turn();
+    if (!watch) watch.emplace(&window);
+    CompareAndPaint(window, before);
+    watch->Turn();
   }
-  state.counters["longest_gap_ms"] = longestGap;
-  state.counters["longest_work_ms"] = longestWork;
+  watch->Report(state);
 }
 BENCHMARK(BM_ComparisonWindowShown)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(benchmark::kMillisecond);
+
+// Saving the comparison shown as a workbook (second argument 0) or a PDF (1), with the event loop
+// watched while it is written.
+void BM_ComparisonDocument(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool pdf = state.range(1) == 1;
+  const Pair& pair = PairOf(n);
+  QTemporaryDir dir;
+  const std::string before = SavedBefore(n, dir);
+  ComparisonWindow window([&] { return pair.after; }, nullptr);
+  CompareAndPaint(window, before);
+  const std::string path =
+      QDir(dir.path()).filePath(pdf ? QStringLiteral("c.pdf") : QStringLiteral("c.xlsx")).toStdString();
+  std::optional<EventLoopWatch> watch;
+  for (auto _ : state) {
+    watch.emplace(&window);
+    pdf ? window.SavePdf(path) : window.SaveWorkbook(path);
+    watch->Turn();
+  }
+  watch->Report(state);
+}
+BENCHMARK(BM_ComparisonDocument)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({kLargestGroup, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // What the GUI thread does before the comparison moves to another thread: copying the test on
 // screen out of its tables.

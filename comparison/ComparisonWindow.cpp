@@ -492,14 +492,20 @@ void ComparisonWindow::ApplyToggles() {
   Sociograms->SetShown({FormedToggle->isChecked(), BrokenToggle->isChecked(), KeptToggle->isChecked()});
 }
 
+// The documents are written on another thread from the comparison shown now, which a comparison
+// finished meanwhile may replace on the window but not in the work's hands.
 void ComparisonWindow::SaveWorkbook(const std::string& path) {
-  RunWithProgress(this, QStringLiteral("Збереження порівняння…"), [&](const ProgressCallback& progress) {
-    WriteComparisonWorkbook(path, *m_comparison, progress);
+  const std::shared_ptr<const Comparison> comparison = m_comparison;
+  RunInBackground(this, QStringLiteral("Збереження порівняння…"), [&](const ProgressCallback& progress) {
+    WriteComparisonWorkbook(path, *comparison, progress);
   });
 }
 
 void ComparisonWindow::SavePdf(const std::string& path) {
-  RunWithProgress(this, QStringLiteral("Збереження PDF…"), [&](const ProgressCallback& progress) {
-    WriteComparisonPdf(path, *m_comparison, *m_scenes, Sociograms->Shown(), progress);
+  const std::shared_ptr<const Comparison> comparison = m_comparison;
+  const std::shared_ptr<const ComparisonScenes> scenes = m_scenes;
+  const TieChangesShown shown = Sociograms->Shown();
+  RunInBackground(this, QStringLiteral("Збереження PDF…"), [&](const ProgressCallback& progress) {
+    WriteComparisonPdf(path, *comparison, *scenes, shown, progress);
   });
 }

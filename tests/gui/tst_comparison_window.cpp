@@ -1,5 +1,6 @@
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "comparison/ComparisonWindow.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocumentFile.h"
@@ -271,6 +273,33 @@ class ComparisonWindowTest : public QObject {
     // Left beside the test program for a look, as the sociograms' picture.
     QFile::remove(QStringLiteral("comparison_offscreen.pdf"));
     QVERIFY(pdf.copy(QStringLiteral("comparison_offscreen.pdf")));
+  }
+
+  // The documents are written on another thread: "Скасувати" leaves the earlier file and nothing
+  // beside it, and says nothing.
+  void cancelledDocumentsLeaveTheEarlierFiles() {
+    Compare();
+    ErrorCollector errors;
+    SetProgressDialogDelay(0);
+    for (const char* name : {"порівняння.xlsx", "порівняння.pdf"}) {
+      QFile earlier(QString::fromStdString(PathOf(name)));
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+      earlier.close();
+      QueueFileDialogAnswer(PathOf(name));
+      {
+        const CancelOnShow cancel;
+        (QString::fromUtf8(name).endsWith("pdf") ? m_window->PdfCommand : m_window->SaveWorkbookCommand)
+            ->trigger();
+      }
+      QVERIFY(earlier.open(QIODevice::ReadOnly));
+      QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+      earlier.close();
+    }
+    SetProgressDialogDelay(500);
+    QVERIFY(errors.Messages().empty());
+    QCOMPARE(QDir(QString::fromStdString(PathOf(""))).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"порівняння.pdf", "порівняння.xlsx", "рота.txt"}));
   }
 
   void aFileThatIsNoTestIsReportedAndNothingShows() {
