@@ -110,7 +110,7 @@ BENCHMARK(BM_ComparisonScenes)->Arg(150)->Arg(10000)->Arg(kLargestGroup)->Unit(b
 
 // The earlier test of the pair, saved as a test file in `dir`.
 std::string SavedBefore(int n, const QTemporaryDir& dir) {
-  const std::string path = QDir(dir.path()).filePath(QStringLiteral("before.hurtohraf")).toStdString();
+  std::string path = QDir(dir.path()).filePath(QStringLiteral("before.hurtohraf")).toStdString();
   std::vector<int> identity(static_cast<size_t>(n));
   std::iota(identity.begin(), identity.end(), 1);
   const Tables before = MakeTables(n, identity, 0, 0, 1);
