@@ -223,8 +223,8 @@ void TestFileReader::CheckLength(long long lineIndex, size_t lineBytes, size_t l
   const auto line = [&] { return "рядок " + std::to_string(lineIndex + 1); };
   if (lineIndex > m_size + 2 && lineBytes > kMaxTestReportLineBytes)
     Refuse(line() + " звіту довший за " + IntToStr(static_cast<int>(kMaxTestReportLineBytes >> 20)) + " МБ");
-  if (lineIndex <= m_size + 2 && longestCellBytes > kMaxTestCellBytes)
-    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxTestCellBytes >> 20)) + " МБ");
+  if (lineIndex <= m_size + 2 && longestCellBytes > kMaxCellTextBytes)
+    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) + " МБ");
 }
 
 void TestFileReader::TakeLine(std::string_view line) {
