@@ -1,11 +1,15 @@
 // How long each long command keeps the window from answering: a timer ticks every 5 ms beside the
 // command, run as the user runs it (its menu item, the progress dialog on, the file dialogs answered),
 // and the counter "longest_stall_ms" is the longest time between two ticks, from the command's start
-// to its end: the longest the event loop did not run. n = 10 000 with 80 000 marks and n = 46 341
-// with 370 728 marks, every person named and ranked. One run each: the large case is slow.
+// to its end: the longest the event loop did not run. "stall_cpu_ms" is the most processor time the
+// window's thread spent between two ticks (what a busy machine cannot stretch), "gui_cpu_ms" all it
+// spent on the command. n = 10 000 with 80 000 marks and n = 46 341 with 370 728 marks, every person
+// named and ranked; the "Dense" cases: n = 6 000 with 8.4 million marks, about a quarter of the table.
+// One run each: the large cases are slow.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,39 +32,61 @@
 
 namespace {
 
-// The longest time between two ticks of a 5 ms timer while it lives.
+// Processor time this thread has used, in nanoseconds.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The longest time between two ticks of a 5 ms timer while it lives, and the processor time of the
+// thread that made it, between two ticks at most and in all.
 class StallMeter {
  public:
-  StallMeter() {
+  StallMeter() : m_startCpu(ThreadCpuNs()), m_tickCpu(m_startCpu) {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
     m_sinceTick.start();
     m_timer.start();
   }
-  double LongestMs() {
+  // Ends the measuring.
+  void Stop() {
     Tick();
-    return static_cast<double>(m_longest) / 1e6;
+    m_timer.stop();
   }
+  double LongestMs() const { return static_cast<double>(m_longest) / 1e6; }
+  double LongestCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
+  double CpuMs() const { return static_cast<double>(m_tickCpu - m_startCpu) / 1e6; }
 
  private:
   void Tick() {
+    const qint64 cpu = ThreadCpuNs();
     m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+    m_longestCpu = std::max(m_longestCpu, cpu - m_tickCpu);
     m_sinceTick.start();
+    m_tickCpu = cpu;
   }
   QTimer m_timer;
   QElapsedTimer m_sinceTick;
   qint64 m_longest = 0;
+  qint64 m_startCpu;
+  qint64 m_tickCpu;
+  qint64 m_longestCpu = 0;
 };
 
 std::string PathOf(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
+using MakeTest = TestDocument::Contents (*)(int n);
+
+TestDocument::Contents DenseTest(int n) { return DenseTestContents(n, n * 7 / 30); }
+
 // The program's windows, the main one shown, holding a saved test of n persons.
 class Program {
  public:
-  explicit Program(int n) {
+  Program(int n, MakeTest makeTest) {
     CreateForms();
     Form1->show();
-    Form1->Test().Replace(RandomTestContents(n), "відкриття тесту");
+    Form1->Test().Replace(makeTest(n), "відкриття тесту");
     Form1->Test().MarkSaved();
     QCoreApplication::processEvents();
   }
@@ -76,11 +102,14 @@ void WithAnswer(const std::string& path, TMenuItem* item) {
   Trigger(item);
 }
 
-// Runs `prepare` untimed, then `command` beside a stall meter; reports the longest stall.
+// Runs `prepare` untimed, then `command` beside a stall meter, over a test makeTest gives; reports the
+// longest stall and the window thread's processor time.
 void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
-                  const std::function<void()>& command) {
-  Program program(static_cast<int>(state.range(0)));
+                  const std::function<void()>& command, MakeTest makeTest = RandomTestContents) {
+  Program program(static_cast<int>(state.range(0)), makeTest);
   double longest = 0;
+  double longestCpu = 0;
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -90,7 +119,10 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
     std::string error;
     SetErrorReporter([&error](const std::string& message) { error = message; });
     command();
+    meter.Stop();
     longest = std::max(longest, meter.LongestMs());
+    longestCpu = std::max(longestCpu, meter.LongestCpuMs());
+    cpu = std::max(cpu, meter.CpuMs());
     SetErrorReporter({});
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
@@ -98,9 +130,11 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
     }
   }
   state.counters["longest_stall_ms"] = longest;
+  state.counters["stall_cpu_ms"] = longestCpu;
+  state.counters["gui_cpu_ms"] = cpu;
 }
 
-void BM_OpenTextExport(benchmark::State& state) {
+void OpenTextExport(benchmark::State& state, MakeTest makeTest) {
   const std::string path = PathOf("stall-bench.txt");
   MeasureStall(
       state,
@@ -108,11 +142,13 @@ void BM_OpenTextExport(benchmark::State& state) {
         WithAnswer(path, Form1->N8);
         Form1->Test().MarkSaved();
       },
-      [&] { WithAnswer(path, Form1->OpenTestItem); });
+      [&] { WithAnswer(path, Form1->OpenTestItem); }, makeTest);
   std::filesystem::remove(path);
 }
+void BM_OpenTextExport(benchmark::State& state) { OpenTextExport(state, RandomTestContents); }
+void BM_DenseOpenTextExport(benchmark::State& state) { OpenTextExport(state, DenseTest); }
 
-void BM_OpenTestFile(benchmark::State& state) {
+void OpenTestFile(benchmark::State& state, MakeTest makeTest) {
   const std::string path = PathOf("stall-bench.hurtohraf");
   MeasureStall(
       state,
@@ -120,9 +156,11 @@ void BM_OpenTestFile(benchmark::State& state) {
         SaveTestDocumentFile(path, Form1->Test().Snapshot());
         Form1->Test().MarkSaved();
       },
-      [&] { WithAnswer(path, Form1->OpenTestItem); });
+      [&] { WithAnswer(path, Form1->OpenTestItem); }, makeTest);
   std::filesystem::remove(path);
 }
+void BM_OpenTestFile(benchmark::State& state) { OpenTestFile(state, RandomTestContents); }
+void BM_DenseOpenTestFile(benchmark::State& state) { OpenTestFile(state, DenseTest); }
 
 void BM_SaveTextExport(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.txt");
@@ -177,15 +215,19 @@ void BM_SaveWorkbook(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-void BM_Clear(benchmark::State& state) {
+void Clear(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
-      state, [] {}, [] { Trigger(Form1->N7); });
+      state, [] {}, [] { Trigger(Form1->N7); }, makeTest);
 }
+void BM_Clear(benchmark::State& state) { Clear(state, RandomTestContents); }
+void BM_DenseClear(benchmark::State& state) { Clear(state, DenseTest); }
 
-void BM_UndoClearing(benchmark::State& state) {
+void UndoClearing(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
-      state, [] { Trigger(Form1->N7); }, [] { Trigger(Form1->UndoItem); });
+      state, [] { Trigger(Form1->N7); }, [] { Trigger(Form1->UndoItem); }, makeTest);
 }
+void BM_UndoClearing(benchmark::State& state) { UndoClearing(state, RandomTestContents); }
+void BM_DenseUndoClearing(benchmark::State& state) { UndoClearing(state, DenseTest); }
 
 void BM_RedoClearing(benchmark::State& state) {
   MeasureStall(
@@ -201,6 +243,10 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
+void DenseSize(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenTextExport)->Apply(Sizes);
@@ -214,6 +260,10 @@ BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 BENCHMARK(BM_UndoClearing)->Apply(Sizes);
 BENCHMARK(BM_RedoClearing)->Apply(Sizes);
+BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
+BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);
+BENCHMARK(BM_DenseClear)->Apply(DenseSize);
+BENCHMARK(BM_DenseUndoClearing)->Apply(DenseSize);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
