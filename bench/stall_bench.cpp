@@ -6,7 +6,9 @@
 // spent on the command. n = 10 000 with 80 000 marks and n = 46 341 with 370 728 marks, every person
 // named and ranked; the "Dense" cases: n = 6 000 with 8.4 million marks, about a quarter of the table.
 // One run each: the large cases are slow.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPrintPreviewDialog>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -208,6 +210,44 @@ void BM_SaveReportPdf(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Closes the print preview once it has shown its pages: it paints them first, then shows, then
+// draws the visible ones; what it lets through before it shows must not close it early.
+void ClosePreviewOnceShown(int shownTicks = 0) {
+  QTimer::singleShot(50, Form1, [shownTicks] {
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<QPrintPreviewDialog*>(window); found && found->isVisible())
+        preview = found;
+    const bool shown = preview && !IsLongWorkRunning();
+    if (shown && shownTicks >= 2)
+      preview->reject();
+    else
+      ClosePreviewOnceShown(shown ? shownTicks + 1 : 0);
+  });
+}
+
+void PrintPreview(benchmark::State& state, MakeTest makeTest) {
+  MeasureStall(
+      state, [] {},
+      [] {
+        ClosePreviewOnceShown();
+        Trigger(Form1->PrintReportItem);
+      },
+      makeTest);
+}
+void BM_PrintPreview(benchmark::State& state) { PrintPreview(state, RandomTestContents); }
+
+// A group of n with the first person named by a megabyte of letters.
+TestDocument::Contents LongNameTest(int n) {
+  TestDocument::Contents test = UnmarkedTestContents(n);
+  test.roster.SetCells(1, 1, std::string(kMaxCellTextBytes, '\xC6'));  // "Ж"
+  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
+  for (int giver = 1; giver <= n; ++giver) test.sociomatrix.SetCells(giver % n + 1, giver, "+");
+  ComputeTallies(test.sociomatrix, test.countText);
+  return test;
+}
+void BM_PrintPreviewLongName(benchmark::State& state) { PrintPreview(state, LongNameTest); }
+
 void BM_SaveWorkbook(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.xlsx");
   MeasureStall(
@@ -260,6 +300,8 @@ BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 BENCHMARK(BM_UndoClearing)->Apply(Sizes);
 BENCHMARK(BM_RedoClearing)->Apply(Sizes);
+BENCHMARK(BM_PrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
 BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);
 BENCHMARK(BM_DenseClear)->Apply(DenseSize);
