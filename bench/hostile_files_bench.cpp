@@ -4,8 +4,9 @@
 // - line breaks in the report section, 10 MB;
 // - one line of 100 MB (refused at its fifth megabyte);
 // - a name of 20 million characters (refused at its second megabyte).
-// Test files (.hurtohraf): the same three persons with a name, a note or a table cell of 20 million
-// characters, refused. Answer files: a cell of 20 million characters, plain or quoted, refused.
+// Test files (.hurtohraf): the same three persons with a name or a note of 20 million characters,
+// refused, or a table cell of 20 million characters, read (the grid shows its beginning). Answer files: a
+// cell of 20 million characters, plain or quoted, refused.
 #include <benchmark/benchmark.h>
 
 #include <string>

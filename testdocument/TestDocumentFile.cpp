@@ -488,11 +488,10 @@ class Reader {
       if (col < 0 || row < 0 || col >= shape.columns || row >= shape.rows)
         Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) + ") лежить поза таблицею \"" + name +
                "\"");
-      std::string text = Utf8ToCp1251(cell[2].get_ref<const std::string&>());
-      if (text.size() > kMaxCellTextBytes)
-        Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) + ") таблиці \"" + name + "\" довша за " +
-               IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) + " МБ");
-      target.SetCells(static_cast<int>(col), static_cast<int>(row), std::move(text));
+      // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
+      // times its length, and the grid shows only the beginning of any text.
+      target.SetCells(static_cast<int>(col), static_cast<int>(row),
+                      Utf8ToCp1251(cell[2].get_ref<const std::string&>()));
     }
   }
 

@@ -190,8 +190,9 @@ TEST(TestDocumentFileTest, RefusesATextOverTheLimitNamingWhereItIs) {
       {"the unit over", [&](auto& c) { c.properties.unit = over; }, "поле \"unit\" довше за 1 МБ"},
       {"the question over", [&](auto& c) { c.properties.question = over; },
        "поле \"question\" довше за 1 МБ"},
-      {"a cell of the sociomatrix over", [&](auto& c) { c.sociomatrix.SetCells(1, 5, over); },
-       "клітинка (1, 5) таблиці \"sociomatrix\" довша за 1 МБ"},
+      // A header cell holds the vertical form of a name, three times its length.
+      {"a cell of the sociomatrix over",
+       [&](auto& c) { c.sociomatrix.SetCells(1, 0, VerticalForm(atLimit)); }, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
