@@ -54,14 +54,14 @@ class Parser {
   // Reads one cell up to the separator or line break after it, which it leaves in place.
   void ReadCell() {
     std::string cell;
+    const size_t startLine = m_line;
     if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-      const size_t openedOnLine = m_line;
       ++m_pos;
       for (;;) {
         const size_t quote = m_text.find('"', m_pos);
         if (quote == std::string_view::npos) {
           throw PlatformError("У файлі відповідей лапки, відкриті в рядку " +
-                              IntToStr(static_cast<int>(openedOnLine)) + ", не закрито до кінця файлу.");
+                              IntToStr(static_cast<int>(startLine)) + ", не закрито до кінця файлу.");
         }
         const std::string_view piece = m_text.substr(m_pos, quote - m_pos);
         m_line += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
@@ -79,9 +79,23 @@ class Parser {
     const size_t end = std::min(m_text.find_first_of(m_stops, m_pos), m_text.size());
     cell += m_text.substr(m_pos, end - m_pos);
     m_pos = end;
+    if (CharacterCount(cell) > kMaxCellTextBytes) {
+      throw PlatformError("У файлі відповідей рядок " + IntToStr(static_cast<int>(startLine)) +
+                          " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) +
+                          " МБ.");
+    }
     if (m_row.size() == kMaxDelimitedColumns)
       throw PlatformError(TooLarge("комірок у рядку", kMaxDelimitedColumns));
     m_row.push_back(std::move(cell));
+  }
+
+  // The characters of a UTF-8 cell: the bytes it takes as the program holds its texts. Counted only
+  // for cells longer in bytes than any cell may be in characters.
+  static size_t CharacterCount(std::string_view cell) {
+    if (cell.size() <= kMaxCellTextBytes) return cell.size();
+    return static_cast<size_t>(std::count_if(cell.begin(), cell.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+    }));
   }
 
   void EndRow() {

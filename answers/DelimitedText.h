@@ -24,7 +24,8 @@ struct DelimitedTable {
 // Reads the table from the file's bytes in one pass. The separator is the one of TAB, ";" and ","
 // the first line holds (TAB first, then the more frequent of the other two; "," when none). Line
 // breaks are CR LF, LF or CR; empty lines are skipped. Throws PlatformError with a Ukrainian
-// message for a quote left open at the end, and for a table over the limits above.
+// message for a quote left open at the end, for a table over the limits above, and for a cell
+// of more than kMaxCellTextBytes characters (naming the line it starts on).
 DelimitedTable ParseDelimitedText(std::string_view bytes);
 // The same from a file. Throws PlatformError "Cannot open file ..." when it cannot be read.
 DelimitedTable ReadDelimitedFile(const std::string& path);

@@ -1,10 +1,11 @@
 // How long each long command keeps the window from answering: a timer ticks every 5 ms beside the
 // command, run as the user runs it (its menu item, the progress dialog on, the file dialogs answered),
 // and the counter "longest_stall_ms" is the longest time between two ticks, from the command's start
-// to its end: the longest the event loop did not run. n = 10 000 with 80 000 marks and n = 46 341
-// with 370 728 marks, every person named and ranked. One run each: the large case is slow.
-// "longest_stall_cpu_ms" is the most processor time the GUI thread spent between two ticks: on a
-// busy machine the wall time between ticks also counts the time other programs had the processor.
+// to its end: the longest the event loop did not run. "longest_stall_cpu_ms" is the most processor
+// time the window's thread spent between two ticks (what a busy machine cannot stretch),
+// "gui_cpu_ms" all it spent on the command. n = 10 000 with 80 000 marks and n = 46 341 with
+// 370 728 marks, every person named and ranked; the "Dense" cases: n = 6 000 with 8.4 million
+// marks, about a quarter of the table. One run each: the large cases are slow.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -46,15 +47,14 @@ qint64 CpuNs(clockid_t clock) {
 // The processor time this thread has used, in nanoseconds.
 qint64 ThreadCpuNs() { return CpuNs(CLOCK_THREAD_CPUTIME_ID); }
 
-// The longest time between two ticks of a 5 ms timer while it lives, and the most processor time
-// the thread spent between two ticks.
+// The longest time between two ticks of a 5 ms timer while it lives, and the processor time of the
+// thread that made it, between two ticks at most and in all.
 class StallMeter {
  public:
-  StallMeter() {
+  StallMeter() : m_startCpu(ThreadCpuNs()), m_tickCpu(m_startCpu) {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
     m_sinceTick.start();
-    m_cpuAtTick = ThreadCpuNs();
     m_timer.start();
   }
   // Ends the measurement.
@@ -64,31 +64,37 @@ class StallMeter {
   }
   double LongestMs() const { return static_cast<double>(m_longest) / 1e6; }
   double LongestCpuMs() const { return static_cast<double>(m_longestCpu) / 1e6; }
+  double CpuMs() const { return static_cast<double>(m_tickCpu - m_startCpu) / 1e6; }
 
  private:
   void Tick() {
     const qint64 cpu = ThreadCpuNs();
     m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
-    m_longestCpu = std::max(m_longestCpu, cpu - m_cpuAtTick);
+    m_longestCpu = std::max(m_longestCpu, cpu - m_tickCpu);
     m_sinceTick.start();
-    m_cpuAtTick = cpu;
+    m_tickCpu = cpu;
   }
   QTimer m_timer;
   QElapsedTimer m_sinceTick;
-  qint64 m_cpuAtTick = 0;
   qint64 m_longest = 0;
+  qint64 m_startCpu;
+  qint64 m_tickCpu;
   qint64 m_longestCpu = 0;
 };
 
 std::string PathOf(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
+using MakeTest = TestDocument::Contents (*)(int n);
+
+TestDocument::Contents DenseTest(int n) { return DenseTestContents(n, n * 7 / 30); }
+
 // The program's windows, the main one shown, holding a saved test of n persons.
 class Program {
  public:
-  explicit Program(int n) {
+  Program(int n, MakeTest makeTest) {
     CreateForms();
     Form1->show();
-    Form1->Test().Replace(RandomTestContents(n), "відкриття тесту");
+    Form1->Test().Replace(makeTest(n), "відкриття тесту");
     Form1->Test().MarkSaved();
     QCoreApplication::processEvents();
   }
@@ -104,12 +110,14 @@ void WithAnswer(const std::string& path, TMenuItem* item) {
   Trigger(item);
 }
 
-// Runs `prepare` untimed, then `command` beside a stall meter; reports the longest stall.
+// Runs `prepare` untimed, then `command` beside a stall meter, over a test makeTest gives; reports the
+// longest stall and the window thread's processor time.
 void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
-                  const std::function<void()>& command) {
-  Program program(static_cast<int>(state.range(0)));
+                  const std::function<void()>& command, MakeTest makeTest = RandomTestContents) {
+  Program program(static_cast<int>(state.range(0)), makeTest);
   double longest = 0;
   double longestCpu = 0;
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare();
@@ -122,6 +130,7 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
     meter.Stop();
     longest = std::max(longest, meter.LongestMs());
     longestCpu = std::max(longestCpu, meter.LongestCpuMs());
+    cpu = std::max(cpu, meter.CpuMs());
     SetErrorReporter({});
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
@@ -130,9 +139,10 @@ void MeasureStall(benchmark::State& state, const std::function<void()>& prepare,
   }
   state.counters["longest_stall_ms"] = longest;
   state.counters["longest_stall_cpu_ms"] = longestCpu;
+  state.counters["gui_cpu_ms"] = cpu;
 }
 
-void BM_OpenTextExport(benchmark::State& state) {
+void OpenTextExport(benchmark::State& state, MakeTest makeTest) {
   const std::string path = PathOf("stall-bench.txt");
   MeasureStall(
       state,
@@ -140,11 +150,13 @@ void BM_OpenTextExport(benchmark::State& state) {
         WithAnswer(path, Form1->N8);
         Form1->Test().MarkSaved();
       },
-      [&] { WithAnswer(path, Form1->OpenTestItem); });
+      [&] { WithAnswer(path, Form1->OpenTestItem); }, makeTest);
   std::filesystem::remove(path);
 }
+void BM_OpenTextExport(benchmark::State& state) { OpenTextExport(state, RandomTestContents); }
+void BM_DenseOpenTextExport(benchmark::State& state) { OpenTextExport(state, DenseTest); }
 
-void BM_OpenTestFile(benchmark::State& state) {
+void OpenTestFile(benchmark::State& state, MakeTest makeTest) {
   const std::string path = PathOf("stall-bench.hurtohraf");
   MeasureStall(
       state,
@@ -152,9 +164,11 @@ void BM_OpenTestFile(benchmark::State& state) {
         SaveTestDocumentFile(path, Form1->Test().Snapshot());
         Form1->Test().MarkSaved();
       },
-      [&] { WithAnswer(path, Form1->OpenTestItem); });
+      [&] { WithAnswer(path, Form1->OpenTestItem); }, makeTest);
   std::filesystem::remove(path);
 }
+void BM_OpenTestFile(benchmark::State& state) { OpenTestFile(state, RandomTestContents); }
+void BM_DenseOpenTestFile(benchmark::State& state) { OpenTestFile(state, DenseTest); }
 
 void BM_SaveTextExport(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.txt");
@@ -202,6 +216,44 @@ void BM_SaveReportPdf(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Closes the print preview once it has shown its pages: it paints them first, then shows, then
+// draws the visible ones; what it lets through before it shows must not close it early.
+void ClosePreviewOnceShown(int shownTicks = 0) {
+  QTimer::singleShot(50, Form1, [shownTicks] {
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<QPrintPreviewDialog*>(window); found && found->isVisible())
+        preview = found;
+    const bool shown = preview && !IsLongWorkRunning();
+    if (shown && shownTicks >= 2)
+      preview->reject();
+    else
+      ClosePreviewOnceShown(shown ? shownTicks + 1 : 0);
+  });
+}
+
+void PrintPreview(benchmark::State& state, MakeTest makeTest) {
+  MeasureStall(
+      state, [] {},
+      [] {
+        ClosePreviewOnceShown();
+        Trigger(Form1->PrintReportItem);
+      },
+      makeTest);
+}
+void BM_PrintPreview(benchmark::State& state) { PrintPreview(state, RandomTestContents); }
+
+// A group of n with the first person named by a megabyte of letters.
+TestDocument::Contents LongNameTest(int n) {
+  TestDocument::Contents test = UnmarkedTestContents(n);
+  test.roster.SetCells(1, 1, std::string(kMaxCellTextBytes, '\xC6'));  // "Ж"
+  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
+  for (int giver = 1; giver <= n; ++giver) test.sociomatrix.SetCells(giver % n + 1, giver, "+");
+  ComputeTallies(test.sociomatrix, test.countText);
+  return test;
+}
+void BM_PrintPreviewLongName(benchmark::State& state) { PrintPreview(state, LongNameTest); }
+
 void BM_SaveWorkbook(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.xlsx");
   MeasureStall(
@@ -209,15 +261,19 @@ void BM_SaveWorkbook(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-void BM_Clear(benchmark::State& state) {
+void Clear(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
-      state, [] {}, [] { Trigger(Form1->N7); });
+      state, [] {}, [] { Trigger(Form1->N7); }, makeTest);
 }
+void BM_Clear(benchmark::State& state) { Clear(state, RandomTestContents); }
+void BM_DenseClear(benchmark::State& state) { Clear(state, DenseTest); }
 
-void BM_UndoClearing(benchmark::State& state) {
+void UndoClearing(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
-      state, [] { Trigger(Form1->N7); }, [] { Trigger(Form1->UndoItem); });
+      state, [] { Trigger(Form1->N7); }, [] { Trigger(Form1->UndoItem); }, makeTest);
 }
+void BM_UndoClearing(benchmark::State& state) { UndoClearing(state, RandomTestContents); }
+void BM_DenseUndoClearing(benchmark::State& state) { UndoClearing(state, DenseTest); }
 
 void BM_RedoClearing(benchmark::State& state) {
   MeasureStall(
@@ -339,18 +395,6 @@ void BM_SociogramPdf(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-// Closes the print preview once it has been shown for a turn of the event loop, so that it has
-// painted its page.
-void ClosePreviewOnceShown(bool seen = false) {
-  QTimer::singleShot(20, Form1, [seen] {
-    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (preview && seen)
-      preview->reject();
-    else
-      ClosePreviewOnceShown(preview != nullptr);
-  });
-}
-
 void BM_SociogramPrintPreview(benchmark::State& state) {
   MeasureStall(state, OpenSociogram, [] {
     ClosePreviewOnceShown();
@@ -360,6 +404,10 @@ void BM_SociogramPrintPreview(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+void DenseSize(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(6000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -381,6 +429,12 @@ BENCHMARK(BM_SociogramPng)->Apply(Sizes);
 BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
 BENCHMARK(BM_SociogramPrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
+BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);
+BENCHMARK(BM_DenseClear)->Apply(DenseSize);
+BENCHMARK(BM_DenseUndoClearing)->Apply(DenseSize);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

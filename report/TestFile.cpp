@@ -87,6 +87,12 @@ std::uint64_t TextKey(std::string_view text) {
   return TextKey(hash, text.size());
 }
 
+// The text before a person line's name as the person's rank; none when it is longer than a cell
+// may be, which no rank comes near: the roster holds nothing a file could not give it back.
+std::string RankText(std::string_view head) {
+  return head.size() <= kMaxCellTextBytes ? std::string(head) : std::string();
+}
+
 // The rank of every person whose name a report line gives: a person line begins with the rank, a
 // space and the name. Person k's own line (line 3 + k) is looked at first; failing that, the first
 // person line that names the person. The lines are looked at once each, from the right, with the
@@ -108,7 +114,7 @@ std::vector<std::string> RanksFromReport(const CellTable& sociomatrix, int n, co
     const std::string_view head =
         next < heads.size() && heads[next].first == own ? heads[next].second : std::string_view();
     if (head.size() > name.size() && head.ends_with(name) && head[head.size() - name.size() - 1] == ' ') {
-      ranks[static_cast<size_t>(k)] = head.substr(0, head.size() - name.size() - 1);
+      ranks[static_cast<size_t>(k)] = RankText(head.substr(0, head.size() - name.size() - 1));
     } else {
       unranked[name].push_back(k);
     }
@@ -124,7 +130,7 @@ std::vector<std::string> RanksFromReport(const CellTable& sociomatrix, int n, co
         const auto [first, last] = byKey.equal_range(TextKey(hash, name.size()));
         for (auto it = first; it != last; ++it) {
           if (it->second != name) continue;
-          for (int k : unranked[name]) ranks[static_cast<size_t>(k)] = head.substr(0, space);
+          for (int k : unranked[name]) ranks[static_cast<size_t>(k)] = RankText(head.substr(0, space));
           byKey.erase(it);
           break;
         }
@@ -223,8 +229,8 @@ void TestFileReader::CheckLength(long long lineIndex, size_t lineBytes, size_t l
   const auto line = [&] { return "рядок " + std::to_string(lineIndex + 1); };
   if (lineIndex > m_size + 2 && lineBytes > kMaxTestReportLineBytes)
     Refuse(line() + " звіту довший за " + IntToStr(static_cast<int>(kMaxTestReportLineBytes >> 20)) + " МБ");
-  if (lineIndex <= m_size + 2 && longestCellBytes > kMaxTestCellBytes)
-    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxTestCellBytes >> 20)) + " МБ");
+  if (lineIndex <= m_size + 2 && longestCellBytes > kMaxCellTextBytes)
+    Refuse(line() + " має клітинку, довшу за " + IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) + " МБ");
 }
 
 void TestFileReader::TakeLine(std::string_view line) {

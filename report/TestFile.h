@@ -47,9 +47,8 @@ struct OpenedTest {
   std::string encodingWarning;
 };
 
-// The longest cell a test's table may hold, and the longest line of its report: no name, rank or
-// mark comes near them, and longer texts would only slow every view of them.
-inline constexpr std::size_t kMaxTestCellBytes = std::size_t{1} << 20;
+// The longest line of a test's report (a cell of its table: kMaxCellTextBytes): no report line comes
+// near it, and longer lines would only slow every view of them.
 inline constexpr std::size_t kMaxTestReportLineBytes = std::size_t{4} << 20;
 
 // Reads a test file fed in pieces of any size. Every check runs before anything outside the reader
@@ -64,7 +63,7 @@ class TestFileReader {
   // kMaxTestTableSize rows, an empty line inside the table, a row line with a filled cell beyond
   // the columns, filled cells that would take more than the memory budget, text in the two lines
   // after the table, more than
-  // kMaxTestFileBytes bytes, a cell over kMaxTestCellBytes, a report line over
+  // kMaxTestFileBytes bytes, a cell over kMaxCellTextBytes, a report line over
   // kMaxTestReportLineBytes (the messages name the line).
   void Feed(std::string_view bytes);
   // Throws the same for a file that ends before its size line or inside its table section: short of

@@ -46,8 +46,8 @@ void CheckRowLines(const LineList& lines, const ProgressCallback& progress) {
     });
     const std::string line = "рядок " + IntToStr(static_cast<long long>(k) + 1);
     if (pieces > kMaxRosterCols) RefuseRoster(line + " має понад " + IntToStr(kMaxRosterCols) + " клітинки.");
-    if (longest > kMaxRosterCellBytes)
-      RefuseRoster(line + " має клітинку, довшу за " + IntToStr(kMaxRosterCellBytes >> 20) + " МБ.");
+    if (longest > kMaxCellTextBytes)
+      RefuseRoster(line + " має клітинку, довшу за " + IntToStr(kMaxCellTextBytes >> 20) + " МБ.");
   }
 }
 

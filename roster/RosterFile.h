@@ -21,8 +21,6 @@
 inline constexpr int kMaxRosterRows = 46342;
 inline constexpr int kMaxRosterCols = 64;
 inline constexpr std::size_t kMaxRosterFileBytes = std::size_t{64} << 20;
-// No name comes near this; a longer cell is refused.
-inline constexpr std::size_t kMaxRosterCellBytes = std::size_t{1} << 20;
 
 // Writes the roster file of the table's cells inside its size.
 void WriteRosterFile(const CellTable& table, TextWriter& out, const ProgressCallback& progress = {});
@@ -53,7 +51,7 @@ void SaveRosterFile(const std::string& path, const CellTable& table, const Progr
 // Reads a roster file into the table as ReadRosterLines does, from UTF-8 when its bytes are UTF-8
 // (see FileTextToAnsi), else from Windows-1251. Throws PlatformError "Cannot open
 // file ..." for a missing file, a folder or no right to read, and a Ukrainian message for a file
-// larger than kMaxRosterFileBytes or with a cell longer than kMaxRosterCellBytes; the table is
+// larger than kMaxRosterFileBytes or with a cell longer than kMaxCellTextBytes; the table is
 // then unchanged. progress, when given, hears of
 // every line and may cancel: the table then stays exactly as it was.
 void LoadRosterFile(const std::string& path, CellTable& table, const ProgressCallback& progress = {});

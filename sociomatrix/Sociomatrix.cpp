@@ -154,9 +154,19 @@ void StepVisibleMark(CellTable& matrix, const std::string& groupSizeText) {
 
 void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText, const ProgressCallback& progress) {
   const int n = GroupSize(groupSizeText);
+  const int rows = matrix.RowCount();
+  const long long steps = static_cast<long long>(rows) + std::max(n + 4, 0);
+  // The texts are counted first, so that the undo record takes them without growing: with millions
+  // of marks, one growth would move them all between two reports of progress.
+  std::size_t texts = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (progress) progress(row, steps);
+    matrix.ForEachInRow(row, [&](int col, const std::string&) { texts += col <= n + 3 ? 1 : 0; });
+  }
+  matrix.ReserveRecords(texts);
   const CellTable::HeldNotifications held(matrix);
   for (int col = 0; col <= n + 3; ++col) {
-    if (progress) progress(col, n + 4);
+    if (progress) progress(rows + col, steps);
     matrix.ClearCol(col);
   }
 }

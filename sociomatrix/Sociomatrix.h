@@ -72,8 +72,8 @@ std::optional<CurrentMark> CurrentMarkOf(const CellTable& matrix, std::optional<
 bool IsCurrentHeaderCell(const CellTable& matrix, int col, int row);
 
 // Empties rows 0 .. RowCount() - 1 of columns 0 .. n + 3. Throws before changing anything when the
-// group size does not convert. progress, when given, hears of every column and may cancel, leaving
-// the columns cleared so far cleared (an undo step takes them back).
+// group size does not convert. progress, when given, hears of every row (counted first) and every
+// column and may cancel, leaving the columns cleared so far cleared (an undo step takes them back).
 void ClearSociomatrix(CellTable& matrix, const std::string& groupSizeText,
                       const ProgressCallback& progress = {});
 

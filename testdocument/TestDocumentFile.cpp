@@ -314,10 +314,10 @@ class Reader {
       if (!person.is_object()) Refuse("особа " + IntToStr(number) + " не є об'єктом JSON");
       if (Integer(person, "number", 1, kMaxTestTableSize) != number)
         Refuse("особи не йдуть по порядку: " + IntToStr(number) + "-й запис має інший номер");
-      names.emplace_back(Text(person, "rank"), Text(person, "name"));
+      names.emplace_back(Text(person, "rank", number), Text(person, "name", number));
       PersonDetails details;
-      details.subunit = Text(person, "subunit");
-      details.note = Text(person, "note");
+      details.subunit = Text(person, "subunit", number);
+      details.note = Text(person, "note", number);
       details.noAnswer = Flag(person, "noAnswer");
       details.pinned = Pin(person, number);
       details.unknownFields = UnknownFields(person, kKnownPersonFields);
@@ -345,7 +345,7 @@ class Reader {
     }
     ApplyCells(root["sociomatrix"], contents.sociomatrix, matrixShape, "sociomatrix");
     Restore(contents.sociomatrix, matrixShape);
-    contents.reportText = Text(root, "report");
+    contents.reportText = LongText(root, "report");
     contents.unknownFields = UnknownFields(root, kKnownFields);
     return contents;
   }
@@ -399,7 +399,19 @@ class Reader {
     return found == object.end() ? kNull : *found;
   }
 
-  std::string Text(const Json& object, const char* key) const {
+  // A text field of the test, or of person `person` (from 1) when given. One longer than a cell may
+  // be is refused, naming the field and the person: no name, rank, note or property comes near it.
+  std::string Text(const Json& object, const char* key, int person = 0) const {
+    std::string text = LongText(object, key);
+    if (text.size() > kMaxCellTextBytes)
+      Refuse("поле \"" + std::string(key) + "\"" +
+             (person > 0 ? " особи " + IntToStr(person) : std::string()) + " довше за " +
+             IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) + " МБ");
+    return text;
+  }
+
+  // A text field of any length: the report, the user's own text, is bounded by the file's size only.
+  std::string LongText(const Json& object, const char* key) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return {};
     if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\" не є текстом");
@@ -476,6 +488,8 @@ class Reader {
       if (col < 0 || row < 0 || col >= shape.columns || row >= shape.rows)
         Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) + ") лежить поза таблицею \"" + name +
                "\"");
+      // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
+      // times its length, and the grid shows only the beginning of any text.
       target.SetCells(static_cast<int>(col), static_cast<int>(row),
                       Utf8ToCp1251(cell[2].get_ref<const std::string&>()));
     }

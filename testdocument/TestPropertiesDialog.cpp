@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "platform/core/Convert.h"
+#include "platform/core/PlatformError.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
 #include "platform/widgets/TextInputFilter.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -74,6 +77,10 @@ void TestPropertiesDialog::accept() {
   properties.unit = FromQString(UnitEdit->text().trimmed());
   properties.date = TestDateEdit->date().toString(Qt::ISODate).toStdString();
   properties.question = FromQString(QuestionEdit->toPlainText().trimmed());
+  // A longer question would go into a test file that no reader opens again.
+  if (properties.question.size() > kMaxCellTextBytes)
+    throw PlatformError("Питання довше за " + IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) +
+                        " МБ: скоротіть його.");
   properties.choiceLimit = ChoiceLimitSpin->value();
   properties.rejectionLimit = RejectionLimitSpin->value();
   m_test.RunStep("властивості тесту", [&] { m_test.SetProperties(properties); });

@@ -128,6 +128,11 @@ class CellTable {
   // appends the state it replaced to it (a change that changes nothing appends nothing). Layout
   // changes are not recorded: Layout() before and after tells them. Null stops the recording.
   void SetRecorder(CellTableChanges* recorder) { m_recorder = recorder; }
+  // Makes room in the recorder, when one is set, for `changes` more text changes: a command about to
+  // change millions of texts spares it growing, and moving all it holds, at one of them.
+  void ReserveRecords(std::size_t changes) {
+    if (m_recorder) m_recorder->texts.reserve(m_recorder->texts.size() + changes);
+  }
   // Puts the recorded states into the table, each record keeping the state it replaced; records
   // nothing. In reverse order of recording this undoes the changes; then, in recorded order, it
   // redoes them. Changes of different cells are independent: only the order among the changes of

@@ -21,6 +21,11 @@ std::u32string DecodeUtf8(std::string_view utf8);
 // page, and laying out millions of characters takes Qt seconds and gigabytes.
 inline constexpr std::size_t kMaxShownTextChars = 256;
 
+// The longest text one cell of a file may hold, in the program's encoding (a byte a character): no
+// name, rank, note or mark comes near it, and longer texts would only slow every view of them. Every
+// reader refuses a longer one with a message naming where it is.
+inline constexpr std::size_t kMaxCellTextBytes = std::size_t{1} << 20;
+
 // A Windows-1251 text as it is shown: whole when it has at most kMaxShownTextChars characters,
 // otherwise its beginning and "…". Only what is shown is cut, never what tables and files keep.
 std::string ShownText(std::string_view text);

@@ -25,6 +25,14 @@ NameMatcher Roster() {
   });
 }
 
+// `letter` (UTF-8) `count` times.
+std::string RepeatedLetter(const std::string& letter, size_t count) {
+  std::string text;
+  text.reserve(letter.size() * count);
+  for (size_t i = 0; i < count; ++i) text += letter;
+  return text;
+}
+
 struct MatchCase {
   const char* name;
   const char* text;
@@ -157,6 +165,36 @@ TEST(DelimitedTextTest, RefusesAnOpenQuoteAndOversizedTables) {
   std::string tall;
   for (size_t i = 0; i <= kMaxDelimitedRows; ++i) tall += "x\n";
   EXPECT_EQ(ErrorOf([&] { ParseDelimitedText(tall); }), "Файл відповідей завеликий: рядків більше 200000.");
+}
+
+TEST(DelimitedTextTest, RefusesACellOverTheLimitNamingItsLine) {
+  const size_t limit = kMaxCellTextBytes;
+  const std::string header = "ПІБ;Обирає\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* error;  // "" when the file is read
+  } cases[] = {
+      {"a cell at the limit", header + "Коваль;" + std::string(limit, 'x') + "\r\n", ""},
+      {"a cell one byte over", header + "Коваль;" + std::string(limit + 1, 'x') + "\r\n",
+       "У файлі відповідей рядок 2 має клітинку, довшу за 1 МБ."},
+      {"a quoted cell over, named by the line it starts on",
+       header + "Ким;\"Коваль\nМельник\"\r\nКоваль;\"" + std::string(limit, 'y') + "\n\"\"\"\r\n",
+       "У файлі відповідей рядок 4 має клітинку, довшу за 1 МБ."},
+      // Two bytes a letter in UTF-8, one as the program keeps the text: characters are what count.
+      {"UTF-8 letters at the limit in characters", header + "Коваль;" + RepeatedLetter("ж", limit) + "\r\n",
+       ""},
+      {"UTF-8 letters one over", header + "Коваль;" + RepeatedLetter("ж", limit + 1) + "\r\n",
+       "У файлі відповідей рядок 2 має клітинку, довшу за 1 МБ."},
+      {"Windows-1251 letters one over", Ansi(header + "Коваль;") + std::string(limit + 1, '\xE6') + "\r\n",
+       "У файлі відповідей рядок 2 має клітинку, довшу за 1 МБ."},
+      {"a header cell over, no line break", std::string(limit + 1, 'x'),
+       "У файлі відповідей рядок 1 має клітинку, довшу за 1 МБ."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { ParseDelimitedText(c.bytes); }), c.error);
+  }
 }
 
 TEST(DelimitedTextTest, HostileQuotesCostOnePass) {

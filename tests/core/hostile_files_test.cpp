@@ -75,6 +75,9 @@ TEST(HostileTestFiles, OddButWholeFilesOpenWithTheirRanks) {
       {"a person line of spaces naming nobody",
        WithLine(13, std::string(1 << 20, ' ') + Ansi("Хтось -  індекс статусу: 1")), ""},
       {"a million line breaks in the report", manyBreaks, Ansi("солдат")},
+      // More than a cell may hold: no rank, so that the test saves as a file that opens again.
+      {"a rank over 1 MB",
+       WithLine(13, std::string(kMaxCellTextBytes + 1, 'x') + Ansi(" Перший -  індекс статусу: 1")), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

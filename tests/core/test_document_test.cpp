@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,46 @@ TEST(TestDocumentFileTest, RefusesDamagedAndForeignFiles) {
     const std::string message = ErrorOf([&] { ReadTestDocumentBytes(c.bytes, "bad.hurtohraf"); });
     EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
     EXPECT_NE(message.find("bad.hurtohraf"), std::string::npos) << message;
+  }
+}
+
+TEST(TestDocumentFileTest, RefusesATextOverTheLimitNamingWhereItIs) {
+  const std::string atLimit(kMaxCellTextBytes, '\xE6');  // two bytes a letter in the file's UTF-8
+  const std::string over = atLimit + "x";
+  using Change = std::function<void(TestDocument::Contents&)>;
+  const struct {
+    const char* name;
+    Change change;
+    const char* error;  // "" when the file opens
+  } cases[] = {
+      {"a name at the limit", [&](auto& c) { c.roster.SetCells(1, 2, atLimit); }, ""},
+      {"a report over the limit", [&](auto& c) { c.reportText = over + over; }, ""},
+      {"a name over", [&](auto& c) { c.roster.SetCells(1, 2, over); }, "поле \"name\" особи 2 довше за 1 МБ"},
+      {"a rank over", [&](auto& c) { c.roster.SetCells(0, 3, over); }, "поле \"rank\" особи 3 довше за 1 МБ"},
+      {"a note over", [&](auto& c) { c.details[0].note = over; }, "поле \"note\" особи 1 довше за 1 МБ"},
+      {"a sub-unit over", [&](auto& c) { c.details[2].subunit = over; },
+       "поле \"subunit\" особи 3 довше за 1 МБ"},
+      {"the unit over", [&](auto& c) { c.properties.unit = over; }, "поле \"unit\" довше за 1 МБ"},
+      {"the question over", [&](auto& c) { c.properties.question = over; },
+       "поле \"question\" довше за 1 МБ"},
+      // A header cell holds the vertical form of a name, three times its length.
+      {"a cell of the sociomatrix over",
+       [&](auto& c) { c.sociomatrix.SetCells(1, 0, VerticalForm(atLimit)); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDocument::Contents contents = FullContents();
+    c.change(contents);
+    const std::string bytes = TestFileBytes(contents);
+    const std::string message = ErrorOf([&] { ReadTestDocumentBytes(bytes, "long.hurtohraf"); });
+    if (*c.error == '\0') {
+      EXPECT_EQ(message, "");
+      ExpectSameTest(ReadTestDocumentBytes(bytes, "long.hurtohraf"), contents);
+    } else {
+      EXPECT_NE(message.find("long.hurtohraf\" не є тестом Гуртографа: " + std::string(c.error) + "."),
+                std::string::npos)
+          << message;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "answers/AnswersWindow.h"
 #include "answers/ImportAnswersDialog.h"
 #include "history/TableHistory.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
 
@@ -65,6 +66,7 @@ class ImportAnswersTest : public QObject {
 
   void misspeltNamePairedByHandThenOneUndoStep();
   void closingWritesNothingAndColumnsCanBeChanged();
+  void unreadableFileIsAnError_data();
   void unreadableFileIsAnError();
 
  private:
@@ -121,18 +123,34 @@ void ImportAnswersTest::closingWritesNothingAndColumnsCanBeChanged() {
   QCOMPARE(Form1->History().StepCount(), steps);
 }
 
+void ImportAnswersTest::unreadableFileIsAnError_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("a quote left open") << QByteArray("a,\"b\n")
+                                     << QStringLiteral(
+                                            "У файлі відповідей лапки, відкриті в рядку 1, не закрито до "
+                                            "кінця файлу.");
+  QTest::newRow("a cell over 1 MB") << QByteArray(kAnswers) + QByteArray("Жук;") +
+                                           QByteArray(static_cast<qsizetype>(kMaxCellTextBytes) + 1, 'x')
+                                    << QStringLiteral(
+                                           "У файлі відповідей рядок 5 має клітинку, довшу за 1 МБ.");
+}
+
 void ImportAnswersTest::unreadableFileIsAnError() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, error);
   ErrorCollector errors;
   QFile file(m_path);
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write("a,\"b\n");
+  file.write(bytes);
   file.close();
+  const size_t steps = Form1->History().StepCount();
   QueueFileDialogAnswer(m_path.toStdString());
   Form1->findChild<TMenuItem*>(QStringLiteral("ImportAnswersItem"))->trigger();
   QCOMPARE(errors.Messages().size(), size_t{1});
-  QCOMPARE(QString::fromStdString(errors.Messages()[0]),
-           QStringLiteral("У файлі відповідей лапки, відкриті в рядку 1, не закрито до кінця файлу."));
+  QCOMPARE(QString::fromStdString(errors.Messages()[0]), error);
   QVERIFY(NoMarks());
+  QCOMPARE(Form1->History().StepCount(), steps);
 }
 
 WINDOW_TEST_MAIN(ImportAnswersTest)

@@ -27,6 +27,7 @@ std::string LongName(std::size_t bytes) {
   std::string name = Ansi("Петренко ");
   const std::string word = Ansi("Іваненко ");
   while (name.size() < bytes) name += word;
+  name.resize(bytes);
   return name;
 }
 

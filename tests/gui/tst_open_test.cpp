@@ -124,6 +124,13 @@ void TestOpenTest::refusedFileIsReportedAndChangesNothing_data() {
   QTest::newRow("too small") << QByteArray("3\t3\r\n") << QStringLiteral("щонайменше 5");
   QTest::newRow("table cut short") << QByteArray("5\t5\r\n\t\t\t\t\t\r\n")
                                    << QStringLiteral("у таблиці 1 рядків");
+  QTest::newRow("a test file with a name over 1 MB")
+      << QByteArray(R"({"format": "hurtohraf-test", "version": "1.0",
+                       "roster": {"rows": 2, "columns": 2, "fixedRows": 1, "fixedColumns": 0},
+                       "sociomatrix": {"rows": 5, "columns": 5, "fixedRows": 1, "fixedColumns": 1},
+                       "persons": [{"number": 1, "rank": "солдат", "name": ")") +
+             QByteArray(static_cast<qsizetype>(kMaxCellTextBytes) + 1, 'x') + QByteArray(R"("}]})")
+      << QStringLiteral("поле \"name\" особи 1 довше за 1 МБ");
 }
 
 void TestOpenTest::refusedFileIsReportedAndChangesNothing() {

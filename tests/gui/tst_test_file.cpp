@@ -1,15 +1,18 @@
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowTestSupport.h"
 #include "app/RecoveryCopy.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "report/Unit4.h"
 #include "testdocument/TestDocument.h"
@@ -51,6 +54,7 @@ class TestTestFile : public QObject {
   void replacingAChangedTestAsksFirst();
   void replacingANeverSavedTestSavesItWhole();
   void propertiesAreOneUndoStepAndMarkRowsOverTheLimits();
+  void questionOverAMegabyteIsRefusedAndTheDialogStays();
   void backupOfAnInterruptedSaveIsOffered();
   void crashCopyIsWrittenAndRemovedWithTheChanges();
   void crashCopyIsOfferedAndRestored();
@@ -216,6 +220,27 @@ void TestTestFile::propertiesAreOneUndoStepAndMarkRowsOverTheLimits() {
 
   Form1->UndoItemClick();
   QCOMPARE(Test().Properties(), TestProperties{});
+}
+
+void TestTestFile::questionOverAMegabyteIsRefusedAndTheDialogStays() {
+  SetUpWorkedExample();
+  const size_t steps = Test().History().StepCount();
+  ErrorCollector errors;
+  bool stayed = false;
+  QTimer::singleShot(0, this, [&stayed] {
+    auto* dialog = qobject_cast<TestPropertiesDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    // Short lines, as a pasted text has them: one line of a million letters only slows the layout.
+    dialog->QuestionEdit->setPlainText(QStringLiteral("ж\n").repeated(kMaxCellTextBytes / 2 + 1));
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    stayed = dialog->isVisible();
+    dialog->reject();
+  });
+  Form1->TestPropertiesItem->trigger();
+  QVERIFY(stayed);
+  QCOMPARE(errors.Messages(), std::vector<std::string>{"Питання довше за 1 МБ: скоротіть його."});
+  QCOMPARE(Test().Properties(), TestProperties{});
+  QCOMPARE(Test().History().StepCount(), steps);
 }
 
 void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
