@@ -146,10 +146,7 @@ SociogramSection CurrentSociogram(const TestDocument& test) {
   const int n = CurrentGroupSize(test);
   const CellTable& matrix = test.Sociomatrix();
   const CellTable& roster = test.Roster();
-  return {[&matrix, &roster, n](QPainter& painter, const QRectF& area) {
-            PaintSociogramDocument(painter, area, matrix, roster, n);
-          },
-          SubgroupListLines(matrix, roster, n)};
+  return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n)};
 }
 
 DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
@@ -168,9 +165,17 @@ DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
 }
 
 void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections) {
-  const ReportDocument document = CurrentReportDocument(test, ShownTeamSheet());
-  const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
-  const SociogramSection sociogram = CurrentSociogram(test);
+  // What the pages show is made on another thread; the preview paints them on this one, as Qt's
+  // preview widget asks.
+  const auto teams = ShownTeamSheet();
+  ReportDocument document;
+  DocumentSections chosen;
+  SociogramSection sociogram;
+  RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback&) {
+    document = CurrentReportDocument(test, teams);
+    chosen = sections.For(CurrentDocumentFacts(test));
+    sociogram = CurrentSociogram(test);
+  });
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QStringLiteral("Соціометричний звіт"));
   QPrintPreviewDialog preview(&printer, parent);

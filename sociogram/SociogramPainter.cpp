@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "platform/core/Convert.h"
@@ -410,15 +411,19 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   painter.restore();
 }
 
-void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
-                            const CellTable& roster, int groupSize) {
+std::function<void(QPainter& painter, const QRectF& area)> SociogramDocumentPainter(
+    const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
   if (!FormsGroup(groupSize)) {
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
-    return;
+    return [](QPainter& painter, const QRectF& area) {
+      painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
+    };
   }
-  const SociogramScene scene = BuildSociogramScene(CopySociogramInput(sociomatrix, roster, groupSize), false);
-  PaintSociogramPicture(painter, area, scene, SociogramPaintOptions{});
+  auto scene = std::make_shared<const SociogramScene>(
+      BuildSociogramScene(CopySociogramInput(sociomatrix, roster, groupSize), false));
+  return [scene](QPainter& painter, const QRectF& area) {
+    PaintSociogramPicture(painter, area, *scene, SociogramPaintOptions{});
+  };
 }
 
 QString PersonLabelText(const SociogramData& data, int person) {

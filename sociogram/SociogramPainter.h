@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/core/CellTable.h"
@@ -90,11 +91,13 @@ double BeginPicture(QPainter& painter);
 void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
                            const SociogramPaintOptions& options, const ProgressCallback& progress = {});
 
-// The target layout of the test on screen now with its legend, fitted into `area`: for documents.
-// sociomatrix: the main window's table; roster: the roster table; groupSize: n from the count
-// field. A group of fewer than 2 persons draws a one-line explanation instead.
-void PaintSociogramDocument(QPainter& painter, const QRectF& area, const CellTable& sociomatrix,
-                            const CellTable& roster, int groupSize);
+// The target layout of the test on screen now with its legend, for documents: laid out now (on
+// whichever thread makes the document) and painted, fitted into an area, by the function returned
+// (where the document's device lives). sociomatrix: the main window's table; roster: the roster
+// table; groupSize: n from the count field. A group of fewer than 2 persons draws a one-line
+// explanation instead.
+std::function<void(QPainter& painter, const QRectF& area)> SociogramDocumentPainter(
+    const CellTable& sociomatrix, const CellTable& roster, int groupSize);
 
 // A person's label (surname and initials, or "№ k") and tooltip text, for the screen.
 QString PersonLabelText(const SociogramData& data, int person);

@@ -242,7 +242,7 @@ class TestSociogramWindow : public QObject {
     page.fill(Qt::white);
     {
       QPainter painter(&page);
-      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 3);
+      SociogramDocumentPainter(Sociomatrix(), Roster(), 3)(painter, QRectF(0, 0, 800, 600));
     }
     QVERIFY(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)) > 0);  // the mutual choices
     QVERIFY(CountPixels(page, qRgb(0xf5, 0xc5, 0x42)) > 0);  // a star's fill
@@ -250,7 +250,7 @@ class TestSociogramWindow : public QObject {
     page.fill(Qt::white);
     {
       QPainter painter(&page);
-      PaintSociogramDocument(painter, QRectF(0, 0, 800, 600), Sociomatrix(), Roster(), 1);
+      SociogramDocumentPainter(Sociomatrix(), Roster(), 1)(painter, QRectF(0, 0, 800, 600));
     }
     QVERIFY(CountPixels(page, qRgb(0xff, 0xff, 0xff)) < 800 * 600);
     QCOMPARE(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)), 0);
