@@ -168,7 +168,7 @@ TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& person
   TieKeys keys;
   auto& choices = keys[static_cast<int>(TieSort::Choice)];
   auto& rejections = keys[static_cast<int>(TieSort::Rejection)];
-  for (const MarkEntry& mark : test.marks) {
+  for (const GivenMark& mark : test.marks) {
     const int from = personOf[mark.giver - 1];
     const int to = personOf[mark.receiver - 1];
     if (persons[from].presence != Presence::Both || persons[to].presence != Presence::Both) continue;

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum class Diagonal { AnswersItself, Ignored };
-
 struct Received {
   long long choices = 0;
   long long rejections = 0;
@@ -29,15 +27,15 @@ Status ClassifyStatus(long long balance, long long divisor, double statusIndex) 
   return Status::Isolated;
 }
 
-// Mutual marks of persons 1..n: person k has one for every row j = 1..n whose cell (k, j) holds a
-// "+" (or "-") answered by the same mark in cell (j, k). The stored cells of the choice rows are
-// visited once each, which spares the long header and tally rows that a pass down every column
-// would search.
-std::vector<Received> CountMutual(const CellTable& sociomatrix, int n, Diagonal diagonal) {
+// Mutual marks of persons 1..n as the report reads them: person k has one for every row j = 1..n
+// whose cell (k, j) holds a "+" (or "-") answered by the same mark in cell (j, k), so a diagonal mark
+// answers itself. The stored cells of the choice rows are visited once each, which spares the long
+// header and tally rows that a pass down every column would search.
+std::vector<Received> CountMutual(const CellTable& sociomatrix, int n) {
   std::vector<Received> counts(static_cast<size_t>(n) + 1);
   for (int j = 1; j <= n; ++j) {
     sociomatrix.ForEachInRow(j, [&](int k, const std::string& mark) {
-      if (diagonal == Diagonal::Ignored ? !IsChoiceCell(k, j, n) : !IsInChoiceArea(k, j, n)) return;
+      if (!IsInChoiceArea(k, j, n)) return;
       const bool choice = IsChoice(mark);
       if (!choice && !IsRejection(mark)) return;
       if (sociomatrix.Cells(j, k) != mark) return;
@@ -102,12 +100,44 @@ GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n) {
   const int persons = std::max(n, 0);
   const std::vector<const std::string*> choices = RowTexts(sociomatrix, n + 1, persons);
   const std::vector<const std::string*> rejections = RowTexts(sociomatrix, n + 2, persons);
-  const std::vector<Received> mutual = CountMutual(sociomatrix, persons, Diagonal::AnswersItself);
+  const std::vector<Received> mutual = CountMutual(sociomatrix, persons);
   auto receivedOf = [&](int k) { return Received{StrToInt(*choices[k]), StrToInt(*rejections[k])}; };
   return ComputeFigures(n, receivedOf, mutual);
 }
 
+std::vector<GivenMark> MarksOfChoiceCells(const CellTable& sociomatrix, int n) {
+  std::vector<GivenMark> marks;
+  for (int row = 1; row <= n; ++row) {
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (IsChoiceCell(col, row, n) && IsMark(text)) marks.push_back({row, col, IsChoice(text)});
+    });
+  }
+  return marks;
+}
+
+MarkLookup::MarkLookup(const std::vector<GivenMark>& marks, int n)
+    : m_marks(marks), m_firstOfGiver(static_cast<std::size_t>(std::max(n, 0)) + 2, marks.size()) {
+  for (std::size_t k = marks.size(); k-- > 0;) m_firstOfGiver[static_cast<std::size_t>(marks[k].giver)] = k;
+  // A giver without marks starts where the next one does.
+  for (std::size_t g = m_firstOfGiver.size() - 1; g-- > 0;)
+    m_firstOfGiver[g] = std::min(m_firstOfGiver[g], m_firstOfGiver[g + 1]);
+}
+
+const GivenMark* MarkLookup::Find(int giver, int receiver) const {
+  const auto g = static_cast<std::size_t>(giver);
+  if (giver < 1 || g + 1 >= m_firstOfGiver.size()) return nullptr;
+  const auto first = m_marks.begin() + static_cast<std::ptrdiff_t>(m_firstOfGiver[g]);
+  const auto last = m_marks.begin() + static_cast<std::ptrdiff_t>(m_firstOfGiver[g + 1]);
+  const auto found = std::lower_bound(
+      first, last, receiver, [](const GivenMark& mark, int wanted) { return mark.receiver < wanted; });
+  return found != last && found->receiver == receiver ? &*found : nullptr;
+}
+
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
+  return FiguresFromMarkList(MarksOfChoiceCells(sociomatrix, n), n);
+}
+
+GroupFigures FiguresFromMarkList(const std::vector<GivenMark>& marks, int n) {
   if (!FormsGroup(n)) {
     GroupFigures none;
     none.groupSize = n;
@@ -115,19 +145,15 @@ GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n) {
   }
   std::vector<Received> received(static_cast<size_t>(n) + 1);
   std::vector<Received> given(static_cast<size_t>(n) + 1);
-  for (int row = 1; row <= n; ++row) {
-    sociomatrix.ForEachInRow(row, [&](int col, const std::string& mark) {
-      if (!IsChoiceCell(col, row, n)) return;
-      if (IsChoice(mark)) {
-        ++received[col].choices;
-        ++given[row].choices;
-      } else if (IsRejection(mark)) {
-        ++received[col].rejections;
-        ++given[row].rejections;
-      }
-    });
+  std::vector<Received> mutual(static_cast<size_t>(n) + 1);
+  const MarkLookup lookup(marks, n);
+  for (const GivenMark& mark : marks) {
+    ++(mark.choice ? received[mark.receiver].choices : received[mark.receiver].rejections);
+    ++(mark.choice ? given[mark.giver].choices : given[mark.giver].rejections);
+    const GivenMark* answer = lookup.Find(mark.receiver, mark.giver);
+    if (answer && answer->choice == mark.choice)
+      ++(mark.choice ? mutual[mark.receiver].choices : mutual[mark.receiver].rejections);
   }
-  const std::vector<Received> mutual = CountMutual(sociomatrix, n, Diagonal::Ignored);
   GroupFigures group = ComputeFigures(
       n, [&](int k) { return received[k]; }, mutual);
   for (int k = 1; k <= n; ++k) {

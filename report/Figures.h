@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,35 @@ struct GroupFigures {
 // group a zero divisor (n = 0). The given counts stay 0: the report does not read them.
 GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n);
 
+// One person's mark of another (persons from 1), as a list of the marks of the choice cells holds
+// it: a copy that is cheaper to read, and to hand to another thread, than the table.
+struct GivenMark {
+  int giver = 0;     // the table's row
+  int receiver = 0;  // the table's column
+  bool choice = true;
+};
+
+// The "+" and "-" of the choice cells among persons 1..n, by giver and then receiver.
+std::vector<GivenMark> MarksOfChoiceCells(const CellTable& sociomatrix, int n);
+
+// Finds the mark one person gave another in a list of marks of the choice cells.
+class MarkLookup {
+ public:
+  // The marks of persons 1..n, by giver and then receiver as MarksOfChoiceCells gives them; they
+  // must outlive the lookup.
+  MarkLookup(const std::vector<GivenMark>& marks, int n);
+  // The mark `giver` gave `receiver`; null when none.
+  const GivenMark* Find(int giver, int receiver) const;
+
+ private:
+  const std::vector<GivenMark>& m_marks;
+  std::vector<std::size_t> m_firstOfGiver;  // giver g's marks are [m_firstOfGiver[g], m_firstOfGiver[g + 1])
+};
+
 // The same figures read from the marks alone, so never stale: received counts are counted down the
 // choice columns, given counts along the choice rows, and diagonal cells and texts other than "+"
 // and "-" are ignored. For n >= 2 no error is possible; n < 2 gives the group without figures
 // (groupSize n, no persons, indices 0).
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n);
+// The same from the list of marks of the choice cells MarksOfChoiceCells gives.
+GroupFigures FiguresFromMarkList(const std::vector<GivenMark>& marks, int n);

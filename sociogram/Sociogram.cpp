@@ -1,6 +1,7 @@
 #include "sociogram/Sociogram.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/core/Convert.h"
@@ -9,16 +10,15 @@
 
 namespace {
 
-// The kind of the tie that mark `given` (from the row's person) and `answer` (back from the
-// column's person) make, and whether this side of the pair reports it: a pair met from both sides
+// The kind of the tie that a mark (a choice or not, from the row's person) and its answer (back from
+// the column's person, if any) make, and whether this side of the pair reports it: a pair met from both sides
 // is reported once, a choice answered by a rejection from the chooser's side.
-bool TieOfMarks(const std::string& given, const std::string& answer, bool giverFirst, TieKind& kind) {
-  const bool choice = IsChoice(given);
-  if (!IsMark(answer)) {
+bool TieOfMarks(bool choice, std::optional<bool> answerIsChoice, bool giverFirst, TieKind& kind) {
+  if (!answerIsChoice) {
     kind = choice ? TieKind::Choice : TieKind::Rejection;
     return true;
   }
-  if (answer == given) {
+  if (*answerIsChoice == choice) {
     kind = choice ? TieKind::MutualChoice : TieKind::MutualRejection;
     return giverFirst;
   }
@@ -122,14 +122,19 @@ int LeaderOf(const std::vector<int>& members, const GroupFigures& figures) {
 }  // namespace
 
 std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n) {
+  return TiesFromMarkList(MarksOfChoiceCells(sociomatrix, n), n);
+}
+
+std::vector<Tie> TiesFromMarkList(const std::vector<GivenMark>& marks, int n) {
   std::vector<Tie> ties;
-  for (int giver = 1; giver <= n; ++giver) {
-    sociomatrix.ForEachInRow(giver, [&](int receiver, const std::string& mark) {
-      if (!IsChoiceCell(receiver, giver, n) || !IsMark(mark)) return;
-      TieKind kind;
-      if (!TieOfMarks(mark, sociomatrix.Cells(giver, receiver), giver < receiver, kind)) return;
-      ties.push_back(Tie{giver - 1, receiver - 1, kind});
-    });
+  const MarkLookup lookup(marks, n);
+  for (const GivenMark& mark : marks) {
+    const GivenMark* answer = lookup.Find(mark.receiver, mark.giver);
+    TieKind kind;
+    if (!TieOfMarks(mark.choice, answer ? std::optional<bool>(answer->choice) : std::nullopt,
+                    mark.giver < mark.receiver, kind))
+      continue;
+    ties.push_back(Tie{mark.giver - 1, mark.receiver - 1, kind});
   }
   return ties;
 }
@@ -142,12 +147,7 @@ SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable&
   SociogramInput input;
   input.groupSize = groupSize;
   if (!FormsGroup(groupSize)) return input;
-  for (int row = 1; row <= groupSize; ++row) {
-    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (IsChoiceCell(col, row, groupSize) && IsMark(text))
-        input.marks.push_back({row, col, IsChoice(text)});
-    });
-  }
+  input.marks = MarksOfChoiceCells(sociomatrix, groupSize);
   input.ranks.reserve(groupSize);
   input.names.reserve(groupSize);
   for (int row = 1; row <= groupSize; ++row) {
@@ -161,13 +161,10 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   SociogramData data;
   data.groupSize = input.groupSize;
   if (!FormsGroup(input.groupSize)) return data;
-  // The figures are computed from a table, in the one place the report uses too.
-  CellTable marks;
-  for (const MarkEntry& mark : input.marks)
-    marks.SetCells(mark.receiver, mark.giver, std::string(mark.choice ? kChoiceMark : kRejectionMark));
-  data.figures = FiguresFromMarks(marks, input.groupSize);
+  // The figures are computed in the one place the report's documents use too.
+  data.figures = FiguresFromMarkList(input.marks, input.groupSize);
   data.standings = SociometricStandings(data.figures);
-  data.ties = TiesFromMarks(marks, input.groupSize);
+  data.ties = TiesFromMarkList(input.marks, input.groupSize);
   data.ranks.reserve(input.ranks.size());
   data.names.reserve(input.names.size());
   for (const std::string& rank : input.ranks) data.ranks.push_back(ShownText(rank));

@@ -36,6 +36,8 @@ inline bool HasRejection(TieKind kind) { return kind != TieKind::Choice && kind 
 // The ties of persons 1..n of the sociomatrix, ordered by the row of the first mark met. Diagonal
 // cells and texts other than "+" and "-" are ignored. Costs O(stored cells of rows 1..n).
 std::vector<Tie> TiesFromMarks(const CellTable& sociomatrix, int n);
+// The same from the list of marks of the choice cells MarksOfChoiceCells gives.
+std::vector<Tie> TiesFromMarkList(const std::vector<GivenMark>& marks, int n);
 
 // What the sociogram shows of a test. For n < 2 it holds no persons.
 struct SociogramData {
@@ -59,14 +61,9 @@ SociogramData BuildSociogramData(const CellTable& sociomatrix, const CellTable& 
 // A compact copy of only what the sociogram reads (the "+" and "-" among persons 1..n, the ranks
 // and names of roster rows 1..n), cheap to take on the GUI thread and to hand to another thread
 // while the tables keep changing.
-struct MarkEntry {
-  int giver = 0;     // row
-  int receiver = 0;  // column
-  bool choice = true;
-};
 struct SociogramInput {
   int groupSize = 0;
-  std::vector<MarkEntry> marks;
+  std::vector<GivenMark> marks;  // by giver, then receiver
   std::vector<std::string> ranks;
   std::vector<std::string> names;
 };

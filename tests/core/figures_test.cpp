@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "TestSupport.h"
@@ -113,6 +114,31 @@ TEST(Figures, ErrorsAndGroupsTooSmall) {
     const GroupFigures none = FiguresFromMarks(empty, n);
     EXPECT_EQ(none.groupSize, n);
     EXPECT_TRUE(none.persons.empty());
+  }
+}
+
+// The marks a person gave are found among givers with none before, between and after them, and
+// only within the group.
+TEST(MarkLookup, FindsEachMarkAcrossGiversWithoutMarks) {
+  CellTable matrix;
+  matrix.SetCells(2, 1, "+");
+  matrix.SetCells(4, 1, "-");
+  matrix.SetCells(1, 4, "+");
+  matrix.SetCells(4, 4, "+");  // the diagonal holds no mark of one person for another
+  matrix.SetCells(3, 4, "x");
+  const std::vector<GivenMark> marks = MarksOfChoiceCells(matrix, 5);
+  ASSERT_EQ(marks.size(), 3u);
+  const MarkLookup lookup(marks, 5);
+  struct Case {
+    int giver, receiver;
+    std::optional<bool> choice;
+  };
+  for (const Case& c :
+       {Case{1, 2, true}, Case{1, 4, false}, Case{4, 1, true}, Case{1, 3, {}}, Case{2, 1, {}}, Case{3, 1, {}},
+        Case{4, 4, {}}, Case{4, 3, {}}, Case{5, 1, {}}, Case{0, 1, {}}, Case{6, 1, {}}}) {
+    const GivenMark* found = lookup.Find(c.giver, c.receiver);
+    EXPECT_EQ(found ? std::optional<bool>(found->choice) : std::nullopt, c.choice)
+        << c.giver << " -> " << c.receiver;
   }
 }
 

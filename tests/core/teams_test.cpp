@@ -15,16 +15,16 @@
 
 namespace {
 
-struct GivenMark {
+struct PersonMark {
   int giver;
   int receiver;
   char mark;
 };
 
 // The ties of persons 0..n-1 read from a sociomatrix holding the marks, as the window reads them.
-std::vector<Tie> TiesOf(int n, const std::vector<GivenMark>& marks) {
+std::vector<Tie> TiesOf(int n, const std::vector<PersonMark>& marks) {
   CellTable matrix;
-  for (const GivenMark& m : marks) matrix.SetCells(m.receiver + 1, m.giver + 1, std::string(1, m.mark));
+  for (const PersonMark& m : marks) matrix.SetCells(m.receiver + 1, m.giver + 1, std::string(1, m.mark));
   return TiesFromMarks(matrix, n);
 }
 
@@ -34,7 +34,7 @@ std::vector<int> Everyone(int n) {
   return persons;
 }
 
-TeamProblem Problem(int n, const std::vector<GivenMark>& marks, int groups, int minSize, int maxSize) {
+TeamProblem Problem(int n, const std::vector<PersonMark>& marks, int groups, int minSize, int maxSize) {
   TeamProblem problem;
   problem.participants = Everyone(n);
   problem.ties = TiesOf(n, marks);
@@ -92,7 +92,7 @@ BruteForce SolveByBruteForce(const TeamProblem& problem) {
 }
 
 TeamProblem RandomProblem(std::mt19937& random, int n, int k) {
-  std::vector<GivenMark> marks;
+  std::vector<PersonMark> marks;
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b) {
       const unsigned draw = random() % 10;
@@ -123,7 +123,7 @@ TEST(TeamsTest, ObjectiveOrdersItsFiguresAsStated) {
   struct Case {
     const char* name;
     int n, groups, minSize, maxSize;
-    std::vector<GivenMark> marks;
+    std::vector<PersonMark> marks;
     std::vector<std::vector<int>> expected;
   };
   const Case cases[] = {
@@ -227,7 +227,7 @@ TEST(TeamsTest, PlantedSquadsAreFound) {
   auto squadOf = [&](int person) {
     return static_cast<int>(std::find(shuffled.begin(), shuffled.end(), person) - shuffled.begin()) / kSize;
   };
-  std::vector<GivenMark> marks;
+  std::vector<PersonMark> marks;
   for (int squad = 0; squad < kSquads; ++squad) {
     for (int i = 0; i < kSize; ++i) {
       const int giver = shuffled[squad * kSize + i];
@@ -255,7 +255,7 @@ TEST(TeamsTest, PlantedSquadsAreFound) {
 
 TEST(TeamsTest, HardConstraintsHoldInEverySplit) {
   std::mt19937 random(3);
-  std::vector<GivenMark> marks;
+  std::vector<PersonMark> marks;
   for (int a = 0; a < 30; ++a)
     for (int b = 0; b < 30; ++b)
       if (a != b && random() % 6 == 0) marks.push_back({a, b, random() % 3 ? '+' : '-'});
@@ -352,7 +352,7 @@ TEST(TeamsTest, GroupCountFollowsTheLargestSizeWhenNotGiven) {
 
 TEST(TeamsTest, GroupFiguresAndAMovedPerson) {
   // Group {0, 1, 2}: 0 and 1 choose each other, 2 rejects 0; group {3, 4, 5}: 5 chooses 3 only.
-  const std::vector<GivenMark> marks = {{0, 1, '+'}, {1, 0, '+'}, {2, 0, '-'}, {5, 3, '+'}, {4, 0, '+'}};
+  const std::vector<PersonMark> marks = {{0, 1, '+'}, {1, 0, '+'}, {2, 0, '-'}, {5, 3, '+'}, {4, 0, '+'}};
   const TeamProblem problem = Problem(6, marks, 2, 3, 3);
   TeamSplit split;
   split.groupCount = 2;
