@@ -25,6 +25,18 @@
 
 namespace {
 
+// Reads `bytes` with `read` in every iteration; a refusal counts as a read.
+template <typename Read>
+void MeasureReading(benchmark::State& state, const std::string& bytes, Read read) {
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(read(bytes));
+    } catch (const PlatformError&) {
+    }
+  }
+  state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes.size()));
+}
+
 std::string ExampleBytes(const std::string& firstName) {
   CellTable roster;
   CellTable matrix;
@@ -64,14 +76,8 @@ std::string Hostile(int kind, long long size) {
 }
 
 void BM_OpenHostileTest(benchmark::State& state) {
-  const std::string bytes = Hostile(static_cast<int>(state.range(0)), state.range(1));
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(ReadTestBytes(bytes, "hostile.txt"));
-    } catch (const PlatformError&) {
-    }
-  }
-  state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes.size()));
+  MeasureReading(state, Hostile(static_cast<int>(state.range(0)), state.range(1)),
+                 [](const std::string& bytes) { return ReadTestBytes(bytes, "hostile.txt"); });
 }
 BENCHMARK(BM_OpenHostileTest)
     ->ArgNames({"kind", "bytes"})
@@ -109,14 +115,8 @@ std::string HostileTestDocument(int kind, long long size) {
 }
 
 void BM_OpenHostileTestDocument(benchmark::State& state) {
-  const std::string bytes = HostileTestDocument(static_cast<int>(state.range(0)), state.range(1));
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(ReadTestDocumentBytes(bytes, "hostile.hurtohraf"));
-    } catch (const PlatformError&) {
-    }
-  }
-  state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes.size()));
+  MeasureReading(state, HostileTestDocument(static_cast<int>(state.range(0)), state.range(1)),
+                 [](const std::string& bytes) { return ReadTestDocumentBytes(bytes, "hostile.hurtohraf"); });
 }
 BENCHMARK(BM_OpenHostileTestDocument)
     ->ArgNames({"kind", "bytes"})
@@ -127,15 +127,8 @@ BENCHMARK(BM_OpenHostileTestDocument)
 
 void BM_ImportHostileAnswers(benchmark::State& state) {
   const std::string cell(static_cast<size_t>(state.range(1)), 'x');
-  const std::string bytes =
-      "ПІБ;Обирає\r\nКоваль;" + (state.range(0) == 0 ? cell : "\"" + cell + "\"") + "\r\n";
-  for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(ParseDelimitedText(bytes));
-    } catch (const PlatformError&) {
-    }
-  }
-  state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(bytes.size()));
+  MeasureReading(state, "ПІБ;Обирає\r\nКоваль;" + (state.range(0) == 0 ? cell : "\"" + cell + "\"") + "\r\n",
+                 [](const std::string& bytes) { return ParseDelimitedText(bytes); });
 }
 BENCHMARK(BM_ImportHostileAnswers)
     ->ArgNames({"quoted", "bytes"})
