@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "answers/AnswerTarget.h"
+#include "answers/FlowLayout.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 
@@ -87,9 +88,7 @@ void AnswersWindow::CreateComponents() {
     label->setBuddy(edit);
     items = new QWidget(panel);
     items->setObjectName(QString::fromLatin1(itemsName));
-    auto* itemsLayout = new QHBoxLayout(items);
-    itemsLayout->setContentsMargins(0, 0, 0, 0);
-    itemsLayout->addStretch();
+    new FlowLayout(items);
     note = NoteLabel(QString::fromLatin1(noteName), panel);
     form->addWidget(label);
     form->addWidget(edit);
@@ -229,7 +228,7 @@ void AnswersWindow::ShowAnswers() {
 
 void AnswersWindow::ShowItems(Side side, const std::vector<int>& persons) {
   QWidget* items = side == Side::Choices ? ChoicesItems : RejectionsItems;
-  auto* layout = static_cast<QHBoxLayout*>(items->layout());
+  QLayout* layout = items->layout();
   std::vector<int> shown;
   for (QToolButton* button : items->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
     shown.push_back(button->property("person").toInt());
@@ -250,7 +249,7 @@ void AnswersWindow::ShowItems(Side side, const std::vector<int>& persons) {
     button->setToolTip(QStringLiteral("Прибрати"));
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [this, side, person] { Remove(side, person); });
-    layout->insertWidget(layout->count() - 1, button);
+    layout->addWidget(button);
   }
 }
 

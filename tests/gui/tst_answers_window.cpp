@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <set>
 #include <utility>
 
 #include "WindowTestSupport.h"
@@ -81,6 +82,7 @@ class AnswersWindowTest : public QObject {
   void eachRespondentIsOneUndoStep();
   void refusalsWriteNothingAndLimitsOnlyWarn();
   void itemsAreRemovedAndKeysMoveBetweenRespondents();
+  void manyLongNamedItemsWrapWithinTheWindow();
   void followsChangesMadeElsewhere();
 };
 
@@ -201,6 +203,28 @@ void AnswersWindowTest::refusalsWriteNothingAndLimitsOnlyWarn() {
   Press(Qt::Key_Return);
   QCOMPARE(window->ChoicesNote->text(), QStringLiteral("Обрано 2 при межі 1."));
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{2, 3}, {}}));
+}
+
+// Five chosen persons with long names take more than one line beside the field, and the window
+// keeps its width: before, the line grew the window past the screen's edge.
+void AnswersWindowTest::manyLongNamedItemsWrapWithinTheWindow() {
+  for (int person = 2; person <= 6; ++person) {
+    Roster().SetCells(1, person, Ansi("Прізвищенко-Довгоіменний ") + IntToStr(person) + Ansi(" І.П."));
+    Sociomatrix().SetCells(person, 1, "+");
+  }
+  AnswersWindow* window = OpenAnswers();
+  window->SetRespondent(1);
+  const int width = window->width();
+  QCoreApplication::processEvents();
+  QCOMPARE(window->width(), width);
+  const QList<QToolButton*> items = window->ChoicesItems->findChildren<QToolButton*>();
+  QCOMPARE(items.size(), 5);
+  std::set<int> lines;
+  for (const QToolButton* item : items) {
+    QVERIFY2(window->ChoicesItems->rect().contains(item->geometry()), qPrintable(item->text()));
+    lines.insert(item->y());
+  }
+  QVERIFY(lines.size() > 1);
 }
 
 void AnswersWindowTest::itemsAreRemovedAndKeysMoveBetweenRespondents() {
