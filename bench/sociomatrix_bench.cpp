@@ -30,6 +30,14 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The sociomatrix of n persons, built and marked.
+CellTable MarkedSociomatrix(int n) {
+  CellTable matrix;
+  BuildSociomatrix(matrix, RosterOf(n), std::to_string(n));
+  MarkChoices(matrix, n);
+  return matrix;
+}
+
 void BM_Build(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const CellTable roster = RosterOf(n);
@@ -43,9 +51,7 @@ void BM_Build(benchmark::State& state) {
 
 void BM_Tallies(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CellTable matrix;
-  BuildSociomatrix(matrix, RosterOf(n), std::to_string(n));
-  MarkChoices(matrix, n);
+  CellTable matrix = MarkedSociomatrix(n);
   const std::string size = std::to_string(n);
   for (auto _ : state) ComputeTallies(matrix, size);
   state.counters["peak_MB"] = PeakMegabytes();
@@ -55,9 +61,7 @@ void BM_Tallies(benchmark::State& state) {
 // with every mark, so that every line is read.
 void BM_TalliesAreStale(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CellTable matrix;
-  BuildSociomatrix(matrix, RosterOf(n), std::to_string(n));
-  MarkChoices(matrix, n);
+  CellTable matrix = MarkedSociomatrix(n);
   const std::string size = std::to_string(n);
   ComputeTallies(matrix, size);
   for (auto _ : state) benchmark::DoNotOptimize(TalliesAreStale(matrix, size));
@@ -82,9 +86,7 @@ void BM_Clear(benchmark::State& state) {
 void BM_WholeTableAtLargestGroup(benchmark::State& state) {
   const int n = kMaxGroupSize;
   for (auto _ : state) {
-    CellTable matrix;
-    BuildSociomatrix(matrix, RosterOf(n), std::to_string(n));
-    MarkChoices(matrix, n);
+    CellTable matrix = MarkedSociomatrix(n);
     ComputeTallies(matrix, std::to_string(n));
     benchmark::DoNotOptimize(matrix.Cells(1, n + 1));
   }

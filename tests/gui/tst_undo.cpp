@@ -79,6 +79,8 @@ class TestUndo : public QObject {
   // The whole test as files hold it: the export of the sociomatrix and the report text, the
   // roster file, the count field, and both tables' sizes, fixed rows and columns and current cell.
   QByteArray State() const;
+  // Undo, redo and undo again give `before`, `after` and `before`.
+  void UndoRedoUndoGives(const QByteArray& before, const QByteArray& after) const;
   // Three persons, the table built, marked and tallied, the report text set; the history saved.
   void SetUpExample();
   // 400 persons, every one marking every other: clearing them is long work for the history.
@@ -112,6 +114,15 @@ QByteArray TestUndo::State() const {
   return ReadBytes(exportPath) + "\n--\n" + ReadBytes(rosterPath) + "\n--\n" +
          QByteArray::fromStdString(Form2->Edit1->Text()) + "\n" + Text(Sociomatrix().Layout()).toUtf8() +
          "\n" + Text(Roster().Layout()).toUtf8();
+}
+
+void TestUndo::UndoRedoUndoGives(const QByteArray& before, const QByteArray& after) const {
+  Form1->UndoItem->trigger();
+  QCOMPARE(State(), before);
+  Form1->RedoItem->trigger();
+  QCOMPARE(State(), after);
+  Form1->UndoItem->trigger();
+  QCOMPARE(State(), before);
 }
 
 void TestUndo::SetUpExample() {
@@ -148,13 +159,7 @@ void TestUndo::clearingALargeTestUndoesEveryMark() {
   Form1->N7->trigger();
   QCOMPARE(Sociomatrix().Cells(2, 1), std::string());
   QCOMPARE(Form1->UndoItem->text(), QStringLiteral("Скасувати: очищення таблиці"));
-  const QByteArray cleared = State();
-  Form1->UndoItem->trigger();
-  QCOMPARE(State(), marked);
-  Form1->RedoItem->trigger();
-  QCOMPARE(State(), cleared);
-  Form1->UndoItem->trigger();
-  QCOMPARE(State(), marked);
+  UndoRedoUndoGives(marked, State());
 }
 
 void TestUndo::aCancelledClearingLeavesTheTestAsItWas() {
@@ -228,12 +233,7 @@ void TestUndo::eachCommandUndoesAndRedoesExactly() {
   const QByteArray after = State();
   QVERIFY(after != before);
   QVERIFY(Form1->UndoItem->isEnabled());
-  Form1->UndoItem->trigger();
-  QCOMPARE(State(), before);
-  Form1->RedoItem->trigger();
-  QCOMPARE(State(), after);
-  Form1->UndoItem->trigger();
-  QCOMPARE(State(), before);
+  UndoRedoUndoGives(before, after);
 }
 
 void TestUndo::twentyMixedCommandsUndoneToTheStart() {
