@@ -25,6 +25,11 @@
 
 namespace {
 
+// Pictures for a look are left beside the test program, whichever folder it was started from.
+QString BesideTheTestProgram(const QString& name) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
 // A saved test of the group, as the text export writes it.
 void SaveTest(const std::string& path, const GroupFixture& group) {
   CellTable matrix = group.MarkedMatrix();
@@ -270,9 +275,10 @@ class ComparisonWindowTest : public QObject {
     QFile pdf(QString::fromStdString(PathOf("порівняння.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF"));
-    // Left beside the test program for a look, as the sociograms' picture.
-    QFile::remove(QStringLiteral("comparison_offscreen.pdf"));
-    QVERIFY(pdf.copy(QStringLiteral("comparison_offscreen.pdf")));
+    // Left for a look, as the sociograms' picture.
+    const QString look = BesideTheTestProgram(QStringLiteral("comparison_offscreen.pdf"));
+    QFile::remove(look);
+    QVERIFY(pdf.copy(look));
   }
 
   // The documents are written on another thread: "Скасувати" leaves the earlier file and nothing
@@ -355,8 +361,8 @@ class ComparisonWindowTest : public QObject {
   void theSociogramsTogglesHideChanges() {
     Compare();
     m_window->Tabs->setCurrentWidget(m_window->Sociograms);
-    // The picture is left beside the test program for a look.
-    QVERIFY(m_window->Sociograms->grab().save(QStringLiteral("comparison_sociograms_offscreen.png")));
+    // The picture is left for a look.
+    QVERIFY(m_window->Sociograms->grab().save(BesideTheTestProgram(QStringLiteral("comparison_sociograms_offscreen.png"))));
     QCOMPARE(m_window->Sociograms->Shown().broken, true);
     m_window->BrokenToggle->trigger();
     QCOMPARE(m_window->Sociograms->Shown().broken, false);
