@@ -189,6 +189,16 @@ void BM_Count(benchmark::State& state) {
       state, [] {}, [] { Trigger(Form1->N13); });
 }
 
+// A group of n with the first person named by a megabyte of letters.
+TestDocument::Contents LongNameTest(int n) {
+  TestDocument::Contents test = UnmarkedTestContents(n);
+  test.roster.SetCells(1, 1, std::string(kMaxCellTextBytes, '\xC6'));  // "Ж"
+  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
+  for (int giver = 1; giver <= n; ++giver) test.sociomatrix.SetCells(giver % n + 1, giver, "+");
+  ComputeTallies(test.sociomatrix, test.countText);
+  return test;
+}
+
 // Closes the report window once it has shown the report (it starts empty): the events the
 // counting lets through before the window opens must not close it early.
 void CloseReportOnceShown() {
@@ -207,6 +217,17 @@ void BM_Report(benchmark::State& state) {
         CloseReportOnceShown();
         Trigger(Form1->N15);
       });
+}
+
+// The report of a small group whose first person is named by a megabyte of letters.
+void BM_ReportLongName(benchmark::State& state) {
+  MeasureStall(
+      state, [] {},
+      [] {
+        CloseReportOnceShown();
+        Trigger(Form1->N15);
+      },
+      LongNameTest);
 }
 
 void BM_SaveReportPdf(benchmark::State& state) {
@@ -243,15 +264,6 @@ void PrintPreview(benchmark::State& state, MakeTest makeTest) {
 }
 void BM_PrintPreview(benchmark::State& state) { PrintPreview(state, RandomTestContents); }
 
-// A group of n with the first person named by a megabyte of letters.
-TestDocument::Contents LongNameTest(int n) {
-  TestDocument::Contents test = UnmarkedTestContents(n);
-  test.roster.SetCells(1, 1, std::string(kMaxCellTextBytes, '\xC6'));  // "Ж"
-  BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
-  for (int giver = 1; giver <= n; ++giver) test.sociomatrix.SetCells(giver % n + 1, giver, "+");
-  ComputeTallies(test.sociomatrix, test.countText);
-  return test;
-}
 void BM_PrintPreviewLongName(benchmark::State& state) { PrintPreview(state, LongNameTest); }
 
 void BM_SaveWorkbook(benchmark::State& state) {
@@ -418,6 +430,7 @@ BENCHMARK(BM_SaveTextExport)->Apply(Sizes);
 BENCHMARK(BM_SaveTestFile)->Apply(Sizes);
 BENCHMARK(BM_Count)->Apply(Sizes);
 BENCHMARK(BM_Report)->Apply(Sizes);
+BENCHMARK(BM_ReportLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveReportPdf)->Apply(Sizes);
 BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
@@ -428,7 +441,7 @@ BENCHMARK(BM_SociogramMarkChange)->Arg(46341)->Iterations(1)->Unit(benchmark::kM
 BENCHMARK(BM_SociogramPng)->Apply(Sizes);
 BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
-BENCHMARK(BM_SociogramPrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SociogramPrintPreview)->Apply(Sizes);
 BENCHMARK(BM_PrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);

@@ -8,6 +8,7 @@
 #include "painting/PaintedBytes.h"
 #include "platform/core/Convert.h"
 #include "platform/widgets/Locale.h"
+#include "platform/widgets/QtText.h"
 #include "sociogram/SociogramPainter.h"
 
 namespace {
@@ -70,7 +71,7 @@ class PageFlow {
 
 QStringList Cells(const std::vector<std::string>& texts) {
   QStringList cells;
-  for (const std::string& text : texts) cells << QString::fromStdString(text);
+  for (const std::string& text : texts) cells << ShownLines(text);
   return cells;
 }
 
@@ -94,7 +95,7 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
 
   for (const ComparisonList& list : ComparisonLists(c, separator)) {
     flow.Heading(QString::fromStdString(list.title));
-    for (const std::string& line : list.lines) flow.Text(QString::fromStdString(line));
+    for (const std::string& line : list.lines) flow.Text(ShownLines(line));
   }
 
   flow.Heading(QStringLiteral("Особи"));

@@ -27,6 +27,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -108,7 +109,7 @@ struct ComparisonWindow::ShownTexts {
     for (const ComparedPerson& p : c.persons) {
       Row row;
       for (int column = 0; column < kPersonColumns; ++column) {
-        row.texts[column] = PersonText(p, column, separator);
+        row.texts[column] = ShownText(PersonText(p, column, separator));
         row.numbers[column] = PersonNumber(p, column).value_or(-std::numeric_limits<double>::infinity());
       }
       row.nameKey = row.texts[0].toLower();
@@ -117,8 +118,7 @@ struct ComparisonWindow::ShownTexts {
     }
     for (const ComparisonList& list : ComparisonLists(c, separator)) {
       lists += QString::fromStdString(list.title) + QStringLiteral(":\n");
-      for (const std::string& line : list.lines)
-        lists += QStringLiteral("  ") + QString::fromStdString(line) + '\n';
+      for (const std::string& line : list.lines) lists += QStringLiteral("  ") + ShownLines(line) + '\n';
       lists += '\n';
     }
   }

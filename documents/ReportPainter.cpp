@@ -606,7 +606,7 @@ void DocumentPainter::PaintReportText() {
   m_y += DrawTextBlock(QStringLiteral("Текст звіту"), DocumentFont(12, true), m_y) + Px(2);
   const QFont font = DocumentFont(9);
   for (const std::string& line : m_document.reportTextLines) {
-    const QString text = Utf8(line);
+    const QString text = ShownLines(line);
     Ensure(TextHeight(text, font));
     m_y += DrawTextBlock(text, font, m_y);
     Step();

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/widgets/QtText.h"
+
 QFont DocumentFont(double points, bool bold) {
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(points);
@@ -24,9 +26,9 @@ double PaintTitleBlock(QPainter& painter, const QRectF& area, const TitleBlock& 
     painter.drawText(box, kFlags, text);
     y += used.height();
   };
-  draw(QString::fromStdString(block.heading), DocumentFont(18, true));
+  draw(ShownLines(block.heading), DocumentFont(18, true));
   y += headingMetrics.height() * 0.2;
-  for (const std::string& line : block.lines) draw(QString::fromStdString(line), DocumentFont(11));
+  for (const std::string& line : block.lines) draw(ShownLines(line), DocumentFont(11));
   painter.restore();
   return y - area.top();
 }

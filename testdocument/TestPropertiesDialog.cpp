@@ -3,14 +3,13 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/QtText.h"
 #include "platform/widgets/TextInputFilter.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -34,7 +33,9 @@ TestPropertiesDialog::TestPropertiesDialog(TestDocument& test, QWidget* parent)
   setWindowTitle(QStringLiteral("Властивості тесту"));
   const TestProperties properties = m_test.Properties();
 
-  UnitEdit = new QLineEdit(ToQString(properties.unit), this);
+  // A unit longer than the field takes shows by its beginning and stays whole unless it is changed.
+  UnitEdit = new TEdit(this);
+  UnitEdit->SetText(properties.unit);
   UnitEdit->setObjectName(QStringLiteral("UnitEdit"));
   UnitEdit->setPlaceholderText(QStringLiteral("напр. 2 рота 1 батальйону"));
   AcceptOnlyAnsiText(UnitEdit);
@@ -45,10 +46,12 @@ TestPropertiesDialog::TestPropertiesDialog(TestDocument& test, QWidget* parent)
   TestDateEdit->setCalendarPopup(true);
   TestDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
 
-  QuestionEdit = new QPlainTextEdit(ToQString(properties.question), this);
+  // A question with a word or a line too long to lay out shows cut and cannot be changed here.
+  QuestionEdit = new TMemo(this);
   QuestionEdit->setObjectName(QStringLiteral("QuestionEdit"));
+  QuestionEdit->SetScrollBars(TMemo::ssVertical);
+  QuestionEdit->SetText(properties.question);
   QuestionEdit->setPlaceholderText(QStringLiteral("напр. З ким би ви пішли в розвідку?"));
-  QuestionEdit->setTabChangesFocus(true);
   QuestionEdit->setFixedHeight(QuestionEdit->fontMetrics().lineSpacing() * 3 + 12);
 
   ChoiceLimitSpin = LimitSpin(properties.choiceLimit, this);
@@ -74,9 +77,10 @@ TestPropertiesDialog::TestPropertiesDialog(TestDocument& test, QWidget* parent)
 
 void TestPropertiesDialog::accept() {
   TestProperties properties;
-  properties.unit = FromQString(UnitEdit->text().trimmed());
+  properties.unit = FromQString(ToQString(UnitEdit->Text()).trimmed());
   properties.date = TestDateEdit->date().toString(Qt::ISODate).toStdString();
-  properties.question = FromQString(QuestionEdit->toPlainText().trimmed());
+  properties.question = QuestionEdit->ShowsCutText() ? m_test.Properties().question
+                                                     : FromQString(QuestionEdit->toPlainText().trimmed());
   // A longer question would go into a test file that no reader opens again.
   if (properties.question.size() > kMaxCellTextBytes)
     throw PlatformError("Питання довше за " + IntToStr(static_cast<int>(kMaxCellTextBytes >> 20)) +

@@ -3,10 +3,10 @@
 #include <QDialog>
 
 class QDateEdit;
-class QLineEdit;
-class QPlainTextEdit;
 class QSpinBox;
 class TestDocument;
+class TEdit;
+class TMemo;
 
 // "Властивості тесту…": the unit, the date, the question and the number of choices and rejections
 // each person was asked for. "Гаразд" writes them into the test as one undo step.
@@ -16,9 +16,9 @@ class TestPropertiesDialog : public QDialog {
  public:
   explicit TestPropertiesDialog(TestDocument& test, QWidget* parent = nullptr);
 
-  QLineEdit* UnitEdit = nullptr;
+  TEdit* UnitEdit = nullptr;
   QDateEdit* TestDateEdit = nullptr;
-  QPlainTextEdit* QuestionEdit = nullptr;
+  TMemo* QuestionEdit = nullptr;
   QSpinBox* ChoiceLimitSpin = nullptr;
   QSpinBox* RejectionLimitSpin = nullptr;
 

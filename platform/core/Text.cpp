@@ -72,7 +72,68 @@ const Cp1251Tables& Tables() {
   return tables;
 }
 
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+// Where the character after the first `characters` of a UTF-8 text begins.
+std::size_t AfterCharacters(std::string_view utf8, std::size_t characters) {
+  std::size_t at = 0;
+  for (; at < utf8.size(); ++at)
+    if (StartsCharacter(utf8[at]) && characters-- == 0) break;
+  return at;
+}
+
+// Where the last `characters` of a UTF-8 text begin.
+std::size_t BeforeLastCharacters(std::string_view utf8, std::size_t characters) {
+  std::size_t at = utf8.size();
+  while (at > 0 && characters > 0)
+    if (StartsCharacter(utf8[--at])) --characters;
+  return at;
+}
+
+// One line as ShownUtf8Lines shows it, added to `shown`; whether anything was cut.
+bool AppendShownLine(std::string_view line, std::string& shown) {
+  std::string words;
+  words.reserve(std::min(line.size(), kMaxShownLineChars * 4 + 4));
+  bool cut = false;
+  std::size_t wordChars = 0;
+  std::size_t lineChars = 0;
+  for (const char byte : line) {
+    if (byte == ' ' || byte == '\t') {
+      wordChars = 0;
+    } else if (StartsCharacter(byte) && ++wordChars == kMaxShownTextChars + 1) {
+      words += "…";
+      ++lineChars;
+      cut = true;
+    }
+    if (wordChars > kMaxShownTextChars) continue;
+    if (StartsCharacter(byte)) ++lineChars;
+    words += byte;
+  }
+  if (lineChars <= kMaxShownLineChars) {
+    shown += words;
+    return cut;
+  }
+  const std::string_view kept(words);
+  shown += kept.substr(0, AfterCharacters(kept, kMaxShownLineChars / 2));
+  shown += "…";
+  shown += kept.substr(BeforeLastCharacters(kept, kMaxShownLineChars / 2));
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::string> ShownUtf8Lines(std::string_view utf8) {
+  std::string shown;
+  bool cut = false;
+  for (std::size_t at = 0; at <= utf8.size();) {
+    const std::size_t end = std::min(utf8.find_first_of("\r\n", at), utf8.size());
+    cut = AppendShownLine(utf8.substr(at, end - at), shown) || cut;
+    if (end < utf8.size()) shown += utf8[end];
+    at = end + 1;
+  }
+  if (!cut) return std::nullopt;
+  return shown;
+}
 
 std::string ShownText(std::string_view text) {
   if (text.size() <= kMaxShownTextChars) return std::string(text);
@@ -80,12 +141,8 @@ std::string ShownText(std::string_view text) {
 }
 
 std::string ShownUtf8Text(std::string_view utf8) {
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
-    if (characters++ == kMaxShownTextChars) return std::string(utf8.substr(0, at)) + "…";
-  }
-  return std::string(utf8);
+  const std::size_t end = AfterCharacters(utf8, kMaxShownTextChars);
+  return end == utf8.size() ? std::string(utf8) : std::string(utf8.substr(0, end)) + "…";
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ inline constexpr std::size_t kMaxCellTextBytes = std::size_t{1} << 20;
 std::string ShownText(std::string_view text);
 // The same for a UTF-8 text, cut between characters.
 std::string ShownUtf8Text(std::string_view utf8);
+
+// The most characters of one line that a text field or a page lays out: some pages of prose, far
+// more than any report line, typed paragraph or question holds.
+inline constexpr std::size_t kMaxShownLineChars = 10'000;
+
+// A UTF-8 text of lines as a text field or a page lays it out: every word (a run without a space)
+// longer than kMaxShownTextChars characters cut as ShownUtf8Text cuts it, and every line still longer
+// than kMaxShownLineChars characters cut to its beginning and its end with "…" between, so that the
+// rest of a report line (a person's figures) still shows. Nothing when every line shows whole. Qt
+// lays out a word wrapped across lines in time that grows with the square of its length: a word of
+// a megabyte keeps a window busy for minutes.
+std::optional<std::string> ShownUtf8Lines(std::string_view utf8);
 
 // Shorthand for the program's own Ukrainian texts, written in UTF-8 in the sources.
 inline std::string Ansi(std::string_view utf8) { return Utf8ToCp1251(utf8); }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
@@ -171,7 +172,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
 }
 
-QString TMemo::PlainText() const {
+QString TMemo::PlainText() const { return m_wholeText ? *m_wholeText : ShownPlainText(); }
+
+QString TMemo::ShownPlainText() const {
   // The raw text rather than toPlainText(), which would turn no-break spaces into spaces.
   QString text = document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QChar('\n'));
@@ -224,32 +227,64 @@ void TMemo::KeepTextColourWhenDisabled() {
 
 void TMemo::SetText(const std::string& text) { SetText(text, {}); }
 
+void TMemo::SetReadOnly(bool readOnly) {
+  m_readOnlyAsked = readOnly;
+  setReadOnly(readOnly || ShowsCutText());
+}
+
+namespace {
+
+QString WithLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  return text;
+}
+
+}  // namespace
+
 void TMemo::SetText(const std::string& text, const std::function<void(long long, long long)>& progress) {
+  const std::string utf8 = Cp1251ToUtf8(std::string_view(text).substr(0, text.find('\0')));
+  QString whole = WithLineFeeds(QString::fromStdString(utf8));
+  if (whole == PlainText()) return;
+  const std::optional<std::string> cut = ShownUtf8Lines(utf8);
+  const QString shown = cut ? WithLineFeeds(QString::fromStdString(*cut)) : whole;
+  // The whole text is in place before the memo signals the change, for whoever reads it then.
+  std::optional<QString> earlierWhole =
+      std::exchange(m_wholeText, cut ? std::optional<QString>(std::move(whole)) : std::nullopt);
+  try {
+    Show(shown, progress);
+  } catch (const OperationCancelled&) {
+    m_wholeText = std::move(earlierWhole);
+    throw;
+  }
+  setReadOnly(m_readOnlyAsked || ShowsCutText());
+  setToolTip(ShowsCutText() ? QStringLiteral("Задовгі слова й рядки показано скороченими («…»), тому текст "
+                                             "не можна змінити. Зберігається весь текст.")
+                            : QString());
+}
+
+void TMemo::Show(const QString& shown, const std::function<void(long long, long long)>& progress) {
   // A piece takes a few milliseconds to go in.
   constexpr qsizetype kPieceChars = qsizetype{1} << 16;
-  QString plain = ToQString(text.substr(0, text.find('\0')));
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  plain.replace(QChar('\r'), QChar('\n'));
-  QString earlier = PlainText();
-  if (plain == earlier) return;
-  if (!progress || plain.size() <= kPieceChars) {
-    setPlainText(plain);
+  if (!progress || shown.size() <= kPieceChars) {
+    setPlainText(shown);
     return;
   }
   {
     const QSignalBlocker quiet(this);
+    const QString earlier = ShownPlainText();
     const bool undoable = document()->isUndoRedoEnabled();
     document()->setUndoRedoEnabled(false);
     try {
       clear();
       QTextCursor cursor(document());
-      for (qsizetype at = 0; at < plain.size();) {
+      for (qsizetype at = 0; at < shown.size();) {
         // Whole lines, so that no character is cut in two.
-        const qsizetype lineEnd = plain.indexOf(QChar('\n'), std::min(at + kPieceChars, plain.size()));
-        const qsizetype end = lineEnd < 0 ? plain.size() : lineEnd + 1;
-        cursor.insertText(plain.sliced(at, end - at));
+        const qsizetype lineEnd = shown.indexOf(QChar('\n'), std::min(at + kPieceChars, shown.size()));
+        const qsizetype end = lineEnd < 0 ? shown.size() : lineEnd + 1;
+        cursor.insertText(shown.sliced(at, end - at));
         at = end;
-        progress(at, plain.size());
+        progress(at, shown.size());
       }
     } catch (const OperationCancelled&) {
       setPlainText(earlier);

@@ -130,7 +130,9 @@ class TMemo : public QPlainTextEdit {
   // The whole text with CR LF between lines; a text that ended with a line break ends with CR LF.
   std::string Text() const;
   // Replaces the whole text; CR LF, a lone CR and a lone LF break lines, a NUL ends the text.
-  // Setting the text it already holds changes nothing (the cursor stays where it is).
+  // Setting the text it already holds changes nothing (the cursor stays where it is). A text with a
+  // word or a line too long to lay out (ShownUtf8Lines) shows cut, and the memo stays read-only
+  // while it does, so that nothing cut can be lost: Text() gives the whole text.
   void SetText(const std::string& text);
   // As SetText, but a long text goes in a piece of lines at a time with `progress` called after
   // each (the program's ProgressCallback: work done, the whole), so that the windows stay alive;
@@ -138,7 +140,9 @@ class TMemo : public QPlainTextEdit {
   // earlier text, and nothing is signalled.
   void SetText(const std::string& text, const std::function<void(long long, long long)>& progress);
   bool ReadOnly() const { return isReadOnly(); }
-  void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+  void SetReadOnly(bool readOnly);
+  // Whether the memo shows its text cut.
+  bool ShowsCutText() const { return m_wholeText.has_value(); }
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
   // ssVertical: a vertical scroll bar shows while the text is taller than the memo. ssNone (the
@@ -157,6 +161,12 @@ class TMemo : public QPlainTextEdit {
  private:
   // The text with LF between lines.
   QString PlainText() const;
+  // The text as the memo shows it, with LF between lines.
+  QString ShownPlainText() const;
+  // Shows `shown`, a piece of lines at a time when `progress` is given.
+  void Show(const QString& shown, const std::function<void(long long, long long)>& progress);
+  std::optional<QString> m_wholeText;  // the text, while the memo shows it cut
+  bool m_readOnlyAsked = false;
   // The height, in pixels, that the first `lineCount` lines take wrapped at `width` in `font`.
   int WrappedHeight(int lineCount, const QFont& font, int width) const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ inline QString ShownText(const QString& text) {
   if (text.size() <= shown) return text;
   if (text.at(shown - 1).isHighSurrogate()) --shown;
   return text.first(shown) + QChar(0x2026);
+}
+// A UTF-8 text of lines as a text field or a page lays it out (ShownUtf8Lines), in Qt's string.
+inline QString ShownLines(const std::string& utf8) {
+  const std::optional<std::string> shown = ShownUtf8Lines(utf8);
+  return QString::fromStdString(shown ? *shown : utf8);
 }
 // A Windows-1251 text as shown, in Qt's string.
 inline QString ToShownQString(std::string_view bytes) { return ToQString(ShownText(bytes)); }

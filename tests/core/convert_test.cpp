@@ -195,3 +195,45 @@ TEST(ShownText, CutsOnlyWhatIsLongerThanAWindowShows) {
   }
   EXPECT_EQ(Cp1251ToUtf8("\x85"), "…");
 }
+
+TEST(ShownUtf8Lines, CutsLongWordsAndLinesAndNothingElse) {
+  const auto repeated = [](std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t k = 0; k < times; ++k) text += piece;
+    return text;
+  };
+  const std::string longestWord = repeated("Ж", kMaxShownTextChars);
+  // A line of words of nine characters and a space, as long as a line may be.
+  const std::string longestLine = repeated("Іваненко ", kMaxShownLineChars / 9) + "Ж";
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<std::string> shown;
+  } cases[] = {
+      {"empty", "", std::nullopt},
+      {"a report", "Опитано: 3 в/с.\r\n\r\nСтатуси:\r\nсолдат Петренко П.П. -  індекс статусу: 0,5\r\n",
+       std::nullopt},
+      {"the longest word", longestWord + " " + longestWord, std::nullopt},
+      {"the longest line", longestLine, std::nullopt},
+      {"a word one letter longer", "солдат " + longestWord + "Я -  індекс статусу: 0,5\r\nдалі",
+       "солдат " + longestWord + "… -  індекс статусу: 0,5\r\nдалі"},
+      {"a word of a megabyte, in each of two lines", repeated("Ж", 1 << 20) + "\n" + repeated("Ж", 1 << 20),
+       longestWord + "…\n" + longestWord + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownUtf8Lines(c.text), c.shown);
+  }
+
+  // A line too long shows its beginning and its end, where a report line has the figures, each cut
+  // between characters.
+  const std::size_t half = kMaxShownLineChars / 2;
+  for (const std::string& line :
+       {longestLine + "Я", repeated("Іваненко ", 120'000) + "-  індекс статусу: 0,5"}) {
+    const std::u32string characters = DecodeUtf8(line);
+    const std::optional<std::string> shown = ShownUtf8Lines("до\r\n" + line + "\r\nпісля");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(DecodeUtf8(*shown), U"до\r\n" + characters.substr(0, half) + U"…" +
+                                      characters.substr(characters.size() - half) + U"\r\nпісля");
+  }
+}

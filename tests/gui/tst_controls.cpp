@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include "WindowTestSupport.h"
@@ -38,6 +39,7 @@ class TestControls : public QObject {
   void memoTextRoundTrip();
   void memoSettingSameTextChangesNothing();
   void memoTakesALongTextInPieces();
+  void memoShowsATextTooLongToLayOutCutAndKeepsItWhole();
 
   void buttonRunsHandlerAndReportsItsError();
   void buttonIsNoDefaultButton();
@@ -257,6 +259,45 @@ void TestControls::memoTakesALongTextInPieces() {
   }));
   QCOMPARE(memo.Text(), std::string("earlier"));
   QCOMPARE(changed.count(), 0);
+}
+
+// A line with a word of a megabyte shows cut; the memo hands back the whole text, from the moment it
+// signals the change, and cannot be edited while it shows a cut text.
+void TestControls::memoShowsATextTooLongToLayOutCutAndKeepsItWhole() {
+  std::string report;
+  for (int line = 1; line <= 8000; ++line)
+    report += Ansi("Рядовий Петренко П.П. " + std::to_string(line) + " -  індекс статусу: 0,25\r\n");
+  const std::string cut = report + Ansi("Рядовий ") + std::string(kMaxCellTextBytes, '\xC6') + "\r\n";
+  TMemo memo;
+  memo.SetReadOnly(false);
+  std::string signalled;
+  connect(&memo, &QPlainTextEdit::textChanged, &memo, [&] { signalled = memo.Text(); });
+
+  memo.SetText(cut);
+  QVERIFY(memo.ShowsCutText());
+  QVERIFY(memo.isReadOnly());
+  QVERIFY(!memo.toolTip().isEmpty());
+  QVERIFY(memo.Text() == cut);
+  QVERIFY(signalled == cut);
+  QVERIFY(memo.document()->lastBlock().previous().length() < 300);
+  memo.SetReadOnly(false);
+  QVERIFY(memo.isReadOnly());
+
+  memo.SetText(report);
+  QVERIFY(!memo.ShowsCutText());
+  QVERIFY(!memo.isReadOnly());
+  QVERIFY(memo.toolTip().isEmpty());
+  QVERIFY(signalled == report);
+
+  // Cancelled while a cut text goes in, the memo keeps the earlier one, as it was.
+  memo.SetText(cut);
+  int calls = 0;
+  QVERIFY_THROWS_EXCEPTION(OperationCancelled, memo.SetText(cut + "x", [&](long long, long long) {
+    if (++calls == 2) throw OperationCancelled();
+  }));
+  QVERIFY(memo.ShowsCutText());
+  QVERIFY(memo.Text() == cut);
+  QVERIFY(memo.isReadOnly());
 }
 
 void TestControls::buttonRunsHandlerAndReportsItsError() {

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTimer>
 
 #include "WindowTestSupport.h"
@@ -17,9 +19,11 @@
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "teams/TeamsWindow.h"
+#include "testdocument/TestPropertiesDialog.h"
 
 // A name of a megabyte, the most a roster or test file holds in a cell, goes through every window
-// and document: each shows its beginning, and the name itself is kept whole.
+// and document: each shows its beginning, and the name itself is kept whole. So do a unit and a
+// question of a megabyte.
 namespace {
 
 // A name of `bytes` Windows-1251 bytes, of words as a pasted text has them.
@@ -49,7 +53,16 @@ class TestLongNames : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase_data() {
+    QTest::addColumn<bool>("oneWord");
+    // As a pasted text has it, and as one word, which Qt would lay out wrapped across lines in time
+    // that grows with the square of its length.
+    QTest::newRow("words") << false;
+    QTest::newRow("one word") << true;
+  }
   void init() {
+    QFETCH_GLOBAL(bool, oneWord);
+    m_name = oneWord ? std::string(kMaxCellTextBytes, '\xC6') : LongName(kMaxCellTextBytes);  // "Ж"
     CreateForms();
     m_errors = std::make_unique<ErrorCollector>();
     QVERIFY(m_dir.isValid());
@@ -71,6 +84,14 @@ class TestLongNames : public QObject {
       Form4->Close();
     });
     Form1->N15Click();
+    // The report keeps the name whole; its memo shows the name cut, and cannot be changed while it
+    // does, so that nothing cut is saved.
+    QVERIFY(Form1->Test().ReportText().find(m_name) != std::string::npos);
+    QVERIFY(Form4->Memo1->Text() == Form1->Test().ReportText());
+    QVERIFY(Form4->Memo1->ShowsCutText());
+    QVERIFY(Form4->Memo1->isReadOnly());
+    for (QTextBlock line = Form4->Memo1->document()->begin(); line.isValid(); line = line.next())
+      QVERIFY(line.length() <= static_cast<int>(kMaxShownLineChars) + 2);
 
     Form1->SociogramItem->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
@@ -122,10 +143,36 @@ class TestLongNames : public QObject {
     }
   }
 
+  // The unit and the question show by their beginning in the test's properties; the dialog keeps
+  // them whole when something else is changed in it.
+  void thePropertiesShowTheUnitsAndQuestionsBeginning() {
+    SetLongProperties();
+    QTimer::singleShot(0, this, [this] {
+      auto* dialog = qobject_cast<TestPropertiesDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QVERIFY(!dialog->grab().isNull());
+      QCOMPARE(dialog->UnitEdit->text(), ToShownQString(m_name));
+      QVERIFY(dialog->QuestionEdit->ShowsCutText());
+      QVERIFY(dialog->QuestionEdit->isReadOnly());
+      dialog->ChoiceLimitSpin->setValue(2);
+      dialog->accept();
+    });
+    MenuItem("TestPropertiesItem")->trigger();
+    QCOMPARE(Form1->Test().Properties().choiceLimit, 2);
+    QVERIFY(Form1->Test().Properties().unit == m_name);
+    QVERIFY(Form1->Test().Properties().question == m_name);
+    QVERIFY2(m_errors->Messages().empty(), FirstMessage());
+  }
+
+  // The title block holds the unit and the question, and the report text, which has words of the
+  // user's own and so is in the document, holds the name.
   void theDocumentsAndExportsAreWrittenWithTheNamesBeginning() {
     const auto path = [this](const char* name) {
       return m_dir.filePath(QString::fromLatin1(name)).toStdString();
     };
+    SetLongProperties();
+    Form1->Test().RunStep("звіт",
+                          [this] { Form1->Test().SetReportText(Ansi("Висновок: ") + m_name + "\r\n"); });
     QueueFileDialogAnswer(path("report.pdf"));
     Form1->SaveReportPdfClick();
     QueueFileDialogAnswer(path("book.xlsx"));
@@ -152,17 +199,26 @@ class TestLongNames : public QObject {
     QVERIFY(comparison);
     QTRY_VERIFY(!comparison->IsBusy());
     QVERIFY(!comparison->grab().isNull());
+    QueueFileDialogAnswer(path("comparison.pdf"));
+    comparison->PdfCommand->trigger();
+    QVERIFY(QFileInfo(QString::fromStdString(path("comparison.pdf"))).size() > 0);
     Form1->OpenTest(path("test.hurtohraf"));
     QTRY_VERIFY(Roster().Cells(1, 2) == m_name);
     QVERIFY2(m_errors->Messages().empty(), FirstMessage());
   }
 
  private:
+  void SetLongProperties() {
+    TestProperties properties = Form1->Test().Properties();
+    properties.unit = m_name;
+    properties.question = m_name;
+    Form1->Test().RunStep("властивості", [&] { Form1->Test().SetProperties(properties); });
+  }
   const char* FirstMessage() const {
     return m_errors->Messages().empty() ? "" : m_errors->Messages().front().c_str();
   }
 
-  const std::string m_name = LongName(std::size_t{1} << 20);
+  std::string m_name;
   QTemporaryDir m_dir;
   std::unique_ptr<ErrorCollector> m_errors;
 };
