@@ -189,14 +189,25 @@ void BM_Count(benchmark::State& state) {
       state, [] {}, [] { Trigger(Form1->N13); });
 }
 
-// A group of n with the first person named by a megabyte of letters.
-TestDocument::Contents LongNameTest(int n) {
+// A group of n whose first person has the given name, each choosing the next.
+TestDocument::Contents NamedTest(int n, const std::string& name) {
   TestDocument::Contents test = UnmarkedTestContents(n);
-  test.roster.SetCells(1, 1, std::string(kMaxCellTextBytes, '\xC6'));  // "Ж"
+  test.roster.SetCells(1, 1, name);
   BuildSociomatrix(test.sociomatrix, test.roster, test.countText);
   for (int giver = 1; giver <= n; ++giver) test.sociomatrix.SetCells(giver % n + 1, giver, "+");
   ComputeTallies(test.sociomatrix, test.countText);
   return test;
+}
+
+// The first person named by a megabyte of letters, one word ("Ж").
+TestDocument::Contents LongNameTest(int n) { return NamedTest(n, std::string(kMaxCellTextBytes, '\xC6')); }
+
+// The first person named by a megabyte of words, as a pasted text has them.
+TestDocument::Contents LongWordsNameTest(int n) {
+  std::string name;
+  while (name.size() < kMaxCellTextBytes) name += Ansi("Іваненко ");
+  name.resize(kMaxCellTextBytes);
+  return NamedTest(n, name);
 }
 
 // Closes the report window once it has shown the report (it starts empty): the events the
@@ -219,16 +230,17 @@ void BM_Report(benchmark::State& state) {
       });
 }
 
-// The report of a small group whose first person is named by a megabyte of letters.
-void BM_ReportLongName(benchmark::State& state) {
+void ReportWithName(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
       state, [] {},
       [] {
         CloseReportOnceShown();
         Trigger(Form1->N15);
       },
-      LongNameTest);
+      makeTest);
 }
+void BM_ReportLongName(benchmark::State& state) { ReportWithName(state, LongNameTest); }
+void BM_ReportLongWordsName(benchmark::State& state) { ReportWithName(state, LongWordsNameTest); }
 
 void BM_SaveReportPdf(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.pdf");
@@ -431,6 +443,7 @@ BENCHMARK(BM_SaveTestFile)->Apply(Sizes);
 BENCHMARK(BM_Count)->Apply(Sizes);
 BENCHMARK(BM_Report)->Apply(Sizes);
 BENCHMARK(BM_ReportLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportLongWordsName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveReportPdf)->Apply(Sizes);
 BENCHMARK(BM_SaveWorkbook)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
