@@ -360,6 +360,8 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const Socio
   }
 }
 
+bool SmoothOnRaster(const SociogramScene& scene) { return scene.data.PersonCount() <= 2000; }
+
 double DevicePixel(const QPainter& painter) { return std::max(1.0, painter.device()->logicalDpiY() / 96.0); }
 
 double BeginPicture(QPainter& painter) {
@@ -375,6 +377,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
                            const SociogramPaintOptions& options, const ProgressCallback& progress) {
   painter.save();
   const double pixel = BeginPicture(painter);
+  painter.setRenderHint(QPainter::Antialiasing, options.smooth);
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
   const QSizeF legend = SociogramLegendSize(painter, scene);
   const double gap = 10 * pixel;

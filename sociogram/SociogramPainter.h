@@ -38,7 +38,13 @@ struct SociogramPaintOptions {
   // Person numbers picked with Ctrl and a click, ascending: drawn with a double outline.
   std::vector<int> pickedNumbers;
   int hovered = -1;
+  // Lines and circles antialiased, which on a raster picture of many thousand ties takes seconds.
+  bool smooth = true;
 };
+
+// Whether a raster picture of the scene is antialiased: for up to a few thousand persons, whose
+// ties it paints quickly.
+bool SmoothOnRaster(const SociogramScene& scene);
 
 // The segment between the rims of two persons' circles; an arrowhead of `size` at `tip`, pointing
 // away from `from`; the colour of a tie of the kind.

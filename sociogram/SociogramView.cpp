@@ -151,8 +151,7 @@ void SociogramView::paintEvent(QPaintEvent* event) {
   // Only what meets the region to repaint is painted: a hover repaints two persons' areas.
   const QRectF visible = VisibleWorld(event->rect());
   painter.setTransform(WorldToViewport());
-  const bool few = m_scene->data.PersonCount() <= 2000;
-  painter.setRenderHint(QPainter::Antialiasing, few);
+  painter.setRenderHint(QPainter::Antialiasing, SmoothOnRaster(*m_scene));
   PaintSociogramRings(painter, *m_scene, Unit());
   PaintTies(painter, visible);
   PaintRingLabels(painter, CurrentRingLabels(painter.font()));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
@@ -40,6 +42,8 @@
 SociogramWindow* SociogramForm = nullptr;
 
 namespace {
+
+const QString kSavingLabel = QStringLiteral("Збереження соціограми…");
 
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
   return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
@@ -390,33 +394,34 @@ TitleBlock SociogramWindow::PictureTitle() const {
                 : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
 }
 
-void SociogramWindow::ExportInBackground(const PictureWriter& write) {
+void SociogramWindow::PaintInBackground(const QString& label, const PictureWriter& paint) {
   // The scene is never changed once shown (a moved person makes a new one): the worker keeps this one.
   const std::shared_ptr<const SociogramScene> scene = View->SharedScene();
   if (!scene) return;
   const SociogramPaintOptions options = View->Options();
   const TitleBlock title = PictureTitle();
-  RunInBackground(this, QStringLiteral("Збереження соціограми…"),
-                  [&](const ProgressCallback& progress) { write(*scene, options, title, progress); });
+  RunInBackground(this, label,
+                  [&](const ProgressCallback& progress) { paint(*scene, options, title, progress); });
 }
 
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
-  ExportInBackground([&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
-                                   const TitleBlock& title, const ProgressCallback& progress) {
-    WriteSociogramPng(path, scene, options, title, size, progress);
-  });
+  PaintInBackground(kSavingLabel,
+                    [&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
+                                  const TitleBlock& title, const ProgressCallback& progress) {
+                      WriteSociogramPng(path, scene, options, title, size, progress);
+                    });
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
-  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
-                             const TitleBlock& title, const ProgressCallback& progress) {
+  PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                                          const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramSvg(path, scene, options, title, progress);
   });
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
-  ExportInBackground([&path](const SociogramScene& scene, const SociogramPaintOptions& options,
-                             const TitleBlock& title, const ProgressCallback& progress) {
+  PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
+                                          const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramPdf(path, scene, options, title, progress);
   });
 }
@@ -452,11 +457,49 @@ void SociogramWindow::PrintWithPreview() {
   printer.setDocName(QStringLiteral("Соціограма"));
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle(QStringLiteral("Друк соціограми"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-    QPainter painter(target);
-    PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options(), PictureTitle());
+  // A failure or a cancel closes the preview and is reported once Qt is done with the page it asked
+  // for: nothing may be thrown through Qt's preview.
+  std::exception_ptr failure;
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &preview, &failure](QPrinter* target) {
+    try {
+      PaintOnPrinter(*target);
+    } catch (...) {
+      failure = std::current_exception();
+      QTimer::singleShot(0, &preview, &QDialog::reject);
+    }
   });
   preview.exec();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void SociogramWindow::PaintOnPrinter(QPrinter& target) {
+  // Qt's preview records the page and redraws it on this thread element by element, which takes
+  // seconds for a battalion's ties: it gets the page as one image. The printer gets lines and text.
+  if (target.paintEngine()->type() == QPaintEngine::Picture) {
+    const QSize pageSize(target.width(), target.height());
+    const int pageDpi = target.resolution();
+    QImage page;
+    PaintInBackground(QStringLiteral("Підготовка перегляду…"),
+                      [&](const SociogramScene& scene, const SociogramPaintOptions& options,
+                          const TitleBlock& title, const ProgressCallback& progress) {
+                        page = SociogramPageImage(pageSize, pageDpi, scene, options, title, progress);
+                      });
+    QPainter painter(&target);
+    painter.drawImage(QRectF(painter.viewport()), page);
+    return;
+  }
+  PaintInBackground(QStringLiteral("Друк соціограми…"),
+                    [&](const SociogramScene& scene, const SociogramPaintOptions& options,
+                        const TitleBlock& title, const ProgressCallback& progress) {
+                      QPainter painter(&target);
+                      try {
+                        PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options, title,
+                                           progress);
+                      } catch (const OperationCancelled&) {
+                        target.abort();
+                        throw;
+                      }
+                    });
 }
 
 std::optional<int> SociogramWindow::GroupSizeNow() const {

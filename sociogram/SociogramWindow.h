@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QStackedWidget;
 class QTextDocument;
 class QToolBar;
@@ -133,8 +134,11 @@ class SociogramWindow : public QWidget {
   void AskPngAndExport();
   using PictureWriter = std::function<void(const SociogramScene& scene, const SociogramPaintOptions& options,
                                            const TitleBlock& title, const ProgressCallback& progress)>;
-  void ExportInBackground(const PictureWriter& write);
+  // Runs `paint` on another thread over the picture shown, with a progress dialog labelled `label`.
+  void PaintInBackground(const QString& label, const PictureWriter& paint);
   void PrintWithPreview();
+  // The page for Qt's print preview or for the printer, painted on another thread.
+  void PaintOnPrinter(QPrinter& target);
 
   CellTable& m_sociomatrix;
   CellTable& m_roster;

@@ -8,9 +8,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <random>
 
@@ -431,6 +436,57 @@ class TestSociogramWindow : public QObject {
       QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot create file")), e.what());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+  }
+
+  // The preview shows the page, made as one picture on another thread; printing paints it on
+  // another thread too, the title block as text. A cancel while the preview's page is made closes
+  // the preview and says nothing.
+  void printPreviewShowsThePageAndPrintsIt() {
+    TestProperties properties = Form1->Test().Properties();
+    properties.unit = Ansi("2 рота");
+    Form1->Test().SetProperties(properties);
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    int pages = 0;
+    bool previewPainted = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, SociogramForm, [&] {
+      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!preview || !preview->isVisible() || IsLongWorkRunning()) return;
+      poll.stop();
+      pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+      // The page holds the picture's colours, not only its white and the preview's grey around it.
+      const QImage shown = preview->findChild<QPrintPreviewWidget*>()->grab().toImage();
+      QSet<QRgb> colours;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y));
+      previewPainted = colours.size() > 200;  // an empty page shows about 30
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      emit preview->paintRequested(&printer);
+      preview->reject();
+    });
+    poll.start(20);
+    const ErrorCollector errors;
+    SociogramForm->PrintCommand->trigger();
+    poll.stop();
+    QCOMPARE(pages, 1);
+    QVERIFY(previewPainted);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Підрозділ: 2 рота")), qPrintable(text));
+
+    SetProgressDialogDelay(0);
+    {
+      const CancelOnShow cancel;
+      SociogramForm->PrintCommand->trigger();
+    }
+    SetProgressDialogDelay(500);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(errors.Messages().empty(), FirstMessage(errors));
   }
 
   // A picture of a platoon of thirty, kept beside the test program as an example of the export.
