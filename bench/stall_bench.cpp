@@ -455,7 +455,7 @@ BENCHMARK(BM_SociogramPng)->Apply(Sizes);
 BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
 BENCHMARK(BM_SociogramPrintPreview)->Apply(Sizes);
-BENCHMARK(BM_PrintPreview)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPreview)->Apply(Sizes);
 BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
 BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);

@@ -163,7 +163,7 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Qt::white);
   if (!m_scenes) return;
-  if (m_scenes->before.scene.data.ties.size() + m_scenes->after.scene.data.ties.size() <= kBackgroundTies) {
+  if (m_scenes->before.scene.data.ties.size() + m_scenes->after.scene.data.ties.size() <= kMostTiesAsLines) {
     PaintComparisonSociograms(painter, QRectF(rect()).adjusted(8, 8, -8, -8), *m_comparison, *m_scenes,
                               m_shown);
     return;

@@ -28,9 +28,6 @@ class ComparisonSociograms : public QWidget {
   Q_OBJECT
 
  public:
-  // Above this many ties of both tests together the picture is painted off the GUI thread.
-  static constexpr size_t kBackgroundTies = 20000;
-
   explicit ComparisonSociograms(QWidget* parent = nullptr);
   ~ComparisonSociograms() override;
 

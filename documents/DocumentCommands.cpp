@@ -227,7 +227,10 @@ void SaveWorkbookFile(const std::string& path, const TestDocument& test,
   const ReportDocument document = CurrentReportDocument(test, teams);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
-  if (sociogram.paint) picture = PaintedPng(kSociogramPicture, sociogram.paint);
+  if (sociogram.paint) {
+    picture = PaintedPng(kSociogramPicture,
+                         [&](QPainter& painter, const QRectF& area) { sociogram.paint(painter, area, {}); });
+  }
   WriteWorkbook(path, document, test.Sociomatrix(),
                 std::string_view(picture.constData(), static_cast<size_t>(picture.size())), progress);
 }

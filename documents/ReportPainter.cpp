@@ -119,6 +119,8 @@ class DocumentPainter {
   void Ensure(double heightPx, bool landscape = false);
   double Remaining() const { return Content().height() - m_y; }
   void Step();
+  // The sociogram into `area`, the progress dialog kept alive while it paints.
+  void PaintPicture(const SociogramSection& sociogram, const QRectF& area);
   void DrawFooter();
   double TextHeight(const QString& text, const QFont& font);
   double DrawTextBlock(const QString& text, const QFont& font, double top);
@@ -192,6 +194,14 @@ void DocumentPainter::Step() {
   ++m_done;
   // The progress dialog keeps its own pace, so every step may report.
   if (m_progress) m_progress(m_done, m_total);
+}
+
+void DocumentPainter::PaintPicture(const SociogramSection& sociogram, const QRectF& area) {
+  m_painter.save();
+  sociogram.paint(m_painter, area, [this](long long, long long) {
+    if (m_progress) m_progress(m_done, m_total);
+  });
+  m_painter.restore();
 }
 
 void DocumentPainter::DrawFooter() {
@@ -302,9 +312,7 @@ void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
   m_y += Px(3);
   if (withSociogram && Remaining() >= Px(kSummarySociogramHeight)) {
     const QRectF area(0, m_y, Content().width(), Remaining());
-    m_painter.save();
-    sociogram.paint(m_painter, area);
-    m_painter.restore();
+    PaintPicture(sociogram, area);
   }
   // What follows begins on the next page.
   m_y = Content().height();
@@ -537,9 +545,7 @@ void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool wit
   // The page's width for the picture, with room above it for the legend.
   const double height = std::min(Content().width() + Px(40), Remaining() - Px(4) - subgroups);
   const QRectF area(0, m_y, Content().width(), height);
-  m_painter.save();
-  sociogram.paint(m_painter, area);
-  m_painter.restore();
+  PaintPicture(sociogram, area);
   m_y += height + Px(4);
   Step();
 }

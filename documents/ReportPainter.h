@@ -25,8 +25,10 @@ class QPainter;
 // groups last shown, if any; the report window's text, when it holds one. Without the summary the
 // group's indices follow the persons.
 
-// Draws a picture into an area of a painter: the sociogram with its legend.
-using AreaPainter = std::function<void(QPainter& painter, const QRectF& area)>;
+// Draws a picture into an area of a painter: the sociogram with its legend. `progress` hears of the
+// painting as often as the painter likes; its counts are the painter's own.
+using AreaPainter =
+    std::function<void(QPainter& painter, const QRectF& area, const ProgressCallback& progress)>;
 
 // The sociogram's part of the document; without a painter the section is left out.
 struct SociogramSection {

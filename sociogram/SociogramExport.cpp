@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <cmath>
 
 #include "files/TextFile.h"
 #include "painting/DocumentPainting.h"
@@ -68,17 +67,11 @@ void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramSc
 QImage SociogramPageImage(QSize pageSize, int pageDpi, const SociogramScene& scene,
                           const SociogramPaintOptions& options, const TitleBlock& title,
                           const ProgressCallback& progress) {
-  const double scale = static_cast<double>(kPreviewDpi) / std::max(1, pageDpi);
-  QImage image((QSizeF(pageSize) * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  const int dotsPerMeter = static_cast<int>(std::lround(kPreviewDpi / 0.0254));
-  image.setDotsPerMeterX(dotsPerMeter);
-  image.setDotsPerMeterY(dotsPerMeter);
-  image.fill(Qt::white);
   SociogramPaintOptions imageOptions = options;
   imageOptions.smooth = SmoothOnRaster(scene);
-  QPainter painter(&image);
-  PaintSociogramPage(painter, QRectF(image.rect()), scene, imageOptions, title, progress);
-  return image;
+  return PreviewImage(pageSize, pageDpi, [&](QPainter& painter, const QRectF& area) {
+    PaintSociogramPage(painter, area, scene, imageOptions, title, progress);
+  });
 }
 
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,

@@ -41,13 +41,9 @@ void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramSc
                         const SociogramPaintOptions& options, const TitleBlock& title,
                         const ProgressCallback& progress = {});
 
-// The resolution of a page's picture in a print preview: a screen's, which the preview shows the
-// page at when it fits it to the window. Finer, the ties' lines grow wider than a pixel and take
-// several times longer to paint.
-inline constexpr int kPreviewDpi = 96;
 // The page as PaintSociogramPage draws it on a device of `pageSize` device units at `pageDpi`, as
-// one image at kPreviewDpi on a white ground, antialiased as the screen is (SmoothOnRaster): for a
-// print preview, which Qt would otherwise record and redraw, tie by tie, on the window's thread.
+// one image (PreviewImage), antialiased as the screen is (SmoothOnRaster): for a print preview,
+// which Qt would otherwise record and redraw, tie by tie, on the window's thread.
 QImage SociogramPageImage(QSize pageSize, int pageDpi, const SociogramScene& scene,
                           const SociogramPaintOptions& options, const TitleBlock& title,
                           const ProgressCallback& progress = {});

@@ -1,6 +1,7 @@
 #include "sociogram/SociogramPainter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
@@ -112,12 +113,13 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
   if (ties.empty()) return;
   std::vector<QLineF> lines;
   lines.reserve(ties.size());
-  for (const Tie* tie : ties) lines.push_back(RimToRim(At(scene, tie->from), At(scene, tie->to)));
   painter.setPen(TiePen(style, colour, unit));
   painter.setBrush(Qt::NoBrush);
   const bool withHeads = heads && (style.headAtTarget || style.headAtSource);
-  for (size_t first = 0; first < lines.size(); first += kItemsPerReport) {
-    const size_t count = std::min(kItemsPerReport, lines.size() - first);
+  for (size_t first = 0; first < ties.size(); first += kItemsPerReport) {
+    const size_t count = std::min(kItemsPerReport, ties.size() - first);
+    for (size_t i = first; i < first + count; ++i)
+      lines.push_back(RimToRim(At(scene, ties[i]->from), At(scene, ties[i]->to)));
     painter.drawLines(lines.data() + first, static_cast<int>(count));
     if (!withHeads) progress.Painted(count);
   }
@@ -209,7 +211,10 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
                         double unit, const QRectF& visible, const ProgressCallback& progress) {
   const bool anySelected = options.selected >= 0;
   std::array<std::vector<const Tie*>, 5> dimmed, shown;
+  std::size_t looked = 0;
   for (const Tie& tie : scene.data.ties) {
+    // Heard of while the ties are sorted out too: a battalion has hundreds of thousands.
+    if (progress && ++looked % kItemsPerReport == 0) progress(0, 1);
     if (!ShowsTie(tie.kind, options)) continue;
     const QPointF a = At(scene, tie.from), b = At(scene, tie.to);
     if (!visible.intersects(QRectF(a, b).normalized().adjusted(-1, -1, 1, 1))) continue;
@@ -414,18 +419,42 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   painter.restore();
 }
 
-std::function<void(QPainter& painter, const QRectF& area)> SociogramDocumentPainter(
-    const CellTable& sociomatrix, const CellTable& roster, int groupSize) {
+QImage PreviewImage(QSizeF size, int dpi,
+                    const std::function<void(QPainter& painter, const QRectF& area)>& paint) {
+  const double scale = static_cast<double>(kPreviewDpi) / std::max(1, dpi);
+  QImage image((size * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  const int dotsPerMeter = static_cast<int>(std::lround(kPreviewDpi / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paint(painter, QRectF(image.rect()));
+  return image;
+}
+
+SociogramAreaPainter SociogramDocumentPainter(const CellTable& sociomatrix, const CellTable& roster,
+                                              int groupSize) {
   if (!FormsGroup(groupSize)) {
-    return [](QPainter& painter, const QRectF& area) {
+    return [](QPainter& painter, const QRectF& area, const ProgressCallback&) {
       painter.drawText(area, Qt::AlignLeft | Qt::AlignTop,
                        QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
     };
   }
   auto scene = std::make_shared<const SociogramScene>(
       BuildSociogramScene(CopySociogramInput(sociomatrix, roster, groupSize), false));
-  return [scene](QPainter& painter, const QRectF& area) {
-    PaintSociogramPicture(painter, area, *scene, SociogramPaintOptions{});
+  return [scene](QPainter& painter, const QRectF& area, const ProgressCallback& progress) {
+    if (painter.paintEngine()->type() != QPaintEngine::Picture ||
+        scene->data.ties.size() <= kMostTiesAsLines) {
+      PaintSociogramPicture(painter, area, *scene, SociogramPaintOptions{}, progress);
+      return;
+    }
+    SociogramPaintOptions options;
+    options.smooth = SmoothOnRaster(*scene);
+    painter.drawImage(area, PreviewImage(area.size(), painter.device()->logicalDpiY(),
+                                         [&](QPainter& imagePainter, const QRectF& imageArea) {
+                                           PaintSociogramPicture(imagePainter, imageArea, *scene, options,
+                                                                 progress);
+                                         }));
   };
 }
 

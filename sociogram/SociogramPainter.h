@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -45,6 +47,19 @@ struct SociogramPaintOptions {
 // Whether a raster picture of the scene is antialiased: for up to a few thousand persons, whose
 // ties it paints quickly.
 bool SmoothOnRaster(const SociogramScene& scene);
+
+// The most ties painted as lines where they are shown: more take a screen or a print preview
+// longer than a frame to draw, and are painted into an image on another thread instead.
+inline constexpr std::size_t kMostTiesAsLines = 20000;
+
+// The resolution of a picture in a print preview: a screen's, which the preview shows a page at
+// when it fits it to the window. Finer, the ties' lines grow wider than a pixel and take several
+// times longer to paint.
+inline constexpr int kPreviewDpi = 96;
+// What `paint` draws over an area of `size` device units of a device of `dpi`, as one image at
+// kPreviewDpi on a white ground, `paint` getting the image's whole area.
+QImage PreviewImage(QSizeF size, int dpi,
+                    const std::function<void(QPainter& painter, const QRectF& area)>& paint);
 
 // The segment between the rims of two persons' circles; an arrowhead of `size` at `tip`, pointing
 // away from `from`; the colour of a tie of the kind.
@@ -99,11 +114,15 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
 
 // The target layout of the test on screen now with its legend, for documents: laid out now (on
 // whichever thread makes the document) and painted, fitted into an area, by the function returned
-// (where the document's device lives). sociomatrix: the main window's table; roster: the roster
-// table; groupSize: n from the count field. A group of fewer than 2 persons draws a one-line
-// explanation instead.
-std::function<void(QPainter& painter, const QRectF& area)> SociogramDocumentPainter(
-    const CellTable& sociomatrix, const CellTable& roster, int groupSize);
+// (where the document's device lives), which reports as PaintSociogramPicture does. sociomatrix: the
+// main window's table; roster: the roster table; groupSize: n from the count field. A group of
+// fewer than 2 persons draws a one-line explanation instead. A print preview (a device that records
+// what is painted, to draw it again) gets a picture of more than kMostTiesAsLines ties as one
+// image: recorded tie by tie, it would take the preview's window seconds to check and redraw.
+using SociogramAreaPainter =
+    std::function<void(QPainter& painter, const QRectF& area, const ProgressCallback& progress)>;
+SociogramAreaPainter SociogramDocumentPainter(const CellTable& sociomatrix, const CellTable& roster,
+                                              int groupSize);
 
 // A person's label (surname and initials, or "№ k") and tooltip text, for the screen.
 QString PersonLabelText(const SociogramData& data, int person);

@@ -172,7 +172,7 @@ SociogramView::LayerKey SociogramView::CurrentLayerKey() const {
 }
 
 void SociogramView::PaintTies(QPainter& painter, const QRectF& visible) {
-  if (m_scene->data.ties.size() <= kBackgroundTies) {
+  if (m_scene->data.ties.size() <= kMostTiesAsLines) {
     PaintSociogramTies(painter, *m_scene, m_options, Unit(), visible);
     return;
   }

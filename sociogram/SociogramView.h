@@ -22,9 +22,6 @@ class SociogramView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // Above this many ties the ties are painted off the GUI thread.
-  static constexpr size_t kBackgroundTies = 20000;
-
   explicit SociogramView(QWidget* parent = nullptr);
   ~SociogramView() override;
 

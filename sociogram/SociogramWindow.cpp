@@ -474,8 +474,16 @@ void SociogramWindow::PrintWithPreview() {
 
 void SociogramWindow::PaintOnPrinter(QPrinter& target) {
   // Qt's preview records the page and redraws it on this thread element by element, which takes
-  // seconds for a battalion's ties: it gets the page as one image. The printer gets lines and text.
+  // seconds for a battalion's ties: it gets such a page as one image. It must get the page on this
+  // thread: the window may repaint meanwhile, and the pages it shows are gone once a new page begins.
+  // The printer gets lines and text.
   if (target.paintEngine()->type() == QPaintEngine::Picture) {
+    if (View->Scene()->data.ties.size() <= kMostTiesAsLines) {
+      QPainter painter(&target);
+      PaintSociogramPage(painter, QRectF(painter.viewport()), *View->Scene(), View->Options(),
+                         PictureTitle());
+      return;
+    }
     const QSize pageSize(target.width(), target.height());
     const int pageDpi = target.resolution();
     QImage page;

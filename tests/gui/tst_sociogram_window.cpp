@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -112,7 +113,126 @@ QImage ViewPicture() {
   return SociogramForm->View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A group of more ties than are drawn as lines: each of 2 600 persons chooses the next eight; the
+// window showing its picture.
+void BuildManyTiedGroup() {
+  constexpr int n = 2600;
+  std::vector<std::string> names;
+  for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k));
+  std::vector<const char*> pointers;
+  for (const auto& name : names) pointers.push_back(name.c_str());
+  BuildGroup(pointers);
+  for (int giver = 1; giver <= n; ++giver)
+    for (int next = 1; next <= 8; ++next) Sociomatrix().SetCells((giver + next - 1) % n + 1, giver, "+");
+  QVERIFY(n * 8 > static_cast<int>(kMostTiesAsLines));
+  QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent() && SociogramForm->View->Scene() &&
+                               SociogramForm->View->Scene()->data.PersonCount() == n,
+                           30000);
+}
+
+// Runs `check` on the print preview once it shows with its page made, then closes it.
+void WhenPreviewShows(const std::function<void(QPrintPreviewDialog* preview)>& check) {
+  auto* poll = new QTimer(SociogramForm);
+  QObject::connect(poll, &QTimer::timeout, SociogramForm, [poll, check] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview || !preview->isVisible() || IsLongWorkRunning()) return;
+    poll->deleteLater();
+    poll->stop();
+    check(preview);
+    preview->reject();
+  });
+  poll->start(20);
+}
+
+// "Друк…" shows the page in the preview, and printed to a PDF the page has the title block as text.
+void CheckPreviewAndPrint() {
+  QTemporaryDir dir;
+  const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+  int pages = 0;
+  qsizetype colours = 0;
+  WhenPreviewShows([&](QPrintPreviewDialog* preview) {
+    auto* pageView = preview->findChild<QPrintPreviewWidget*>();
+    pages = pageView->pageCount();
+    const QImage shown = pageView->grab().toImage();
+    QSet<QRgb> seen;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) seen.insert(shown.pixel(x, y));
+    colours = seen.size();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    emit preview->paintRequested(&printer);
+  });
+  const ErrorCollector errors;
+  SociogramForm->PrintCommand->trigger();
+  QVERIFY2(errors.Messages().empty(), FirstMessage(errors));
+  QCOMPARE(pages, 1);
+  // The page holds the picture's colours, not only its white and the preview's grey around it,
+  // which are some thirty.
+  QVERIFY2(colours > 200, QByteArray::number(colours));
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
+  QVERIFY(pdftotext.waitForFinished(60000));
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  QVERIFY2(text.contains(QStringLiteral("Підрозділ: 2 рота")), qPrintable(text.left(2000)));
+}
+
 }  // namespace
+
+// A device that records what is painted on it, as a print preview's does, and counts the lines and
+// images.
+class RecordingDevice : public QPaintDevice {
+ public:
+  RecordingDevice() : m_engine(*this) {}
+  QPaintEngine* paintEngine() const override { return &m_engine; }
+  int Lines() const { return m_lines; }
+  int Images() const { return m_images; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return 800;
+      case PdmHeight:
+        return 600;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 1;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(RecordingDevice& device) : QPaintEngine(AllFeatures), m_device(device) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+      ++m_device.m_images;
+    }
+    void drawLines(const QLineF*, int count) override { m_device.m_lines += count; }
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    Type type() const override { return Picture; }
+
+   private:
+    RecordingDevice& m_device;
+  };
+  mutable Engine m_engine;
+  int m_lines = 0;
+  int m_images = 0;
+};
 
 class TestSociogramWindow : public QObject {
   Q_OBJECT
@@ -242,12 +362,36 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(view->Selected(), -1);
   }
 
+  // A print preview records what is painted, to draw it again: a picture of more ties than are
+  // drawn as lines goes into it as one image, and a smaller one as lines.
+  void documentsGiveAPrintPreviewAManyTiedPictureAsOneImage() {
+    constexpr int n = 2600;
+    for (const int choices : {1, 8}) {
+      GroupFixture group;
+      for (int k = 1; k <= n; ++k) {
+        group.persons.emplace_back("", "P" + std::to_string(k));
+        for (int next = 1; next <= choices; ++next) group.marks.push_back({k, (k + next - 1) % n + 1, "+"});
+      }
+      RecordingDevice preview;
+      {
+        QPainter painter(&preview);
+        SociogramDocumentPainter(group.MarkedMatrix(), group.Roster(), n)(painter, QRectF(0, 0, 800, 600),
+                                                                          {});
+      }
+      QCOMPARE(n * choices > static_cast<int>(kMostTiesAsLines), choices == 8);
+      QCOMPARE(preview.Images(), choices == 8 ? 1 : 0);
+      // Besides the ties, the legend has a few lines.
+      QVERIFY2(choices == 8 ? preview.Lines() == 0 : preview.Lines() >= n * choices,
+               QByteArray::number(preview.Lines()));
+    }
+  }
+
   void documentsGetThePictureOrAnExplanation() {
     QImage page(800, 600, QImage::Format_RGB32);
     page.fill(Qt::white);
     {
       QPainter painter(&page);
-      SociogramDocumentPainter(Sociomatrix(), Roster(), 3)(painter, QRectF(0, 0, 800, 600));
+      SociogramDocumentPainter(Sociomatrix(), Roster(), 3)(painter, QRectF(0, 0, 800, 600), {});
     }
     QVERIFY(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)) > 0);  // the mutual choices
     QVERIFY(CountPixels(page, qRgb(0xf5, 0xc5, 0x42)) > 0);  // a star's fill
@@ -255,7 +399,7 @@ class TestSociogramWindow : public QObject {
     page.fill(Qt::white);
     {
       QPainter painter(&page);
-      SociogramDocumentPainter(Sociomatrix(), Roster(), 1)(painter, QRectF(0, 0, 800, 600));
+      SociogramDocumentPainter(Sociomatrix(), Roster(), 1)(painter, QRectF(0, 0, 800, 600), {});
     }
     QVERIFY(CountPixels(page, qRgb(0xff, 0xff, 0xff)) < 800 * 600);
     QCOMPARE(CountPixels(page, qRgb(0x1a, 0x8a, 0x1a)), 0);
@@ -438,48 +582,35 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
   }
 
-  // The preview shows the page, made as one picture on another thread; printing paints it on
-  // another thread too, the title block as text. A cancel while the preview's page is made closes
-  // the preview and says nothing.
+  // The preview shows the page: as lines for a few ties, as one picture made on another thread for
+  // many. Printing paints it on another thread, the title block as text.
   void printPreviewShowsThePageAndPrintsIt() {
     TestProperties properties = Form1->Test().Properties();
     properties.unit = Ansi("2 рота");
     Form1->Test().SetProperties(properties);
+    CheckPreviewAndPrint();
+    BuildManyTiedGroup();
+    CheckPreviewAndPrint();
+  }
+
+  // "Скасувати" while the preview's page or the print is made closes the preview and says nothing.
+  void aCancelledPreviewOrPrintClosesThePreview() {
+    const ErrorCollector errors;
     QTemporaryDir dir;
-    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    int pages = 0;
-    bool previewPainted = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, SociogramForm, [&] {
-      auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-      if (!preview || !preview->isVisible() || IsLongWorkRunning()) return;
-      poll.stop();
-      pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-      // The page holds the picture's colours, not only its white and the preview's grey around it.
-      const QImage shown = preview->findChild<QPrintPreviewWidget*>()->grab().toImage();
-      QSet<QRgb> colours;
-      for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y));
-      previewPainted = colours.size() > 200;  // an empty page shows about 30
+    SetProgressDialogDelay(0);
+    const ProgressDialogSpy spy;
+    WhenPreviewShows([&](QPrintPreviewDialog* preview) {
+      const CancelOnShow cancel;
       QPrinter printer(QPrinter::HighResolution);
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(printed);
+      printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
       emit preview->paintRequested(&printer);
-      preview->reject();
     });
-    poll.start(20);
-    const ErrorCollector errors;
     SociogramForm->PrintCommand->trigger();
-    poll.stop();
-    QCOMPARE(pages, 1);
-    QVERIFY(previewPainted);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(60000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    QVERIFY2(text.contains(QStringLiteral("Підрозділ: 2 рота")), qPrintable(text));
+    QVERIFY(spy.Shown());
+    QVERIFY(!QApplication::activeModalWidget());
 
-    SetProgressDialogDelay(0);
+    BuildManyTiedGroup();
     {
       const CancelOnShow cancel;
       SociogramForm->PrintCommand->trigger();
@@ -489,7 +620,6 @@ class TestSociogramWindow : public QObject {
     QVERIFY2(errors.Messages().empty(), FirstMessage(errors));
   }
 
-  // A picture of a platoon of thirty, kept beside the test program as an example of the export.
   void subunitsCommandIsInTheRosterMenuAndTheWindowFollowsTheTest() {
     auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("SubunitsItem"));
     QVERIFY(item);
@@ -536,6 +666,7 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(text->defaultFont(), SociogramForm->SubgroupPanel->font());
   }
 
+  // A picture of a platoon of thirty, kept beside the test program as an example of the export.
   void exportsAThirtyPersonGroupAsAnArtefact() {
     std::vector<std::string> names;
     std::vector<const char*> pointers;
