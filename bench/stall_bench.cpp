@@ -221,16 +221,7 @@ void CloseReportOnceShown() {
   });
 }
 
-void BM_Report(benchmark::State& state) {
-  MeasureStall(
-      state, [] {},
-      [] {
-        CloseReportOnceShown();
-        Trigger(Form1->N15);
-      });
-}
-
-void ReportWithName(benchmark::State& state, MakeTest makeTest) {
+void Report(benchmark::State& state, MakeTest makeTest) {
   MeasureStall(
       state, [] {},
       [] {
@@ -239,8 +230,9 @@ void ReportWithName(benchmark::State& state, MakeTest makeTest) {
       },
       makeTest);
 }
-void BM_ReportLongName(benchmark::State& state) { ReportWithName(state, LongNameTest); }
-void BM_ReportLongWordsName(benchmark::State& state) { ReportWithName(state, LongWordsNameTest); }
+void BM_Report(benchmark::State& state) { Report(state, RandomTestContents); }
+void BM_ReportLongName(benchmark::State& state) { Report(state, LongNameTest); }
+void BM_ReportLongWordsName(benchmark::State& state) { Report(state, LongWordsNameTest); }
 
 void BM_SaveReportPdf(benchmark::State& state) {
   const std::string path = PathOf("stall-bench.pdf");
@@ -275,7 +267,6 @@ void PrintPreview(benchmark::State& state, MakeTest makeTest) {
       makeTest);
 }
 void BM_PrintPreview(benchmark::State& state) { PrintPreview(state, RandomTestContents); }
-
 void BM_PrintPreviewLongName(benchmark::State& state) { PrintPreview(state, LongNameTest); }
 
 void BM_SaveWorkbook(benchmark::State& state) {
