@@ -51,6 +51,17 @@ void BuildGroup(const std::vector<const char*>& names) {
   BuildSociomatrix(Sociomatrix(), Roster(), IntToStr(n));
 }
 
+// A group of n named "Особа1", "Особа2"… with `initials` after each number.
+void BuildNumberedGroup(int n, const std::string& initials) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(n));
+  for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k) + initials);
+  std::vector<const char*> pointers;
+  pointers.reserve(names.size());
+  for (const auto& name : names) pointers.push_back(name.c_str());
+  BuildGroup(pointers);
+}
+
 int CountPixels(const QImage& image, QRgb colour) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -117,11 +128,7 @@ QImage ViewPicture() {
 // window showing its picture.
 void BuildManyTiedGroup() {
   constexpr int n = 2600;
-  std::vector<std::string> names;
-  for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k));
-  std::vector<const char*> pointers;
-  for (const auto& name : names) pointers.push_back(name.c_str());
-  BuildGroup(pointers);
+  BuildNumberedGroup(n, "");
   for (int giver = 1; giver <= n; ++giver)
     for (int next = 1; next <= 8; ++next) Sociomatrix().SetCells((giver + next - 1) % n + 1, giver, "+");
   QVERIFY(n * 8 > static_cast<int>(kMostTiesAsLines));
@@ -643,13 +650,8 @@ class TestSociogramWindow : public QObject {
   // picture is computed: the panel still lists the group's subgroups, in its own font.
   void aLargeGroupsSubgroupPanelComesFromThePicturesThread() {
     const int n = SociogramWindow::kInlineGroupSize + 1;
-    std::vector<std::string> names;
-    std::vector<const char*> pointers;
-    for (int k = 1; k <= n; ++k) names.push_back("Особа" + std::to_string(k) + " А.Б.");
-    pointers.reserve(names.size());
-    for (const auto& name : names) pointers.push_back(name.c_str());
     ClearSociomatrix(Sociomatrix(), "3");
-    BuildGroup(pointers);
+    BuildNumberedGroup(n, " А.Б.");
     // A mutual pair, 1 and 2, and a clique of three, 3, 4 and 5.
     for (const auto& [giver, receiver] :
          std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 4}, {4, 3}, {3, 5}, {5, 3}, {4, 5}, {5, 4}}) {
