@@ -362,7 +362,8 @@ class ComparisonWindowTest : public QObject {
     Compare();
     m_window->Tabs->setCurrentWidget(m_window->Sociograms);
     // The picture is left for a look.
-    QVERIFY(m_window->Sociograms->grab().save(BesideTheTestProgram(QStringLiteral("comparison_sociograms_offscreen.png"))));
+    QVERIFY(m_window->Sociograms->grab().save(
+        BesideTheTestProgram(QStringLiteral("comparison_sociograms_offscreen.png"))));
     QCOMPARE(m_window->Sociograms->Shown().broken, true);
     m_window->BrokenToggle->trigger();
     QCOMPARE(m_window->Sociograms->Shown().broken, false);
