@@ -73,9 +73,10 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 // The painter's transform maps world units to the device. `unit` is the length in world units of
 // one pixel of a screen at 96 dpi (or its equivalent on paper): pen widths, arrowheads and the
 // levels of detail are measured in it. `visible` is the world rectangle in view. A `progress`
-// callback, when given, hears of the ties or persons painted every few thousand of them, so that
-// painting a large group off the GUI thread shows progress and can be cancelled (the callback's
-// OperationCancelled passes on to the caller, the picture left half painted).
+// callback, when given, hears of the ties or persons painted every few thousand of them (and, with
+// none painted yet, while the ties are sorted out), so that painting a large group shows progress
+// and can be cancelled (the callback's OperationCancelled passes on to the caller, the picture left
+// half painted).
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
 
 // Each ring's status and head count, placed for one `unit` where it hides the least (see

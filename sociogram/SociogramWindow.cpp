@@ -474,9 +474,9 @@ void SociogramWindow::PrintWithPreview() {
 
 void SociogramWindow::PaintOnPrinter(QPrinter& target) {
   // Qt's preview records the page and redraws it on this thread element by element, which takes
-  // seconds for a battalion's ties: it gets such a page as one image. It must get the page on this
-  // thread: the window may repaint meanwhile, and the pages it shows are gone once a new page begins.
-  // The printer gets lines and text.
+  // seconds for a battalion's ties: it gets such a page as one image, made on another thread. Its
+  // painter begins here, once the image is made: the preview may repaint meanwhile, and a new page
+  // deletes the pages it shows. The printer gets lines and text, painted on another thread.
   if (target.paintEngine()->type() == QPaintEngine::Picture) {
     if (View->Scene()->data.ties.size() <= kMostTiesAsLines) {
       QPainter painter(&target);
