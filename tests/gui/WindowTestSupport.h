@@ -43,22 +43,44 @@ inline void WhileModal(TForm* form, const std::function<void()>& inside) {
   form->ShowModal();
 }
 
-// Clicks "Скасувати" the moment a progress dialog shows, while it lives: with the dialog's delay
-// set to 0, before the work has begun.
-class CancelOnShow : public QObject {
+// Hands every progress dialog that shows, while it lives, to OnShow.
+class ProgressDialogWatch : public QObject {
  public:
-  CancelOnShow() { qApp->installEventFilter(this); }
-  ~CancelOnShow() override { qApp->removeEventFilter(this); }
-  CancelOnShow(const CancelOnShow&) = delete;
-  CancelOnShow& operator=(const CancelOnShow&) = delete;
+  ProgressDialogWatch() { qApp->installEventFilter(this); }
+  ~ProgressDialogWatch() override { qApp->removeEventFilter(this); }
+  ProgressDialogWatch(const ProgressDialogWatch&) = delete;
+  ProgressDialogWatch& operator=(const ProgressDialogWatch&) = delete;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show) {
-      emit dialog->canceled();
-      dialog->cancel();
-    }
+    if (auto* dialog = qobject_cast<QProgressDialog*>(watched); dialog && event->type() == QEvent::Show)
+      OnShow(*dialog);
     return false;
   }
+
+ protected:
+  virtual void OnShow(QProgressDialog& dialog) = 0;
+};
+
+// Clicks "Скасувати" the moment a progress dialog shows, while it lives: with the dialog's delay
+// set to 0, before the work has begun.
+class CancelOnShow : public ProgressDialogWatch {
+ protected:
+  void OnShow(QProgressDialog& dialog) override {
+    emit dialog.canceled();
+    dialog.cancel();
+  }
+};
+
+// Notes whether a progress dialog showed while it lives.
+class ProgressDialogSpy : public ProgressDialogWatch {
+ public:
+  bool Shown() const { return m_shown; }
+
+ protected:
+  void OnShow(QProgressDialog& /*dialog*/) override { m_shown = true; }
+
+ private:
+  bool m_shown = false;
 };
 
 // Collects the messages the top-level error handler would show, while it lives.

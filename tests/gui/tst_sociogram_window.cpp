@@ -80,24 +80,6 @@ void AcceptSizeDialog() {
   });
 }
 
-// Notes whether a progress dialog showed while it lives.
-class ProgressDialogSpy : public QObject {
- public:
-  ProgressDialogSpy() { qApp->installEventFilter(this); }
-  ~ProgressDialogSpy() override { qApp->removeEventFilter(this); }
-  ProgressDialogSpy(const ProgressDialogSpy&) = delete;
-  ProgressDialogSpy& operator=(const ProgressDialogSpy&) = delete;
-  bool Shown() const { return m_shown; }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (qobject_cast<QProgressDialog*>(watched) && event->type() == QEvent::Show) m_shown = true;
-    return false;
-  }
-
- private:
-  bool m_shown = false;
-};
-
 // The exports' commands, each writing `path` as the user asks for it.
 QList<QPair<QString, std::function<void(const std::string&)>>> ExportCommands() {
   return {
