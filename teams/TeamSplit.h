@@ -25,11 +25,13 @@
 struct PersonPair {
   int first = 0;
   int second = 0;
+  bool operator==(const PersonPair&) const = default;
 };
 
 struct FixedPerson {
   int person = 0;
   int group = 0;  // from 0
+  bool operator==(const FixedPerson&) const = default;
 };
 
 struct TeamConstraints {
@@ -39,6 +41,7 @@ struct TeamConstraints {
   std::vector<PersonPair> together;
   std::vector<PersonPair> apart;
   std::vector<FixedPerson> fixed;
+  bool operator==(const TeamConstraints&) const = default;
 };
 
 struct TeamProblem {

@@ -13,7 +13,8 @@ namespace {
 
 // Rows of the properties table, column 0.
 // The file's unknown top-level fields live here too, so that undoing an opening takes them back.
-enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow, kUnknownFieldsRow };
+enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow, kUnknownFieldsRow,
+                   kSurveySeedRow };
 // Columns of the details table, row k for person k.
 enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
 
@@ -146,6 +147,24 @@ void TestDocument::UnpinAll() {
   }
 }
 
+void TestDocument::SetSplit(std::optional<TestSplit> split) {
+  if (split == m_split) return;
+  m_split = std::move(split);
+  m_splitChangedSinceSave = true;
+  Notify();
+}
+
+std::uint32_t TestDocument::SurveySeed() const {
+  const std::string& text = m_properties.Cells(0, kSurveySeedRow);
+  std::uint32_t seed = 0;
+  std::from_chars(text.data(), text.data() + text.size(), seed);
+  return seed;
+}
+
+void TestDocument::SetSurveySeed(std::uint32_t seed) {
+  m_properties.SetCells(0, kSurveySeedRow, seed != 0 ? std::to_string(seed) : std::string());
+}
+
 void TestDocument::RunStep(const std::string& stepName, const std::function<void()>& command,
                            bool replacesReport) {
   // The listeners hear a step once, after it, however many texts it changed.
@@ -173,6 +192,7 @@ void TestDocument::SetFileName(std::string path) {
 
 void TestDocument::MarkSaved() {
   m_history->MarkSaved();
+  m_splitChangedSinceSave = false;
   Notify();
 }
 
@@ -184,6 +204,8 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.reportText = m_reportText;
   contents.properties = Properties();
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
+  contents.split = m_split;
+  contents.surveySeed = SurveySeed();
   const int persons = DetailedPersonCount();
   contents.details.reserve(static_cast<std::size_t>(persons));
   for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
@@ -213,10 +235,14 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
         TakeSizes(replacement.roster, m_roster);
         TakeSizes(replacement.sociomatrix, m_sociomatrix);
         m_properties.SetCells(0, kUnknownFieldsRow, std::move(replacement.unknownFields));
+        SetSurveySeed(replacement.surveySeed);
         m_roster.Assign(std::move(replacement.roster));
         m_sociomatrix.Assign(std::move(replacement.sociomatrix));
       },
       true);
+  // The split is a result for the tables it was made from, not a step of their history: the
+  // replaced test's split goes with it.
+  SetSplit(std::move(replacement.split));
 }
 
 int TestDocument::AddChangeListener(std::function<void()> listener) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "history/TableHistory.h"
 #include "platform/core/CellTable.h"
+#include "testdocument/TestSplit.h"
 
 // The test's properties, as "Властивості тесту…" edits them. Texts are Windows-1251, as every text
 // of the program; the date is "yyyy-MM-dd" or "" when none was given.
@@ -87,6 +89,16 @@ class TestDocument {
   // Forgets every pin: "Відкріпити всіх".
   void UnpinAll();
 
+  // The split into groups kept with the test, nothing before one is made. Setting it is not an
+  // undo step, but the test counts as changed until it is saved again.
+  const std::optional<TestSplit>& Split() const { return m_split; }
+  void SetSplit(std::optional<TestSplit> split);
+
+  // The seed of the order in which the survey lists persons to each respondent, kept with the
+  // test so that the order can be reproduced; 0 before a survey chose one.
+  std::uint32_t SurveySeed() const;
+  void SetSurveySeed(std::uint32_t seed);
+
   // The history over every table, the count text and the report text; properties and details are
   // kept in tables of their own, so their changes are undone like any other.
   TableHistory& History() { return *m_history; }
@@ -98,7 +110,7 @@ class TestDocument {
   const std::string& FileName() const { return m_fileName; }
   void SetFileName(std::string path);
   // Whether the test changed since it was last opened or saved.
-  bool IsModified() const { return m_history->HasUnsavedChanges(); }
+  bool IsModified() const { return m_history->HasUnsavedChanges() || m_splitChangedSinceSave; }
   // The test as it stands is saved (or was just opened).
   void MarkSaved();
   // Everything a test consists of, detached from any document: what the test file holds.
@@ -112,6 +124,8 @@ class TestDocument {
     // The test file's fields a newer version of the program wrote, kept for saving (a JSON
     // object's text, "" when there are none).
     std::string unknownFields;
+    std::optional<TestSplit> split;
+    std::uint32_t surveySeed = 0;
   };
   // A copy of the test as it stands, e.g. to save on another thread.
   Contents Snapshot() const;
@@ -137,6 +151,8 @@ class TestDocument {
   std::string m_countText;
   std::string m_reportText;
   std::string m_fileName;
+  std::optional<TestSplit> m_split;
+  bool m_splitChangedSinceSave = false;
   std::unique_ptr<TableHistory> m_history;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;
   int m_nextListenerId = 1;

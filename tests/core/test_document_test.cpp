@@ -278,3 +278,25 @@ TEST(TestDocumentTest, ReplaceIsOneStepThatKeepsTheShownSizes) {
 }
 
 }  // namespace
+
+TEST(TestDocumentTest, ASplitBelongsToItsTestAndCountsAsAChange) {
+  TestDocument test;
+  TestSplit split;
+  split.groupCount = 2;
+  split.participants = {0, 1, 2};
+  split.groupOf = {0, 1, 1};
+  split.constraints.apart = {{0, 1}};
+  test.SetSplit(split);
+  EXPECT_TRUE(test.IsModified());
+  EXPECT_EQ(test.Snapshot().split, split);
+  test.MarkSaved();
+  EXPECT_FALSE(test.IsModified());
+
+  test.SetSurveySeed(12345);
+  EXPECT_EQ(test.Snapshot().surveySeed, 12345u);
+  test.Replace(TestDocument::Blank(), "новий тест");
+  EXPECT_FALSE(test.Split().has_value());
+  EXPECT_EQ(test.SurveySeed(), 0u);
+  test.History().Undo();
+  EXPECT_EQ(test.SurveySeed(), 12345u);
+}
