@@ -13,8 +13,15 @@ namespace {
 
 // Rows of the properties table, column 0.
 // The file's unknown top-level fields live here too, so that undoing an opening takes them back.
-enum PropertyRow { kUnitRow, kDateRow, kQuestionRow, kChoiceLimitRow, kRejectionLimitRow, kUnknownFieldsRow,
-                   kSurveySeedRow };
+enum PropertyRow {
+  kUnitRow,
+  kDateRow,
+  kQuestionRow,
+  kChoiceLimitRow,
+  kRejectionLimitRow,
+  kUnknownFieldsRow,
+  kSurveySeedRow
+};
 // Columns of the details table, row k for person k.
 enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
 
