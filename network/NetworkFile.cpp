@@ -18,13 +18,24 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot < nameStart ? path : path.substr(0, dot);
 }
 
-void WriteMain(NetworkFormat format, const NetworkGraph& graph, TextWriter& out, const ProgressCallback& progress) {
+void WriteMain(NetworkFormat format, const NetworkGraph& graph, TextWriter& out,
+               const ProgressCallback& progress) {
   switch (format) {
-    case NetworkFormat::Graphml: WriteGraphml(graph, out, progress); return;
-    case NetworkFormat::Gexf: WriteGexf(graph, out, progress); return;
-    case NetworkFormat::Pajek: WritePajek(graph, out, progress); return;
-    case NetworkFormat::Dl: WriteDl(graph, out, progress); return;
-    case NetworkFormat::Csv: WriteCsvEdges(graph, out, progress); return;
+    case NetworkFormat::Graphml:
+      WriteGraphml(graph, out, progress);
+      return;
+    case NetworkFormat::Gexf:
+      WriteGexf(graph, out, progress);
+      return;
+    case NetworkFormat::Pajek:
+      WritePajek(graph, out, progress);
+      return;
+    case NetworkFormat::Dl:
+      WriteDl(graph, out, progress);
+      return;
+    case NetworkFormat::Csv:
+      WriteCsvEdges(graph, out, progress);
+      return;
   }
 }
 

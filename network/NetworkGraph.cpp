@@ -42,7 +42,8 @@ NetworkGraph BuildNetworkGraph(const TestDocument& test) {
   NetworkCriterion criterion;
   criterion.question = Cp1251ToUtf8(test.Properties().question);
   criterion.marks.reserve(marks.size());
-  for (const GivenMark& mark : marks) criterion.marks.push_back({mark.giver, mark.receiver, mark.choice ? 1 : -1, {}});
+  for (const GivenMark& mark : marks)
+    criterion.marks.push_back({mark.giver, mark.receiver, mark.choice ? 1 : -1, {}});
   graph.criteria.push_back(std::move(criterion));
   return graph;
 }

@@ -52,14 +52,30 @@ std::string XmlText(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20)
           out += "\xEF\xBF\xBD";
@@ -139,7 +155,8 @@ void WriteGraphml(const NetworkGraph& graph, TextWriter& out, const ProgressCall
   }
   for (std::size_t c = 0; c < graph.criteria.size(); ++c) {
     const NetworkCriterion& criterion = graph.criteria[c];
-    const std::string criterionData = "<data key=\"criterion\">" + XmlText(CriterionLabel(criterion, c)) + "</data>";
+    const std::string criterionData =
+        "<data key=\"criterion\">" + XmlText(CriterionLabel(criterion, c)) + "</data>";
     for (const NetworkMark& mark : criterion.marks) {
       line = "    <edge source=\"" + NodeId(mark.giver) + "\" target=\"" + NodeId(mark.receiver) + "\">";
       line += "<data key=\"sign\">" + Number(mark.sign) + "</data>" + criterionData;
@@ -179,7 +196,8 @@ void WriteGexf(const NetworkGraph& graph, TextWriter& out, const ProgressCallbac
       "    <nodes>\n");
   std::string line;
   for (const NetworkPerson& person : graph.persons) {
-    line = "      <node id=\"" + Number(person.number) + "\" label=\"" + XmlText(person.name) + "\"><attvalues>";
+    line =
+        "      <node id=\"" + Number(person.number) + "\" label=\"" + XmlText(person.name) + "\"><attvalues>";
     line += "<attvalue for=\"number\" value=\"" + Number(person.number) + "\"/>";
     line += "<attvalue for=\"name\" value=\"" + XmlText(person.name) + "\"/>";
     line += "<attvalue for=\"rank\" value=\"" + XmlText(person.rank) + "\"/>";
@@ -228,7 +246,8 @@ void WritePajek(const NetworkGraph& graph, TextWriter& out, const ProgressCallba
     else if (c == 0)
       out.Write("*Arcs\r\n");
     for (const NetworkMark& mark : criterion.marks) {
-      line = Number(mark.giver) + " " + Number(mark.receiver) + " " + Number(mark.sign) + " l " + label + "\r\n";
+      line =
+          Number(mark.giver) + " " + Number(mark.receiver) + " " + Number(mark.sign) + " l " + label + "\r\n";
       out.Write(line);
       ticker.Tick();
     }
@@ -255,8 +274,8 @@ void WritePajekPartition(const NetworkGraph& graph, TextWriter& out) {
 void WriteDl(const NetworkGraph& graph, TextWriter& out, const ProgressCallback& progress) {
   const std::size_t n = graph.persons.size();
   ProgressTicker ticker(progress, static_cast<long long>(n * n * graph.criteria.size()));
-  out.Write("dl n = " + Number(static_cast<long long>(n)) + ", nm = " +
-            Number(static_cast<long long>(graph.criteria.size())) +
+  out.Write("dl n = " + Number(static_cast<long long>(n)) +
+            ", nm = " + Number(static_cast<long long>(graph.criteria.size())) +
             "\r\nformat = fullmatrix\r\nlabels embedded\r\nmatrix labels:\r\n");
   for (std::size_t c = 0; c < graph.criteria.size(); ++c)
     out.Write(QuotedLabel(CriterionLabel(graph.criteria[c], c)) + "\r\n");
@@ -279,7 +298,8 @@ void WriteDl(const NetworkGraph& graph, TextWriter& out, const ProgressCallback&
     for (std::size_t giver = 1; giver <= n; ++giver) {
       row = labels[giver - 1];
       std::size_t cellsWritten = 0;
-      for (; next < criterion.marks.size() && criterion.marks[next].giver == static_cast<int>(giver); ++next) {
+      for (; next < criterion.marks.size() && criterion.marks[next].giver == static_cast<int>(giver);
+           ++next) {
         const NetworkMark& mark = criterion.marks[next];
         const auto cell = static_cast<std::size_t>(mark.receiver - 1);
         row.append(zeros, 0, 2 * (cell - cellsWritten));
@@ -303,7 +323,8 @@ void WriteCsvEdges(const NetworkGraph& graph, TextWriter& out, const ProgressCal
     const NetworkCriterion& criterion = graph.criteria[c];
     const std::string criterionField = CsvField(CriterionLabel(criterion, c));
     for (const NetworkMark& mark : criterion.marks) {
-      line = Number(mark.giver) + "," + Number(mark.receiver) + "," + Number(mark.sign) + "," + criterionField + ",";
+      line = Number(mark.giver) + "," + Number(mark.receiver) + "," + Number(mark.sign) + "," +
+             criterionField + ",";
       if (mark.rank) line += Number(*mark.rank);
       line += "\r\n";
       out.Write(line);
@@ -319,8 +340,9 @@ void WriteCsvNodes(const NetworkGraph& graph, TextWriter& out, const ProgressCal
   out.Write("number,name,rank,subunit,noAnswer,choicesReceived,rejectionsReceived,statusIndex\r\n");
   for (const NetworkPerson& person : graph.persons) {
     out.Write(Number(person.number) + "," + CsvField(person.name) + "," + CsvField(person.rank) + "," +
-              CsvField(person.subunit) + "," + Boolean(person.noAnswer) + "," + Number(person.choicesReceived) +
-              "," + Number(person.rejectionsReceived) + "," + Real(person.statusIndex) + "\r\n");
+              CsvField(person.subunit) + "," + Boolean(person.noAnswer) + "," +
+              Number(person.choicesReceived) + "," + Number(person.rejectionsReceived) + "," +
+              Real(person.statusIndex) + "\r\n");
     ticker.Tick();
   }
   ticker.Finish();
