@@ -104,7 +104,9 @@ void InstallNetworkCommands(TForm1& main) {
       new TMenuItem(QStringLiteral("ExportNetworkItem"), QStringLiteral("Експорт мережі…"), &main);
   networkItem->OnClick = [&main, &test, networkFormats, networkDialog] {
     if (!networkDialog->Execute()) return;
-    const auto [path, format] = ChosenExport(*networkDialog, *networkFormats);
+    const auto chosen = ChosenExport(*networkDialog, *networkFormats);
+    const std::string& path = chosen.first;
+    const ExportFormat* format = chosen.second;
     RunInBackground(&main, QStringLiteral("Експорт мережі…"),
                     [&](const ProgressCallback& progress) { format->write(path, test, progress); });
   };
@@ -124,7 +126,9 @@ void InstallNetworkCommands(TForm1& main) {
     const std::string sheetPath = sheetDialog->FileName();
     CodeSheet sheet = ReadCodeSheet(sheetPath);
     if (!pseudonymisedDialog->Execute()) return;
-    const auto [path, format] = ChosenExport(*pseudonymisedDialog, *allFormats);
+    const auto chosen = ChosenExport(*pseudonymisedDialog, *allFormats);
+    const std::string& path = chosen.first;
+    const ExportFormat* format = chosen.second;
     if (ExpandFileName(path) == ExpandFileName(sheetPath))
       throw PlatformError(
           "Знеособлені дані не можна записати у файл кодової таблиці: оберіть інше ім'я файлу.");

@@ -242,7 +242,7 @@ void WritePajek(const NetworkGraph& graph, TextWriter& out, const ProgressCallba
     const NetworkCriterion& criterion = graph.criteria[c];
     const std::string label = QuotedLabel(CriterionLabel(criterion, c));
     if (severalCriteria)
-      out.Write("*Arcs :" + Number(static_cast<long long>(c + 1)) + " " + label + "\r\n");
+      out.Write("*Arcs :" + Number(static_cast<long long>(c) + 1) + " " + label + "\r\n");
     else if (c == 0)
       out.Write("*Arcs\r\n");
     for (const NetworkMark& mark : criterion.marks) {
@@ -265,7 +265,7 @@ void WritePajekPartition(const NetworkGraph& graph, TextWriter& out) {
   }
   out.Write("% Підрозділи: 0 — не вказано\r\n");
   for (std::size_t k = 0; k < order.size(); ++k)
-    out.Write("% " + Number(static_cast<long long>(k + 1)) + " " + QuotedLabel(*order[k]) + "\r\n");
+    out.Write("% " + Number(static_cast<long long>(k) + 1) + " " + QuotedLabel(*order[k]) + "\r\n");
   out.Write("*Vertices " + Number(static_cast<long long>(graph.persons.size())) + "\r\n");
   for (const NetworkPerson& person : graph.persons)
     out.Write(Number(person.subunit.empty() ? 0 : classes.at(person.subunit)) + "\r\n");
