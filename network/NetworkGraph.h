@@ -19,7 +19,8 @@ struct NetworkPerson {
   long long choicesReceived = 0;
   long long rejectionsReceived = 0;
   double statusIndex = 0;
-  // The significance group joins these figures once the report computes one for each person.
+  // The significance group joins these figures once the report computes one for each person (and
+  // the writers' table of node attributes with it).
 };
 
 struct NetworkMark {

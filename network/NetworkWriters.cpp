@@ -115,6 +115,34 @@ std::string CsvField(std::string_view text) {
 
 std::string NodeId(int number) { return "n" + std::to_string(number); }
 
+// The persons' attributes every format with a node table writes, in its order. A figure the view
+// gains (the significance group) is one more row here.
+struct NodeAttribute {
+  const char* name;
+  const char* graphmlType;
+  const char* gexfType;
+  bool isText;  // escaped as text; the others are numbers or truth values
+  std::string (*value)(const NetworkPerson&);
+};
+
+const NodeAttribute kNodeAttributes[] = {
+    {"number", "int", "integer", false, [](const NetworkPerson& p) { return Number(p.number); }},
+    {"name", "string", "string", true, [](const NetworkPerson& p) { return p.name; }},
+    {"rank", "string", "string", true, [](const NetworkPerson& p) { return p.rank; }},
+    {"subunit", "string", "string", true, [](const NetworkPerson& p) { return p.subunit; }},
+    {"noAnswer", "boolean", "boolean", false,
+     [](const NetworkPerson& p) { return std::string(Boolean(p.noAnswer)); }},
+    {"choicesReceived", "int", "integer", false,
+     [](const NetworkPerson& p) { return Number(p.choicesReceived); }},
+    {"rejectionsReceived", "int", "integer", false,
+     [](const NetworkPerson& p) { return Number(p.rejectionsReceived); }},
+    {"statusIndex", "double", "double", false, [](const NetworkPerson& p) { return Real(p.statusIndex); }},
+};
+
+std::string XmlValue(const NodeAttribute& attribute, const NetworkPerson& person) {
+  return attribute.isText ? XmlText(attribute.value(person)) : attribute.value(person);
+}
+
 constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 }  // namespace
@@ -126,15 +154,11 @@ void WriteGraphml(const NetworkGraph& graph, TextWriter& out, const ProgressCall
       "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\" "
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns "
-      "http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n"
-      "  <key id=\"number\" for=\"node\" attr.name=\"number\" attr.type=\"int\"/>\n"
-      "  <key id=\"name\" for=\"node\" attr.name=\"name\" attr.type=\"string\"/>\n"
-      "  <key id=\"rank\" for=\"node\" attr.name=\"rank\" attr.type=\"string\"/>\n"
-      "  <key id=\"subunit\" for=\"node\" attr.name=\"subunit\" attr.type=\"string\"/>\n"
-      "  <key id=\"noAnswer\" for=\"node\" attr.name=\"noAnswer\" attr.type=\"boolean\"/>\n"
-      "  <key id=\"choicesReceived\" for=\"node\" attr.name=\"choicesReceived\" attr.type=\"int\"/>\n"
-      "  <key id=\"rejectionsReceived\" for=\"node\" attr.name=\"rejectionsReceived\" attr.type=\"int\"/>\n"
-      "  <key id=\"statusIndex\" for=\"node\" attr.name=\"statusIndex\" attr.type=\"double\"/>\n"
+      "http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n");
+  for (const NodeAttribute& attribute : kNodeAttributes)
+    out.Write(std::string("  <key id=\"") + attribute.name + "\" for=\"node\" attr.name=\"" + attribute.name +
+              "\" attr.type=\"" + attribute.graphmlType + "\"/>\n");
+  out.Write(
       "  <key id=\"sign\" for=\"edge\" attr.name=\"sign\" attr.type=\"int\"/>\n"
       "  <key id=\"criterion\" for=\"edge\" attr.name=\"criterion\" attr.type=\"string\"/>\n"
       "  <key id=\"markRank\" for=\"edge\" attr.name=\"rank\" attr.type=\"int\"/>\n"
@@ -142,14 +166,9 @@ void WriteGraphml(const NetworkGraph& graph, TextWriter& out, const ProgressCall
   std::string line;
   for (const NetworkPerson& person : graph.persons) {
     line = "    <node id=\"" + NodeId(person.number) + "\">";
-    line += "<data key=\"number\">" + Number(person.number) + "</data>";
-    line += "<data key=\"name\">" + XmlText(person.name) + "</data>";
-    line += "<data key=\"rank\">" + XmlText(person.rank) + "</data>";
-    line += "<data key=\"subunit\">" + XmlText(person.subunit) + "</data>";
-    line += "<data key=\"noAnswer\">" + std::string(Boolean(person.noAnswer)) + "</data>";
-    line += "<data key=\"choicesReceived\">" + Number(person.choicesReceived) + "</data>";
-    line += "<data key=\"rejectionsReceived\">" + Number(person.rejectionsReceived) + "</data>";
-    line += "<data key=\"statusIndex\">" + Real(person.statusIndex) + "</data></node>\n";
+    for (const NodeAttribute& attribute : kNodeAttributes)
+      line += std::string("<data key=\"") + attribute.name + "\">" + XmlValue(attribute, person) + "</data>";
+    line += "</node>\n";
     out.Write(line);
     ticker.Tick();
   }
@@ -178,15 +197,11 @@ void WriteGexf(const NetworkGraph& graph, TextWriter& out, const ProgressCallbac
       "xsi:schemaLocation=\"http://gexf.net/1.3 http://gexf.net/1.3/gexf.xsd\" version=\"1.3\">\n"
       "  <meta>\n    <creator>Гуртограф</creator>\n  </meta>\n"
       "  <graph defaultedgetype=\"directed\" mode=\"static\">\n"
-      "    <attributes class=\"node\">\n"
-      "      <attribute id=\"number\" title=\"number\" type=\"integer\"/>\n"
-      "      <attribute id=\"name\" title=\"name\" type=\"string\"/>\n"
-      "      <attribute id=\"rank\" title=\"rank\" type=\"string\"/>\n"
-      "      <attribute id=\"subunit\" title=\"subunit\" type=\"string\"/>\n"
-      "      <attribute id=\"noAnswer\" title=\"noAnswer\" type=\"boolean\"/>\n"
-      "      <attribute id=\"choicesReceived\" title=\"choicesReceived\" type=\"integer\"/>\n"
-      "      <attribute id=\"rejectionsReceived\" title=\"rejectionsReceived\" type=\"integer\"/>\n"
-      "      <attribute id=\"statusIndex\" title=\"statusIndex\" type=\"double\"/>\n"
+      "    <attributes class=\"node\">\n");
+  for (const NodeAttribute& attribute : kNodeAttributes)
+    out.Write(std::string("      <attribute id=\"") + attribute.name + "\" title=\"" + attribute.name +
+              "\" type=\"" + attribute.gexfType + "\"/>\n");
+  out.Write(
       "    </attributes>\n"
       "    <attributes class=\"edge\">\n"
       "      <attribute id=\"sign\" title=\"sign\" type=\"integer\"/>\n"
@@ -198,14 +213,10 @@ void WriteGexf(const NetworkGraph& graph, TextWriter& out, const ProgressCallbac
   for (const NetworkPerson& person : graph.persons) {
     line =
         "      <node id=\"" + Number(person.number) + "\" label=\"" + XmlText(person.name) + "\"><attvalues>";
-    line += "<attvalue for=\"number\" value=\"" + Number(person.number) + "\"/>";
-    line += "<attvalue for=\"name\" value=\"" + XmlText(person.name) + "\"/>";
-    line += "<attvalue for=\"rank\" value=\"" + XmlText(person.rank) + "\"/>";
-    line += "<attvalue for=\"subunit\" value=\"" + XmlText(person.subunit) + "\"/>";
-    line += "<attvalue for=\"noAnswer\" value=\"" + std::string(Boolean(person.noAnswer)) + "\"/>";
-    line += "<attvalue for=\"choicesReceived\" value=\"" + Number(person.choicesReceived) + "\"/>";
-    line += "<attvalue for=\"rejectionsReceived\" value=\"" + Number(person.rejectionsReceived) + "\"/>";
-    line += "<attvalue for=\"statusIndex\" value=\"" + Real(person.statusIndex) + "\"/></attvalues></node>\n";
+    for (const NodeAttribute& attribute : kNodeAttributes)
+      line += std::string("<attvalue for=\"") + attribute.name + "\" value=\"" + XmlValue(attribute, person) +
+              "\"/>";
+    line += "</attvalues></node>\n";
     out.Write(line);
     ticker.Tick();
   }
@@ -337,12 +348,17 @@ void WriteCsvEdges(const NetworkGraph& graph, TextWriter& out, const ProgressCal
 
 void WriteCsvNodes(const NetworkGraph& graph, TextWriter& out, const ProgressCallback& progress) {
   ProgressTicker ticker(progress, static_cast<long long>(graph.persons.size()));
-  out.Write("number,name,rank,subunit,noAnswer,choicesReceived,rejectionsReceived,statusIndex\r\n");
+  std::string line;
+  for (const NodeAttribute& attribute : kNodeAttributes)
+    line += (line.empty() ? "" : ",") + std::string(attribute.name);
+  out.Write(line + "\r\n");
   for (const NetworkPerson& person : graph.persons) {
-    out.Write(Number(person.number) + "," + CsvField(person.name) + "," + CsvField(person.rank) + "," +
-              CsvField(person.subunit) + "," + Boolean(person.noAnswer) + "," +
-              Number(person.choicesReceived) + "," + Number(person.rejectionsReceived) + "," +
-              Real(person.statusIndex) + "\r\n");
+    line.clear();
+    for (const NodeAttribute& attribute : kNodeAttributes) {
+      if (&attribute != kNodeAttributes) line += ',';
+      line += attribute.isText ? CsvField(attribute.value(person)) : attribute.value(person);
+    }
+    out.Write(line + "\r\n");
     ticker.Tick();
   }
   ticker.Finish();
