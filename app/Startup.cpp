@@ -5,6 +5,7 @@
 #include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
+#include "app/LockCommands.h"
 #include "app/ManualCommand.h"
 #include "app/NetworkCommands.h"
 #include "app/SubunitsCommands.h"
@@ -66,6 +67,7 @@ void CreateForms() {
   InstallAnswersCommands(*Form1, *Form2);
   InstallSubunitsCommands(*Form1, *theTest);
   InstallNetworkCommands(*Form1);
+  InstallLockCommands(*Form1);
   InstallManualCommand(*Form1);
 }
 

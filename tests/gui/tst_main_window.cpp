@@ -142,6 +142,7 @@ class TestMainWindow : public QObject {
           {"OpenTestItem", "Відкрити…"},
           {"SaveTestItem", "Зберегти"},
           {"SaveTestAsItem", "Зберегти як…"},
+          {"SaveEncryptedItem", "Зберегти з паролем…"},
           {"TestPropertiesItem", "Властивості тесту…"},
           {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},
