@@ -17,7 +17,7 @@ constexpr std::size_t kSaltAt = kDerivationAt + 8;
 constexpr std::size_t kStreamHeaderAt = kSaltAt + TestFileKey::kSaltBytes;
 constexpr std::size_t kHeaderBytes = kStreamHeaderAt + crypto_secretstream_xchacha20poly1305_HEADERBYTES;
 // The test file's bytes go in pieces of this size, each authenticated on its own.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 constexpr std::size_t kSealedChunkBytes = kChunkBytes + crypto_secretstream_xchacha20poly1305_ABYTES;
 // What a reader accepts of the derivation's parameters: a file must not make it run for hours or
 // take more memory than a laptop has.

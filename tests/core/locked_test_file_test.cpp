@@ -53,7 +53,7 @@ TEST(LockedTestFile, AFlippedByteAnywhereOrACutAnywhereIsFound) {
   EXPECT_NE(ErrorOf([&] { UnlockTestBytes(locked + "x", password, "т"); }), "");
   // A file cut after a whole piece of a long test: its end is missing, though every piece left is sound.
   const std::string longLocked =
-      LockTestBytes(std::string(65536 * 2, 'z'), *TestFileKey::FromPassword(password, kQuick));
+      LockTestBytes(std::string(std::size_t{65536} * 2, 'z'), *TestFileKey::FromPassword(password, kQuick));
   const std::string message =
       ErrorOf([&] { UnlockTestBytes(longLocked.substr(0, 58 + 65553), password, "т"); });
   EXPECT_NE(message.find("обрізано"), std::string::npos) << message;
