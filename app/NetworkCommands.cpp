@@ -68,24 +68,14 @@ QString FilterOf(const std::vector<ExportFormat>& formats) {
   return parts.join(QLatin1Char('|'));
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // The chosen name and the format its extension names; a name without one of them gets the
 // extension of the filter left chosen.
 std::pair<std::string, const ExportFormat*> ChosenExport(const TFileDialog& dialog,
                                                          const std::vector<ExportFormat>& formats) {
   const std::string& path = dialog.FileName();
-  const std::string::size_type nameStart = path.find_last_of('/') + 1;
-  const std::string::size_type dot = path.rfind('.');
-  if (dot != std::string::npos && dot >= nameStart) {
-    const std::string extension = LowerAscii(path.substr(dot + 1));
-    for (const ExportFormat& format : formats)
-      if (format.extension == extension) return {path, &format};
-  }
+  const std::string extension = LowerCaseExtension(path);
+  for (const ExportFormat& format : formats)
+    if (!extension.empty() && format.extension == extension) return {path, &format};
   const int index = dialog.FilterIndex();
   const ExportFormat& format = index >= 1 && index <= static_cast<int>(formats.size())
                                    ? formats[static_cast<std::size_t>(index - 1)]

@@ -52,11 +52,15 @@ const std::vector<NetworkFormatInfo>& NetworkFormats() {
   return formats;
 }
 
-std::optional<NetworkFormat> NetworkFormatOfPath(const std::string& path) {
+std::string LowerCaseExtension(const std::string& path) {
   const std::string::size_type nameStart = path.find_last_of('/') + 1;
   const std::string::size_type dot = path.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) return std::nullopt;
-  const std::string extension = LowerAscii(path.substr(dot + 1));
+  return dot == std::string::npos || dot < nameStart ? std::string() : LowerAscii(path.substr(dot + 1));
+}
+
+std::optional<NetworkFormat> NetworkFormatOfPath(const std::string& path) {
+  const std::string extension = LowerCaseExtension(path);
+  if (extension.empty()) return std::nullopt;
   for (const NetworkFormatInfo& info : NetworkFormats())
     if (extension == info.extension) return info.format;
   return std::nullopt;

@@ -20,6 +20,9 @@ struct NetworkFormatInfo {
 // Every format in the order the save dialog offers them.
 const std::vector<NetworkFormatInfo>& NetworkFormats();
 
+// A file name's extension without its dot, in lower-case ASCII letters; "" when it has none.
+std::string LowerCaseExtension(const std::string& path);
+
 // The format a file name's extension names (in any letter case); nothing for any other.
 std::optional<NetworkFormat> NetworkFormatOfPath(const std::string& path);
 
