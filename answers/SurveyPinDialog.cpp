@@ -101,9 +101,8 @@ void SurveyPinDialog::LockWithNewPin() {
   WipeFields();
   PinEdit->setFocus();
   if (!IsSurveyPin(U16(pin))) {
-    Message->setText(QStringLiteral("PIN має складатися з %1–%2 цифр.")
-                         .arg(kSurveyPinMinDigits)
-                         .arg(kSurveyPinMaxDigits));
+    Message->setText(
+        QStringLiteral("PIN має складатися з %1–%2 цифр.").arg(kSurveyPinMinDigits).arg(kSurveyPinMaxDigits));
   } else if (pin != repeat) {
     Message->setText(QStringLiteral("PIN і повтор не збігаються. Введіть PIN ще раз."));
   } else {
@@ -138,7 +137,8 @@ void SurveyPinDialog::ShowWait() {
     PinEdit->setFocus();
     return;
   }
-  Message->setText(QStringLiteral("Неправильний PIN. Наступна спроба — через %1 с.").arg((remaining + 999) / 1000));
+  Message->setText(
+      QStringLiteral("Неправильний PIN. Наступна спроба — через %1 с.").arg((remaining + 999) / 1000));
   // The next tick comes when the shown second is over.
   m_waitTicks.start(static_cast<int>((remaining - 1) % 1000 + 1));
 }

@@ -360,7 +360,8 @@ bool SurveyWindow::AskPin(const QString& prompt, const QString& confirm) {
 }
 
 void SurveyWindow::AskToEnd() {
-  if (!IsRunning() || !AskPin(QStringLiteral("Введіть PIN, щоб завершити опитування."), QStringLiteral("Завершити")))
+  if (!IsRunning() ||
+      !AskPin(QStringLiteral("Введіть PIN, щоб завершити опитування."), QStringLiteral("Завершити")))
     return;
   End();
 }

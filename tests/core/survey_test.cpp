@@ -81,12 +81,13 @@ TEST(SurveyPinTest, TakesFourToEightDigitsOnly) {
     const char16_t* typed;
     bool pin;
   };
-  const std::vector<Case> cases = {
-      {u"", false},         {u"123", false},       {u"1234", true},      {u"00000000", true},
-      {u"123456789", false}, {u"12a4", false},      {u" 1234", false},    {u"1234 ", false},
-      {u"١٢٣٤", false},  // Arabic-Indic digits are digits, but not the ones the dialog takes
-      {u"１２３４", false},  // nor are full-width ones
-  };
+  const std::vector<Case> cases =
+      {
+          {u"", false},          {u"123", false},  {u"1234", true},   {u"00000000", true},
+          {u"123456789", false}, {u"12a4", false}, {u" 1234", false}, {u"1234 ", false},
+          {u"١٢٣٤", false},      // Arabic-Indic digits are digits, but not the ones the dialog takes
+          {u"１２３４", false},  // nor are full-width ones
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
     EXPECT_EQ(IsSurveyPin(c.typed), c.pin);
