@@ -32,6 +32,7 @@ QListWidgetItem* ItemOf(QListWidget* list, int person) {
 
 std::vector<int> Listed(QListWidget* list) {
   std::vector<int> persons;
+  persons.reserve(static_cast<std::size_t>(list->count()));
   for (int row = 0; row < list->count(); ++row)
     persons.push_back(list->item(row)->data(Qt::UserRole).toInt());
   return persons;
