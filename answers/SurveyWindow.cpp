@@ -209,10 +209,6 @@ void SurveyWindow::ShowHiddenWindows() {
     hidden.window->show();
   }
   m_hidden.clear();
-  if (m_activeBefore && m_activeBefore->isVisible()) {
-    m_activeBefore->raise();
-    m_activeBefore->activateWindow();
-  }
 }
 
 void SurveyWindow::ShowWhoPage(const QString& note) {
@@ -369,9 +365,15 @@ void SurveyWindow::AskToEnd() {
 void SurveyWindow::End() {
   m_ending = true;
   ShowWhoPage(QString());
+  // The windows come back before the survey closes, so that its closing is never the closing of
+  // the program's last window.
+  ShowHiddenWindows();
   close();
   m_lock.reset();
-  ShowHiddenWindows();
+  if (m_activeBefore && m_activeBefore->isVisible()) {
+    m_activeBefore->raise();
+    m_activeBefore->activateWindow();
+  }
 }
 
 void SurveyWindow::closeEvent(QCloseEvent* event) {
