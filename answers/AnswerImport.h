@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,15 +22,60 @@ struct AnswerColumns {
   bool operator==(const AnswerColumns&) const = default;
 };
 
-// Guesses the columns from the header row, ignoring case: the respondent's is the first whose
-// header holds "респондент" or "піб", else the first column; a rejection column's header holds
-// "відхиля", "не хоті" or "-", a choice column's "обира", "вибір" or "+" (words before signs,
-// rejections before choices, so that "Кого не хотіли б обирати" rejects).
-AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header);
+enum class ColumnRole { Ignored, Respondent, Choices, Rejections };
+
+// What a column's header says it holds, ignoring case, spaces and the kind of apostrophe:
+// rejections when it holds "відхил", "не хоті", "не піш", "негатив" or "з ким би не", or a "-"
+// standing as a sign ("Відхиляю (-)", not "E-mail") with no word of choices; choices when it holds
+// "вибір", "обира" or "з ким би", or "+" as a sign; else the respondent when it holds
+// "прізвищ", "піб", "ім'я" or "респондент". Rejections are tried first, so that "Кого не хотіли
+// б обирати" and "з ким би не пішли" reject.
+ColumnRole HeaderRole(std::string_view header);
+
+// Whether a cell is a date or a time as forms stamp them ("05.03.2024 10:15:11",
+// "2024/03/05 10:15:11 AM GMT+2", "2024-03-05T10:15:11Z", "10:15").
+bool LooksLikeDateOrTime(std::string_view cell);
+
+// Each distinct text matched to the roster once: a name comes back in many rows, and a name no
+// rule finds costs a pass over the roster. Names paired by hand are kept here too, so that the
+// rows made again for other columns keep them.
+class NameMatchCache {
+ public:
+  explicit NameMatchCache(const NameMatcher& matcher) : m_matcher(matcher) {}
+  const NameMatch& Match(const std::string& text);
+  // Pairs a text that no rule matched (or one paired earlier) with a person; 0 leaves it unpaired.
+  void Pair(const std::string& text, int person);
+
+ private:
+  const NameMatcher& m_matcher;
+  std::unordered_map<std::string, NameMatch> m_matches;
+};
+
+// What the cells of one column hold, counted over the rows after the header.
+struct ColumnProfile {
+  int filled = 0;        // cells not empty
+  int datesOrTimes = 0;  // cells that look like a date or a time
+  int namingRoster = 0;  // cells with at least one name matched to the roster
+  int respondents = 0;   // distinct persons the cells name, each cell taken as one name
+  bool operator==(const ColumnProfile&) const = default;
+};
+
+std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names);
+
+// Guesses the columns from the header row and the columns' profiles (missing ones count as empty).
+// Choices and rejections are the columns HeaderRole says. The respondent's is, of the others that
+// are not mostly dates or times, the one naming the most distinct persons; ties, and columns
+// naming none, go to the first one whose header says respondent, then to the first of them.
+AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header,
+                                 const std::vector<ColumnProfile>& profiles);
+
+// The columns left out that name roster persons: an answer the user may not have meant to drop.
+std::vector<int> UnusedNameColumns(const AnswerColumns& columns, const std::vector<ColumnProfile>& profiles);
 
 struct ImportedName {
   std::string text;  // UTF-8, as in the file
   NameMatch match;
+  int column = -1;  // the file's column it was read from
 };
 
 struct ImportedRow {
@@ -37,24 +85,24 @@ struct ImportedRow {
   std::vector<ImportedName> rejections;
 };
 
-// Matches every name of the rows after the header to the roster.
+// Matches every name of the rows after the header to the roster, as the cache has it.
 std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const AnswerColumns& columns,
-                                         const NameMatcher& matcher);
+                                         NameMatchCache& names);
 
-// The distinct texts no person was found for (unmatched or ambiguous), in the order met.
+// The distinct texts no rule found a person for (unmatched, ambiguous or paired by hand), in the
+// order met.
 std::vector<std::string> UnmatchedNames(const std::vector<ImportedRow>& rows);
-
-// Pairs every occurrence of a text with a person by hand (kind Manual); person 0 leaves it unpaired.
-void PairName(std::vector<ImportedRow>& rows, const std::string& text, int person);
 
 struct ImportOutcome {
   std::vector<std::pair<int, RespondentAnswers>> answers;  // by respondent, in the order of the rows
   std::vector<std::string> notes;                          // what was left out and why, UTF-8
+  std::map<int, int> marksByColumn;  // the "+" or "-" written from each column that gives any
 };
 
 // What the matched rows give: a row without a matched respondent is left out, as is a name not
 // matched, a respondent's choice or rejection of themselves, and a whole row that chooses and
-// rejects the same person. A respondent given in several rows keeps the last row's answers.
+// rejects the same person. A respondent given in several rows keeps the last row's answers. A
+// person a row names in several columns of one kind counts for the first of them.
 ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int groupSize);
 
 // Writes every respondent's answers (see WriteAnswers).

@@ -71,7 +71,9 @@ void BM_ImportAnswers(benchmark::State& state) {
   for (auto _ : state) {
     const DelimitedTable table = ParseDelimitedText(company.file);
     const NameMatcher matcher = NameMatcher::FromRoster(company.roster, n);
-    const std::vector<ImportedRow> rows = MatchAnswerRows(table, GuessAnswerColumns(table.rows[0]), matcher);
+    NameMatchCache names(matcher);
+    const AnswerColumns columns = GuessAnswerColumns(table.rows[0], ProfileColumns(table, names));
+    const std::vector<ImportedRow> rows = MatchAnswerRows(table, columns, names);
     const ImportOutcome outcome = CollectImportedAnswers(rows, n);
     WriteImportedAnswers(matrix, n, outcome);
     written = outcome.answers.size();
