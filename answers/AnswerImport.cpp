@@ -30,9 +30,9 @@ bool HoldsSign(const std::u32string& key, char32_t sign) {
 
 void AppendCellNames(const std::string& cell, int column, NameMatchCache& cache,
                      std::vector<ImportedName>& names) {
-  for (std::string& text : SplitNames(cell)) {
-    NameMatch match = cache.Match(text);
-    names.push_back(ImportedName{std::move(text), std::move(match), column});
+  for (std::string_view text : SplitNames(cell)) {
+    const auto [kept, match] = cache.Find(text);
+    names.push_back(ImportedName{kept, *match, column});
   }
 }
 
@@ -97,14 +97,16 @@ bool LooksLikeDateOrTime(std::string_view cell) {
   return digits >= 3 && (timeMark || dateMarks >= 2);
 }
 
-const NameMatch& NameMatchCache::Match(const std::string& text) {
+std::pair<std::string_view, const NameMatch*> NameMatchCache::Find(std::string_view text) {
   auto found = m_matches.find(text);
   if (found == m_matches.end()) found = m_matches.emplace(text, m_matcher.Match(text)).first;
-  return found->second;
+  return {found->first, &found->second};
 }
 
-void NameMatchCache::Pair(const std::string& text, int person) {
-  NameMatch& match = m_matches[text];
+void NameMatchCache::Pair(std::string_view text, int person) {
+  auto found = m_matches.find(text);
+  if (found == m_matches.end()) found = m_matches.emplace(text, NameMatch{}).first;
+  NameMatch& match = found->second;
   if (match.kind != MatchKind::Manual && match.Matched()) return;
   match = person > 0 ? NameMatch{MatchKind::Manual, person, {}} : m_matcher.Match(text);
 }
@@ -127,11 +129,11 @@ std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatch
         ++profile.datesOrTimes;
         continue;
       }
-      const std::vector<std::string> texts = SplitNames(cell);
+      const std::vector<std::string_view> texts = SplitNames(cell);
       if (std::any_of(texts.begin(), texts.end(),
-                      [&](const std::string& text) { return names.Match(text).Matched(); }))
+                      [&](std::string_view text) { return names.Match(text).Matched(); }))
         ++profile.namingRoster;
-      const NameMatch& whole = names.Match(std::string(TrimmedName(cell)));
+      const NameMatch& whole = names.Match(TrimmedName(cell));
       if (whole.Matched() && persons[col].insert(whole.person).second) ++profile.respondents;
     }
   }
@@ -188,8 +190,9 @@ std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const Answ
     ImportedRow row;
     row.line = static_cast<int>(r) + 1;
     // The respondent's cell is one name, whatever separators it holds.
-    row.respondent.text = TrimmedName(CellOf(cells, columns.respondent));
-    row.respondent.match = names.Match(row.respondent.text);
+    const auto [respondent, match] = names.Find(TrimmedName(CellOf(cells, columns.respondent)));
+    row.respondent.text = respondent;
+    row.respondent.match = *match;
     row.respondent.column = columns.respondent;
     for (int col : columns.choices) AppendCellNames(CellOf(cells, col), col, names, row.choices);
     for (int col : columns.rejections) AppendCellNames(CellOf(cells, col), col, names, row.rejections);
@@ -198,12 +201,24 @@ std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const Answ
   return rows;
 }
 
+void RematchName(std::vector<ImportedRow>& rows, std::string_view text, NameMatchCache& names) {
+  const NameMatch& match = names.Match(text);
+  const auto update = [&](ImportedName& name) {
+    if (name.text == text) name.match = match;
+  };
+  for (ImportedRow& row : rows) {
+    update(row.respondent);
+    std::for_each(row.choices.begin(), row.choices.end(), update);
+    std::for_each(row.rejections.begin(), row.rejections.end(), update);
+  }
+}
+
 std::vector<std::string> UnmatchedNames(const std::vector<ImportedRow>& rows) {
   std::vector<std::string> unmatched;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   const auto note = [&](const ImportedName& name) {
     const bool byRule = name.match.Matched() && name.match.kind != MatchKind::Manual;
-    if (!byRule && !name.text.empty() && seen.insert(name.text).second) unmatched.push_back(name.text);
+    if (!byRule && !name.text.empty() && seen.insert(name.text).second) unmatched.emplace_back(name.text);
   };
   for (const ImportedRow& row : rows) {
     note(row.respondent);
@@ -219,7 +234,7 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int g
   std::vector<std::vector<int>> markColumns;  // per answer kept, the column of each of its marks
   for (const ImportedRow& row : rows) {
     if (!row.respondent.match.Matched()) {
-      outcome.notes.push_back(RowNote(row.line, "респондент «" + row.respondent.text +
+      outcome.notes.push_back(RowNote(row.line, "респондент «" + std::string(row.respondent.text) +
                                                     "»: " + MatchKindText(row.respondent.match.kind) +
                                                     ", рядок пропущено."));
       continue;
@@ -230,8 +245,8 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int g
     const auto take = [&](const std::vector<ImportedName>& names, std::vector<int>& into) {
       for (const ImportedName& name : names) {
         if (!name.match.Matched()) {
-          outcome.notes.push_back(
-              RowNote(row.line, "«" + name.text + "»: " + MatchKindText(name.match.kind) + ", пропущено."));
+          outcome.notes.push_back(RowNote(row.line, "«" + std::string(name.text) + "»: " +
+                                                        MatchKindText(name.match.kind) + ", пропущено."));
         } else if (name.match.person == respondent) {
           outcome.notes.push_back(RowNote(row.line, "респондент називає себе, пропущено."));
         } else if (std::find(into.begin(), into.end(), name.match.person) == into.end()) {
@@ -247,8 +262,8 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int g
       continue;
     }
     if (auto earlier = rowOfRespondent.find(respondent); earlier != rowOfRespondent.end()) {
-      outcome.notes.push_back(
-          RowNote(row.line, "респондент «" + row.respondent.text + "» уже був вище; враховано цей рядок."));
+      outcome.notes.push_back(RowNote(row.line, "респондент «" + std::string(row.respondent.text) +
+                                                    "» уже був вище; враховано цей рядок."));
       outcome.answers[earlier->second].second = std::move(answers);
       markColumns[earlier->second] = std::move(columns);
       continue;

@@ -42,13 +42,19 @@ bool LooksLikeDateOrTime(std::string_view cell);
 class NameMatchCache {
  public:
   explicit NameMatchCache(const NameMatcher& matcher) : m_matcher(matcher) {}
-  const NameMatch& Match(const std::string& text);
+  // The text as the cache keeps it, valid as long as the cache, and its match.
+  std::pair<std::string_view, const NameMatch*> Find(std::string_view text);
+  const NameMatch& Match(std::string_view text) { return *Find(text).second; }
   // Pairs a text that no rule matched (or one paired earlier) with a person; 0 leaves it unpaired.
-  void Pair(const std::string& text, int person);
+  void Pair(std::string_view text, int person);
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   const NameMatcher& m_matcher;
-  std::unordered_map<std::string, NameMatch> m_matches;
+  std::unordered_map<std::string, NameMatch, TextHash, std::equal_to<>> m_matches;
 };
 
 // What the cells of one column hold, counted over the rows after the header.
@@ -73,7 +79,7 @@ AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header,
 std::vector<int> UnusedNameColumns(const AnswerColumns& columns, const std::vector<ColumnProfile>& profiles);
 
 struct ImportedName {
-  std::string text;  // UTF-8, as in the file
+  std::string_view text;  // UTF-8, as in the file, kept by the NameMatchCache the row was matched with
   NameMatch match;
   int column = -1;  // the file's column it was read from
 };
@@ -85,9 +91,14 @@ struct ImportedRow {
   std::vector<ImportedName> rejections;
 };
 
-// Matches every name of the rows after the header to the roster, as the cache has it.
+// Matches every name of the rows after the header to the roster, as the cache has it. The rows'
+// texts live in the cache, which must outlive them.
 std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const AnswerColumns& columns,
                                          NameMatchCache& names);
+
+// Gives every occurrence of the text in the rows the match the cache has for it now, as after a
+// pairing: quicker than matching the rows again.
+void RematchName(std::vector<ImportedRow>& rows, std::string_view text, NameMatchCache& names);
 
 // The distinct texts no rule found a person for (unmatched, ambiguous or paired by hand), in the
 // order met.

@@ -211,14 +211,15 @@ DelimitedTable ReadDelimitedFile(const std::string& path) {
   return ParseDelimitedText(bytes);
 }
 
-std::vector<std::string> SplitNames(std::string_view cell) {
-  std::vector<std::string> names;
+std::vector<std::string_view> SplitNames(std::string_view cell) {
+  std::vector<std::string_view> names;
   size_t start = 0;
-  while (start <= cell.size()) {
-    const size_t end = std::min(cell.find_first_of(";,\r\n", start), cell.size());
-    const std::string_view name = TrimmedName(cell.substr(start, end - start));
-    if (!name.empty()) names.emplace_back(name);
-    start = end + 1;
+  for (size_t at = 0; at <= cell.size(); ++at) {
+    if (at < cell.size() && cell[at] != ';' && cell[at] != ',' && cell[at] != '\r' && cell[at] != '\n')
+      continue;
+    const std::string_view name = TrimmedName(cell.substr(start, at - start));
+    if (!name.empty()) names.push_back(name);
+    start = at + 1;
   }
   return names;
 }

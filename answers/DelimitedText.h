@@ -40,5 +40,6 @@ DelimitedTable ParseDelimitedText(std::string_view bytes);
 // The same from a file. Throws PlatformError "Cannot open file ..." when it cannot be read.
 DelimitedTable ReadDelimitedFile(const std::string& path);
 
-// The names of one cell: split at ";", "," and line breaks, trimmed, empty pieces dropped.
-std::vector<std::string> SplitNames(std::string_view cell);
+// The names of one cell: split at ";", "," and line breaks, trimmed, empty pieces dropped; they
+// are pieces of the cell.
+std::vector<std::string_view> SplitNames(std::string_view cell);

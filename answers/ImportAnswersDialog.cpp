@@ -253,6 +253,9 @@ void ImportAnswersDialog::CreateComponents() {
 
 void ImportAnswersDialog::Load(const std::string& path) {
   DelimitedTable table = ReadDelimitedFile(path);
+  // The rows' texts live in the cache of names: they go first.
+  m_rows.clear();
+  m_preview->Reset();
   m_table = std::move(table);
   m_names = std::make_unique<NameMatchCache>(m_target.Matcher());
   m_profiles = ProfileColumns(m_table, *m_names);
@@ -272,7 +275,7 @@ void ImportAnswersDialog::Load(const std::string& path) {
   addChoice(QStringLiteral("— пропустити —"), 0);
   for (int person = 1; person <= m_target.GroupSize(); ++person) addChoice(m_target.Label(person), person);
   ShowColumns();
-  Rematch(false);
+  Rematch();
 }
 
 QString ImportAnswersDialog::Header(int col) const {
@@ -317,7 +320,7 @@ void ImportAnswersDialog::RoleChosen(int col, int role) {
       }
     }
   }
-  Rematch(false);
+  Rematch();
 }
 
 QComboBox* ImportAnswersDialog::RoleBox(int col) const {
@@ -326,8 +329,9 @@ QComboBox* ImportAnswersDialog::RoleBox(int col) const {
 
 QComboBox* ImportAnswersDialog::PairBox(int row) {
   const QModelIndex index = m_unmatchedModel->index(row, 1);
+  // Becoming current opens the editor; it is opened here when it did not.
   UnmatchedTable->setCurrentIndex(index);
-  UnmatchedTable->edit(index);
+  if (!UnmatchedTable->indexWidget(index)) UnmatchedTable->edit(index);
   return qobject_cast<QComboBox*>(UnmatchedTable->indexWidget(index));
 }
 
@@ -351,24 +355,27 @@ AnswerColumns ImportAnswersDialog::Columns() const {
   return columns;
 }
 
-void ImportAnswersDialog::Rematch(bool keepUnmatched) {
-  const AnswerColumns columns = Columns();
-  m_rows = MatchAnswerRows(m_table, columns, *m_names);
-  m_outcome = CollectImportedAnswers(m_rows, m_target.GroupSize());
-  m_preview->Reset();
-  if (!keepUnmatched) {
-    m_unmatched = UnmatchedNames(m_rows);
-    m_unmatchedModel->Reset();
-  }
-  ShowMarks();
-  ShowUnusedColumns();
-  ShowNotes();
+void ImportAnswersDialog::Rematch() {
+  m_rows = MatchAnswerRows(m_table, Columns(), *m_names);
+  m_unmatched = UnmatchedNames(m_rows);
+  m_unmatchedModel->Reset();
+  ShowOutcome();
 }
 
 void ImportAnswersDialog::Pair(int unmatchedRow, int person) {
-  m_names->Pair(m_unmatched[static_cast<size_t>(unmatchedRow)], person);
+  const std::string& text = m_unmatched[static_cast<size_t>(unmatchedRow)];
+  m_names->Pair(text, person);
+  RematchName(m_rows, text, *m_names);
   m_unmatchedModel->RowChanged(unmatchedRow);
-  Rematch(true);
+  ShowOutcome();
+}
+
+void ImportAnswersDialog::ShowOutcome() {
+  m_outcome = CollectImportedAnswers(m_rows, m_target.GroupSize());
+  m_preview->Reset();
+  ShowMarks();
+  ShowUnusedColumns();
+  ShowNotes();
 }
 
 void ImportAnswersDialog::ShowMarks() {
@@ -409,7 +416,8 @@ void ImportAnswersDialog::ShowUnusedColumns() {
 }
 
 QString ImportAnswersDialog::Described(const ImportedName& name) const {
-  const QString text = ShownText(QString::fromStdString(name.text));
+  const QString text =
+      ShownText(QString::fromUtf8(name.text.data(), static_cast<qsizetype>(name.text.size())));
   if (!name.match.Matched())
     return text + QStringLiteral(" — ") + QString::fromUtf8(MatchKindText(name.match.kind));
   return text + QStringLiteral(" → ") + m_target.Label(name.match.person) + QStringLiteral(" (") +

@@ -64,10 +64,11 @@ class ImportAnswersDialog : public QDialog {
   void CreateComponents();
   void ShowColumns();
   void RoleChosen(int col, int role);
-  // Matches the rows anew for the columns chosen, with the pairings made, and shows the result;
-  // the list of unmatched names is made anew too unless `keepUnmatched`.
-  void Rematch(bool keepUnmatched);
+  // Matches the rows anew for the columns chosen, with the pairings made, and shows the result.
+  void Rematch();
   void Pair(int unmatchedRow, int person);
+  // What the rows give, in every part of the dialog that shows it.
+  void ShowOutcome();
   void ShowMarks();
   void ShowUnusedColumns();
   void ShowNotes();

@@ -283,8 +283,8 @@ TEST_F(TempFolderTest, ReadsAnswersFileFromDisk) {
 
 TEST(DelimitedTextTest, SplitsSeveralNamesInACell) {
   EXPECT_EQ(SplitNames(" Ким Т.О.; Коваль А.А. ,Петренко\r\nСидорчук;; "),
-            (std::vector<std::string>{"Ким Т.О.", "Коваль А.А.", "Петренко", "Сидорчук"}));
-  EXPECT_EQ(SplitNames(""), std::vector<std::string>{});
+            (std::vector<std::string_view>{"Ким Т.О.", "Коваль А.А.", "Петренко", "Сидорчук"}));
+  EXPECT_EQ(SplitNames(""), std::vector<std::string_view>{});
 }
 
 TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
@@ -420,6 +420,15 @@ TEST(AnswerImportTest, MatchesPairsAndCollectsRows) {
   EXPECT_EQ(UnmatchedNames(rows), (std::vector<std::string>{"Шевченко", "Петренко", "Ковальчук"}));
   names.Pair("Ковальчук", 0);
   EXPECT_EQ(MatchAnswerRows(table, columns, names)[4].choices[1].match.kind, MatchKind::None);
+  // Updating the rows in place gives what matching them again gives.
+  names.Pair("Ковальчук", 2);
+  std::vector<ImportedRow> updated = MatchAnswerRows(table, columns, names);
+  names.Pair("Ковальчук", 0);
+  RematchName(updated, "Ковальчук", names);
+  EXPECT_EQ(updated[4].choices[1].match.kind, MatchKind::None);
+  names.Pair("Ковальчук", 2);
+  RematchName(updated, "Ковальчук", names);
+  EXPECT_EQ(updated[4].choices[1].match.person, 2);
 
   const ImportOutcome outcome = CollectImportedAnswers(rows, 7);
   const std::vector<std::pair<int, RespondentAnswers>> expected = {
