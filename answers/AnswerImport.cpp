@@ -111,10 +111,13 @@ void NameMatchCache::Pair(std::string_view text, int person) {
   match = person > 0 ? NameMatch{MatchKind::Manual, person, {}} : m_matcher.Match(text);
 }
 
-std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names) {
+std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names,
+                                          const ProgressCallback& progress) {
   std::vector<ColumnProfile> profiles;
   std::vector<std::unordered_set<int>> persons;
+  const auto rows = static_cast<long long>(table.rows.size());
   for (size_t r = 1; r < table.rows.size(); ++r) {
+    if (progress) progress(static_cast<long long>(r), rows);
     const std::vector<std::string>& cells = table.rows[r];
     if (cells.size() > profiles.size()) {
       profiles.resize(cells.size());
@@ -129,10 +132,9 @@ std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatch
         ++profile.datesOrTimes;
         continue;
       }
-      const std::vector<std::string_view> texts = SplitNames(cell);
-      if (std::any_of(texts.begin(), texts.end(),
-                      [&](std::string_view text) { return names.Match(text).Matched(); }))
-        ++profile.namingRoster;
+      bool naming = false;
+      for (std::string_view text : SplitNames(cell)) naming = names.Match(text).Matched() || naming;
+      profile.namingRoster += naming ? 1 : 0;
       const NameMatch& whole = names.Match(TrimmedName(cell));
       if (whole.Matched() && persons[col].insert(whole.person).second) ++profile.respondents;
     }

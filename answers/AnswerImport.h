@@ -10,6 +10,7 @@
 #include "answers/Answers.h"
 #include "answers/DelimitedText.h"
 #include "answers/NameMatcher.h"
+#include "progress/Progress.h"
 
 // Answers imported from a table a form or a spreadsheet saved: one row per respondent after a
 // header row, a column with the respondent's name, columns with the names chosen and rejected.
@@ -66,7 +67,10 @@ struct ColumnProfile {
   bool operator==(const ColumnProfile&) const = default;
 };
 
-std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names);
+// Matches every name of every column on the way, each distinct text once, calling `progress` (when
+// given) with the rows done.
+std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names,
+                                          const ProgressCallback& progress = {});
 
 // Guesses the columns from the header row and the columns' profiles (missing ones count as empty).
 // Choices and rejections are the columns HeaderRole says. The respondent's is, of the others that

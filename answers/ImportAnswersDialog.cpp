@@ -18,6 +18,7 @@
 
 #include "answers/AnswerTarget.h"
 #include "platform/widgets/QtText.h"
+#include "progress/ProgressDialog.h"
 
 namespace {
 
@@ -252,13 +253,21 @@ void ImportAnswersDialog::CreateComponents() {
 }
 
 void ImportAnswersDialog::Load(const std::string& path) {
-  DelimitedTable table = ReadDelimitedFile(path);
+  // Matching every name of a large file to a large roster takes seconds: the windows stay alive.
+  DelimitedTable table;
+  auto names = std::make_unique<NameMatchCache>(m_target.Matcher());
+  std::vector<ColumnProfile> profiles;
+  RunWithProgress(parentWidget(), QStringLiteral("Читання відповідей…"),
+                  [&](const ProgressCallback& progress) {
+                    table = ReadDelimitedFile(path);
+                    profiles = ProfileColumns(table, *names, progress);
+                  });
   // The rows' texts live in the cache of names: they go first.
   m_rows.clear();
   m_preview->Reset();
   m_table = std::move(table);
-  m_names = std::make_unique<NameMatchCache>(m_target.Matcher());
-  m_profiles = ProfileColumns(m_table, *m_names);
+  m_names = std::move(names);
+  m_profiles = std::move(profiles);
   FileLabel->setText(
       QStringLiteral("Файл: ") + QString::fromStdString(path) + QStringLiteral(" (") +
       QString::fromUtf8(TextEncodingName(m_table.encoding)) + QStringLiteral(", рядків з відповідями: ") +
