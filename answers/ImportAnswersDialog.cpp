@@ -393,7 +393,7 @@ void ImportAnswersDialog::ShowMarks() {
     QString text;
     switch (RoleBox(col)->currentIndex()) {
       case RespondentRole:
-        text = QStringLiteral("відповіді: %1").arg(m_outcome.answers.size());
+        text = QStringLiteral("респондентів: %1").arg(m_outcome.answers.size());
         break;
       case ChoicesRole:
         text = QStringLiteral("«+»: %1").arg(marks);
@@ -412,7 +412,7 @@ void ImportAnswersDialog::ShowUnusedColumns() {
   const std::vector<int> unused = UnusedNameColumns(Columns(), m_profiles);
   QStringList named;
   for (int col : unused) {
-    named << QStringLiteral("«%1» (%2 рядків)")
+    named << QStringLiteral("«%1» (рядків з іменами: %2)")
                  .arg(Header(col))
                  .arg(m_profiles[static_cast<size_t>(col)].namingRoster);
   }

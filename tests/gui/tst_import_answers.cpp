@@ -206,6 +206,8 @@ void ImportAnswersTest::formExportWritesEveryRejection() {
     QCOMPARE(dialog->ColumnTable->item(2, 3)->text(), QStringLiteral("«+»: 3"));
     QCOMPARE(dialog->ColumnTable->item(3, 3)->text(), QStringLiteral("«+»: 2"));
     QCOMPARE(dialog->ColumnTable->item(4, 3)->text(), QStringLiteral("«-»: 3"));
+    QCOMPARE(dialog->ColumnTable->item(1, 3)->text(), QStringLiteral("респондентів: 3"));
+    QCOMPARE(dialog->ColumnTable->item(0, 3)->text(), QString());
     QVERIFY(dialog->UnusedColumnsLabel->isHidden());
     QVERIFY(dialog->NotesText->toPlainText().startsWith(
         QStringLiteral("Буде записано відповіді респондентів: 3.\nПозначок «+»: 5, «-»: 3.")));
@@ -225,8 +227,9 @@ void ImportAnswersTest::unusedColumnOfNamesIsWarnedAbout() {
     QCOMPARE(dialog->Columns(), (AnswerColumns{0, {1}, {}}));
     QVERIFY(dialog->UnusedColumnsLabel->isVisible());
     QCOMPARE(dialog->UnusedColumnsLabel->text(),
-             QStringLiteral("Не враховано стовпці, у яких є імена зі списку: «Кого ще назвали б» (2 рядків). "
-                            "Якщо це вибори чи відхилення, вкажіть це в «Що містить»."));
+             QStringLiteral(
+                 "Не враховано стовпці, у яких є імена зі списку: «Кого ще назвали б» (рядків з іменами: 2). "
+                 "Якщо це вибори чи відхилення, вкажіть це в «Що містить»."));
     QCOMPARE(dialog->ColumnTable->item(2, 3)->text(), QString());
     dialog->RoleBox(2)->setCurrentIndex(ImportAnswersDialog::RejectionsRole);
     QVERIFY(dialog->UnusedColumnsLabel->isHidden());
