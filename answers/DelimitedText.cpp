@@ -71,7 +71,8 @@ std::string TooLarge(const char* what, size_t limit) {
 // Reads cells and rows from text decoded to UTF-8; every byte is looked at once.
 class Parser {
  public:
-  Parser(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
+  Parser(std::string_view text, char separator, const ProgressCallback& progress)
+      : m_text(text), m_separator(separator), m_progress(progress) {}
 
   std::vector<std::vector<std::string>> Rows() {
     while (m_pos < m_text.size()) {
@@ -136,6 +137,7 @@ class Parser {
 
   void EndRow() {
     ++m_line;
+    if (m_progress) m_progress(static_cast<long long>(m_pos), static_cast<long long>(m_text.size()));
     const bool empty =
         std::all_of(m_row.begin(), m_row.end(), [](const std::string& cell) { return cell.empty(); });
     if (!empty) {
@@ -147,6 +149,7 @@ class Parser {
 
   std::string_view m_text;
   char m_separator;
+  const ProgressCallback& m_progress;
   char m_stops[4] = {m_separator, '\r', '\n', '\0'};
   size_t m_pos = 0;
   size_t m_line = 1;
@@ -169,7 +172,7 @@ const char* TextEncodingName(TextEncoding encoding) {
   return "Windows-1251";
 }
 
-DelimitedTable ParseDelimitedText(std::string_view bytes) {
+DelimitedTable ParseDelimitedText(std::string_view bytes, const ProgressCallback& progress) {
   if (bytes.size() > kMaxDelimitedBytes) throw PlatformError(TooLarge("байтів", kMaxDelimitedBytes));
   DelimitedTable table;
   std::string decoded;
@@ -202,13 +205,13 @@ DelimitedTable ParseDelimitedText(std::string_view bytes) {
         "чи Windows-1251: у ньому є нульові символи." + kSaveAgain);
   }
   table.separator = GuessSeparator(text);
-  table.rows = Parser(text, table.separator).Rows();
+  table.rows = Parser(text, table.separator, progress).Rows();
   return table;
 }
 
-DelimitedTable ReadDelimitedFile(const std::string& path) {
+DelimitedTable ReadDelimitedFile(const std::string& path, const ProgressCallback& progress) {
   const std::string bytes = LoadBytesFromFile(path, kMaxDelimitedBytes);
-  return ParseDelimitedText(bytes);
+  return ParseDelimitedText(bytes, progress);
 }
 
 std::vector<std::string_view> SplitNames(std::string_view cell) {

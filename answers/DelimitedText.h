@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "progress/Progress.h"
+
 // Tables as forms and spreadsheets save them: comma-, semicolon- or TAB-separated text, UTF-8
 // (with or without a byte-order mark), UTF-16 with its byte-order mark (a spreadsheet's "Unicode
 // text") or Windows-1251, cells in double quotes where they hold a separator, a quote ("" inside)
@@ -36,9 +38,10 @@ struct DelimitedTable {
 // are not, a NUL character: UTF-16 without its mark, UTF-32 or no text at all), for a quote left
 // open at the end, for a table over the limits above, and for a cell of more than
 // kMaxCellTextBytes characters (naming the line it starts on).
-DelimitedTable ParseDelimitedText(std::string_view bytes);
+// `progress`, when given, is called with the bytes of the text read at the end of each row.
+DelimitedTable ParseDelimitedText(std::string_view bytes, const ProgressCallback& progress = {});
 // The same from a file. Throws PlatformError "Cannot open file ..." when it cannot be read.
-DelimitedTable ReadDelimitedFile(const std::string& path);
+DelimitedTable ReadDelimitedFile(const std::string& path, const ProgressCallback& progress = {});
 
 // The names of one cell: split at ";", "," and line breaks, trimmed, empty pieces dropped; they
 // are pieces of the cell.

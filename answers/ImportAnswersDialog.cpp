@@ -39,6 +39,16 @@ void ShowOneLineRows(QTableView* view) {
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
+constexpr long long kProgressWhole = 1000;
+
+// The progress of one part of the work, which takes the share from `from` to `to` of
+// kProgressWhole.
+ProgressCallback PartOf(const ProgressCallback& whole, long long from, long long to) {
+  return [&whole, from, to](long long done, long long total) {
+    whole(from + (to - from) * done / std::max(total, 1LL), kProgressWhole);
+  };
+}
+
 int Count(const std::map<int, int>& counts, int key) {
   const auto found = counts.find(key);
   return found == counts.end() ? 0 : found->second;
@@ -257,11 +267,12 @@ void ImportAnswersDialog::Load(const std::string& path) {
   DelimitedTable table;
   auto names = std::make_unique<NameMatchCache>(m_target.Matcher());
   std::vector<ColumnProfile> profiles;
-  RunWithProgress(parentWidget(), QStringLiteral("Читання відповідей…"),
-                  [&](const ProgressCallback& progress) {
-                    table = ReadDelimitedFile(path);
-                    profiles = ProfileColumns(table, *names, progress);
-                  });
+  RunWithProgress(
+      parentWidget(), QStringLiteral("Читання відповідей…"), [&](const ProgressCallback& progress) {
+        // Reading the text is about a tenth of the work, matching its names the rest.
+        table = ReadDelimitedFile(path, PartOf(progress, 0, kProgressWhole / 10));
+        profiles = ProfileColumns(table, *names, PartOf(progress, kProgressWhole / 10, kProgressWhole));
+      });
   // The rows' texts live in the cache of names: they go first.
   m_rows.clear();
   m_preview->Reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -262,6 +263,23 @@ TEST(DelimitedTextTest, RefusesACellOverTheLimitNamingItsLine) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ErrorOf([&] { ParseDelimitedText(c.bytes); }), c.error);
   }
+}
+
+TEST(DelimitedTextTest, ReadingAndProfilingReportProgress) {
+  const std::string bytes = "ПІБ,Обирає\nКоваль А.А.,Ким\n\nКим Т.О.,\"Коваль,\nСидорчук\"\n";
+  std::vector<std::pair<long long, long long>> calls;
+  const ProgressCallback record = [&](long long done, long long total) { calls.emplace_back(done, total); };
+  const DelimitedTable table = ParseDelimitedText(bytes, record);
+  const auto size = static_cast<long long>(bytes.size());
+  // A row ends at each line break outside quotes and at the end.
+  ASSERT_EQ(calls.size(), 5U);
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+  EXPECT_EQ(calls.back(), std::make_pair(size, size));
+  calls.clear();
+  const NameMatcher matcher = Roster();
+  NameMatchCache names(matcher);
+  ProfileColumns(table, names, record);
+  EXPECT_EQ(calls, (std::vector<std::pair<long long, long long>>{{1, 3}, {2, 3}}));
 }
 
 TEST(DelimitedTextTest, HostileQuotesCostOnePass) {
