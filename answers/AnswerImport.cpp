@@ -62,9 +62,11 @@ ColumnRole HeaderRole(std::string_view header) {
   const std::u32string key = NameKey(header);
   const bool rejectionWords = HoldsAny(key, {"відхил", "не хоті", "не піш", "негатив", "з ким би не"});
   const bool choiceWords = HoldsAny(key, {"обира", "вибір", "з ким би"});
-  if (rejectionWords || (!choiceWords && HoldsSign(key, U'-'))) return ColumnRole::Rejections;
-  if (choiceWords || HoldsSign(key, U'+')) return ColumnRole::Choices;
+  if (rejectionWords) return ColumnRole::Rejections;
+  if (choiceWords) return ColumnRole::Choices;
   if (HoldsAny(key, {"прізвищ", "піб", "ім'я", "респондент"})) return ColumnRole::Respondent;
+  if (HoldsSign(key, U'-')) return ColumnRole::Rejections;
+  if (HoldsSign(key, U'+')) return ColumnRole::Choices;
   return ColumnRole::Ignored;
 }
 

@@ -25,12 +25,11 @@ struct AnswerColumns {
 
 enum class ColumnRole { Ignored, Respondent, Choices, Rejections };
 
-// What a column's header says it holds, ignoring case, spaces and the kind of apostrophe:
-// rejections when it holds "відхил", "не хоті", "не піш", "негатив" or "з ким би не", or a "-"
-// standing as a sign ("Відхиляю (-)", not "E-mail") with no word of choices; choices when it holds
-// "вибір", "обира" or "з ким би", or "+" as a sign; else the respondent when it holds
-// "прізвищ", "піб", "ім'я" or "респондент". Rejections are tried first, so that "Кого не хотіли
-// б обирати" and "з ким би не пішли" reject.
+// What a column's header says it holds, ignoring case, spaces and the kind of apostrophe, tried
+// in this order: rejections when it holds "відхил", "не хоті", "не піш", "негатив" or "з ким би
+// не" (so that "Кого не хотіли б обирати" and "з ким би не пішли" reject); choices for "вибір",
+// "обира" or "з ким би"; the respondent for "прізвищ", "піб", "ім'я" or "респондент"; then
+// rejections for a "-" and choices for a "+" standing as a sign ("Відхиляю (-)", not "E-mail").
 ColumnRole HeaderRole(std::string_view header);
 
 // Whether a cell is a date or a time as forms stamp them ("05.03.2024 10:15:11",

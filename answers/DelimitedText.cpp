@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "answers/NameMatcher.h"
 #include "files/TextFile.h"

@@ -331,6 +331,7 @@ TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
        {1, {2}, {0}}},
       {"other respondent stems", {"Обирає", "Прізвище, ім'я"}, {1, {0}, {}}},
       {"a negative answer", {"ПІБ", "Негативний вибір"}, {0, {}, {1}}},
+      {"words before signs", {"ПІБ - повністю", "Вибір (-)", "-", "+"}, {0, {1, 3}, {2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
