@@ -134,11 +134,13 @@ std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatch
         ++profile.datesOrTimes;
         continue;
       }
+      const std::vector<std::string_view> texts = SplitNames(cell);
       bool naming = false;
-      for (std::string_view text : SplitNames(cell)) naming = names.Match(text).Matched() || naming;
+      for (std::string_view text : texts) naming = names.Match(text).Matched() || naming;
       profile.namingRoster += naming ? 1 : 0;
-      const NameMatch& whole = names.Match(TrimmedName(cell));
-      if (whole.Matched() && persons[col].insert(whole.person).second) ++profile.respondents;
+      // A respondent's cell holds one name; one of several names is no respondent.
+      const NameMatch& only = texts.size() == 1 ? names.Match(texts[0]) : NameMatch{};
+      if (only.Matched() && persons[col].insert(only.person).second) ++profile.respondents;
     }
   }
   return profiles;

@@ -62,7 +62,7 @@ struct ColumnProfile {
   int filled = 0;        // cells not empty
   int datesOrTimes = 0;  // cells that look like a date or a time
   int namingRoster = 0;  // cells with at least one name matched to the roster
-  int respondents = 0;   // distinct persons the cells name, each cell taken as one name
+  int respondents = 0;   // distinct persons named by the cells that hold one name
   bool operator==(const ColumnProfile&) const = default;
 };
 
