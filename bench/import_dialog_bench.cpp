@@ -32,7 +32,9 @@ class ImportSetup {
  public:
   explicit ImportSetup(int n) : m_company(MakeCompany(n, true)) {
     CreateForms();
-    Form2->StringGrid1->Table() = m_company.roster;
+    CellTable& roster = Form2->StringGrid1->Table();
+    roster.SetRowCount(n + 1);
+    for (int k = 1; k <= n; ++k) roster.SetCells(1, k, m_company.roster.Cells(1, k));
     Form2->Edit1->SetText(IntToStr(n));
     Form2->Button1Click();
     m_path = m_folder.filePath(QStringLiteral("відповіді.csv")).toStdString();
