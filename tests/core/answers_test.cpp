@@ -224,6 +224,11 @@ TEST(DelimitedTextTest, RefusesTextItCannotDecode) {
        "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
        "нульові символи." +
            again},
+      {"a workbook chosen instead of its CSV",
+       std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml",
+       "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
+       "нульові символи." +
+           again},
       {"UTF-32 read as UTF-16", std::string("\xFF\xFE\x00\x00\x1F\x04\x00\x00", 8),
        "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
        "нульові символи." +
