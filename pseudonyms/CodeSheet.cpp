@@ -44,6 +44,27 @@ std::string CsvCell(const std::string& text, char separator) {
   return quoted + '"';
 }
 
+// A UTF-8 text in the sheet's encoding.
+std::string Encoded(const std::string& utf8, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return utf8;
+  if (encoding == TextEncoding::Windows1251) return Utf8ToCp1251(utf8);
+  std::string out;
+  const auto unit = [&](char32_t value) {
+    const auto high = static_cast<char>((value >> 8) & 0xFF);
+    const auto low = static_cast<char>(value & 0xFF);
+    out += encoding == TextEncoding::Utf16Le ? std::string{low, high} : std::string{high, low};
+  };
+  for (const char32_t c : DecodeUtf8(utf8)) {
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
 std::string NotACodeSheet() {
   return "Це не кодова таблиця: її перший рядок має бути \"" + std::string(kCodeSheetHeader) + "\".";
 }
@@ -58,7 +79,10 @@ CodeSheet CodeSheet::Parse(std::string_view bytes) {
       TrimmedName(table.rows[0][1]) != "прізвище та ініціали")
     throw PlatformError(NotACodeSheet());
   sheet.m_bytes = std::string(bytes);
-  sheet.m_utf8 = table.utf8;
+  const std::string lastBreak = Encoded("\n", table.encoding);
+  const std::string lastReturn = Encoded("\r", table.encoding);
+  sheet.m_endsWithLineBreak = bytes.ends_with(lastBreak) || bytes.ends_with(lastReturn);
+  sheet.m_encoding = table.encoding;
   sheet.m_separator = table.separator;
   for (std::size_t r = 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& row = table.rows[r];
@@ -114,11 +138,11 @@ std::vector<std::string> CodeSheet::SubunitCodes(const std::vector<std::string>&
 
 std::string CodeSheet::Bytes() const {
   std::string bytes = m_bytes.empty() ? std::string(kCodeSheetHeader) + "\r\n" : m_bytes;
-  if (!m_bytes.empty() && m_bytes.back() != '\n' && m_bytes.back() != '\r') bytes += "\r\n";
+  if (!m_bytes.empty() && !m_endsWithLineBreak) bytes += Encoded("\r\n", m_encoding);
   for (const Entry& entry : m_added) {
     const std::string row =
         CsvCell(entry.code, m_separator) + m_separator + CsvCell(entry.name, m_separator) + "\r\n";
-    bytes += m_utf8 ? row : Utf8ToCp1251(row);
+    bytes += Encoded(row, m_encoding);
   }
   return bytes;
 }

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "answers/DelimitedText.h"
+
 // The code sheet ("кодова таблиця") of pseudonymised exports: a CSV file "код,прізвище та ініціали"
 // that the user keeps apart from the data, one row per person ("О-017,Іваненко І. І.") and one per
 // sub-unit ("П-003,2 взвод"). Known names keep their codes, so that tests of one unit exported with
@@ -18,8 +20,8 @@ class CodeSheet {
  public:
   // A new sheet: its header only.
   CodeSheet() = default;
-  // A sheet from its file's bytes, as a spreadsheet may save it (UTF-8 with or without a byte-order
-  // mark or Windows-1251; comma, semicolon or TAB). Empty bytes give a new sheet. Throws
+  // A sheet from its file's bytes, as a spreadsheet may save it (UTF-8, UTF-16 or Windows-1251, as
+  // the answers import reads them; comma, semicolon or TAB). Empty bytes give a new sheet. Throws
   // PlatformError with a Ukrainian message when the first row is not the header.
   static CodeSheet Parse(std::string_view bytes);
 
@@ -52,7 +54,8 @@ class CodeSheet {
                   const std::string& name);
 
   std::string m_bytes;  // "" for a new sheet
-  bool m_utf8 = true;
+  TextEncoding m_encoding = TextEncoding::Utf8;
+  bool m_endsWithLineBreak = true;
   char m_separator = ',';
   Series m_persons;
   Series m_subunits;

@@ -47,6 +47,23 @@ TEST(CodeSheet, ASheetFromASpreadsheetKeepsItsEncodingSeparatorAndOwnCodes) {
   EXPECT_EQ(sheet.Bytes(), bytes + Ansi("\r\nО-018;Нова Н.\r\nП-003;2 взвод\r\n"));
 }
 
+std::string Utf16Le(std::string_view utf8) {
+  std::string out;
+  for (const char32_t c : DecodeUtf8(utf8)) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+TEST(CodeSheet, AUtf16SheetGetsItsRowsInUtf16) {
+  const std::string bytes = "\xFF\xFE" + Utf16Le("код\tпрізвище та ініціали\r\nО-001\tАндрієнко А.\r\n");
+  CodeSheet sheet = CodeSheet::Parse(bytes);
+  EXPECT_EQ(sheet.PersonCodes({"Андрієнко А.", "Бойко Б."}), (std::vector<std::string>{"О-001", "О-002"}));
+  EXPECT_EQ(sheet.Bytes(), bytes + Utf16Le("О-002\tБойко Б.\r\n"));
+  EXPECT_EQ(CodeSheet::Parse(sheet.Bytes()).PersonCodes({"Бойко Б."}), std::vector<std::string>{"О-002"});
+}
+
 TEST(CodeSheet, ATableOfAnotherKindIsRefused) {
   for (const char* bytes : {"ім'я,прізвище\r\nА,Б\r\n", "код\r\n", "\"код,прізвище та ініціали\r\n"})
     EXPECT_NE(ErrorOf([&] { CodeSheet::Parse(bytes); }), "") << bytes;
