@@ -46,9 +46,10 @@ const unsigned char* Bytes(std::string_view text) {
 void DeriveKey(const Secret& password, const KeyDerivation& derivation,
                const std::array<unsigned char, TestFileKey::kSaltBytes>& salt,
                std::array<unsigned char, TestFileKey::kKeyBytes>& key) {
-  if (crypto_pwhash(key.data(), key.size(), password.View().data(), password.View().size(), salt.data(),
-                    derivation.passes, static_cast<std::size_t>(derivation.memoryKiB) * 1024,
-                    crypto_pwhash_ALG_ARGON2ID13) != 0)
+  // An empty password has no storage of its own; libsodium takes a pointer to something all the same.
+  const char* text = password.Empty() ? "" : password.View().data();
+  if (crypto_pwhash(key.data(), key.size(), text, password.View().size(), salt.data(), derivation.passes,
+                    static_cast<std::size_t>(derivation.memoryKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw PlatformError("Не вдалося обчислити ключ із пароля: забракло пам'яті.");
 }
 
