@@ -11,7 +11,7 @@
 void InstallTeamsCommands(TForm1& main) {
   // A child of the main window, so that it goes with it: the main window is deleted last, and the
   // split window reads the tables only when it is shown or asked to.
-  TeamsForm = new TeamsWindow(main.StringGrid1->Table(), Form2->StringGrid1->Table(), Form2->Edit1, &main);
+  TeamsForm = new TeamsWindow(main.Test(), &main);
   TeamsForm->SubunitsOf = [&test = main.Test()](int groupSize) { return test.Subunits(groupSize); };
   QObject::connect(TeamsForm, &QObject::destroyed, &main, [] {
     TeamsForm = nullptr;

@@ -30,13 +30,14 @@ constexpr std::chrono::year_month_day kDate{std::chrono::year(2026), std::chrono
                                             std::chrono::day(16)};
 
 void MakeGroup(TestDocument& test, int n) {
-  CellTable& roster = test.Roster();
+  // As the roster and main windows' grids fill them.
+  CellTable& roster = test.RosterForGrid();
   for (int k = 1; k <= n; ++k) {
     roster.SetCells(0, k, Ansi("солдат"));
     roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
   }
   test.SetCountText(IntToStr(n));
-  CellTable& matrix = test.Sociomatrix();
+  CellTable& matrix = test.SociomatrixForGrid();
   BuildSociomatrix(matrix, roster, IntToStr(n));
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> person(1, n);

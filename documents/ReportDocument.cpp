@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/core/LineList.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "roster/RosterFile.h"
 #include "sociomatrix/Marks.h"
 
 ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
@@ -40,10 +40,6 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   for (const std::string& line : SplitLines(reportText))
     document.reportTextLines.push_back(Cp1251ToUtf8(line));
   return document;
-}
-
-std::string UnitNameOfRosterFile(std::string_view rosterFile) {
-  return std::filesystem::path(rosterFile).stem().string();
 }
 
 std::string TwoDecimals(double value, char decimalSeparator) {

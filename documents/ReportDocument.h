@@ -54,9 +54,6 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
 void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
                          const std::vector<std::string>& subunits);
 
-// The unit's name from a roster file's path: the file name without folder and extension.
-std::string UnitNameOfRosterFile(std::string_view rosterFile);
-
 // A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
 std::string TwoDecimals(double value, char decimalSeparator);
 

@@ -37,7 +37,7 @@ TForm1::TForm1(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test
 TForm1::~TForm1() { m_test.RemoveChangeListener(m_testListener); }
 
 void TForm1::CreateComponents() {
-  StringGrid1 = new TStringGrid(m_test.Sociomatrix(), this);
+  StringGrid1 = new TStringGrid(m_test.SociomatrixForGrid(), this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->SetDefaultRowHeight(20);
   // A double-click on a header or beyond the cells would step a mark the user did not point at.

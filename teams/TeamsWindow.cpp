@@ -19,6 +19,7 @@
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 TeamsWindow* TeamsForm = nullptr;
 
@@ -76,8 +77,8 @@ bool TeamTree::DropCurrentAt(QPoint point) {
   return true;
 }
 
-TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_test(test), m_sociomatrix(test.Sociomatrix()), m_roster(test.Roster()) {
   setObjectName(QStringLiteral("TeamsWindow"));
   setWindowTitle(QStringLiteral("Розподіл на групи"));
   resize(900, 700);
@@ -215,7 +216,7 @@ void TeamsWindow::ShowBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
-int TeamsWindow::CurrentGroupSize() const { return TryGroupSize(m_countField->Text()).value_or(0); }
+int TeamsWindow::CurrentGroupSize() const { return m_test.GroupSize().value_or(0); }
 
 void TeamsWindow::ReadPersons() {
   m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));

@@ -22,7 +22,7 @@ class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class TEdit;
+class TestDocument;
 
 // The result of a split: a group per top-level item, its members below. A member dragged onto
 // another group (or one of its members) is handed to OnPersonDropped instead of being moved here.
@@ -50,8 +50,8 @@ class TeamsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Reads the given tables and count field, which must outlive the window.
-  TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
+  // Reads the test, which must outlive the window, and keeps in it the split shown.
+  explicit TeamsWindow(TestDocument& test, QWidget* parent = nullptr);
   ~TeamsWindow() override;
 
   // Shows the window, or raises it when it is shown, with the persons of the test as it stands.
@@ -138,9 +138,9 @@ class TeamsWindow : public QWidget {
   int ParticipantCount() const;
   int CurrentGroupSize() const;
 
-  CellTable& m_sociomatrix;
-  CellTable& m_roster;
-  TEdit* m_countField;
+  TestDocument& m_test;
+  const CellTable& m_sociomatrix;
+  const CellTable& m_roster;
   SociogramData m_data;
   std::vector<std::string> m_subunits;  // of the persons read, "" for none
   TeamConstraints m_conditions;         // the pairs and fixed persons the list shows

@@ -254,8 +254,8 @@ TEST(TestDocumentTest, UndoesDetailsAndPropertiesAndTellsItsListenersOncePerStep
 
 TEST(TestDocumentTest, ReplaceIsOneStepThatKeepsTheShownSizes) {
   TestDocument test;
-  test.Sociomatrix().SetDefaultRowHeight(20);
-  test.Sociomatrix().SetColWidths(1, 25);
+  test.SociomatrixForGrid().SetDefaultRowHeight(20);
+  test.SociomatrixForGrid().SetColWidths(1, 25);
   test.SetDetails(5, {Ansi("стара"), "", false, PinnedPosition{1, 2}, ""});
   test.MarkSaved();
 
