@@ -80,7 +80,7 @@ void BM_ReportPdf(benchmark::State& state) {
       longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
     };
-    SaveReportPdf(path, test, sections, std::nullopt, [&](long long, long long) {
+    SaveReportPdf(path, test, sections, [&](long long, long long) {
       ++reports;
       note();
     });
@@ -113,7 +113,7 @@ void BM_ReportPdfTooLarge(benchmark::State& state) {
   bool refusedBeforeWriting = true;
   for (auto _ : state) {
     try {
-      SaveReportPdf(TempPath("hurtohraf-bench.pdf"), test, sections, std::nullopt,
+      SaveReportPdf(TempPath("hurtohraf-bench.pdf"), test, sections,
                     [](long long, long long) { throw PagePainted{}; });
     } catch (const PlatformError&) {
     } catch (const PagePainted&) {

@@ -432,6 +432,7 @@ void TeamsWindow::Finished() {
   }
   AnotherButton->setEnabled(!m_variants.empty());
   m_shared.reset();
+  KeepSplitInTest();
 }
 
 void TeamsWindow::ShowSplit(const TeamSplit& split) {
@@ -443,6 +444,14 @@ void TeamsWindow::MovePerson(int person, int group) {
   if (!m_shown || IsComputing()) return;
   m_shown = WithPersonMoved(m_problem, *m_shown, person, group);
   ShowFigures();
+  KeepSplitInTest();
+}
+
+void TeamsWindow::KeepSplitInTest() {
+  if (!m_shown) return;
+  const bool movedByHand = m_computed && m_computed->groupOf != m_shown->groupOf;
+  m_test.SetSplit(TestSplit{m_problem.constraints, m_shown->groupCount, m_shown->participants,
+                            m_shown->groupOf, m_shown->proven, movedByHand});
 }
 
 // The groups of the split shown; after a move by hand, every figure with its change against the
@@ -505,9 +514,4 @@ std::vector<int> TeamsWindow::ShownGroupOfNumber() const {
     if (number < groupOf.size()) groupOf[number] = m_shown->groupOf[i];
   }
   return groupOf;
-}
-
-std::optional<std::vector<TeamSheetRow>> TeamsWindow::ShownSheet() const {
-  if (!m_shown) return std::nullopt;
-  return TeamSheetRows(m_problem, *m_shown, m_data.ranks, m_data.names);
 }

@@ -98,8 +98,6 @@ class TeamsWindow : public QWidget {
 
   // The split shown (after any person moved by hand), nothing before the first or after an error.
   const std::optional<TeamSplit>& ShownSplit() const { return m_shown; }
-  // The sheet the workbook gets for the split shown.
-  std::optional<std::vector<TeamSheetRow>> ShownSheet() const;
   // The group (from 0) of each person number (index from 1) in the split shown, -1 for a person
   // not taking part; empty when no split is shown.
   std::vector<int> ShownGroupOfNumber() const;
@@ -134,6 +132,8 @@ class TeamsWindow : public QWidget {
   void Finished();
   void ShowSplit(const TeamSplit& split);
   void ShowFigures();
+  // Puts the split shown into the test, for its documents and its file.
+  void KeepSplitInTest();
   TeamProblem CurrentProblem() const;
   int ParticipantCount() const;
   int CurrentGroupSize() const;
