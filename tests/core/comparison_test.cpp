@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "comparison/ComparisonScenes.h"
 #include "comparison/ComparisonText.h"
+#include "tests/support/NameKeyCases.h"
 
 namespace {
 
@@ -50,19 +51,18 @@ const ComparedPerson& PersonNamed(const Comparison& comparison, const std::strin
   throw std::runtime_error("no person " + name);
 }
 
-TEST(PersonMatchKey, IgnoresCaseSpacesAndApostropheVariants) {
-  const std::vector<std::pair<const char*, const char*>> same = {
-      {"Іванов І.І.", "  іванов   і.і. "},
-      {"ҐЕЛЕТА Є.Ї.", "ґелета є.ї."},
-      {"Smith J.", "SMITH   j."},
-      {"Щур Ё.", "щур ё."},
-      {"Мар'яненко С.П.", "мар’яненко с.п."},
-      {"Мар`яненко С.П.", "Мар‘яненко С.П."},
-  };
-  for (const auto& [a, b] : same) EXPECT_EQ(PersonMatchKey(Ansi(a)), PersonMatchKey(Ansi(b))) << a;
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("Іванов І.П.")));
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("ІвановІ.І.")));
-  EXPECT_EQ(PersonMatchKey("   "), "");
+TEST(Comparison, PairsPersonsByTheNameKeyOfTheImport) {
+  for (const NameKeyCase& c : kNameKeyCases) {
+    SCOPED_TRACE(c.name);
+    const GroupFixture before{{{Ansi("солдат"), Ansi(c.first)}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
+                              {{1, 2, "+"}}};
+    const GroupFixture after{{{Ansi("солдат"), Ansi("Бойко Б.Б.")}, {Ansi("солдат"), Ansi(c.second)}},
+                             {{2, 1, "+"}}};
+    const Comparison comparison = CompareTests(TestOf(before), TestOf(after));
+    ASSERT_EQ(comparison.persons.size(), c.same ? 2u : 3u);
+    EXPECT_EQ(comparison.persons[1].presence, c.same ? Presence::Both : Presence::Arrived);
+    EXPECT_EQ(CountsOf(comparison, TieSort::Choice), c.same ? Counts(1, 1, 0, 0, 1) : Counts(0, 0, 0, 0, 0));
+  }
 }
 
 TEST(Comparison, IdenticalTestsChangeNothing) {
