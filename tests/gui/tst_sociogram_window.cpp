@@ -402,7 +402,7 @@ class TestSociogramWindow : public QObject {
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
     QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(
-        QStringLiteral("лише пропозиція методу Лувена")));
+        QStringLiteral("лише пропозиція методу Лейдена")));
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
   }
