@@ -290,10 +290,7 @@ class TestTeamsWindow : public QObject {
     QVERIFY(Form1->Test().Split());
     QVERIFY(!Form1->Test().Split()->movedByHand);
     QVERIFY(Form1->Test().IsModified());
-    const QString before = m_dir->filePath(QStringLiteral("до.xlsx"));
-    QueueFileDialogAnswer(before.toStdString());
-    Form1->SaveWorkbookClick();
-    QCOMPARE(SheetCells(before, QStringLiteral("Групи")).size(), 35);
+    QCOMPARE(GroupsSheetOfSavedWorkbook("до.xlsx").size(), 35);
 
     // Another test of other persons, opened while the window still shows the split.
     TestDocument::Contents other = Form1->Test().Snapshot();
@@ -303,11 +300,7 @@ class TestTeamsWindow : public QObject {
     SaveTestDocumentFile(testFile.toStdString(), other);
     Form1->OpenTest(testFile.toStdString());
     QVERIFY(!Form1->Test().Split());
-    const QString after = m_dir->filePath(QStringLiteral("після.xlsx"));
-    QueueFileDialogAnswer(after.toStdString());
-    Form1->SaveWorkbookClick();
-    QVERIFY(QFileInfo::exists(after));
-    QVERIFY(SheetCells(after, QStringLiteral("Групи")).isEmpty());
+    QVERIFY(GroupsSheetOfSavedWorkbook("після.xlsx").isEmpty());
   }
 
   // A split of six persons in a group of four would name persons it no longer has: it is left out.
@@ -317,11 +310,7 @@ class TestTeamsWindow : public QObject {
     RunAndWait(TeamsForm->TeamsRunButton);
     Form2->Edit1->SetText("4");
     QVERIFY(Form1->Test().Split());
-    const QString path = m_dir->filePath(QStringLiteral("менше.xlsx"));
-    QueueFileDialogAnswer(path.toStdString());
-    Form1->SaveWorkbookClick();
-    QVERIFY(QFileInfo::exists(path));
-    QVERIFY(SheetCells(path, QStringLiteral("Групи")).isEmpty());
+    QVERIFY(GroupsSheetOfSavedWorkbook("менше.xlsx").isEmpty());
   }
 
   void constraintsThatCannotHoldProposeNothing() {
@@ -375,6 +364,16 @@ class TestTeamsWindow : public QObject {
   }
 
  private:
+  // Saves the workbook as the user does, under `name` in the test's folder: the cells of its
+  // "Групи" sheet, none when it has no such sheet.
+  QStringList GroupsSheetOfSavedWorkbook(const char* name) {
+    const QString path = m_dir->filePath(QString::fromUtf8(name));
+    QueueFileDialogAnswer(path.toStdString());
+    Form1->SaveWorkbookClick();
+    if (!QFileInfo::exists(path)) qFatal("the workbook was not saved");
+    return SheetCells(path, QStringLiteral("Групи"));
+  }
+
   std::unique_ptr<QTemporaryDir> m_dir;
 };
 
