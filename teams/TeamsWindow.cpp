@@ -84,9 +84,11 @@ TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
   resize(900, 700);
   CreateComponents();
   ConnectHandlers();
+  m_testListener = m_test.AddChangeListener([this] { TestChanged(); });
 }
 
 TeamsWindow::~TeamsWindow() {
+  m_test.RemoveChangeListener(m_testListener);
   if (m_shared) m_shared->cancel = true;
   m_watcher.waitForFinished();
 }
@@ -450,8 +452,15 @@ void TeamsWindow::MovePerson(int person, int group) {
 void TeamsWindow::KeepSplitInTest() {
   if (!m_shown) return;
   const bool movedByHand = m_computed && m_computed->groupOf != m_shown->groupOf;
-  m_test.SetSplit(TestSplit{m_problem.constraints, m_shown->groupCount, m_shown->participants,
-                            m_shown->groupOf, m_shown->proven, movedByHand});
+  m_keptInTest = TestSplit{m_problem.constraints, m_shown->groupCount, m_shown->participants,
+                           m_shown->groupOf,      m_shown->proven,     movedByHand};
+  m_test.SetSplit(m_keptInTest);
+}
+
+void TeamsWindow::TestChanged() {
+  if (!m_keptInTest || m_test.Split() == m_keptInTest || IsComputing()) return;
+  m_keptInTest.reset();
+  ForgetSplit();
 }
 
 // The groups of the split shown; after a move by hand, every figure with its change against the

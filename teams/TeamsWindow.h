@@ -15,6 +15,7 @@
 #include "platform/core/CellTable.h"
 #include "sociogram/Sociogram.h"
 #include "teams/TeamSplit.h"
+#include "testdocument/TestSplit.h"
 
 class QLabel;
 class QListWidget;
@@ -134,11 +135,16 @@ class TeamsWindow : public QWidget {
   void ShowFigures();
   // Puts the split shown into the test, for its documents and its file.
   void KeepSplitInTest();
+  // A split put into the test and since replaced there (another test opened, a new one begun) is
+  // not this test's: the window shows it no more, so that no move by hand puts it back.
+  void TestChanged();
   TeamProblem CurrentProblem() const;
   int ParticipantCount() const;
   int CurrentGroupSize() const;
 
   TestDocument& m_test;
+  int m_testListener = 0;
+  std::optional<TestSplit> m_keptInTest;  // the split this window last put into the test
   const CellTable& m_sociomatrix;
   const CellTable& m_roster;
   SociogramData m_data;

@@ -300,6 +300,9 @@ class TestTeamsWindow : public QObject {
     SaveTestDocumentFile(testFile.toStdString(), other);
     Form1->OpenTest(testFile.toStdString());
     QVERIFY(!Form1->Test().Split());
+    // Nor does the window show it any more: a move by hand cannot bring it into this test.
+    QVERIFY(!TeamsForm->ShownSplit());
+    QCOMPARE(TeamsForm->Result->topLevelItemCount(), 0);
     QVERIFY(GroupsSheetOfSavedWorkbook("після.xlsx").isEmpty());
   }
 
