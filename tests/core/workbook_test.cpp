@@ -334,7 +334,9 @@ TEST_F(WorkbookTest, TheTestsSplitIsShownOnlyWhileItFitsAndSaysWhatItBreaks) {
     ReportDocument document = group.Document();
     SetDocumentTeams(document, split, group.matrix, group.roster);
     EXPECT_EQ(document.teams.has_value(), c.shown);
-    if (!c.shown) EXPECT_TRUE(document.teamsBroken.empty());
+    if (!c.shown) {
+      EXPECT_TRUE(document.teamsBroken.empty());
+    }
   }
 
   ReportDocument document = group.Document();
