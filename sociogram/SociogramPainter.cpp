@@ -105,10 +105,24 @@ class PaintProgress {
   long long m_done = 0;
 };
 
+// The part of a line within `box`: the whole line when it lies inside. A tie to a person far out
+// of view is cut, so that what the paint engine gets stays within a few views' size whatever the
+// places (a dash pattern along a line of a billion pixels would take the engine minutes).
+QLineF WithinBox(const QLineF& line, const QRectF& box) {
+  const WorldPoint a{line.x1(), line.y1()}, b{line.x2(), line.y2()};
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return {};
+  const std::optional<SegmentPart> part =
+      SegmentInBox(a, b, box.left(), box.top(), box.right(), box.bottom());
+  if (!part) return {};
+  if (part->enter <= 0 && part->leave >= 1) return line;
+  return QLineF(line.pointAt(part->enter), line.pointAt(part->leave));
+}
+
 // Ties of one kind in one colour: lines in one batch, then their heads; the lines are drawn a
-// slice at a time, which paints the same pixels, so that progress is heard of meanwhile.
+// slice at a time, which paints the same pixels, so that progress is heard of meanwhile. Each line
+// is cut to `box`.
 void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::vector<const Tie*>& ties,
-                   const TieStyle& style, const QColor& colour, double unit, bool heads,
+                   const TieStyle& style, const QColor& colour, double unit, bool heads, const QRectF& box,
                    PaintProgress& progress) {
   if (ties.empty()) return;
   std::vector<QLineF> lines;
@@ -119,7 +133,7 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
   for (size_t first = 0; first < ties.size(); first += kItemsPerReport) {
     const size_t count = std::min(kItemsPerReport, ties.size() - first);
     for (size_t i = first; i < first + count; ++i)
-      lines.push_back(RimToRim(At(scene, ties[i]->from), At(scene, ties[i]->to)));
+      lines.push_back(WithinBox(RimToRim(At(scene, ties[i]->from), At(scene, ties[i]->to)), box));
     painter.drawLines(lines.data() + first, static_cast<int>(count));
     if (!withHeads) progress.Painted(count);
   }
@@ -228,13 +242,16 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
   PaintProgress painted(progress, static_cast<long long>(inView + dimmedInView));
   // Arrowheads where they are readable, and not over a mass of ties.
   const bool heads = unit <= 3 && inView <= 20000;
+  // Lines are cut a view's size beyond the view: a dash keeps its phase in view, and a cut end's
+  // head lies out of it.
+  const QRectF box = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
   for (int kind = 0; kind < 5; ++kind) {
     PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false,
-                  painted);
+                  box, painted);
   }
   for (int kind = 0; kind < 5; ++kind) {
     const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
-    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads, painted);
+    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads, box, painted);
   }
 }
 
@@ -396,7 +413,11 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft(),
                        scene);
   const double margin = 60;  // room for labels below the outer circles and beside the rings
-  const double extent = scene.layout.extent + margin;
+  // Within the farthest reach of a layout, so that the scale stays a number whatever the scene says;
+  // a person beyond it is left out of the picture.
+  const double reach = std::hypot(kWorldReach, kWorldReach) + kPersonRadius;
+  const double extent =
+      (std::isfinite(scene.layout.extent) ? std::min(scene.layout.extent, reach) : reach) + margin;
   const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
   painter.translate(pictureArea.center());
   painter.scale(scale, scale);

@@ -248,12 +248,14 @@ void SociogramView::mouseMoveEvent(QMouseEvent* event) {
   m_dragMoved = true;
   if (m_drag == Drag::Pan) {
     m_centre -= delta / m_zoom;
+    // The view stays where there can be persons to see.
+    m_centre = QPointF(std::clamp(m_centre.x(), -kWorldReach, kWorldReach),
+                       std::clamp(m_centre.y(), -kWorldReach, kWorldReach));
     m_userMoved = true;
   } else {
     m_userMoved = true;
     WorldPoint& p = EditableScene().layout.positions[m_dragPerson];
-    p.x += delta.x() / m_zoom;
-    p.y += delta.y() / m_zoom;
+    p = WithinReach({p.x + delta.x() / m_zoom, p.y + delta.y() / m_zoom}).value_or(p);
   }
   viewport()->update();
 }
