@@ -386,6 +386,11 @@ bool SmoothOnRaster(const SociogramScene& scene) { return scene.data.PersonCount
 
 double DevicePixel(const QPainter& painter) { return std::max(1.0, painter.device()->logicalDpiY() / 96.0); }
 
+double PictureExtent(const SociogramLayout& layout) {
+  const double reach = std::hypot(kWorldReach, kWorldReach) + kPersonRadius;
+  return std::isfinite(layout.extent) ? std::clamp(layout.extent, 0.0, reach) : reach;
+}
+
 double BeginPicture(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double pixel = DevicePixel(painter);
@@ -413,11 +418,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft(),
                        scene);
   const double margin = 60;  // room for labels below the outer circles and beside the rings
-  // Within the farthest reach of a layout, so that the scale stays a number whatever the scene says;
-  // a person beyond it is left out of the picture.
-  const double reach = std::hypot(kWorldReach, kWorldReach) + kPersonRadius;
-  const double extent =
-      (std::isfinite(scene.layout.extent) ? std::min(scene.layout.extent, reach) : reach) + margin;
+  const double extent = PictureExtent(scene.layout) + margin;
   const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
   painter.translate(pictureArea.center());
   painter.scale(scale, scale);
