@@ -266,7 +266,7 @@ void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
   RecoveryCopy copy(Test(), QString::fromStdString(PathIn("state")));
-  const QString path = copy.Path();
+  const QString& path = copy.Path();
   MakeTest();
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), RecoveryCopy::kFirstCopyDelay + 5000);
   QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
