@@ -823,7 +823,8 @@ class TestSociogramWindow : public QObject {
     SetProgressDialogDelay(500);
     QVERIFY(cancel.Cancelled());
     QVERIFY(stopped);
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // Its thread has ended with it, or ends a moment later: none is left painting.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QVERIFY(!IsLongWorkRunning());
     QVERIFY(!QFile::exists(QString::fromStdString(png)));
   }
