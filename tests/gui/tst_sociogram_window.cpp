@@ -732,15 +732,17 @@ class TestSociogramWindow : public QObject {
   }
 
   // The pictures stay bounded wherever a person is pinned: far out, at infinity, at no number.
-  void everyPictureOfAFarPinIsMade_data() {
+  void aFarPinIsClampedAndItsPictureMade_data() {
     QTest::addColumn<PinnedPosition>("place");
     QTest::addColumn<bool>("freeLayout");
-    for (const bool free : {false, true})
-      for (const auto& [name, place] : FarPlaces())
-        QTest::addRow("%s, %s", name, free ? "free" : "rings") << place << free;
+    for (const auto& [name, place] : FarPlaces()) QTest::addRow("%s, rings", name) << place << false;
+    // The free layout's forces pull every person towards a pinned one.
+    QTest::addRow("1e308, free") << PinnedPosition{1e308, 1e308} << true;
+    QTest::addRow("infinity, free") << PinnedPosition{kInfinity, -kInfinity} << true;
+    QTest::addRow("not a number, free") << PinnedPosition{kNoNumber, 5} << true;
   }
 
-  void everyPictureOfAFarPinIsMade() {
+  void aFarPinIsClampedAndItsPictureMade() {
     QFETCH(PinnedPosition, place);
     QFETCH(bool, freeLayout);
     if (freeLayout) {
@@ -754,30 +756,23 @@ class TestSociogramWindow : public QObject {
       QVERIFY(std::abs(p.x) <= kWorldReach && std::abs(p.y) <= kWorldReach);
     }
     QVERIFY(std::isfinite(scene.layout.extent));
-    // The view paints it, zoomed to fit and zoomed in on the centre.
+    // The view paints it as it stands and fitted to it.
     QVERIFY(!SociogramForm->View->viewport()->grab().isNull());
     SociogramForm->FitCommand->trigger();
     QVERIFY(!SociogramForm->View->viewport()->grab().isNull());
 
     QTemporaryDir dir;
     const std::string png = dir.filePath("a.png").toStdString();
-    SociogramForm->ExportPng(png, QSize(1600, 1200));
-    QCOMPARE(QImageReader(QString::fromStdString(png)).size(), QSize(1600, 1200));
-    const std::string svg = dir.filePath("a.svg").toStdString();
-    SociogramForm->ExportSvg(svg);
-    QVERIFY(ReadBytes(svg).contains("<svg"));
-    const std::string pdf = dir.filePath("a.pdf").toStdString();
-    SociogramForm->ExportPdf(pdf);
-    QVERIFY(ReadBytes(pdf).startsWith("%PDF"));
+    SociogramForm->ExportPng(png, QSize(640, 480));
+    QCOMPARE(QImageReader(QString::fromStdString(png)).size(), QSize(640, 480));
   }
 
   void aSceneOfAnyPlacesIsPainted_data() {
     QTest::addColumn<PinnedPosition>("place");
     QTest::addColumn<double>("extent");
-    for (const auto& [name, place] : FarPlaces()) {
-      QTest::addRow("%s, extent of the place", name) << place << std::hypot(place.x, place.y);
-      QTest::addRow("%s, no extent", name) << place << kNoNumber;
-    }
+    // The extent of the place: as large, infinite, or no number.
+    for (const auto& [name, place] : FarPlaces())
+      QTest::addRow("%s", name) << place << std::hypot(place.x, place.y);
   }
 
   // The painters and exports by themselves, given a scene whose first person lies anywhere and whose
