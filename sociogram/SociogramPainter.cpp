@@ -476,6 +476,7 @@ double NumberKeyColumnWidth(const QFontMetricsF& metrics, const std::vector<QStr
 
 int NumberKeyRows(const QFontMetricsF& metrics, const SociogramData& data, double width) {
   std::vector<QString> texts;
+  texts.reserve(static_cast<size_t>(data.PersonCount()));
   for (int p = 0; p < data.PersonCount(); ++p) texts.push_back(NumberKeyText(data, p));
   const int columns = std::max(1, static_cast<int>(width / NumberKeyColumnWidth(metrics, texts, width)));
   return (data.PersonCount() + columns - 1) / columns;
@@ -495,8 +496,8 @@ int PaintSociogramNumberKey(QPainter& painter, const QRectF& area, const Sociogr
   const int shown = std::min(static_cast<int>(texts.size()), columns * rows);
   painter.setPen(Qt::black);
   for (int k = 0; k < shown; ++k) {
-    const QRectF cell(area.left() + (k / rows) * columnWidth, area.top() + (k % rows) * line, columnWidth,
-                      line);
+    const int column = k / rows, row = k % rows;
+    const QRectF cell(area.left() + column * columnWidth, area.top() + row * line, columnWidth, line);
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(texts[k], Qt::ElideRight, columnWidth - metrics.height()));
   }
