@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/PlatformError.h"
+#include "platform/widgets/PasswordDialog.h"
 #include "progress/ProgressDialog.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -224,7 +225,16 @@ bool OfferRecovery(QWidget* owner, TestDocument& test, RecoveryCopy& own) {
       continue;
     }
     try {
-      test.Replace(LoadAnyTest(copy.path.toStdString()), "відновлення тесту");
+      // The copy of a test locked with a password is locked with it too; without the password it
+      // is kept for another start.
+      std::optional<Secret> password;
+      if (IsLockedTestFile(copy.path.toStdString())) {
+        password =
+            AskPassword(owner, QStringLiteral("Копію тесту захищено паролем тесту. Введіть пароль:"), false);
+        if (!password) return false;
+      }
+      test.Replace(LoadAnyTest(copy.path.toStdString(), {}, nullptr, password ? &*password : nullptr),
+                   "відновлення тесту");
     } catch (const PlatformError& error) {
       QMessageBox::warning(owner, QStringLiteral("Гуртограф"),
                            QStringLiteral("Копію не вдалося відновити: %1\nКопію залишено у файлі %2.")
