@@ -5,6 +5,7 @@
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "report/IndexText.h"
 
 namespace {
 
@@ -82,10 +83,8 @@ std::string StatusLabelOf(const std::optional<PersonFigures>& figures) {
 
 std::string RealText(std::optional<double> value, char separator) {
   if (!value) return {};
-  // Three decimals: a change of one mark in a company of 150 still shows, and a column of indices
-  // reads at a glance; the workbook keeps the full numbers.
-  const double rounded = std::round(*value * 1000) / 1000;
-  return FloatToStr(rounded == 0 ? 0.0 : rounded, separator);
+  // The workbook keeps the full numbers.
+  return IndexText(*value, separator);
 }
 
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",

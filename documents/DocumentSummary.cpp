@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Text.h"
+#include "report/IndexText.h"
 
 DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator) {
   DocumentSummary summary;
@@ -27,9 +28,9 @@ TitleBlock ReportTitleBlock(const ReportDocument& document) {
 }
 
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator) {
-  return {"Індекс єдності: " + TwoDecimals(document.unity, decimalSeparator),
-          "Індекс розрідності: " + TwoDecimals(document.disunity, decimalSeparator),
-          "Індекс згуртованості: " + TwoDecimals(document.cohesion, decimalSeparator)};
+  return {"Індекс єдності: " + IndexText(document.unity, decimalSeparator),
+          "Індекс розрідності: " + IndexText(document.disunity, decimalSeparator),
+          "Індекс згуртованості: " + IndexText(document.cohesion, decimalSeparator)};
 }
 
 std::string PersonListLabel(const ReportPerson& person) {

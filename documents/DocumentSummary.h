@@ -25,7 +25,7 @@ DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSe
 // The report's title block, from the test's unit, date and question.
 TitleBlock ReportTitleBlock(const ReportDocument& document);
 
-// The group's three indices, each rounded to two decimals, as the documents show them.
+// The group's three indices, each to three significant digits, as the documents show them.
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
 
 // How a person is named in a list: "сержант Другий"; "№ 4" without a name.

@@ -46,17 +46,6 @@ std::string UnitNameOfRosterFile(std::string_view rosterFile) {
   return std::filesystem::path(rosterFile).stem().string();
 }
 
-std::string TwoDecimals(double value, char decimalSeparator) {
-  char text[32];
-  // Rounded half away from zero, as a reader rounds by hand; -0.001 shows as 0,00, not -0,00.
-  double rounded = std::round(value * 100) / 100;
-  if (rounded == 0) rounded = 0;
-  std::snprintf(text, sizeof text, "%.2f", rounded);
-  std::string result = text;
-  std::replace(result.begin(), result.end(), '.', decimalSeparator);
-  return result;
-}
-
 std::string StatusLabelForDocument(Status status) {
   const std::string& label = StatusLabelText(status);
   return Cp1251ToUtf8(std::string_view(label).substr(label.find_first_not_of(' ')));

@@ -57,9 +57,6 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
 // The unit's name from a roster file's path: the file name without folder and extension.
 std::string UnitNameOfRosterFile(std::string_view rosterFile);
 
-// A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
-std::string TwoDecimals(double value, char decimalSeparator);
-
 // The status label for a document: the report's label without its leading spaces.
 std::string StatusLabelForDocument(Status status);
 

@@ -14,6 +14,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
@@ -472,9 +473,9 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
                            QString::number(f.rejectionsReceived),
                            given(f.choicesGiven),
                            given(f.rejectionsGiven),
-                           Utf8(TwoDecimals(f.statusIndex, m_separator)),
+                           Utf8(IndexText(f.statusIndex, m_separator)),
                            Utf8(StatusLabelForDocument(f.status)),
-                           Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
+                           Utf8(IndexText(f.compatibilityIndex, m_separator)),
                            Utf8(Cp1251ToUtf8(SociometricGroupText(person.group))),
                            Shown(person.subunit)};
   // Twelve columns on a portrait page: a text too long for its cell goes on two lines, in a
@@ -597,9 +598,9 @@ void DocumentPainter::PaintSubunits() {
                        .arg(subunit.rejectionsAcross);
     if (FormsGroup(subunit.size)) {
       text += QStringLiteral("; індекси єдності %1, розрідності %2, згуртованості %3")
-                  .arg(Utf8(TwoDecimals(subunit.within.unity, m_separator)),
-                       Utf8(TwoDecimals(subunit.within.disunity, m_separator)),
-                       Utf8(TwoDecimals(subunit.within.cohesion, m_separator)));
+                  .arg(Utf8(IndexText(subunit.within.unity, m_separator)),
+                       Utf8(IndexText(subunit.within.disunity, m_separator)),
+                       Utf8(IndexText(subunit.within.cohesion, m_separator)));
     }
     Ensure(TextHeight(text, font));
     m_y += DrawTextBlock(text, font, m_y);

@@ -359,8 +359,8 @@ TEST(ComparisonText, ListsSayWhoRoseFellAndWhichMutualTiesChanged) {
   std::vector<std::pair<std::string, std::vector<std::string>>> lists;
   for (const ComparisonList& list : ComparisonLists(c, ',')) lists.emplace_back(list.title, list.lines);
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-      {"Піднялися", {"B: 0,333 → 1"}},
-      {"Опустилися", {"A: 1 → 0 (Зірка → Зацькований)"}},
+      {"Піднялися", {"B: 0,333 → 1,00"}},
+      {"Опустилися", {"A: 1,00 → 0 (Зірка → Зацькований)"}},
       {"Взаємні вибори, що зникли", {"A — B"}},
   };
   EXPECT_EQ(lists, expected);

@@ -145,11 +145,11 @@ void TestDocuments::workedExampleDocumentHoldsEveryFigure() {
       QStringLiteral("Підрозділ: Взвод 1"),
       // The persons by status index: rank, name, received, given, status, label, compatibility.
       QStringLiteral("2 сержант Другий 2 0 2 0 1.00 Зірка 1.00"),
-      QStringLiteral("1 солдат Перший 1 1 1 1 0.00 Зацькований 0.00"),
-      QStringLiteral("3 лейтенант Третій 1 1 1 1 0.00 Зацькований 0.00"),
-      QStringLiteral("Індекс єдності: 0.67"),
-      QStringLiteral("Індекс розрідності: 0.33"),
-      QStringLiteral("Індекс згуртованості: 0.33"),
+      QStringLiteral("1 солдат Перший 1 1 1 1 0 Зацькований 0"),
+      QStringLiteral("3 лейтенант Третій 1 1 1 1 0 Зацькований 0"),
+      QStringLiteral("Індекс єдності: 0.667"),
+      QStringLiteral("Індекс розрідності: 0.333"),
+      QStringLiteral("Індекс згуртованості: 0.333"),
       // The report window's text as it stands, with the user's addition.
       QStringLiteral("сержант Другий - індекс статусу: 1 Зірка, індекс сумісності: 1"),
       QStringLiteral("Висновок психолога."),
@@ -173,7 +173,7 @@ void TestDocuments::documentFollowsTheMarksNotStaleTallies() {
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
   const QString text = Simplified(PdfText(pdf));
-  QVERIFY2(text.contains(QStringLiteral("2 сержант Другий 1 0 2 0 0.50 Зірка 0.50")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("2 сержант Другий 1 0 2 0 0.500 Зірка 0.500")), qPrintable(text));
 }
 
 void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
@@ -382,7 +382,7 @@ void TestDocuments::firstPageSummarisesTheTest() {
       QStringLiteral("Дата: 05.03.2026"),
       QStringLiteral("Питання: З ким би ви пішли в розвідку?"),
       QStringLiteral("Опитано: 3 в/с."),
-      QStringLiteral("Індекс єдності: 0.67"),
+      QStringLiteral("Індекс єдності: 0.667"),
       QStringLiteral("Зірки — 1"),
       QStringLiteral("сержант Другий"),
       QStringLiteral("Ізольовані (не обрані ніким) — 0"),
@@ -474,7 +474,7 @@ void TestDocuments::sectionsChosenShapeThePdfWithoutAnyDialog() {
   const QString text = Simplified(PdfText(pdf));
   QVERIFY2(text.contains(QStringLiteral("Особи за індексом статусу")), qPrintable(text));
   // Without the summary the indices follow the persons, rounded as the table is.
-  QVERIFY2(text.contains(QStringLiteral("Індекс згуртованості: 0.33")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("Індекс згуртованості: 0.333")), qPrintable(text));
   for (const QString& absent : {QStringLiteral("Зірки"), QStringLiteral("Соціоматриця"),
                                 QStringLiteral("Взаємні пари"), QStringLiteral("Текст звіту")})
     QVERIFY2(!text.contains(absent), qPrintable(absent + "\n---\n" + text));
