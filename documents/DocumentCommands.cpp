@@ -138,6 +138,7 @@ ReportDocument CurrentReportDocument(const TestDocument& test,
   document.question = Cp1251ToUtf8(properties.question);
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
+  SetDocumentSignificance(document, test.Sociomatrix(), properties.choiceLimit, kDefaultSignificanceLevel);
   document.teams = std::move(teams);
   return document;
 }

@@ -33,11 +33,6 @@ std::vector<std::string> GroupIndexLines(const ReportDocument& document, char de
           "Індекс згуртованості: " + IndexText(document.cohesion, decimalSeparator)};
 }
 
-std::string PersonListLabel(const ReportPerson& person) {
-  if (person.name.empty()) return "№ " + std::to_string(person.number);
-  return ShownUtf8Text(person.rank.empty() ? person.name : person.rank + " " + person.name);
-}
-
 std::string NameList(const std::vector<std::string>& names, std::size_t shown) {
   if (names.empty()) return "немає";
   if (shown == 0) return "усього " + std::to_string(names.size());

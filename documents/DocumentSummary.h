@@ -28,9 +28,6 @@ TitleBlock ReportTitleBlock(const ReportDocument& document);
 // The group's three indices, each to three significant digits, as the documents show them.
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
 
-// How a person is named in a list: "сержант Другий"; "№ 4" without a name.
-std::string PersonListLabel(const ReportPerson& person);
-
 // The first `shown` names parted by commas, then "… і ще K" for the K left out; "немає" for none,
 // "усього K" when none is shown.
 std::string NameList(const std::vector<std::string>& names, std::size_t shown);

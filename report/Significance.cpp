@@ -206,6 +206,7 @@ std::vector<PersonSignificance> PersonSignificances(const std::vector<GivenMark>
       p.pChoices = UpperFrom(choiceMass, p.choices);
       p.pRejections = UpperFrom(rejectionMass, p.rejections);
       p.pImpact = LowerFrom(impactMass, p.choices + p.rejections);
+      p.pFewChoices = LowerFrom(choiceMass, p.choices);
     }
     done += static_cast<long long>(members.size());
     if (progress) progress(done, n);

@@ -36,6 +36,7 @@ struct PersonSignificance {
   double pChoices = 1;            // p "+" = P(LM' >= LM)
   double pRejections = 1;         // p "-" = P(LL' >= LL)
   double pImpact = 1;             // p вплив = P(LM' + LL' <= LM + LL)
+  double pFewChoices = 1;         // P(LM' <= LM): how rare so few "+" are
 };
 
 // The probability form of Newcomb and Bukowski's classification, tested in this order:

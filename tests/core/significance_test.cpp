@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 
+#include "report/Attention.h"
+
 namespace {
 
 using G = SignificanceGroup;
@@ -371,6 +373,62 @@ TEST(Significance, GroupWords) {
   EXPECT_EQ(SignificanceGroupWord(G::Controversial), "суперечливий");
   EXPECT_EQ(SignificanceGroupWord(G::Neglected), "непомічений");
   EXPECT_EQ(SignificanceGroupWord(G::Rejected), "відхилений");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Label(int k) { return "№ " + std::to_string(k); }
+
+// The group of five with 5 rejecting 2 as well (p-5 = 1/4): 5 is rejected (p- = 1/64) and chosen by
+// nobody (P(0) = 1/2 * 3/4 * 1/2 * 3/4); 4 is chosen by nobody (P(0) = 1/2 * 3/4 * 1/2) and neglected
+// (impacts 1/2, 1/2, 3/4, 1/4: P(0) = 3/64); 2 and 5 reject each other.
+TEST(Attention, ReasonsInWordsSmallestPFirst) {
+  auto marks = GroupOfFive();
+  marks.push_back({5, 2, false});
+  const auto persons = PersonSignificances(marks, 5, {});
+  const auto at05 = PersonsNeedingAttention(persons, marks, {}, 0.05);
+  ASSERT_EQ(at05.size(), 3u);
+  EXPECT_EQ(at05[0].number, 5);
+  EXPECT_EQ(
+      AttentionReasonsText(at05[0], persons[4], Label, ',', " | "),
+      "відхилений: 3 \"-\" при очікуваних 0,8; p = 0,016 | жодного \"+\" при очікуваних 1,5; p = 0,141 | "
+      "взаємне відхилення — № 2");
+  EXPECT_EQ(at05[1].number, 4);
+  EXPECT_EQ(AttentionReasonsText(at05[1], persons[3], Label, ',', " | "),
+            "непомічений: 0 \"+\" і 0 \"-\" при очікуваних 1,2 і 0,8; p = 0,047 | жодного \"+\" при "
+            "очікуваних 1,2; "
+            "p = 0,188");
+  EXPECT_EQ(at05[2].number, 2);  // a mutual rejection alone comes last
+  EXPECT_EQ(at05[2].smallestP, 1);
+  // At 0,01 nobody is beyond chance: 5's p of no "+" now comes before 4's.
+  const auto at01 = PersonsNeedingAttention(persons, marks, {}, 0.01);
+  ASSERT_EQ(at01.size(), 3u);
+  EXPECT_EQ(at01[0].number, 5);
+  EXPECT_EQ(at01[1].number, 4);
+  EXPECT_EQ(AttentionReasonsText(at01[1], persons[3], Label, '.', " | "),
+            "жодного \"+\" при очікуваних 1.2; p = 0.188");
+}
+
+TEST(Attention, NoChoiceIsNoReasonWhenNobodyChose) {
+  const auto marks = Marks({{1, 2, '-'}, {2, 3, '-'}});
+  const auto persons = PersonSignificances(marks, 3, {});
+  for (const AttentionPerson& person : PersonsNeedingAttention(persons, marks, {}, 0.05))
+    for (const AttentionReason& reason : person.reasons) EXPECT_NE(reason.kind, AttentionKind::NotChosen);
+  EXPECT_TRUE(PersonsNeedingAttention({}, {}, {}, 0.05).empty());
+}
+
+// A non-respondent's rejection makes no mutual rejection.
+TEST(Attention, MutualRejectionsOfRespondentsOnly) {
+  const auto marks = Marks({{1, 2, '-'}, {2, 1, '-'}, {3, 4, '-'}, {4, 3, '-'}});
+  const std::vector<bool> answered = {true, true, true, false};
+  const auto listed = PersonsNeedingAttention(PersonSignificances(marks, 4, answered), marks, answered, 0.05);
+  std::vector<int> numbers;
+  for (const AttentionPerson& person : listed)
+    for (const AttentionReason& reason : person.reasons)
+      if (reason.kind == AttentionKind::MutualRejection) numbers.push_back(person.number);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
