@@ -23,6 +23,10 @@ std::string IndexText(double value, char decimalSeparator) {
   return Fixed(value, std::clamp(2 - magnitude, 0, 340), decimalSeparator);
 }
 
+std::string SignificanceLevelText(double level, char decimalSeparator) {
+  return Fixed(level, 2, decimalSeparator);
+}
+
 std::string ProbabilityText(double p, char decimalSeparator) {
   if (p < 0.001) return "< " + Fixed(0.001, 3, decimalSeparator);
   return Fixed(p, 3, decimalSeparator);

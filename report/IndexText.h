@@ -7,5 +7,8 @@
 // separator; 0 as "0". Whole numbers of 100 and more keep every digit. UTF-8.
 std::string IndexText(double value, char decimalSeparator);
 
+// A level of significance as "Рівень значущості" offers it: "0,05".
+std::string SignificanceLevelText(double level, char decimalSeparator);
+
 // A probability to three decimals ("0,031"); below 0,001 "< 0,001".
 std::string ProbabilityText(double p, char decimalSeparator);
