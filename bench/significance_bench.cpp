@@ -46,7 +46,7 @@ void BM_MutualPermutations(benchmark::State& state) {
   const std::vector<GivenMark> marks = RandomMarks(n);
   for (auto _ : state) benchmark::DoNotOptimize(GroupReciprocity(marks, n, {}, 0));
 }
-BENCHMARK(BM_MutualPermutations)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MutualPermutations)->Arg(150)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

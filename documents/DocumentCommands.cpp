@@ -128,8 +128,8 @@ std::optional<std::vector<TeamSheetRow>> ShownTeamSheet() {
   return TeamSheetSource() ? TeamSheetSource()() : std::nullopt;
 }
 
-ReportDocument CurrentReportDocument(const TestDocument& test,
-                                     std::optional<std::vector<TeamSheetRow>> teams) {
+ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams,
+                                     const ProgressCallback& progress) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -138,7 +138,8 @@ ReportDocument CurrentReportDocument(const TestDocument& test,
   document.question = Cp1251ToUtf8(properties.question);
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
-  SetDocumentSignificance(document, test.Sociomatrix(), properties.choiceLimit, kDefaultSignificanceLevel);
+  SetDocumentSignificance(document, test.Sociomatrix(), properties.choiceLimit, kDefaultSignificanceLevel,
+                          progress);
   document.teams = std::move(teams);
   return document;
 }
@@ -172,11 +173,15 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
   ReportDocument document;
   DocumentSections chosen;
   SociogramSection sociogram;
-  RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback&) {
-    document = CurrentReportDocument(test, teams);
-    chosen = sections.For(CurrentDocumentFacts(test));
-    sociogram = CurrentSociogram(test);
-  });
+  try {
+    RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
+      document = CurrentReportDocument(test, teams, progress);
+      chosen = sections.For(CurrentDocumentFacts(test));
+      sociogram = CurrentSociogram(test);
+    });
+  } catch (const OperationCancelled&) {
+    return;  // cancelled before there was anything to preview
+  }
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QStringLiteral("Соціометричний звіт"));
   QPrintPreviewDialog preview(&printer, parent);
@@ -199,7 +204,7 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
                    const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
                    std::uint64_t maxBytes) {
-  const ReportDocument document = CurrentReportDocument(test, teams);
+  const ReportDocument document = CurrentReportDocument(test, teams, progress);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
@@ -225,7 +230,7 @@ void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()
 void SaveWorkbookFile(const std::string& path, const TestDocument& test,
                       const std::optional<std::vector<TeamSheetRow>>& teams,
                       const ProgressCallback& progress) {
-  const ReportDocument document = CurrentReportDocument(test, teams);
+  const ReportDocument document = CurrentReportDocument(test, teams, progress);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
   if (sociogram.paint) {

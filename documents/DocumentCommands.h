@@ -23,9 +23,10 @@ class TestDocument;
 std::optional<std::vector<TeamSheetRow>> ShownTeamSheet();
 
 // The document of this moment with the split `teams`, dated by the test's date (today when it has
-// none). Throws PlatformError for a group size that is no integer or is below 2.
-ReportDocument CurrentReportDocument(const TestDocument& test,
-                                     std::optional<std::vector<TeamSheetRow>> teams);
+// none). Throws PlatformError for a group size that is no integer or is below 2. `progress` is told
+// how far the figures beyond chance have come, and may cancel (OperationCancelled).
+ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams,
+                                     const ProgressCallback& progress = {});
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 

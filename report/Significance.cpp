@@ -64,58 +64,71 @@ std::vector<Given> GivenByRespondents(const std::vector<GivenMark>& marks, int n
   return given;
 }
 
-// A draw in [0, range) from the generator, rejecting the values of an incomplete last block: the
-// same on every platform (unlike std::uniform_int_distribution, whose algorithm each library chooses).
-std::uint64_t Draw(std::mt19937_64& generator, std::uint64_t range) {
-  const std::uint64_t limit = std::mt19937_64::max() - std::mt19937_64::max() % range;
-  std::uint64_t value = generator();
-  while (value >= limit) value = generator();
-  return value % range;
+// A draw in [0, range) by Lemire's multiply-and-shift with rejection: unbiased, mostly free of
+// division, and the same on every platform (unlike std::uniform_int_distribution, whose algorithm
+// each library chooses).
+std::uint32_t Draw(std::mt19937& generator, std::uint32_t range) {
+  std::uint64_t product = std::uint64_t{generator()} * range;
+  auto low = static_cast<std::uint32_t>(product);
+  if (low < range) {
+    const std::uint32_t threshold = (0u - range) % range;
+    while (low < threshold) {
+      product = std::uint64_t{generator()} * range;
+      low = static_cast<std::uint32_t>(product);
+    }
+  }
+  return static_cast<std::uint32_t>(product >> 32);
 }
 
-// Counts the mutual pairs of one random test: who chose whom, as (giver, receiver) from 0.
+// Counts the mutual pairs of one random test, whose choices are given as each giver's receivers
+// (from 0) in a block of its own: the blocks keep their place from test to test, as each giver's
+// number of "+" does.
 class MutualCounter {
  public:
-  explicit MutualCounter(int n) : m_n(static_cast<std::size_t>(n)) {
+  MutualCounter(int n, const std::vector<std::size_t>& firstOf)
+      : m_n(static_cast<std::size_t>(n)), m_firstOf(firstOf) {
     if (m_n <= kBitsetLimit) m_bits.assign((m_n * m_n + 63) / 64, 0);
   }
-  long long Count(const std::vector<std::pair<int, int>>& choices) {
+  // receivers[firstOf[g] .. firstOf[g + 1]) are the choices of giver g.
+  long long Count(const std::vector<int>& receivers) {
     long long mutual = 0;
     if (!m_bits.empty()) {
-      for (const auto& [giver, receiver] : choices) {
-        if (Test(receiver, giver)) ++mutual;
-        Set(giver, receiver, true);
-      }
-      for (const auto& [giver, receiver] : choices) Set(giver, receiver, false);
+      for (std::size_t g = 0; g < m_n; ++g)
+        for (std::size_t k = m_firstOf[g]; k < m_firstOf[g + 1]; ++k) {
+          const auto r = static_cast<std::size_t>(receivers[k]);
+          if (Test(r, g)) ++mutual;
+          Flip(g, r);
+        }
+      for (std::size_t g = 0; g < m_n; ++g)
+        for (std::size_t k = m_firstOf[g]; k < m_firstOf[g + 1]; ++k)
+          Flip(g, static_cast<std::size_t>(receivers[k]));
       return mutual;
     }
-    m_keys.clear();
-    for (const auto& [giver, receiver] : choices)
-      m_keys.push_back(static_cast<std::uint64_t>(std::min(giver, receiver)) * m_n +
-                       static_cast<std::uint64_t>(std::max(giver, receiver)));
-    std::sort(m_keys.begin(), m_keys.end());
-    for (std::size_t k = 1; k < m_keys.size(); ++k)
-      if (m_keys[k] == m_keys[k - 1]) ++mutual;
+    // Beyond the bit table each choice looks for its answer among the receiver's few choices.
+    for (std::size_t g = 0; g < m_n; ++g)
+      for (std::size_t k = m_firstOf[g]; k < m_firstOf[g + 1]; ++k) {
+        const auto r = static_cast<std::size_t>(receivers[k]);
+        if (r < g) continue;  // each pair once, from its lower member
+        for (std::size_t a = m_firstOf[r]; a < m_firstOf[r + 1]; ++a)
+          if (static_cast<std::size_t>(receivers[a]) == g) ++mutual;
+      }
     return mutual;
   }
 
  private:
-  // A bit per ordered pair up to 8 MiB; beyond, the pairs are sorted instead.
+  // A bit per ordered pair up to 8 MiB.
   static constexpr std::size_t kBitsetLimit = 8192;
-  bool Test(int giver, int receiver) const {
-    const std::size_t bit = static_cast<std::size_t>(giver) * m_n + static_cast<std::size_t>(receiver);
+  bool Test(std::size_t giver, std::size_t receiver) const {
+    const std::size_t bit = giver * m_n + receiver;
     return (m_bits[bit / 64] >> (bit % 64) & 1) != 0;
   }
-  void Set(int giver, int receiver, bool on) {
-    const std::size_t bit = static_cast<std::size_t>(giver) * m_n + static_cast<std::size_t>(receiver);
-    if (on)
-      m_bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    else
-      m_bits[bit / 64] &= ~(std::uint64_t{1} << (bit % 64));
+  void Flip(std::size_t giver, std::size_t receiver) {
+    const std::size_t bit = giver * m_n + receiver;
+    m_bits[bit / 64] ^= std::uint64_t{1} << (bit % 64);
   }
   std::size_t m_n;
+  const std::vector<std::size_t>& m_firstOf;
   std::vector<std::uint64_t> m_bits;
-  std::vector<std::uint64_t> m_keys;
 };
 
 }  // namespace
@@ -275,7 +288,7 @@ ReciprocityFigures GroupReciprocity(const std::vector<GivenMark>& marks, int n,
   if (permutations <= 0) return figures;
   // Each respondent's "+" go to a uniformly random set of that many others. Their "-" would go to
   // others again, which leaves the set of "+" as uniform as it is, so they need not be dealt.
-  std::mt19937_64 generator(seed);
+  std::mt19937 generator(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
   std::vector<int> persons(static_cast<std::size_t>(n)), position(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k)
     persons[static_cast<std::size_t>(k)] = position[static_cast<std::size_t>(k)] = k;
@@ -284,20 +297,34 @@ ReciprocityFigures GroupReciprocity(const std::vector<GivenMark>& marks, int n,
     position[static_cast<std::size_t>(persons[a])] = static_cast<int>(a);
     position[static_cast<std::size_t>(persons[b])] = static_cast<int>(b);
   };
-  MutualCounter counter(n);
-  std::vector<std::pair<int, int>> choices;
+  std::vector<std::size_t> firstOf(static_cast<std::size_t>(n) + 1, 0);
+  for (const auto& [giver, count] : givers)
+    firstOf[static_cast<std::size_t>(giver) + 1] = static_cast<std::size_t>(count);
+  for (std::size_t g = 0; g < static_cast<std::size_t>(n); ++g) firstOf[g + 1] += firstOf[g];
+  MutualCounter counter(n, firstOf);
+  std::vector<int> receivers(firstOf.back());
   long long atLeast = 0, atMost = 0;
   const auto last = static_cast<std::size_t>(n) - 1;
   for (int round = 0; round < permutations; ++round) {
-    choices.clear();
     for (const auto& [giver, count] : givers) {
+      int* own = receivers.data() + firstOf[static_cast<std::size_t>(giver)];
+      const auto chosen = static_cast<std::size_t>(count);
+      if (chosen * 4 <= last) {
+        // Few of many: draw among the others until each is new, with no table to keep in step.
+        for (std::size_t t = 0; t < chosen;) {
+          int receiver = static_cast<int>(Draw(generator, static_cast<std::uint32_t>(last)));
+          if (receiver >= giver) ++receiver;
+          if (std::find(own, own + t, receiver) == own + t) own[t++] = receiver;
+        }
+        continue;
+      }
       swapAt(static_cast<std::size_t>(position[static_cast<std::size_t>(giver)]), last);
-      for (std::size_t t = 0; t < static_cast<std::size_t>(count); ++t) {
-        swapAt(t, t + Draw(generator, last - t));
-        choices.emplace_back(giver, persons[t]);
+      for (std::size_t t = 0; t < chosen; ++t) {
+        swapAt(t, t + Draw(generator, static_cast<std::uint32_t>(last - t)));
+        own[t] = persons[t];
       }
     }
-    const long long mutual = counter.Count(choices);
+    const long long mutual = counter.Count(receivers);
     if (mutual >= figures.mutualPairs) ++atLeast;
     if (mutual <= figures.mutualPairs) ++atMost;
     if (progress && (round + 1) % 256 == 0) progress(round + 1, permutations);
