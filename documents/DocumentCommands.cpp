@@ -130,6 +130,19 @@ std::optional<std::vector<TeamSheetRow>> ShownTeamSheet() {
 
 ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std::vector<TeamSheetRow>> teams,
                                      const ProgressCallback& progress) {
+  ReportDocument document = CurrentReportDocumentWithoutSignificance(test, std::move(teams));
+  AddCurrentSignificance(document, test, progress);
+  return document;
+}
+
+void AddCurrentSignificance(ReportDocument& document, const TestDocument& test,
+                            const ProgressCallback& progress) {
+  SetDocumentSignificance(document, test.Sociomatrix(), test.Properties().choiceLimit,
+                          kDefaultSignificanceLevel, progress);
+}
+
+ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test,
+                                                        std::optional<std::vector<TeamSheetRow>> teams) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -138,8 +151,6 @@ ReportDocument CurrentReportDocument(const TestDocument& test, std::optional<std
   document.question = Cp1251ToUtf8(properties.question);
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
-  SetDocumentSignificance(document, test.Sociomatrix(), properties.choiceLimit, kDefaultSignificanceLevel,
-                          progress);
   document.teams = std::move(teams);
   return document;
 }
@@ -204,11 +215,12 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
                    const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
                    std::uint64_t maxBytes) {
-  const ReportDocument document = CurrentReportDocument(test, teams, progress);
+  ReportDocument document = CurrentReportDocumentWithoutSignificance(test, teams);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
     throw PlatformError(DocumentWriteFailure(path, DocumentTooLarge(maxBytes)));
+  AddCurrentSignificance(document, test, progress);
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
     DocumentFileDevice device(writer, maxBytes);
     {
