@@ -20,11 +20,6 @@ std::string PText(double p, char decimalSeparator) {
   return text[0] == '<' ? "p " + text : "p = " + text;
 }
 
-bool Answered(const std::vector<bool>& answered, int person) {
-  const auto k = static_cast<std::size_t>(person);
-  return k > answered.size() || answered[k - 1];
-}
-
 }  // namespace
 
 std::vector<AttentionPerson> PersonsNeedingAttention(const std::vector<PersonSignificance>& persons,

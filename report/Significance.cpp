@@ -14,11 +14,6 @@ struct Given {
   long long rejections = 0;
 };
 
-bool Answered(const std::vector<bool>& answered, int person) {
-  const auto k = static_cast<std::size_t>(person);
-  return k > answered.size() || answered[k - 1];
-}
-
 // The distribution of a sum of Bernoulli trials cut at `top`: entries 0..top are P(X = x), entry
 // top + 1 the mass above top. Every entry is a sum of non-negative terms, so the far tails keep
 // their precision instead of being 1 minus nearly 1. `skip` names one trial left out (npos: none).
@@ -349,6 +344,11 @@ const std::string& ChanceComparisonWords(ChanceComparison comparison) {
   static const std::array<std::string, 3> words = {"вище випадкового", "нижче випадкового",
                                                    "на рівні випадкового"};
   return words[static_cast<std::size_t>(comparison)];
+}
+
+bool Answered(const std::vector<bool>& answered, int person) {
+  const auto k = static_cast<std::size_t>(person);
+  return k > answered.size() || answered[k - 1];
 }
 
 int RespondentCount(const std::vector<bool>& answered, int n) {

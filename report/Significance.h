@@ -106,6 +106,9 @@ ChanceComparison CompareWithChance(const ReciprocityFigures& figures, double alp
 // "вище випадкового", "нижче випадкового", "на рівні випадкового".
 const std::string& ChanceComparisonWords(ChanceComparison comparison);
 
+// Whether person k (from 1) answered: answered[k - 1], and true for a missing entry.
+bool Answered(const std::vector<bool>& answered, int person);
+
 // "Відповіли: 147 з 150".
 std::string RespondentsLine(int respondents, int groupSize);
 int RespondentCount(const std::vector<bool>& answered, int n);

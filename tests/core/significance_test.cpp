@@ -23,6 +23,7 @@ std::vector<GivenMark> Marks(std::vector<Mark> marks) {
     return std::pair(a.giver, a.receiver) < std::pair(b.giver, b.receiver);
   });
   std::vector<GivenMark> list;
+  list.reserve(marks.size());
   for (const Mark& m : marks) list.push_back({m.giver, m.receiver, m.mark == '+'});
   return list;
 }
