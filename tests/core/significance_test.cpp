@@ -433,3 +433,23 @@ TEST(Attention, MutualRejectionsOfRespondentsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long figures report the persons and random tests done, and stop when the callback throws.
+TEST(Significance, ProgressAndCancel) {
+  std::vector<GivenMark> marks;
+  for (int giver = 1; giver <= 60; ++giver) marks.push_back({giver, giver % 60 + 1, giver % 3 != 0});
+  long long last = 0;
+  PersonSignificances(marks, 60, {}, [&](long long done, long long total) {
+    EXPECT_EQ(total, 60);
+    EXPECT_GT(done, last);
+    last = done;
+  });
+  EXPECT_EQ(last, 60);
+  const auto cancel = [](long long, long long) { throw OperationCancelled{}; };
+  EXPECT_THROW(PersonSignificances(marks, 60, {}, cancel), OperationCancelled);
+  EXPECT_THROW(GroupReciprocity(marks, 60, {}, 0, 1000, 1, cancel), OperationCancelled);
+}
+
+}  // namespace
