@@ -68,7 +68,7 @@ struct TableColumn {
   Qt::Alignment alignment;
 };
 
-// The persons' table: 252 mm, on landscape pages.
+// The persons' table: 256 mm, on landscape pages.
 constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
                                           {"Військове звання", 22, Qt::AlignLeft},
                                           {"Прізвище та ініціали", 29, Qt::AlignLeft},
@@ -76,9 +76,9 @@ constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
                                           {"Отр. \"-\"", 9, Qt::AlignRight},
                                           {"Відд. \"+\"", 9, Qt::AlignRight},
                                           {"Відд. \"-\"", 9, Qt::AlignRight},
-                                          {"Індекс статусу", 12, Qt::AlignRight},
+                                          {"Індекс статусу", 14, Qt::AlignRight},
                                           {"Статус", 21, Qt::AlignLeft},
-                                          {"Індекс суміс- ності", 12, Qt::AlignRight},
+                                          {"Індекс суміс- ності", 14, Qt::AlignRight},
                                           {"Соціометр. група", 20, Qt::AlignLeft},
                                           {"Підрозділ", 20, Qt::AlignLeft},
                                           {"Очік. \"+\"", 10, Qt::AlignRight},
