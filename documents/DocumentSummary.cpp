@@ -32,8 +32,12 @@ DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSe
 }
 
 TitleBlock ReportTitleBlock(const ReportDocument& document) {
-  return MakeTitleBlock("Соціометричний звіт", document.unitName, document.date, document.question,
-                        document.groupSize);
+  TitleBlock block = MakeTitleBlock("Соціометричний звіт", document.unitName, document.date,
+                                    document.question, document.groupSize);
+  // Beside "Опитано", once the figures beyond chance have counted who answered.
+  if (document.significance.respondents > 0)
+    block.lines.push_back(RespondentsLine(document.significance.respondents, document.groupSize));
+  return block;
 }
 
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator) {
@@ -45,7 +49,7 @@ std::vector<std::string> GroupIndexLines(const ReportDocument& document, char de
 std::vector<std::string> ChanceLines(const ReportDocument& document, char decimalSeparator) {
   const DocumentSignificance& significance = document.significance;
   const ReciprocityFigures& reciprocity = significance.reciprocity;
-  std::vector<std::string> lines = {RespondentsLine(significance.respondents, document.groupSize)};
+  std::vector<std::string> lines;
   if (reciprocity.permutations > 0) {
     const std::string p = ProbabilityText(reciprocity.pMutual, decimalSeparator);
     lines.push_back("Взаємних виборів: " + std::to_string(reciprocity.mutualPairs) +

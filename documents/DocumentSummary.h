@@ -31,13 +31,14 @@ struct DocumentSummary {
 
 DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator);
 
-// The report's title block, from the test's unit, date and question.
+// The report's title block, from the test's unit, date and question; "Відповіли: 147 з 150" after
+// "Опитано" when the document has its figures beyond chance.
 TitleBlock ReportTitleBlock(const ReportDocument& document);
 
 // The group's three indices, each to three significant digits, as the documents show them.
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
 
-// What chance would give beside the group's indices: "Відповіли: 147 з 150", the mutual choices
+// What chance would give beside the group's indices: the mutual choices
 // against their expectation with p взаємних, the Katz-Powell index where there is one, and
 // Bronfenbrenner's limits.
 std::vector<std::string> ChanceLines(const ReportDocument& document, char decimalSeparator);

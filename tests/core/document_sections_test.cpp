@@ -173,3 +173,24 @@ TEST(DocumentSummary, NameListsAndShortenedSubgroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Who answered stands beside "Опитано" once the document has its figures beyond chance; the
+// summary then gives the mutual choices against chance.
+TEST(DocumentSummary, RespondentsBesideThoseTestedAndChanceBesideTheIndices) {
+  WorkedExample example;
+  ReportDocument document = MakeReportDocument(example.matrix, example.roster, 3, "", "", {});
+  const std::vector<std::string> before = ReportTitleBlock(document).lines;
+  document.persons[2].noAnswer = true;
+  SetDocumentSignificance(document, example.matrix, 0, 0.05);
+  std::vector<std::string> after = ReportTitleBlock(document).lines;
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), "Відповіли: 2 з 3");
+  EXPECT_EQ(before.back().rfind("Опитано: 3", 0), 0u);
+  const DocumentSummary summary = SummarizeDocument(document, ',');
+  ASSERT_FALSE(summary.chance.empty());
+  EXPECT_EQ(summary.chance[0].rfind("Взаємних виборів: ", 0), 0u) << summary.chance[0];
+}
+
+}  // namespace
