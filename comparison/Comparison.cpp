@@ -203,30 +203,42 @@ void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparis
   mutual(TieSort::MutualRejection, comparison.mutualRejectionsFormed, comparison.mutualRejectionsBroken);
 }
 
+// A change of p below this is rounding, not a change.
+constexpr double kLeastChanceChange = 1e-9;
+
+bool NeedsAttention(SignificanceGroup group) {
+  return group == SignificanceGroup::Rejected || group == SignificanceGroup::Neglected;
+}
+
 void RankChanges(Comparison& comparison) {
   std::vector<int> risen, fallen;
   for (int i = 0; i < static_cast<int>(comparison.persons.size()); ++i) {
     const ComparedPerson& person = comparison.persons[i];
     if (person.presence != Presence::Both) continue;
-    const double change = person.StatusChange();
-    if (change > 0) risen.push_back(i);
-    if (change < 0) fallen.push_back(i);
+    const int group = person.GroupChange();
+    const double chance = person.ChanceChange();
+    if (group > 0 || (group == 0 && chance > kLeastChanceChange)) risen.push_back(i);
+    if (group < 0 || (group == 0 && chance < -kLeastChanceChange)) fallen.push_back(i);
+    if (NeedsAttention(*person.groupAfter) && (group != 0 || NeedsAttention(*person.groupBefore)))
+      comparison.attention.push_back(i);
   }
-  const auto changeOf = [&](int i) { return comparison.persons[i].StatusChange(); };
-  std::stable_sort(risen.begin(), risen.end(), [&](int a, int b) { return changeOf(a) > changeOf(b); });
-  std::stable_sort(fallen.begin(), fallen.end(), [&](int a, int b) { return changeOf(a) < changeOf(b); });
+  const auto larger = [&](int a, int b) {
+    const ComparedPerson &x = comparison.persons[a], &y = comparison.persons[b];
+    if (x.GroupChange() != y.GroupChange()) return x.GroupChange() > y.GroupChange();
+    return x.ChanceChange() > y.ChanceChange();
+  };
+  std::stable_sort(risen.begin(), risen.end(), larger);
+  std::stable_sort(fallen.begin(), fallen.end(), [&](int a, int b) { return larger(b, a); });
   constexpr size_t kLargest = 5;
-  const auto pick = [&](const std::vector<int>& ordered, bool up) {
+  const auto pick = [&](const std::vector<int>& ordered) {
     std::vector<int> picked;
-    for (size_t rank = 0; rank < ordered.size(); ++rank) {
-      const ComparedPerson& person = comparison.persons[ordered[rank]];
-      const Status was = person.figuresBefore->status, is = person.figuresAfter->status;
-      if (rank < kLargest || (up ? is > was : is < was)) picked.push_back(ordered[rank]);
-    }
+    for (size_t rank = 0; rank < ordered.size(); ++rank)
+      if (rank < kLargest || comparison.persons[ordered[rank]].GroupChange() != 0)
+        picked.push_back(ordered[rank]);
     return picked;
   };
-  comparison.rose = pick(risen, true);
-  comparison.fell = pick(fallen, false);
+  comparison.rose = pick(risen);
+  comparison.fell = pick(fallen);
 }
 
 std::vector<std::vector<int>> CliquesOf(const SociogramData& data, const std::vector<int>& personOf) {
@@ -276,7 +288,12 @@ ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTabl
 }
 
 ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, std::string label) {
-  return ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
+  ComparedTest test =
+      ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
+  test.input.answered.assign(static_cast<std::size_t>(std::max(test.input.groupSize, 0)), true);
+  for (std::size_t k = 0; k < contents.details.size() && k < test.input.answered.size(); ++k)
+    test.input.answered[k] = !contents.details[k].noAnswer;
+  return test;
 }
 
 std::string TestLabel(const std::string& filePath, const std::string& date) {
@@ -284,6 +301,18 @@ std::string TestLabel(const std::string& filePath, const std::string& date) {
   std::string label = std::filesystem::path(filePath).filename().string();
   if (!date.empty()) label += ", " + Cp1251ToUtf8(date);
   return label;
+}
+
+int ComparedPerson::GroupChange() const {
+  if (!groupBefore || !groupAfter) return 0;
+  // The rings' order runs from "популярний" (0) out to "відхилений".
+  return static_cast<int>(*groupBefore) - static_cast<int>(*groupAfter);
+}
+
+double ComparedPerson::ChanceChange() const {
+  if (!significanceBefore || !significanceAfter) return 0;
+  return (significanceBefore->pChoices - significanceAfter->pChoices) +
+         (significanceAfter->pRejections - significanceBefore->pRejections);
 }
 
 double ComparedPerson::StatusChange() const {
@@ -313,8 +342,16 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   steps.Done(kFiguresBefore);
   comparison.dataAfter = BuildSociogramData(after.input);
   for (ComparedPerson& person : comparison.persons) {
-    if (person.before >= 0) person.figuresBefore = comparison.dataBefore.figures.persons[person.before];
-    if (person.after >= 0) person.figuresAfter = comparison.dataAfter.figures.persons[person.after];
+    if (person.before >= 0) {
+      person.figuresBefore = comparison.dataBefore.figures.persons[person.before];
+      person.significanceBefore = comparison.dataBefore.significance[person.before];
+      person.groupBefore = comparison.dataBefore.significanceGroups[person.before];
+    }
+    if (person.after >= 0) {
+      person.figuresAfter = comparison.dataAfter.figures.persons[person.after];
+      person.significanceAfter = comparison.dataAfter.significance[person.after];
+      person.groupAfter = comparison.dataAfter.significanceGroups[person.after];
+    }
   }
   comparison.groupBefore = IndicesOf(comparison.dataBefore.figures);
   comparison.groupAfter = IndicesOf(comparison.dataAfter.figures);

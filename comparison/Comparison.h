@@ -47,10 +47,18 @@ struct ComparedPerson {
   std::string name;  // Windows-1251: the later test's where present
   std::string rankBefore, rankAfter;
   std::optional<PersonFigures> figuresBefore, figuresAfter;
+  // Beyond chance, at the default level of significance.
+  std::optional<PersonSignificance> significanceBefore, significanceAfter;
+  std::optional<SignificanceGroup> groupBefore, groupAfter;
 
   bool RankChanged() const { return presence == Presence::Both && rankBefore != rankAfter; }
   // After minus before, for a person in both.
   double StatusChange() const;
+  // How far the group beyond chance rose (from "відхилений" 0 up to "популярний" 4), after minus
+  // before; and how much less likely by chance the "+" became and more likely the "-" became
+  // (p "+" before - after, plus p "-" after - before). 0 for a person not in both.
+  int GroupChange() const;
+  double ChanceChange() const;
 };
 
 // The kinds of tie compared; a mutual pair is one tie.
@@ -91,9 +99,13 @@ struct Comparison {
   std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;
   std::vector<ComparedPair> mutualRejectionsFormed, mutualRejectionsBroken;
 
-  // "Піднялися" and "Опустилися": the five largest rises (falls) of the status index, and every
-  // person whose status label rose (fell); largest change first.
+  // "Піднялися" and "Опустилися": by the change of the group beyond chance and then of p
+  // (GroupChange, ChanceChange), the five largest rises (falls) and every person whose group rose
+  // (fell); largest change first.
   std::vector<int> rose, fell;
+  // "Потребують уваги": persons in both tests whose group became "відхилений" or "непомічений", or
+  // who are in one of them in both tests; in the later test's order.
+  std::vector<int> attention;
 
   GroupIndices groupBefore, groupAfter;
   // Cliques of 3 or more mutual choices, as sorted indices into persons.

@@ -119,7 +119,19 @@ std::uint64_t LeastMatrixPdfBytes(const ReportDocument& document, char separator
 
 }  // namespace
 
-ReportDocument CurrentReportDocument(const TestDocument& test) {
+ReportDocument CurrentReportDocument(const TestDocument& test, const ProgressCallback& progress) {
+  ReportDocument document = CurrentReportDocumentWithoutSignificance(test);
+  AddCurrentSignificance(document, test, progress);
+  return document;
+}
+
+void AddCurrentSignificance(ReportDocument& document, const TestDocument& test,
+                            const ProgressCallback& progress) {
+  SetDocumentSignificance(document, test.Sociomatrix(), test.Properties().choiceLimit,
+                          kDefaultSignificanceLevel, progress);
+}
+
+ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -160,11 +172,15 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
   ReportDocument document;
   DocumentSections chosen;
   SociogramSection sociogram;
-  RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback&) {
-    document = CurrentReportDocument(test);
-    chosen = sections.For(CurrentDocumentFacts(test));
-    sociogram = CurrentSociogram(test);
-  });
+  try {
+    RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
+      document = CurrentReportDocument(test, progress);
+      chosen = sections.For(CurrentDocumentFacts(test));
+      sociogram = CurrentSociogram(test);
+    });
+  } catch (const OperationCancelled&) {
+    return;  // cancelled before there was anything to preview
+  }
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QStringLiteral("Соціометричний звіт"));
   QPrintPreviewDialog preview(&printer, parent);
@@ -186,11 +202,12 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
                    const ProgressCallback& progress, std::uint64_t maxBytes) {
-  const ReportDocument document = CurrentReportDocument(test);
+  ReportDocument document = CurrentReportDocumentWithoutSignificance(test);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
     throw PlatformError(DocumentWriteFailure(path, DocumentTooLarge(maxBytes)));
+  AddCurrentSignificance(document, test, progress);
   WriteDocumentFile(path, [&](TextFileWriter& writer) {
     DocumentFileDevice device(writer, maxBytes);
     {
@@ -206,7 +223,7 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Docu
 }
 
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
-  const ReportDocument document = CurrentReportDocument(test);
+  const ReportDocument document = CurrentReportDocument(test, progress);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
   if (sociogram.paint) {

@@ -19,8 +19,15 @@ class TestDocument;
 // report text and properties as they are at that moment.
 
 // The document of this moment with the test's split into groups, dated by the test's date (today
-// when it has none). Throws PlatformError for a group size that is no integer or is below 2.
-ReportDocument CurrentReportDocument(const TestDocument& test);
+// when it has none), with the figures beyond chance at the default level (see
+// AddCurrentSignificance). Throws PlatformError for a group size that is no integer or is below 2.
+ReportDocument CurrentReportDocument(const TestDocument& test, const ProgressCallback& progress = {});
+// The same without the figures beyond chance, which take the longest: for a check before them.
+ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test);
+// Gives the document its figures beyond chance from the test's marks, respondents and choice limit;
+// `progress` is told how far they have come and may cancel (OperationCancelled).
+void AddCurrentSignificance(ReportDocument& document, const TestDocument& test,
+                            const ProgressCallback& progress);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 

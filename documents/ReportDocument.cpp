@@ -30,8 +30,12 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   document.persons.reserve(group.persons.size());
   const std::vector<SociometricStanding> standings = SociometricStandings(group);
   for (int k = 1; k <= n; ++k) {
-    document.persons.push_back({k, Cp1251ToUtf8(roster.Cells(0, k)), Cp1251ToUtf8(roster.Cells(1, k)),
-                                group.persons[k - 1], standings[k - 1].group, ""});
+    ReportPerson& person = document.persons.emplace_back();
+    person.number = k;
+    person.rank = Cp1251ToUtf8(roster.Cells(0, k));
+    person.name = Cp1251ToUtf8(roster.Cells(1, k));
+    person.figures = group.persons[k - 1];
+    person.group = standings[k - 1].group;
   }
   document.numbersByStatus.resize(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) document.numbersByStatus[k - 1] = k;
@@ -81,17 +85,6 @@ void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& 
   }
 }
 
-std::string TwoDecimals(double value, char decimalSeparator) {
-  char text[32];
-  // Rounded half away from zero, as a reader rounds by hand; -0.001 shows as 0,00, not -0,00.
-  double rounded = std::round(value * 100) / 100;
-  if (rounded == 0) rounded = 0;
-  std::snprintf(text, sizeof text, "%.2f", rounded);
-  std::string result = text;
-  std::replace(result.begin(), result.end(), '.', decimalSeparator);
-  return result;
-}
-
 std::string StatusLabelForDocument(Status status) {
   const std::string& label = StatusLabelText(status);
   return Cp1251ToUtf8(std::string_view(label).substr(label.find_first_not_of(' ')));
@@ -129,4 +122,38 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
     const auto k = static_cast<size_t>(person.number);
     person.subunit = k <= subunits.size() ? Cp1251ToUtf8(subunits[k - 1]) : "";
   }
+}
+
+std::string PersonListLabel(const ReportPerson& person) {
+  if (person.name.empty()) return "№ " + std::to_string(person.number);
+  return ShownUtf8Text(person.rank.empty() ? person.name : person.rank + " " + person.name);
+}
+
+void SetDocumentSignificance(ReportDocument& document, const CellTable& sociomatrix, int choiceLimit,
+                             double level, const ProgressCallback& progress) {
+  const int n = document.groupSize;
+  const std::vector<GivenMark> marks = MarksOfChoiceCells(sociomatrix, n);
+  std::vector<bool> answered;
+  answered.reserve(document.persons.size());
+  for (const ReportPerson& person : document.persons) answered.push_back(!person.noAnswer);
+  // The persons weigh as much as the random tests in the progress shown.
+  const long long total = 2LL * kMutualPermutations;
+  const auto part = [&](long long offset, long long whole) -> ProgressCallback {
+    if (!progress) return {};
+    return [&progress, offset, whole](long long done, long long of) {
+      progress(offset + done * kMutualPermutations / std::max(of, 1LL), whole);
+    };
+  };
+  const std::vector<PersonSignificance> persons = PersonSignificances(marks, n, answered, part(0, total));
+  for (std::size_t k = 0; k < persons.size() && k < document.persons.size(); ++k) {
+    document.persons[k].significance = persons[k];
+    document.persons[k].significanceGroup = ClassifySignificance(persons[k], level);
+  }
+  DocumentSignificance& group = document.significance;
+  group.level = level;
+  group.respondents = RespondentCount(answered, n);
+  group.choiceLimits = BronfenbrennerChoiceLimits(marks, n, answered, level);
+  group.attention = PersonsNeedingAttention(persons, marks, answered, level);
+  group.reciprocity = GroupReciprocity(marks, n, answered, choiceLimit, kMutualPermutations,
+                                       kMutualPermutationSeed, part(kMutualPermutations, total));
 }

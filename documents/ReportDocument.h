@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "report/Attention.h"
 #include "report/Figures.h"
+#include "report/Significance.h"
 #include "report/SociometricGroups.h"
 #include "sociogram/SubunitFigures.h"
 #include "teams/TeamSheet.h"
@@ -26,6 +28,18 @@ struct ReportPerson {
   std::string subunit;                                 // "" when none is given
   // "Не відповів": the person gave no answers, so their given marks are unknown, not none.
   bool noAnswer = false;
+  // Beyond chance, from SetDocumentSignificance.
+  PersonSignificance significance;
+  SignificanceGroup significanceGroup = SignificanceGroup::Average;
+};
+
+// The group's figures beyond chance, from SetDocumentSignificance.
+struct DocumentSignificance {
+  double level = kDefaultSignificanceLevel;  // alpha
+  int respondents = 0;
+  ReciprocityFigures reciprocity;
+  BronfenbrennerLimits choiceLimits;
+  std::vector<AttentionPerson> attention;  // "Потребують уваги", smallest p first
 };
 
 struct ReportDocument {
@@ -40,6 +54,7 @@ struct ReportDocument {
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
   std::vector<SubunitFigures> subunits;      // empty when no sub-unit is given
+  DocumentSignificance significance;
   // The split into groups kept with the test, if any, and the conditions it breaks (a split the
   // user changed by hand may break them): "" none.
   std::optional<std::vector<TeamSheetRow>> teams;
@@ -63,8 +78,14 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
 void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& split,
                       const CellTable& sociomatrix, const CellTable& roster);
 
-// A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
-std::string TwoDecimals(double value, char decimalSeparator);
+// Gives the persons and the group their figures beyond chance at `level`, from the same marks;
+// persons marked noAnswer are no assessors. choiceLimit: the "+" each person was asked for (0:
+// none). Reports the persons and then the random tests done; may throw OperationCancelled.
+void SetDocumentSignificance(ReportDocument& document, const CellTable& sociomatrix, int choiceLimit,
+                             double level, const ProgressCallback& progress = {});
+
+// How a person is named in the documents' lists and reasons: "сержант Другий"; "№ 4" without a name.
+std::string PersonListLabel(const ReportPerson& person);
 
 // The status label for a document: the report's label without its leading spaces.
 std::string StatusLabelForDocument(Status status);

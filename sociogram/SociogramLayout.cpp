@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/core/Text.h"
 #include "report/SociometricGroups.h"
 
 namespace {
@@ -297,17 +298,25 @@ std::optional<SegmentPart> SegmentInBox(const WorldPoint& a, const WorldPoint& b
 std::string RingLabel(RingScheme scheme, int ring) {
   if (scheme == RingScheme::SociometricGroup)
     return SociometricGroupText(static_cast<SociometricGroup>(ring));
+  if (scheme == RingScheme::Significance)
+    return Utf8ToCp1251(SignificanceGroupWord(static_cast<SignificanceGroup>(ring)));
   const std::string& text = StatusLabelText(static_cast<Status>(4 - ring));
   return text.substr(text.find_first_not_of(' '));
 }
 
-int RingCount(RingScheme scheme) { return scheme == RingScheme::Status ? 5 : kSociometricGroupCount; }
+int RingCount(RingScheme scheme) {
+  if (scheme == RingScheme::Significance) return kSignificanceGroupCount;
+  return scheme == RingScheme::Status ? 5 : kSociometricGroupCount;
+}
 
 std::vector<int> RingsOfPersons(const SociogramData& data, RingScheme scheme) {
   std::vector<int> rings(data.PersonCount());
   for (int p = 0; p < data.PersonCount(); ++p) {
-    rings[p] = scheme == RingScheme::Status ? RingIndex(data.figures.persons[p].status)
-                                            : static_cast<int>(data.standings[p].group);
+    if (scheme == RingScheme::Significance)
+      rings[p] = static_cast<int>(data.significanceGroups[p]);
+    else
+      rings[p] = scheme == RingScheme::Status ? RingIndex(data.figures.persons[p].status)
+                                              : static_cast<int>(data.standings[p].group);
   }
   return rings;
 }

@@ -42,8 +42,9 @@ inline constexpr double kPersonSpacing = 40;
 inline constexpr double kRingGap = 56;
 
 // What the rings of the target layout mean: the report's status labels (five rings, "Зірка"
-// innermost) or the sociometric groups (six rings, "популярний" innermost, "відхилений" outermost).
-enum class RingScheme { Status, SociometricGroup };
+// innermost), the sociometric groups (six rings, "популярний" innermost, "відхилений" outermost) or
+// the groups beyond chance (five rings: популярні, середні, суперечливі, непомічені, відхилені).
+enum class RingScheme { Status, SociometricGroup, Significance };
 
 struct Ring {
   std::string label;  // Windows-1251, e.g. "Зірка" or "популярний"

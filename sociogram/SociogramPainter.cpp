@@ -56,7 +56,16 @@ QColor GroupFill(SociometricGroup group) {
   return fills[static_cast<size_t>(group)];
 }
 
+QColor SignificanceFill(SignificanceGroup group) {
+  static const std::array<QColor, kSignificanceGroupCount> fills = {
+      QColor(0xf5, 0xc5, 0x42), QColor(0xcf, 0xe3, 0xf7), QColor(0xd9, 0xb3, 0xf0), QColor(0xff, 0xff, 0xff),
+      QColor(0xf4, 0xb6, 0xb6)};
+  return fills[static_cast<size_t>(group)];
+}
+
 QColor PersonFill(const SociogramScene& scene, int person) {
+  if (scene.layout.scheme == RingScheme::Significance)
+    return SignificanceFill(scene.data.significanceGroups[person]);
   return scene.layout.scheme == RingScheme::Status ? StatusFill(scene.data.figures.persons[person].status)
                                                    : GroupFill(scene.data.standings[person].group);
 }
@@ -140,6 +149,7 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
 }  // namespace
 
 QColor RingFill(RingScheme scheme, int ring) {
+  if (scheme == RingScheme::Significance) return SignificanceFill(static_cast<SignificanceGroup>(ring));
   return scheme == RingScheme::Status ? StatusFill(static_cast<Status>(4 - ring))
                                       : GroupFill(static_cast<SociometricGroup>(ring));
 }

@@ -18,6 +18,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 
@@ -38,10 +39,7 @@ QString WithChange(long long value, std::optional<long long> before) {
   return text;
 }
 
-QString Decimal(double value) {
-  QString text = QString::number(value, 'f', 2);
-  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
+QString Decimal(double value) { return QString::fromStdString(IndexText(value, DecimalSeparator())); }
 
 QString CohesionText(double value, std::optional<double> before) {
   QString text = Decimal(value);
