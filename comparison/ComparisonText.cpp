@@ -5,8 +5,8 @@
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
-#include "roster/NameKey.h"
 #include "report/IndexText.h"
+#include "roster/NameKey.h"
 
 namespace {
 

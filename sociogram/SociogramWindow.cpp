@@ -411,7 +411,8 @@ void SociogramWindow::ShowAttentionPanel() {
 
 std::vector<bool> SociogramWindow::AnsweredNow(int groupSize) const {
   std::vector<bool> answered(static_cast<std::size_t>(std::max(groupSize, 0)), true);
-  for (int k = 1; k <= groupSize; ++k) answered[static_cast<std::size_t>(k) - 1] = !m_test.Details(k).noAnswer;
+  for (int k = 1; k <= groupSize; ++k)
+    answered[static_cast<std::size_t>(k) - 1] = !m_test.Details(k).noAnswer;
   return answered;
 }
 
