@@ -125,6 +125,13 @@ using HandPairs = std::vector<std::pair<int, int>>;
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,
                         const HandPairs& handPairs = {}, const ProgressCallback& progress = {});
 
+// The ties of `comparison.ties` counted among part of the persons only: `among` holds, per index
+// into comparison.persons, whether the person counts (persons not in both never do). `before`
+// and `after` are the tests `comparison` was made of.
+std::array<TieChange, kTieSortCount> TieChangesAmong(const ComparedTest& before, const ComparedTest& after,
+                                                     const Comparison& comparison,
+                                                     const std::vector<bool>& among);
+
 // The texts the comparison shows and writes, in UTF-8.
 const char* TieSortName(TieSort sort);        // "вибір", "відхилення", ...
 const char* PresenceName(Presence presence);  // "обидва", "вибув", "прибув"
