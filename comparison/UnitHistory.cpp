@@ -280,11 +280,13 @@ HistoryTest HistoryTestFromContents(const TestDocument::Contents& contents, cons
   return test;
 }
 
+bool EarlierTest(const HistoryTest& a, const HistoryTest& b) {
+  if (a.date.empty() != b.date.empty()) return b.date.empty();
+  return a.date < b.date;
+}
+
 void OrderTestsByDate(std::vector<HistoryTest>& tests) {
-  std::stable_sort(tests.begin(), tests.end(), [](const HistoryTest& a, const HistoryTest& b) {
-    if (a.date.empty() != b.date.empty()) return b.date.empty();
-    return a.date < b.date;
-  });
+  std::stable_sort(tests.begin(), tests.end(), EarlierTest);
 }
 
 int HistoryPerson::LongestRun() const { return std::max({isolatedRun, rejectedRun, fallingRun}); }
@@ -370,13 +372,24 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
 
 std::pair<PersonPlace, PersonPlace> LinkOfSuggestion(const UnitHistory& history,
                                                      const SuggestedMatch& match) {
-  const HistoryPerson& earlier = history.persons[match.earlier];
-  const HistoryPerson& later = history.persons[match.later];
+  return LinkOfPersons(history, match.earlier, match.later);
+}
+
+std::pair<PersonPlace, PersonPlace> LinkOfPersons(const UnitHistory& history, int a, int b) {
+  const auto firstTest = [&](int person) {
+    int first = 0;
+    while (!history.persons[person].IsIn(first)) ++first;
+    return first;
+  };
+  if (firstTest(b) < firstTest(a)) std::swap(a, b);
+  const HistoryPerson& earlier = history.persons[a];
+  const HistoryPerson& later = history.persons[b];
+  for (size_t t = 0; t < earlier.places.size(); ++t)
+    if (earlier.places[t] >= 0 && later.places[t] >= 0)
+      throw PlatformError("Ці особи є в одному тесті разом: це не може бути одна особа.");
   int last = static_cast<int>(earlier.places.size()) - 1;
   while (!earlier.IsIn(last)) --last;
-  int first = 0;
-  while (!later.IsIn(first)) ++first;
-  return {{last, earlier.places[last]}, {first, later.places[first]}};
+  return {{last, earlier.places[last]}, {firstTest(b), later.places[firstTest(b)]}};
 }
 
 std::vector<std::string> PersonFlags(const HistoryPerson& person) {
@@ -391,4 +404,19 @@ std::vector<std::string> PersonFlags(const HistoryPerson& person) {
   if (person.arrived) flags.push_back("новий у підрозділі");
   if (person.left) flags.push_back("вибув");
   return flags;
+}
+
+std::string PersonFlagsText(const HistoryPerson& person) {
+  std::string text;
+  for (const std::string& flag : PersonFlags(person)) text += (text.empty() ? "" : "; ") + flag;
+  return text;
+}
+
+std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period) {
+  return history.labels[period.from] + " → " + history.labels[period.from + 1];
+}
+
+bool PeriodHardlyComparable(const HistoryPeriod& period) {
+  const std::optional<double> choices = period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
+  return choices && *choices < kComparableJaccard;
 }

@@ -32,6 +32,8 @@ HistoryTest HistoryTestFromContents(const TestDocument::Contents& contents, cons
 // Orders the tests by date, keeping the order of tests of one date; an undated test (one on screen
 // never saved) comes last.
 void OrderTestsByDate(std::vector<HistoryTest>& tests);
+// Whether a comes before b in that order.
+bool EarlierTest(const HistoryTest& a, const HistoryTest& b);
 
 // A person of one test: the test's index and the person's number in it, from 0.
 struct PersonPlace {
@@ -111,11 +113,23 @@ inline constexpr int kShownRun = 2;
 UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const HistoryLinks& links = {},
                              const ProgressCallback& progress = {});
 
+// The link that makes persons a and b (indices into history.persons) one: the latest place of
+// the one first seen, the first of the other. Throws PlatformError (Ukrainian) when they are both
+// in one test.
+std::pair<PersonPlace, PersonPlace> LinkOfPersons(const UnitHistory& history, int a, int b);
 // The link that confirms a suggestion.
 std::pair<PersonPlace, PersonPlace> LinkOfSuggestion(const UnitHistory& history, const SuggestedMatch& match);
 
 // The person's flags in words, UTF-8: "ізольований у 3 тестах поспіль", "відхилений у 2 тестах
 // поспіль", "падає 2 тести поспіль", "новий у підрозділі", "вибув".
 std::vector<std::string> PersonFlags(const HistoryPerson& person);
-// One or two letters apart, by the same NameKey.
+// The flags joined by "; ".
+std::string PersonFlagsText(const HistoryPerson& person);
+// "березень.hurtohraf, 2026-03-01 → квітень.hurtohraf, 2026-04-01".
+std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period);
+// Where the choices' Jaccard index of a period is under 0,3: the warning under the periods' table.
+inline constexpr double kComparableJaccard = 0.3;
+bool PeriodHardlyComparable(const HistoryPeriod& period);
+
+// The edit distance of two name keys, limit + 1 when over the limit., by the same NameKey.
 int NameDistance(const std::u32string& a, const std::u32string& b, int limit);
