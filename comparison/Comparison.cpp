@@ -274,6 +274,19 @@ void CompareCliques(Comparison& comparison) {
                       std::back_inserter(comparison.cliquesAppeared));
 }
 
+void SuggestPairs(Comparison& comparison) {
+  std::vector<int> left, arrived;
+  std::vector<std::u32string> leftKeys, arrivedKeys;
+  for (int i = 0; i < static_cast<int>(comparison.persons.size()); ++i) {
+    const ComparedPerson& person = comparison.persons[i];
+    if (person.presence == Presence::Both) continue;
+    (person.presence == Presence::Left ? left : arrived).push_back(i);
+    (person.presence == Presence::Left ? leftKeys : arrivedKeys).push_back(NameKeyOfCp1251(person.name));
+  }
+  for (const auto& [a, b] : SuggestedNamePairs(leftKeys, arrivedKeys))
+    comparison.suggestedPairs.emplace_back(left[a], arrived[b]);
+}
+
 GroupIndices IndicesOf(const GroupFigures& figures) {
   return {figures.unity, figures.disunity, figures.cohesion};
 }
@@ -345,6 +358,7 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   matcher.PairByHand(handPairs);
   matcher.PairByName();
   matcher.Fill();
+  SuggestPairs(comparison);
   steps.Done(kMatched);
 
   comparison.dataBefore = BuildSociogramData(before.input);

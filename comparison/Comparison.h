@@ -94,6 +94,9 @@ struct Comparison {
   std::vector<int> personOfBefore;  // per person of the earlier test, its index in persons
   std::vector<int> personOfAfter;
   bool repeatedNames = false;  // some persons were paired by the order of a repeated name
+  // Likely one person under a misspelt name (SuggestedNamePairs): (who left, who arrived), as
+  // indices into persons, for the user to pair by hand.
+  std::vector<ComparedPair> suggestedPairs;
 
   std::array<TieChange, kTieSortCount> ties;
   std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;

@@ -187,33 +187,29 @@ bool Successive(const HistoryPerson& earlier, const HistoryPerson& later) {
   return lastOfEarlier >= 0 && firstOfLater > lastOfEarlier;
 }
 
-constexpr int kSuggestedDistance = 2;
-constexpr size_t kShortestSuggestedName = 4;
-
 void SuggestMatches(const std::vector<HistoryTest>& tests, UnitHistory& history) {
   const int tail = static_cast<int>(tests.size()) - 1;
   std::vector<int> leaving, arriving;
-  std::vector<std::u32string> keys(history.persons.size());
+  std::vector<std::u32string> leavingKeys, arrivingKeys;
   for (int i = 0; i < static_cast<int>(history.persons.size()); ++i) {
     const HistoryPerson& person = history.persons[i];
     int last = tail;
     while (!person.IsIn(last)) --last;
-    keys[i] = NameKeyOfCp1251(tests[last].test.input.names[person.places[last]]);
-    if (keys[i].size() < kShortestSuggestedName) continue;
-    if (!person.IsIn(tail)) leaving.push_back(i);
-    if (!person.IsIn(0)) arriving.push_back(i);
-  }
-  std::map<int, std::vector<int>> candidatesOf;  // both ways
-  for (const int a : leaving)
-    for (const int b : arriving) {
-      if (a == b || !Successive(history.persons[a], history.persons[b])) continue;
-      if (NameDistance(keys[a], keys[b], kSuggestedDistance) > kSuggestedDistance) continue;
-      candidatesOf[a].push_back(b);
-      candidatesOf[-1 - b].push_back(a);
+    const std::u32string key = NameKeyOfCp1251(tests[last].test.input.names[person.places[last]]);
+    if (!person.IsIn(tail)) {
+      leaving.push_back(i);
+      leavingKeys.push_back(key);
     }
-  for (const auto& [a, found] : candidatesOf)
-    if (a >= 0 && found.size() == 1 && candidatesOf[-1 - found.front()].size() == 1)
-      history.suggestions.push_back({a, found.front()});
+    if (!person.IsIn(0)) {
+      arriving.push_back(i);
+      arrivingKeys.push_back(key);
+    }
+  }
+  const auto successive = [&](int a, int b) {
+    return Successive(history.persons[leaving[a]], history.persons[arriving[b]]);
+  };
+  for (const auto& [a, b] : SuggestedNamePairs(leavingKeys, arrivingKeys, successive))
+    history.suggestions.push_back({leaving[a], arriving[b]});
 }
 
 HandPairs PairsOfPeriod(const UnitHistory& history, int from) {
@@ -290,26 +286,6 @@ void OrderTestsByDate(std::vector<HistoryTest>& tests) {
 }
 
 int HistoryPerson::LongestRun() const { return std::max({isolatedRun, rejectedRun, fallingRun}); }
-
-int NameDistance(const std::u32string& a, const std::u32string& b, int limit) {
-  const auto lengthGap = static_cast<int>(a.size()) - static_cast<int>(b.size());
-  if (std::abs(lengthGap) > limit) return limit + 1;
-  std::vector<int> row(b.size() + 1);
-  std::iota(row.begin(), row.end(), 0);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    int diagonal = row[0];
-    row[0] = static_cast<int>(i);
-    int smallest = row[0];
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const int above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-      smallest = std::min(smallest, row[j]);
-    }
-    if (smallest > limit) return limit + 1;
-  }
-  return std::min(row.back(), limit + 1);
-}
 
 UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const HistoryLinks& links,
                              const ProgressCallback& progress) {

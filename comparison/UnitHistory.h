@@ -130,6 +130,3 @@ std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period)
 // Where the choices' Jaccard index of a period is under 0,3: the warning under the periods' table.
 inline constexpr double kComparableJaccard = 0.3;
 bool PeriodHardlyComparable(const HistoryPeriod& period);
-
-// The edit distance of two name keys, limit + 1 when over the limit., by the same NameKey.
-int NameDistance(const std::u32string& a, const std::u32string& b, int limit);

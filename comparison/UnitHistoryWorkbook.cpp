@@ -5,20 +5,6 @@
 
 namespace {
 
-void WriteHeaders(lxw_worksheet* sheet, const std::vector<std::string>& headers, lxw_format* bold) {
-  for (size_t col = 0; col < headers.size(); ++col)
-    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], bold);
-  worksheet_freeze_panes(sheet, 1, 0);
-}
-
-void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::optional<double> value) {
-  if (value) CheckXlsx(worksheet_write_number(sheet, row, col, *value, nullptr));
-}
-
-void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
-  if (!text.empty()) WriteXlsxString(sheet, row, col, text, nullptr);
-}
-
 constexpr int kColumnsPerTest = 3;
 
 void WritePersonsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_format* bold,
@@ -27,7 +13,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_for
   std::vector<std::string> headers = {"Особа", "Підрозділ"};
   for (int t = 0; t < tests; ++t) headers.insert(headers.end(), {"\"+\"", "\"-\"", "Значущість"});
   headers.emplace_back("Ознаки");
-  WriteHeaders(sheet, headers, bold);
+  WriteXlsxHeaders(sheet, headers, bold);
   for (int t = 0; t < tests; ++t)
     for (int c = 0; c < kColumnsPerTest; ++c)
       CheckXlsx(worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(2 + t * kColumnsPerTest + c),
@@ -39,16 +25,16 @@ void WritePersonsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_for
   const auto total = static_cast<long long>(history.persons.size());
   lxw_row_t row = 1;
   for (const HistoryPerson& person : history.persons) {
-    WriteText(sheet, row, 0, Cp1251ToUtf8(person.name));
-    WriteText(sheet, row, 1, Cp1251ToUtf8(person.subunit));
+    WriteXlsxText(sheet, row, 0, Cp1251ToUtf8(person.name));
+    WriteXlsxText(sheet, row, 1, Cp1251ToUtf8(person.subunit));
     for (int t = 0; t < tests; ++t) {
       if (!person.figures[t]) continue;
       const auto col = static_cast<lxw_col_t>(2 + t * kColumnsPerTest);
-      WriteNumber(sheet, row, col, static_cast<double>(person.figures[t]->choicesReceived));
-      WriteNumber(sheet, row, col + 1, static_cast<double>(person.figures[t]->rejectionsReceived));
-      WriteText(sheet, row, col + 2, SignificanceGroupWord(*person.groups[t]));
+      WriteXlsxNumber(sheet, row, col, static_cast<double>(person.figures[t]->choicesReceived));
+      WriteXlsxNumber(sheet, row, col + 1, static_cast<double>(person.figures[t]->rejectionsReceived));
+      WriteXlsxText(sheet, row, col + 2, SignificanceGroupWord(*person.groups[t]));
     }
-    WriteText(sheet, row, static_cast<lxw_col_t>(headers.size() - 1), PersonFlagsText(person));
+    WriteXlsxText(sheet, row, static_cast<lxw_col_t>(headers.size() - 1), PersonFlagsText(person));
     if (progress && (row % 256 == 0 || static_cast<long long>(row) == total)) progress(row, total);
     ++row;
   }
@@ -59,18 +45,18 @@ void WriteTieRows(lxw_worksheet* sheet, lxw_row_t& row, const std::string& perio
                   const std::array<TieChange, kTieSortCount>& ties) {
   for (int sort = 0; sort < kTieSortCount; ++sort) {
     const TieChange& t = ties[sort];
-    WriteText(sheet, row, 0, period);
-    WriteText(sheet, row, 1, TieSortName(static_cast<TieSort>(sort)));
-    WriteNumber(sheet, row, 2, static_cast<double>(t.formed));
-    WriteNumber(sheet, row, 3, static_cast<double>(t.broken));
-    WriteNumber(sheet, row, 4, static_cast<double>(t.kept));
-    WriteNumber(sheet, row, 5, t.Jaccard());
+    WriteXlsxText(sheet, row, 0, period);
+    WriteXlsxText(sheet, row, 1, TieSortName(static_cast<TieSort>(sort)));
+    WriteXlsxNumber(sheet, row, 2, static_cast<double>(t.formed));
+    WriteXlsxNumber(sheet, row, 3, static_cast<double>(t.broken));
+    WriteXlsxNumber(sheet, row, 4, static_cast<double>(t.kept));
+    WriteXlsxNumber(sheet, row, 5, t.Jaccard());
     ++row;
   }
 }
 
 void WritePeriodsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_format* bold) {
-  WriteHeaders(sheet, {"Період", "Вид", "З'явилися", "Зникли", "Збереглися", "Жаккар"}, bold);
+  WriteXlsxHeaders(sheet, {"Період", "Вид", "З'явилися", "Зникли", "Збереглися", "Жаккар"}, bold);
   worksheet_set_column(sheet, 0, 0, 60, nullptr);
   worksheet_set_column(sheet, 1, 1, 22, nullptr);
   worksheet_set_column(sheet, 2, 5, 12, nullptr);
@@ -84,35 +70,35 @@ void WritePeriodsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_for
 }
 
 void WriteSubunitsSheet(lxw_worksheet* sheet, const UnitHistory& history, lxw_format* bold) {
-  WriteHeaders(sheet,
-               {"Підрозділ", "Тест", "Осіб", "\"+\" всередині", "\"-\" всередині", "\"+\" іншим",
-                "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"},
-               bold);
+  WriteXlsxHeaders(sheet,
+                   {"Підрозділ", "Тест", "Осіб", "\"+\" всередині", "\"-\" всередині", "\"+\" іншим",
+                    "\"-\" іншим", "Індекс єдності", "Індекс розрідності", "Індекс згуртованості"},
+                   bold);
   worksheet_set_column(sheet, 0, 0, 24, nullptr);
   worksheet_set_column(sheet, 1, 1, 34, nullptr);
   worksheet_set_column(sheet, 2, 9, 14, nullptr);
   lxw_row_t row = 1;
   for (size_t t = 0; t < history.groups.size(); ++t) {
-    WriteText(sheet, row, 0, "уся група");
-    WriteText(sheet, row, 1, history.labels[t]);
-    WriteNumber(sheet, row, 7, history.groups[t].unity);
-    WriteNumber(sheet, row, 8, history.groups[t].disunity);
-    WriteNumber(sheet, row++, 9, history.groups[t].cohesion);
+    WriteXlsxText(sheet, row, 0, "уся група");
+    WriteXlsxText(sheet, row, 1, history.labels[t]);
+    WriteXlsxNumber(sheet, row, 7, history.groups[t].unity);
+    WriteXlsxNumber(sheet, row, 8, history.groups[t].disunity);
+    WriteXlsxNumber(sheet, row++, 9, history.groups[t].cohesion);
   }
   for (const SubunitHistory& subunit : history.subunits)
     for (size_t t = 0; t < subunit.tests.size(); ++t) {
       if (!subunit.tests[t]) continue;
       const SubunitFigures& f = *subunit.tests[t];
-      WriteText(sheet, row, 0, Cp1251ToUtf8(subunit.name));
-      WriteText(sheet, row, 1, history.labels[t]);
+      WriteXlsxText(sheet, row, 0, Cp1251ToUtf8(subunit.name));
+      WriteXlsxText(sheet, row, 1, history.labels[t]);
       const long long counts[] = {f.size, f.choicesInside, f.rejectionsInside, f.choicesAcross,
                                   f.rejectionsAcross};
       for (size_t c = 0; c < std::size(counts); ++c)
-        WriteNumber(sheet, row, static_cast<lxw_col_t>(2 + c), static_cast<double>(counts[c]));
+        WriteXlsxNumber(sheet, row, static_cast<lxw_col_t>(2 + c), static_cast<double>(counts[c]));
       if (f.size >= 2) {
-        WriteNumber(sheet, row, 7, f.within.unity);
-        WriteNumber(sheet, row, 8, f.within.disunity);
-        WriteNumber(sheet, row, 9, f.within.cohesion);
+        WriteXlsxNumber(sheet, row, 7, f.within.unity);
+        WriteXlsxNumber(sheet, row, 8, f.within.disunity);
+        WriteXlsxNumber(sheet, row, 9, f.within.cohesion);
       }
       ++row;
     }

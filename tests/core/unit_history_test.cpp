@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "comparison/UnitHistory.h"
 #include "platform/core/PlatformError.h"
+#include "roster/NameKey.h"
 
 namespace {
 
@@ -200,12 +201,12 @@ TEST(UnitHistory, RunFlagsOnAHandMadeFixture) {
   EXPECT_LT(rejected.lastP, 0.05);
 }
 
-TEST(UnitHistory, NameDistanceIsBounded) {
-  EXPECT_EQ(NameDistance(U"коваленко", U"коваленко", 2), 0);
-  EXPECT_EQ(NameDistance(U"коваленко", U"коваленка", 2), 1);
-  EXPECT_EQ(NameDistance(U"коваленко", U"ковалнеко", 2), 2);
-  EXPECT_EQ(NameDistance(U"коваленко", U"бондаренко", 2), 3);
-  EXPECT_EQ(NameDistance(U"ab", U"abcde", 2), 3);
+TEST(NameKeyDistance, CountsLettersUpToTheLimit) {
+  EXPECT_EQ(NameKeyDistance(U"коваленко", U"коваленко", 2), 0);
+  EXPECT_EQ(NameKeyDistance(U"коваленко", U"коваленка", 2), 1);
+  EXPECT_EQ(NameKeyDistance(U"коваленко", U"ковалнеко", 2), 2);
+  EXPECT_EQ(NameKeyDistance(U"коваленко", U"бондаренко", 2), 3);
+  EXPECT_EQ(NameKeyDistance(U"ab", U"abcde", 2), 3);
 }
 
 TEST(UnitHistory, OneTestAloneHasNoPeriods) {

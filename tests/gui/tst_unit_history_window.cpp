@@ -51,17 +51,6 @@ GroupFixture OnScreen() {
           {{1, 3, "+"}, {3, 1, "+"}, {2, 3, "+"}, {4, 1, "-"}, {1, 2, "-"}}};
 }
 
-// The lines read_workbook.py prints for a workbook.
-QStringList ReadWorkbook(const std::string& path) {
-  const std::string command = "/usr/bin/python3 '" TEST_DATA_DIR "/../core/read_workbook.py' '" + path + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  if (pipe) ::pclose(pipe);
-  return QString::fromStdString(output).split('\n', Qt::SkipEmptyParts);
-}
-
 // The texts of one row of a sheet as read back: "column=value" for each cell present.
 QStringList SheetRow(const QStringList& lines, const QString& sheet, int row) {
   QStringList cells;
