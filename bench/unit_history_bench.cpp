@@ -38,6 +38,7 @@ void BM_UnitHistory(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));
   std::vector<HistoryTest> tests;
+  tests.reserve(static_cast<size_t>(count));
   for (int t = 0; t < count; ++t) tests.push_back(MakeTest(n, t, 7u + static_cast<unsigned>(t)));
   for (auto _ : state) benchmark::DoNotOptimize(BuildUnitHistory(tests));
 }
