@@ -15,6 +15,7 @@
 // result the same on every machine.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -50,12 +51,17 @@ TeamScore ScoreFrom(const PairWeights& pairs, long long sizeSquares) {
 }
 
 class ExactSearch {
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kReportInterval{10};
+
  public:
-  ExactSearch(const TeamModel& model, const TeamSearchOptions& options, long long nodeLimit)
+  ExactSearch(const TeamModel& model, const TeamSearchOptions& options)
       : m_model(model),
         m_options(options),
         m_exclusions(model, options),
-        m_nodeLimit(nodeLimit),
+        m_start(Clock::now()),
+        m_deadline(m_start + options.proofBudget),
+        m_lastReport(m_start),
         m_groups(model.groupCount),
         m_units(model.UnitCount()),
         m_group(static_cast<size_t>(m_units), -1),
@@ -79,25 +85,29 @@ class ExactSearch {
     });
     std::vector<int> position(static_cast<size_t>(m_units));
     for (int i = 0; i < m_units; ++i) position[m_order[i]] = i;
-    m_choicesFrom.assign(static_cast<size_t>(m_units) + 1, 0);
-    for (int u = 0; u < m_units; ++u)
+    m_choiceTies.resize(static_cast<size_t>(m_units));
+    for (int u = 0; u < m_units; ++u) {
       for (const UnitEdge& edge : model.edges[u])
-        if (edge.other > u)
-          m_choicesFrom[std::min(position[u], position[edge.other])] += edge.weights.choices;
-    for (int i = m_units - 1; i >= 0; --i) m_choicesFrom[i] += m_choicesFrom[i + 1];
+        if (edge.weights.choices > 0) m_choiceTies[u].push_back({edge.weights.choices, position[edge.other]});
+      std::sort(m_choiceTies[u].begin(), m_choiceTies[u].end(),
+                [](const ChoiceTie& a, const ChoiceTie& b) { return a.choices > b.choices; });
+    }
     for (int g = 0; g < m_groups; ++g)
       if (!m_labelled[g]) m_freeGroups.push_back(g);
   }
 
-  std::optional<TeamSplit> Run(const std::optional<TeamSplit>& incumbent) {
+  ExactOutcome Run(const std::optional<TeamSplit>& incumbent) {
     if (incumbent && incumbent->participants == m_model.participants) {
       m_best = m_model.UnitGroupsOf(*incumbent);
       m_bestScore = m_model.ScoreOf(m_best);
       m_found = !m_exclusions.Contains(m_best);
     }
     Place(0);
-    if (!m_found) return std::nullopt;
-    return m_model.SplitOf(m_best, m_bestScore, !m_stopped);
+    Report(Clock::now());
+    ExactOutcome outcome;
+    outcome.complete = !m_stopped;
+    if (m_found) outcome.split = m_model.SplitOf(m_best, m_bestScore, !m_stopped);
+    return outcome;
   }
 
  private:
@@ -162,39 +172,70 @@ class ExactSearch {
     return squares;
   }
 
-  // False when an unplaced unit has nowhere to go or the bound is no better than the best.
+  // The "+" from the unit to the unplaced units it may still share a group with: the heaviest
+  // `room` of them, as a sum for each count.
+  void UnplacedChoices(int unit, int depth) {
+    m_unplacedChoices.assign(1, 0);
+    for (const ChoiceTie& tie : m_choiceTies[unit])
+      if (tie.position >= depth) m_unplacedChoices.push_back(m_unplacedChoices.back() + tie.choices);
+  }
+
+  // False when an unplaced unit has nowhere to go or the bound is no better than the best. Each
+  // figure is bounded on its own: the "-" by the least each unplaced unit adds to the placed where
+  // it can go; the "+" also by the heaviest "+" among the unplaced that the room of that group
+  // lets join it, each such pair counted from both its ends.
   bool Promising(int depth) {
     PairWeights bound = m_current;
     bound += m_model.inside;
-    bound.choices += m_choicesFrom[depth];
+    long long doubledChoices = 0;
     for (int i = depth; i < m_units; ++i) {
       const int unit = m_order[i];
       Candidates(unit, m_candidates);
+      UnplacedChoices(unit, depth);
+      const long long unplacedTies = static_cast<long long>(m_unplacedChoices.size()) - 1;
       bool any = false;
       PairWeights least{0, 0, 0};
+      long long mostChoices = 0;
       for (int g : m_candidates) {
-        if (m_sizes[g] + m_model.unitSize[unit] > m_model.maxSize || Conflicts(unit, g)) continue;
+        const int room = m_model.maxSize - m_sizes[g] - m_model.unitSize[unit];
+        if (room < 0 || Conflicts(unit, g)) continue;
         const PairWeights& c = Connection(unit, g);
+        const long long choices = 2 * c.choices + m_unplacedChoices[std::min<long long>(room, unplacedTies)];
         if (!any) {
           least = c;
         } else {
           least.mutualRejections = std::min(least.mutualRejections, c.mutualRejections);
           least.rejections = std::min(least.rejections, c.rejections);
-          least.choices = std::max(least.choices, c.choices);
         }
+        mostChoices = std::max(mostChoices, choices);
         any = true;
       }
       if (!any) return false;
+      least.choices = 0;
       bound += least;
+      doubledChoices += mostChoices;
     }
+    bound.choices += doubledChoices / 2;
     if (!m_found) return true;
     return ScoreFrom(bound, SizeBound()).BetterThan(m_bestScore);
   }
 
+  void Report(Clock::time_point now) {
+    m_lastReport = now;
+    if (!m_options.progress) return;
+    const auto ms = [](Clock::duration d) -> long long {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    const long long budget = ms(m_deadline - m_start);
+    m_options.progress(std::min<long long>(ms(now - m_start), budget), budget);
+  }
+
+  // A node at 40 persons takes microseconds, one at thousands a millisecond: the clock is read at
+  // each, so that a cancel is seen within a few milliseconds whatever the size.
   void CountNode() {
-    ++m_nodes;
-    if (m_nodeLimit > 0 && m_nodes >= m_nodeLimit) m_stopped = true;
-    if ((m_nodes & 1023) == 0 && m_options.progress) m_options.progress(m_nodes, m_nodeLimit);
+    const Clock::time_point now = Clock::now();
+    if (now >= m_deadline) m_stopped = true;
+    if (now - m_lastReport >= kReportInterval) Report(now);
   }
 
   void Place(int depth) {
@@ -233,11 +274,18 @@ class ExactSearch {
   const TeamModel& m_model;
   const TeamSearchOptions& m_options;
   Exclusions m_exclusions;
-  long long m_nodeLimit;
+  Clock::time_point m_start;
+  Clock::time_point m_deadline;
+  Clock::time_point m_lastReport;
   int m_groups;
   int m_units;
   std::vector<int> m_order;
-  std::vector<long long> m_choicesFrom;  // "+" between units placed at or after each depth
+  struct ChoiceTie {
+    long long choices = 0;
+    int position = 0;  // of the other unit in the order of placing
+  };
+  std::vector<std::vector<ChoiceTie>> m_choiceTies;  // per unit, heaviest first
+  std::vector<long long> m_unplacedChoices;
   std::vector<int> m_group;
   std::vector<int> m_sizes;
   std::vector<int> m_fill;
@@ -251,7 +299,6 @@ class ExactSearch {
   bool m_found = false;
   std::vector<int> m_best;
   TeamScore m_bestScore;
-  long long m_nodes = 0;
   bool m_stopped = false;
 };
 
@@ -747,9 +794,17 @@ class Annealing {
 
 }  // namespace
 
-std::optional<TeamSplit> SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
-                                       long long nodeLimit, const std::optional<TeamSplit>& incumbent) {
-  return ExactSearch(model, options, nodeLimit).Run(incumbent);
+bool ProofFits(const TeamModel& model) {
+  // A level of the search takes a few hundred bytes of a thread's stack of 8 MiB.
+  constexpr int kDepthLimit = 4'000;
+  constexpr long long kTableLimit = 4'000'000;
+  return model.UnitCount() <= kDepthLimit &&
+         static_cast<long long>(model.UnitCount()) * model.groupCount <= kTableLimit;
+}
+
+ExactOutcome SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
+                           const std::optional<TeamSplit>& incumbent) {
+  return ExactSearch(model, options).Run(incumbent);
 }
 
 std::optional<TeamSplit> SearchLocally(const TeamModel& model, const TeamSearchOptions& options) {

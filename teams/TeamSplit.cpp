@@ -35,12 +35,12 @@ void Report(const TeamSearchOptions& options, const TeamSplit& split) {
 
 }  // namespace
 
-TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options, long long nodeLimit) {
+TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options) {
   const TeamModel model(problem);
-  std::optional<TeamSplit> found = SearchExactly(model, options, nodeLimit, std::nullopt);
-  if (!found) throw PlatformError(NoSplitMessage(options));
-  Report(options, *found);
-  return *found;
+  const ExactOutcome outcome = SearchExactly(model, options, std::nullopt);
+  if (!outcome.split) throw PlatformError(outcome.complete ? NoSplitMessage(options) : NoSplitFoundMessage(options));
+  Report(options, *outcome.split);
+  return *outcome.split;
 }
 
 TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions& options) {
@@ -50,20 +50,34 @@ TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions
   return *found;
 }
 
+namespace {
+
+// The progress of one step of a search of two, as a share of one count.
+ProgressCallback StepProgress(const ProgressCallback& progress, int step) {
+  if (!progress) return {};
+  return [progress, step](long long done, long long total) {
+    constexpr long long kStepWhole = 1'000'000;
+    const long long part =
+        total > 0 ? static_cast<long long>(static_cast<double>(kStepWhole) * static_cast<double>(done) /
+                                           static_cast<double>(total))
+                  : 0;
+    progress(step * kStepWhole + part, 2 * kStepWhole);
+  };
+}
+
+}  // namespace
+
 TeamSplit SplitIntoTeams(const TeamProblem& problem, const TeamSearchOptions& options) {
   const TeamModel model(problem);
-  const int n = static_cast<int>(model.participants.size());
-  // A long search is not worth it where the proof follows at once; its split still starts the
-  // proof with a good bound.
-  TeamSearchOptions searchOptions = options;
-  if (n <= kExactLimit) searchOptions.progress = {};
-  std::optional<TeamSplit> found = SearchLocally(model, searchOptions);
-  if (n <= kTryExactLimit) {
-    const long long limit = n <= kExactLimit ? 0 : kTryExactNodes;
+  TeamSearchOptions stepOptions = options;
+  stepOptions.progress = StepProgress(options.progress, 0);
+  std::optional<TeamSplit> found = SearchLocally(model, stepOptions);
+  if (ProofFits(model) && options.proofBudget.count() > 0) {
+    stepOptions.progress = StepProgress(options.progress, 1);
     // The proof starts from the search's split, so whatever it ends with is no worse.
-    std::optional<TeamSplit> exact = SearchExactly(model, options, limit, found);
-    if (exact) found = exact;
-    if (!exact && limit == 0) throw PlatformError(NoSplitMessage(options));
+    const ExactOutcome exact = SearchExactly(model, stepOptions, found);
+    if (exact.split) found = exact.split;
+    if (!found && exact.complete) throw PlatformError(NoSplitMessage(options));
   }
   if (!found) throw PlatformError(NoSplitFoundMessage(options));
   Report(options, *found);

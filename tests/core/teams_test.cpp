@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -246,10 +247,13 @@ TEST(TeamsTest, PlantedSquadsAreFound) {
   planted.groupCount = kSquads;
   planted.participants = Everyone(n);
   for (int person = 0; person < n; ++person) planted.groupOf.push_back(squadOf(person));
-  const TeamSplit found = SplitIntoTeams(problem, Quick());
+  // The local search alone: a proof for 150 persons would not end within any budget.
+  TeamSearchOptions options = Quick();
+  options.proofBudget = std::chrono::milliseconds(0);
+  const TeamSplit found = SplitIntoTeams(problem, options);
   EXPECT_TRUE(found.SamePartition(planted));
   EXPECT_EQ(found.score, ScoreSplit(problem, kSquads, planted.groupOf));
-  const TeamSplit again = SplitIntoTeams(problem, Quick());
+  const TeamSplit again = SplitIntoTeams(problem, options);
   EXPECT_EQ(again.groupOf, found.groupOf) << "the same seed gives the same split";
 }
 
@@ -270,7 +274,7 @@ TEST(TeamsTest, HardConstraintsHoldInEverySplit) {
     problem.constraints.fixed = {{4, 0}, {5, 1}, {6, 2}};
     const TeamSplit split = SplitIntoTeams(problem, Quick());
     EXPECT_TRUE(BrokenConstraints(problem, split).empty());
-    EXPECT_EQ(split.proven, n <= kExactLimit);
+    EXPECT_TRUE(split.proven);
     const std::vector<int>& g = split.groupOf;
     EXPECT_EQ(g[0], g[1]);
     EXPECT_EQ(g[1], g[7]);
@@ -334,10 +338,14 @@ TEST(TeamsTest, ConstraintsThatCannotHoldAreNamed) {
     const std::string error = ErrorOf([&] { SplitIntoTeams(problem, Quick()); });
     EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
   }
-  // Beyond the size of the proof the local search says it found none.
+  // At 30 persons the proof says no split exists; without its time the local search only says it
+  // found none.
   TeamProblem large = Problem(30, {}, 2, 1, 0);
   large.constraints.apart = {{0, 1}, {1, 2}, {0, 2}};
-  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, Quick()); }).rfind("Не вдалося знайти розподіл", 0), 0u);
+  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, Quick()); }).rfind(nobody, 0), 0u);
+  TeamSearchOptions withoutProof = Quick();
+  withoutProof.proofBudget = std::chrono::milliseconds(0);
+  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, withoutProof); }).rfind("Не вдалося знайти розподіл", 0), 0u);
 }
 
 TEST(TeamsTest, GroupCountFollowsTheLargestSizeWhenNotGiven) {
