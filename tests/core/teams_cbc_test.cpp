@@ -195,14 +195,15 @@ class TeamsCbcTest : public TempFolderTest {};
 
 }  // namespace
 
-// Twenty random groups of 20 to 30, half with pairs apart and together and persons fixed (among
-// them platoons of 30 in three crews of ten): the proven split scores CBC's optimum.
+// Twenty random groups of 20 to 30, most with pairs apart and together and persons fixed (among
+// them platoons of 30 in three crews of ten): the proven split scores CBC's optimum. CBC takes
+// about 50 s in all; 30 persons in five groups of six would take it four minutes alone.
 TEST_F(TeamsCbcTest, ProvenSplitScoresTheOptimumCbcFinds) {
   const Instance instances[] = {
       {20, 2, 0, false}, {20, 4, 1, false}, {21, 3, 0, true},  {22, 2, 1, true}, {23, 3, 1, false},
       {24, 3, 0, true},  {24, 4, 0, true},  {25, 2, 0, false}, {25, 5, 0, true}, {26, 2, 1, true},
       {26, 3, 0, false}, {27, 3, 0, true},  {28, 2, 0, false}, {28, 4, 0, true}, {29, 3, 1, true},
-      {30, 2, 0, false}, {30, 3, 0, true},  {30, 3, 0, true},  {30, 3, 0, true}, {30, 5, 0, true},
+      {30, 2, 0, false}, {30, 3, 0, true},  {30, 3, 0, true},  {30, 3, 0, true}, {30, 3, 1, true},
   };
   unsigned seed = 1;
   for (const Instance& instance : instances) {
