@@ -416,3 +416,45 @@ TEST(TeamsTest, ProgressReportsTheBestSoFarAndACancelStopsTheSearch) {
     EXPECT_TRUE(reported[i].score.BetterThan(reported[i - 1].score));
   EXPECT_TRUE(BrokenConstraints(problem, reported.back()).empty());
 }
+
+// Platoons of 30 into three crews of ten, a pair apart and three persons fixed: the split is the
+// proven optimum, the same as the proof alone gives from no split of the local search's.
+TEST(TeamsTest, ConditionsKeepTheSplitAtTheProvenOptimum) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::vector<PersonMark> marks;
+    for (int giver = 0; giver < 30; ++giver)
+      for (int m = 0; m < 6; ++m) marks.push_back({giver, static_cast<int>(random() % 30), m < 4 ? '+' : '-'});
+    std::erase_if(marks, [](const PersonMark& m) { return m.giver == m.receiver; });
+    TeamProblem problem = Problem(30, marks, 3, 10, 10);
+    problem.constraints.apart = {{0, 1}};
+    problem.constraints.fixed = {{2, 0}, {3, 1}, {4, 1}};
+    const TeamSplit split = SplitIntoTeams(problem, Quick());
+    EXPECT_TRUE(split.proven);
+    EXPECT_TRUE(BrokenConstraints(problem, split).empty());
+    EXPECT_EQ(split.score, SplitExactly(problem, Quick()).score);
+  }
+}
+
+// When the budget runs out the split is the best found, keeps every condition, and is not proven;
+// the progress is one count to its end.
+TEST(TeamsTest, AProofOutOfTimeLeavesTheBestFound) {
+  std::mt19937 random(8);
+  TeamProblem problem = RandomProblem(random, 40, 8);
+  TeamSearchOptions options = Quick();
+  options.proofBudget = std::chrono::milliseconds(50);
+  long long lastDone = -1;
+  long long whole = 0;
+  options.progress = [&](long long done, long long total) {
+    if (whole == 0) whole = total;
+    EXPECT_EQ(total, whole);
+    EXPECT_GE(done, lastDone);
+    lastDone = done;
+  };
+  const TeamSplit split = SplitIntoTeams(problem, options);
+  EXPECT_FALSE(split.proven);
+  EXPECT_TRUE(BrokenConstraints(problem, split).empty());
+  EXPECT_EQ(split.score, ScoreSplit(problem, 8, split.groupOf));
+  EXPECT_EQ(lastDone, whole);
+}
