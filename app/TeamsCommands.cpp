@@ -26,4 +26,13 @@ void InstallTeamsCommands(TForm1& main) {
     return TeamsForm ? TeamsForm->ShownGroupOfNumber() : std::vector<int>{};
   };
   QObject::connect(TeamsForm, &TeamsWindow::ShownSplitChanged, SociogramForm, &SociogramWindow::SplitChanged);
+  // A search of a test that another one took the place of ("Відкрити…", "Новий тест": the file
+  // name or the count changes) is of no more use: it stops.
+  main.Test().AddChangeListener(
+      [&test = main.Test(), seen = std::pair<std::string, std::string>()]() mutable {
+        std::pair<std::string, std::string> now{test.FileName(), test.CountText()};
+        if (now == seen) return;
+        seen = std::move(now);
+        if (TeamsForm) TeamsForm->StopSearch();
+      });
 }

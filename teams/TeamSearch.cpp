@@ -321,6 +321,7 @@ class Random {
 
 class Annealing {
   static constexpr long long kConnectionLimit = 4'000'000;
+  static constexpr long long kWorkBetweenCheckpoints = 200'000;
 
  public:
   Annealing(const TeamModel& model, const TeamSearchOptions& options)
@@ -469,6 +470,8 @@ class Annealing {
     });
     std::vector<PairWeights> toGroup(static_cast<size_t>(m_groups));
     for (int unit : order) {
+      m_work += m_groups;
+      if (m_work >= kWorkBetweenCheckpoints) Checkpoint(0, 1);
       for (const UnitEdge& edge : m_model.edges[unit])
         if (m_group[edge.other] >= 0) toGroup[m_group[edge.other]] += edge.weights;
       int chosen = -1;
@@ -592,6 +595,7 @@ class Annealing {
 
   // Of the exchanges of the unit for one member of the group, the one that lowers the energy most.
   bool BestSingleSwap(int unit, const std::vector<int>& members, Step& step) {
+    m_work += static_cast<long long>(members.size());
     if (m_connected) return BestConnectedSwap(unit, members, step);
     bool found = false;
     double best = 0;
@@ -709,7 +713,10 @@ class Annealing {
     m_bestChanged = true;
   }
 
+  // Every few thousand steps, or sooner when the steps weigh many members (a large group in few
+  // groups), so that a cancel is seen within milliseconds.
   void Checkpoint(long long done, long long total) {
+    m_work = 0;
     if (m_bestChanged && m_options.improved) m_options.improved(m_model.SplitOf(m_best, m_bestScore, false));
     m_bestChanged = false;
     if (m_options.progress) m_options.progress(done, total);
@@ -721,7 +728,7 @@ class Annealing {
     double temperature = hot;
     Step step;
     for (long long i = 0; i < iterations; ++i, temperature *= cooling) {
-      if ((i & 8191) == 0) Checkpoint(doneBefore + i, total);
+      if ((i & 8191) == 0 || m_work >= kWorkBetweenCheckpoints) Checkpoint(doneBefore + i, total);
       if (!RandomStep(step)) continue;
       const double rise = Energy(step.change, step.sizeChange);
       if (rise > 0 && m_random.Unit() >= std::exp(-rise / temperature)) continue;
@@ -740,7 +747,8 @@ class Annealing {
       improved = false;
       for (size_t i = 0; i < m_movable.size(); ++i) {
         const int unit = m_movable[i];
-        if ((i & 255) == 0) Checkpoint(total - 1, total);
+        m_work += m_groups;
+        if ((i & 255) == 0 || m_work >= kWorkBetweenCheckpoints) Checkpoint(total - 1, total);
         for (int g = 0; g < m_groups; ++g) {
           if (g != m_group[unit] && MoveStep(unit, g, step) && better(step)) {
             Apply(step);
@@ -751,6 +759,7 @@ class Annealing {
       for (size_t i = 0; i < m_movable.size(); ++i) {
         if ((i & 255) == 0) Checkpoint(total - 1, total);
         for (size_t j = i + 1; j < m_movable.size(); ++j) {
+          if (++m_work >= kWorkBetweenCheckpoints) Checkpoint(total - 1, total);
           const int unit = m_movable[i];
           const int partner = m_movable[j];
           if (m_group[unit] == m_group[partner]) continue;
@@ -786,6 +795,7 @@ class Annealing {
   double m_mutualWeight = 1;
   double m_rejectionWeight = 1;
   double m_sizeWeight = 0;
+  long long m_work = 0;  // members weighed since the last checkpoint
   bool m_haveBest = false;
   bool m_bestChanged = false;
   std::vector<int> m_best;

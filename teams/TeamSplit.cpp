@@ -38,7 +38,8 @@ void Report(const TeamSearchOptions& options, const TeamSplit& split) {
 TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options) {
   const TeamModel model(problem);
   const ExactOutcome outcome = SearchExactly(model, options, std::nullopt);
-  if (!outcome.split) throw PlatformError(outcome.complete ? NoSplitMessage(options) : NoSplitFoundMessage(options));
+  if (!outcome.split)
+    throw PlatformError(outcome.complete ? NoSplitMessage(options) : NoSplitFoundMessage(options));
   Report(options, *outcome.split);
   return *outcome.split;
 }

@@ -1,6 +1,8 @@
 #include "teams/TeamsWindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,6 +27,8 @@ TeamsWindow* TeamsForm = nullptr;
 namespace {
 
 constexpr int kPersonRole = Qt::UserRole;
+// Up to this many persons each better split is shown as the search finds it.
+constexpr size_t kLiveSplitLimit = 2'000;
 constexpr int kGroupRole = Qt::UserRole + 1;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -83,11 +87,19 @@ TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* count
   resize(900, 700);
   CreateComponents();
   ConnectHandlers();
+  // The thread pool waits for its work when the program ends: a quit stops the search first.
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { StopSearch(); });
 }
 
 TeamsWindow::~TeamsWindow() {
-  if (m_shared) m_shared->cancel = true;
+  StopSearch();
   m_watcher.waitForFinished();
+}
+
+void TeamsWindow::closeEvent(QCloseEvent* event) {
+  StopSearch();
+  QWidget::closeEvent(event);
 }
 
 void TeamsWindow::CreateComponents() {
@@ -351,7 +363,9 @@ void TeamsWindow::AnotherClick() {
   Start(m_variants);
 }
 
-void TeamsWindow::CancelClick() {
+void TeamsWindow::CancelClick() { StopSearch(); }
+
+void TeamsWindow::StopSearch() {
   if (m_shared) m_shared->cancel = true;
 }
 
@@ -400,10 +414,18 @@ void TeamsWindow::Poll() {
                                           static_cast<double>(m_shared->total)));
     best.swap(m_shared->best);
   }
-  if (best) {
-    m_computed = best;
+  if (!best) return;
+  m_computed = best;
+  // A large group's tree takes longer to build than the window may stall: it shows the split
+  // once the search ends, and meanwhile the status shows how good the best so far is.
+  if (best->participants.size() <= kLiveSplitLimit) {
     ShowSplit(*best);
+    return;
   }
+  Status->setText(QStringLiteral("Пошук розподілу… Найкращий поки: взаємних «−» у групах %1, «−» %2, «+» %3.")
+                      .arg(best->score.mutualRejections)
+                      .arg(best->score.rejections)
+                      .arg(best->score.choices));
 }
 
 void TeamsWindow::Finished() {
@@ -419,10 +441,16 @@ void TeamsWindow::Finished() {
     Progress->setValue(Progress->maximum());
     Status->setText(
         outcome.split->proven
-            ? QStringLiteral("Варіант %1. Доведено: кращого розподілу немає.").arg(m_variants.size())
-            : QStringLiteral("Варіант %1. Найкращий знайдений розподіл.").arg(m_variants.size()));
+            ? QStringLiteral("Варіант %1: доведено найкращий розподіл, кращого немає.").arg(m_variants.size())
+            : QStringLiteral("Варіант %1: найкращий знайдений розподіл; довести, що кращого "
+                             "немає, за %2 с не вдалося.")
+                  .arg(m_variants.size())
+                  .arg(TeamSearchOptions{}.proofBudget.count() / 1000));
   } else if (outcome.cancelled) {
-    if (m_computed) m_variants.push_back(*m_computed);
+    if (m_computed) {
+      m_variants.push_back(*m_computed);
+      if (!m_shown || m_shown->groupOf != m_computed->groupOf) ShowSplit(*m_computed);
+    }
     Status->setText(m_shown ? QStringLiteral("Пошук скасовано; показано найкращий знайдений розподіл.")
                             : QStringLiteral("Пошук скасовано."));
   } else {

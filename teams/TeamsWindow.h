@@ -91,6 +91,9 @@ class TeamsWindow : public QWidget {
   // "Інший варіант": the next best split that differs from every one shown since "Розподілити".
   void AnotherClick();
   void CancelClick();
+  // Tells a search under way to stop; it ends within milliseconds, keeping the best split found.
+  // Closing the window does the same.
+  void StopSearch();
   // Moves a person of the split shown to another group and shows how each figure changes.
   void MovePerson(int person, int group);
   // Whether a split is being computed.
@@ -107,6 +110,9 @@ class TeamsWindow : public QWidget {
  signals:
   // The split shown changed, or none is shown any more.
   void ShownSplitChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct Outcome {

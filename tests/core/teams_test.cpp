@@ -425,7 +425,8 @@ TEST(TeamsTest, ConditionsKeepTheSplitAtTheProvenOptimum) {
     std::mt19937 random(seed);
     std::vector<PersonMark> marks;
     for (int giver = 0; giver < 30; ++giver)
-      for (int m = 0; m < 6; ++m) marks.push_back({giver, static_cast<int>(random() % 30), m < 4 ? '+' : '-'});
+      for (int m = 0; m < 6; ++m)
+        marks.push_back({giver, static_cast<int>(random() % 30), m < 4 ? '+' : '-'});
     std::erase_if(marks, [](const PersonMark& m) { return m.giver == m.receiver; });
     TeamProblem problem = Problem(30, marks, 3, 10, 10);
     problem.constraints.apart = {{0, 1}};
