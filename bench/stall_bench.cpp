@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -33,6 +35,7 @@
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "teams/TeamsWindow.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -417,6 +420,24 @@ void BM_SociogramPrintPreview(benchmark::State& state) {
   });
 }
 
+// The split into groups of ten as it runs for four seconds, then stopped, keeping the best split
+// found, which the window then shows.
+void BM_TeamsSearch(benchmark::State& state) {
+  MeasureStall(
+      state, [] {},
+      [&] {
+        Trigger(Form1->findChild<TMenuItem*>(QStringLiteral("TeamsItem")));
+        TeamsForm->TeamCountSpin->setValue(static_cast<int>(state.range(0) / 10));
+        TeamsForm->TeamsRunButton->click();
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 4000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        TeamsForm->StopSearch();
+        while (TeamsForm->IsComputing()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+      });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -447,6 +468,7 @@ BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
 BENCHMARK(BM_SociogramPrintPreview)->Apply(Sizes);
 BENCHMARK(BM_PrintPreview)->Apply(Sizes);
+BENCHMARK(BM_TeamsSearch)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
 BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);

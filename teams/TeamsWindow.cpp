@@ -483,6 +483,9 @@ void TeamsWindow::ShowFigures() {
   std::vector<TeamGroupFigures> before;
   const bool moved = m_computed && m_computed->groupOf != m_shown->groupOf;
   if (moved) before = TeamFigures(m_problem, *m_computed);
+  // The items are made apart from the tree and put in at once: each change of an item in the tree
+  // would cost a pass over the rows above it.
+  QList<QTreeWidgetItem*> groupItems;
   for (size_t g = 0; g < figures.size(); ++g) {
     const TeamGroupFigures& group = figures[g];
     const TeamGroupFigures* was = moved ? &before[g] : nullptr;
@@ -497,9 +500,9 @@ void TeamsWindow::ShowFigures() {
             .arg(WithChange(group.choices, old(&TeamGroupFigures::choices)))
             .arg(WithChange(group.rejections, old(&TeamGroupFigures::rejections)))
             .arg(CohesionText(group.cohesion, was ? std::optional<double>(was->cohesion) : std::nullopt));
-    auto* groupItem = new QTreeWidgetItem(Result, {title});
+    auto* groupItem = new QTreeWidgetItem(QStringList{title});
+    groupItems.append(groupItem);
     groupItem->setData(0, kGroupRole, static_cast<int>(g));
-    groupItem->setFirstColumnSpanned(true);
     groupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
     for (const TeamMemberFigures& member : group.members) {
       auto* item = new QTreeWidgetItem(
@@ -511,6 +514,8 @@ void TeamsWindow::ShowFigures() {
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
   }
+  Result->addTopLevelItems(groupItems);
+  for (QTreeWidgetItem* groupItem : groupItems) groupItem->setFirstColumnSpanned(true);
   Result->expandAll();
   if (!moved) return;
   const TeamScore& now = m_shown->score;
