@@ -33,6 +33,15 @@ void BuildGroup(int n) {
 
 void GiveMark(int giver, int receiver, const char* mark) { Sociomatrix().SetCells(receiver, giver, mark); }
 
+// Persons 1..n, each giving `choices` "+" and then `rejections` "-" to persons drawn at random.
+void BuildRandomGroup(int n, unsigned seed, int choices, int rejections) {
+  BuildGroup(n);
+  std::mt19937 random(seed);
+  for (int giver = 1; giver <= n; ++giver)
+    for (int m = 0; m < choices + rejections; ++m)
+      GiveMark(giver, 1 + static_cast<int>(random() % n), m < choices ? "+" : "-");
+}
+
 // Two trios that choose each other all round; Особа1 and Особа4 reject each other.
 void BuildTwoTrios() {
   BuildGroup(6);
@@ -281,11 +290,7 @@ class TestTeamsWindow : public QObject {
   }
 
   void cancelKeepsTheBestSplitSoFar() {
-    constexpr int n = 400;
-    BuildGroup(n);
-    std::mt19937 random(4);
-    for (int giver = 1; giver <= n; ++giver)
-      for (int m = 0; m < 8; ++m) GiveMark(giver, 1 + static_cast<int>(random() % n), m < 5 ? "+" : "-");
+    BuildRandomGroup(400, 4, 5, 3);
     TeamsForm->ShowBeside(Form1);
     TeamsForm->TeamCountSpin->setValue(40);
     QTest::mouseClick(TeamsForm->TeamsRunButton, Qt::LeftButton);
@@ -301,11 +306,7 @@ class TestTeamsWindow : public QObject {
   // A search of 3 000 persons in two groups runs for minutes; closing the window, opening another
   // test (here a new one) or quitting stops it at once, keeping the best split found.
   void closingOrANewTestStopsTheSearch() {
-    constexpr int n = 3000;
-    BuildGroup(n);
-    std::mt19937 random(6);
-    for (int giver = 1; giver <= n; ++giver)
-      for (int m = 0; m < 6; ++m) GiveMark(giver, 1 + static_cast<int>(random() % n), m < 4 ? "+" : "-");
+    BuildRandomGroup(3000, 6, 4, 2);
     TeamsForm->ShowBeside(Form1);
     for (int way = 0; way < 2; ++way) {
       QTest::mouseClick(TeamsForm->TeamsRunButton, Qt::LeftButton);
@@ -322,10 +323,7 @@ class TestTeamsWindow : public QObject {
             way == 0 ? "the close" : "the new test");
       QVERIFY2(TeamsForm->Status->text().startsWith(QStringLiteral("Пошук скасовано")),
                qPrintable(TeamsForm->Status->text()));
-      if (way == 0) {
-        BuildGroup(n);
-        TeamsForm->ShowBeside(Form1);
-      }
+      if (way == 0) TeamsForm->ShowBeside(Form1);
     }
   }
 
