@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -421,19 +422,24 @@ void BM_SociogramPrintPreview(benchmark::State& state) {
 }
 
 // The split into groups of ten as it runs for four seconds, then stopped, keeping the best split
-// found, which the window then shows.
+// found, which the window then shows; the window is opened before, untimed.
 void BM_TeamsSearch(benchmark::State& state) {
   MeasureStall(
-      state, [] {},
+      state,
       [&] {
         Trigger(Form1->findChild<TMenuItem*>(QStringLiteral("TeamsItem")));
         TeamsForm->TeamCountSpin->setValue(static_cast<int>(state.range(0) / 10));
+      },
+      [&] {
         TeamsForm->TeamsRunButton->click();
-        QElapsedTimer running;
-        running.start();
-        while (running.elapsed() < 4000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        TeamsForm->StopSearch();
-        while (TeamsForm->IsComputing()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop running;
+        QTimer::singleShot(4000, &running, [&] { TeamsForm->CancelButton->click(); });
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, &running, [&] {
+          if (!TeamsForm->IsComputing()) running.quit();
+        });
+        done.start(5);
+        running.exec();
         QCoreApplication::processEvents();
       });
 }
@@ -468,7 +474,7 @@ BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
 BENCHMARK(BM_SociogramPrintPreview)->Apply(Sizes);
 BENCHMARK(BM_PrintPreview)->Apply(Sizes);
-BENCHMARK(BM_TeamsSearch)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeamsSearch)->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
 BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);
