@@ -34,6 +34,16 @@ PairWeights WeightsOfTie(TieKind kind) {
   return weights;
 }
 
+TeamScore ScoreOfFigures(const PairWeights& inside, long long sizeSquares) {
+  return {inside.mutualRejections, inside.rejections, inside.choices, sizeSquares};
+}
+
+TeamScore ScoreOfFigures(const PairWeights& inside, const std::vector<long long>& sizes) {
+  long long squares = 0;
+  for (long long size : sizes) squares += size * size;
+  return ScoreOfFigures(inside, squares);
+}
+
 std::vector<int> CanonicalGroups(const std::vector<int>& groupOf) {
   std::map<int, int> renumbered;
   std::vector<int> canonical;
@@ -230,9 +240,7 @@ TeamScore TeamModel::ScoreOf(const std::vector<int>& unitGroup) const {
       if (edge.other > u && unitGroup[edge.other] == unitGroup[u]) sum += edge.weights;
   std::vector<long long> sizes(static_cast<size_t>(groupCount));
   for (int u = 0; u < UnitCount(); ++u) sizes[unitGroup[u]] += unitSize[u];
-  TeamScore score{sum.mutualRejections, sum.rejections, sum.choices, 0};
-  for (long long size : sizes) score.sizeSquares += size * size;
-  return score;
+  return ScoreOfFigures(sum, sizes);
 }
 
 std::string NoSplitMessage(const TeamSearchOptions& options) {

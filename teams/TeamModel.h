@@ -35,6 +35,11 @@ struct MarksOfTie {
 MarksOfTie MarksOf(TieKind kind);
 PairWeights WeightsOfTie(TieKind kind);
 
+// The objective's figures: the marks inside the groups and the sum of the squared sizes.
+TeamScore ScoreOfFigures(const PairWeights& inside, long long sizeSquares);
+// The same with the sizes of the groups given.
+TeamScore ScoreOfFigures(const PairWeights& inside, const std::vector<long long>& sizes);
+
 // Group numbers renumbered in order of first appearance, so that equal partitions compare equal.
 std::vector<int> CanonicalGroups(const std::vector<int>& groupOf);
 

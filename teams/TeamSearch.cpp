@@ -40,15 +40,8 @@ class Exclusions {
   std::vector<std::vector<int>> m_canonical;
 };
 
-// The order of the objective on a change of the figures: negative is better.
-auto DeltaKey(const PairWeights& w, long long sizeSquares) {
-  return std::tuple(w.mutualRejections, w.rejections, -w.choices, sizeSquares);
-}
-constexpr auto kNoChange = std::tuple(0LL, 0LL, 0LL, 0LL);
-
-TeamScore ScoreFrom(const PairWeights& pairs, long long sizeSquares) {
-  return {pairs.mutualRejections, pairs.rejections, pairs.choices, sizeSquares};
-}
+// The order of the objective on a change of the figures: below no change's is better.
+auto DeltaKey(const PairWeights& w, long long sizeSquares) { return ScoreOfFigures(w, sizeSquares).Key(); }
 
 class ExactSearch {
   using Clock = std::chrono::steady_clock;
@@ -217,7 +210,7 @@ class ExactSearch {
     }
     bound.choices += doubledChoices / 2;
     if (!m_found) return true;
-    return ScoreFrom(bound, SizeBound()).BetterThan(m_bestScore);
+    return ScoreOfFigures(bound, SizeBound()).BetterThan(m_bestScore);
   }
 
   void Report(Clock::time_point now) {
@@ -742,7 +735,7 @@ class Annealing {
   void Descend(long long total) {
     bool improved = true;
     Step step;
-    auto better = [&](const Step& s) { return DeltaKey(s.change, s.sizeChange) < kNoChange; };
+    auto better = [&](const Step& s) { return DeltaKey(s.change, s.sizeChange) < TeamScore{}.Key(); };
     while (improved) {
       improved = false;
       for (size_t i = 0; i < m_movable.size(); ++i) {

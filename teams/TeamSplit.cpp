@@ -89,21 +89,17 @@ TeamScore ScoreSplit(const TeamProblem& problem, int groupCount, const std::vect
   std::map<int, int> indexOf;
   for (size_t i = 0; i < problem.participants.size(); ++i)
     indexOf[problem.participants[i]] = static_cast<int>(i);
-  TeamScore score;
+  PairWeights inside;
   for (const Tie& tie : problem.ties) {
     const auto from = indexOf.find(tie.from);
     const auto to = indexOf.find(tie.to);
     if (from == indexOf.end() || to == indexOf.end()) continue;
     if (groupOf[from->second] != groupOf[to->second]) continue;
-    const PairWeights w = WeightsOfTie(tie.kind);
-    score.mutualRejections += w.mutualRejections;
-    score.rejections += w.rejections;
-    score.choices += w.choices;
+    inside += WeightsOfTie(tie.kind);
   }
   std::vector<long long> sizes(static_cast<size_t>(groupCount));
   for (int group : groupOf) ++sizes[group];
-  for (long long size : sizes) score.sizeSquares += size * size;
-  return score;
+  return ScoreOfFigures(inside, sizes);
 }
 
 int EffectiveGroupCount(const TeamProblem& problem) { return TeamModel(problem).groupCount; }
