@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/PlatformError.h"
+#include "platform/widgets/PasswordDialog.h"
 #include "progress/ProgressDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
@@ -106,7 +107,15 @@ bool OfferRecovery(QWidget* owner, TestDocument& test, const QString& path) {
     return false;
   }
   try {
-    test.Replace(LoadAnyTest(path.toStdString()), "відновлення тесту");
+    // The copy of a test locked with a password is locked with it too.
+    std::optional<Secret> password;
+    if (IsLockedTestFile(path.toStdString())) {
+      password =
+          AskPassword(owner, QStringLiteral("Копію тесту захищено паролем тесту. Введіть пароль:"), false);
+      if (!password) return false;
+    }
+    test.Replace(LoadAnyTest(path.toStdString(), {}, nullptr, password ? &*password : nullptr),
+                 "відновлення тесту");
   } catch (const PlatformError& error) {
     QMessageBox::warning(
         owner, QStringLiteral("Гуртограф"),

@@ -5,7 +5,9 @@
 #include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
+#include "app/LockCommands.h"
 #include "app/ManualCommand.h"
+#include "app/NetworkCommands.h"
 #include "app/SubunitsCommands.h"
 #include "app/TeamsCommands.h"
 #include "help/Unit5.h"
@@ -64,6 +66,8 @@ void CreateForms() {
   InstallTeamsCommands(*Form1);
   InstallAnswersCommands(*Form1, *Form2);
   InstallSubunitsCommands(*Form1, *theTest);
+  InstallNetworkCommands(*Form1);
+  InstallLockCommands(*Form1);
   InstallManualCommand(*Form1);
 }
 

@@ -15,6 +15,7 @@
 #include "history/TableHistory.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/PasswordDialog.h"
 #include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -218,12 +219,20 @@ void TForm1::OpenTest(const std::string& path) {
   // A save killed while it rewrote the file in place left the earlier content beside it.
   std::string source = path;
   if (HasInterruptedSaveBackup(path) && AskToOpenSaveBackup(path)) source = SaveBackupPath(path);
+  std::optional<Secret> password;
+  if (IsLockedTestFile(source)) {
+    password = AskPassword(this,
+                           QStringLiteral("Тест \"%1\" захищено паролем. Введіть пароль:")
+                               .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+                           false);
+    if (!password) return;
+  }
   TestDocument::Contents test;
   bool isTestFile = false;
   std::string warning;
   RunInBackground(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
     isTestFile = IsTestDocumentFile(source);
-    test = LoadAnyTest(source, progress, &warning);
+    test = LoadAnyTest(source, progress, &warning, password ? &*password : nullptr);
   });
   // A text export has no place for the unit, date, question and limits: the test keeps its own.
   if (!isTestFile) test.properties = m_test.Properties();
@@ -261,9 +270,11 @@ void TForm1::TestPropertiesClick() {
 
 void TForm1::UpdateTitle() {
   const std::string& file = m_test.FileName();
-  setWindowTitle(file.empty() ? QStringLiteral("Гуртограф[*]")
-                              : QFileInfo(QString::fromStdString(file)).fileName() +
-                                    QStringLiteral("[*] — Гуртограф"));
+  // A lock before the name tells that the test's file and its copies are locked with a password.
+  const QString lock = m_test.Lock() ? QStringLiteral("🔒 ") : QString();
+  setWindowTitle(lock + (file.empty() ? QStringLiteral("Гуртограф[*]")
+                                      : QFileInfo(QString::fromStdString(file)).fileName() +
+                                            QStringLiteral("[*] — Гуртограф")));
   setWindowModified(m_test.IsModified());
 }
 

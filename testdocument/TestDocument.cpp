@@ -197,6 +197,12 @@ void TestDocument::SetFileName(std::string path) {
   Notify();
 }
 
+void TestDocument::SetLock(std::shared_ptr<const TestFileKey> lock) {
+  if (lock == m_lock) return;
+  m_lock = std::move(lock);
+  Notify();
+}
+
 void TestDocument::MarkSaved() {
   m_history->MarkSaved();
   m_splitChangedSinceSave = false;
@@ -213,6 +219,7 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   contents.split = m_split;
   contents.surveySeed = SurveySeed();
+  contents.lock = m_lock;
   const int persons = DetailedPersonCount();
   contents.details.reserve(static_cast<std::size_t>(persons));
   for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
@@ -250,6 +257,7 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
   // The split is a result for the tables it was made from, not a step of their history: the
   // replaced test's split goes with it.
   SetSplit(std::move(replacement.split));
+  SetLock(std::move(replacement.lock));
 }
 
 int TestDocument::AddChangeListener(std::function<void()> listener) {

@@ -23,6 +23,7 @@ struct TestProperties {
 };
 
 struct TitleBlock;
+class TestFileKey;
 // The title block of a test from its properties, dated by the test's date or, when it has none,
 // by today (see painting/TitleBlock.h).
 TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize);
@@ -109,6 +110,11 @@ class TestDocument {
   // The test file the test was opened from or last saved to; "" before either.
   const std::string& FileName() const { return m_fileName; }
   void SetFileName(std::string path);
+  // The key the test's file is locked with (see LockedTestFile.h), null while it is not locked:
+  // every save of the test and its recovery copies are locked with it. Opening a test puts the key
+  // of its file (or none) in place; it is not a step of the history.
+  const std::shared_ptr<const TestFileKey>& Lock() const { return m_lock; }
+  void SetLock(std::shared_ptr<const TestFileKey> lock);
   // Whether the test changed since it was last opened or saved.
   bool IsModified() const { return m_history->HasUnsavedChanges() || m_splitChangedSinceSave; }
   // The test as it stands is saved (or was just opened).
@@ -126,6 +132,7 @@ class TestDocument {
     std::string unknownFields;
     std::optional<TestSplit> split;
     std::uint32_t surveySeed = 0;
+    std::shared_ptr<const TestFileKey> lock;  // null: the file is not locked
   };
   // A copy of the test as it stands, e.g. to save on another thread.
   Contents Snapshot() const;
@@ -152,6 +159,7 @@ class TestDocument {
   std::string m_reportText;
   std::string m_fileName;
   std::optional<TestSplit> m_split;
+  std::shared_ptr<const TestFileKey> m_lock;
   bool m_splitChangedSinceSave = false;
   std::unique_ptr<TableHistory> m_history;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;

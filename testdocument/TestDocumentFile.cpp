@@ -1,5 +1,7 @@
 #include "testdocument/TestDocumentFile.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -538,6 +540,21 @@ bool LooksLikeTestDocument(std::string_view head) {
   return start != std::string_view::npos && head[start] == '{';
 }
 
+// Collects bytes in memory and wipes them when it goes.
+class WipedStringWriter : public TextWriter {
+ public:
+  WipedStringWriter() = default;
+  WipedStringWriter(const WipedStringWriter&) = delete;
+  WipedStringWriter& operator=(const WipedStringWriter&) = delete;
+  ~WipedStringWriter() override { sodium_memzero(m_bytes.data(), m_bytes.size()); }
+  void Write(std::string_view text) override { m_bytes += text; }
+  void WriteRun(char c, size_t count) override { m_bytes.append(count, c); }
+  std::string_view Bytes() const { return m_bytes; }
+
+ private:
+  std::string m_bytes;
+};
+
 }  // namespace
 
 std::string TestFileBytes(const TestDocument::Contents& contents) {
@@ -549,7 +566,14 @@ std::string TestFileBytes(const TestDocument::Contents& contents) {
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress) {
   TextFileWriter writer(path, TextFileWriter::Verbatim);
-  WriteTestDocument(writer, contents, progress);
+  if (contents.lock) {
+    // The plain bytes stay in memory only, and are wiped once locked.
+    WipedStringWriter plain;
+    WriteTestDocument(plain, contents, progress);
+    writer.Write(LockTestBytes(plain.Bytes(), *contents.lock));
+  } else {
+    WriteTestDocument(writer, contents, progress);
+  }
   writer.Commit();
 }
 
@@ -559,12 +583,24 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
 }
 
 bool IsTestDocumentFile(const std::string& path) {
-  return LooksLikeTestDocument(LoadBytesFromFile(path, 64));
+  const std::string head = LoadBytesFromFile(path, 64);
+  return LooksLikeTestDocument(head) || IsLockedTestBytes(head);
 }
 
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress,
-                                   std::string* warning) {
+                                   std::string* warning, const Secret* password) {
   if (warning) warning->clear();
+  if (IsLockedTestFile(path)) {
+    if (!password)
+      throw PlatformError("Тест \"" + ExpandFileName(path) +
+                          "\" захищено паролем: відкрийте його через «Файл» → «Відкрити…».");
+    UnlockedTest unlocked = UnlockTestBytes(
+        LoadBytesFromFile(path, kMaxTestDocumentBytes + kMaxTestDocumentBytes / 64), *password, path);
+    TestDocument::Contents contents = Reader(path, progress).Read(unlocked.bytes);
+    sodium_memzero(unlocked.bytes.data(), unlocked.bytes.size());
+    contents.lock = std::move(unlocked.key);
+    return contents;
+  }
   if (!IsTestDocumentFile(path)) {
     OpenedTest test = LoadTestFile(path, progress);
     if (warning) *warning = test.encodingWarning;

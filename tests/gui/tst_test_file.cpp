@@ -80,6 +80,7 @@ void TestTestFile::fileMenuBeginsWithTheTestCommands() {
       {"OpenTestItem", "Відкрити…", QKeySequence(Qt::CTRL | Qt::Key_O)},
       {"SaveTestItem", "Зберегти", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"SaveTestAsItem", "Зберегти як…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {"SaveEncryptedItem", "Зберегти з паролем…", QKeySequence()},
       {"TestPropertiesItem", "Властивості тесту…", QKeySequence()},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
