@@ -10,15 +10,15 @@
 MarksOfTie MarksOf(TieKind kind) {
   switch (kind) {
     case TieKind::Choice:
-      return {'+', 0};
+      return {kChoiceMark, {}};
     case TieKind::MutualChoice:
-      return {'+', '+'};
+      return {kChoiceMark, kChoiceMark};
     case TieKind::Rejection:
-      return {'-', 0};
+      return {kRejectionMark, {}};
     case TieKind::MutualRejection:
-      return {'-', '-'};
+      return {kRejectionMark, kRejectionMark};
     case TieKind::ChoiceAnsweredByRejection:
-      return {'+', '-'};
+      return {kChoiceMark, kRejectionMark};
   }
   return {};
 }
@@ -26,9 +26,9 @@ MarksOfTie MarksOf(TieKind kind) {
 PairWeights WeightsOfTie(TieKind kind) {
   const MarksOfTie marks = MarksOf(kind);
   PairWeights weights;
-  for (char mark : {marks.forward, marks.backward}) {
-    if (mark == '+') ++weights.choices;
-    if (mark == '-') ++weights.rejections;
+  for (std::string_view mark : {marks.forward, marks.backward}) {
+    if (IsChoice(mark)) ++weights.choices;
+    if (IsRejection(mark)) ++weights.rejections;
   }
   if (kind == TieKind::MutualRejection) weights.mutualRejections = 1;
   return weights;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "teams/TeamSplit.h"
@@ -27,10 +28,10 @@ struct PairWeights {
   }
 };
 
-// The marks a tie stands for: from `from` to `to` and back ('+', '-' or none).
+// The marks a tie stands for: from `from` to `to` and back (kChoiceMark, kRejectionMark or none).
 struct MarksOfTie {
-  char forward = 0;
-  char backward = 0;
+  std::string_view forward;
+  std::string_view backward;
 };
 MarksOfTie MarksOf(TieKind kind);
 PairWeights WeightsOfTie(TieKind kind);

@@ -7,6 +7,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "report/Figures.h"
+#include "sociomatrix/Marks.h"
 #include "teams/TeamModel.h"
 
 std::vector<std::vector<int>> TeamSplit::Groups() const {
@@ -106,48 +107,42 @@ int EffectiveGroupCount(const TeamProblem& problem) { return TeamModel(problem).
 
 std::vector<TeamGroupFigures> TeamFigures(const TeamProblem& problem, const TeamSplit& split) {
   const std::vector<std::vector<int>> groups = split.Groups();
-  std::map<int, std::pair<int, int>> place;  // person: group, index among the group's members
+  std::map<int, int> groupOfPerson;
   for (size_t g = 0; g < groups.size(); ++g)
-    for (size_t i = 0; i < groups[g].size(); ++i)
-      place[groups[g][i]] = {static_cast<int>(g), static_cast<int>(i)};
+    for (int person : groups[g]) groupOfPerson[person] = static_cast<int>(g);
   std::vector<TeamGroupFigures> figures(groups.size());
-  // Each group's marks as a small sociomatrix, so that its cohesion comes from the report's own
-  // formula.
-  std::vector<CellTable> matrices(groups.size());
-  for (size_t g = 0; g < groups.size(); ++g) {
-    for (int person : groups[g]) figures[g].members.push_back({person, 0, 0, 0, true});
-  }
+  std::vector<std::vector<GivenMark>> marks(groups.size());  // persons from 1
   for (const Tie& tie : problem.ties) {
-    const auto from = place.find(tie.from);
-    const auto to = place.find(tie.to);
-    if (from == place.end() || to == place.end() || from->second.first != to->second.first) continue;
-    const int g = from->second.first;
-    TeamMemberFigures& a = figures[g].members[from->second.second];
-    TeamMemberFigures& b = figures[g].members[to->second.second];
+    const auto from = groupOfPerson.find(tie.from);
+    const auto to = groupOfPerson.find(tie.to);
+    if (from == groupOfPerson.end() || to == groupOfPerson.end() || from->second != to->second) continue;
+    const int g = from->second;
     const PairWeights w = WeightsOfTie(tie.kind);
     figures[g].choices += w.choices;
     figures[g].rejections += w.rejections;
     figures[g].mutualRejections += w.mutualRejections;
-    const MarksOfTie marks = MarksOf(tie.kind);
-    const int rowA = from->second.second + 1;
-    const int rowB = to->second.second + 1;
-    if (marks.forward) {
-      const bool choice = marks.forward == '+';
-      ++(choice ? a.choicesGiven : a.rejectionsGiven);
-      if (choice) ++b.choicesReceived;
-      matrices[g].SetCells(rowB, rowA, std::string(1, marks.forward));
-    }
-    if (marks.backward) {
-      const bool choice = marks.backward == '+';
-      ++(choice ? b.choicesGiven : b.rejectionsGiven);
-      if (choice) ++a.choicesReceived;
-      matrices[g].SetCells(rowA, rowB, std::string(1, marks.backward));
-    }
+    const MarksOfTie tieMarks = MarksOf(tie.kind);
+    if (!tieMarks.forward.empty()) marks[g].push_back({tie.from + 1, tie.to + 1, IsChoice(tieMarks.forward)});
+    if (!tieMarks.backward.empty())
+      marks[g].push_back({tie.to + 1, tie.from + 1, IsChoice(tieMarks.backward)});
   }
   for (size_t g = 0; g < groups.size(); ++g) {
-    for (TeamMemberFigures& member : figures[g].members)
+    std::vector<int> members;  // from 1
+    for (int person : groups[g]) members.push_back(person + 1);
+    // The group taken alone, so that its figures come from the report's own formulas.
+    const GroupFigures within = FiguresOfSubgroup(marks[g], members);
+    figures[g].cohesion = within.cohesion;
+    for (size_t i = 0; i < groups[g].size(); ++i) {
+      TeamMemberFigures member{groups[g][i], 0, 0, 0, true};
+      if (i < within.persons.size()) {
+        const PersonFigures& person = within.persons[i];
+        member.choicesGiven = static_cast<int>(person.choicesGiven);
+        member.rejectionsGiven = static_cast<int>(person.rejectionsGiven);
+        member.choicesReceived = static_cast<int>(person.choicesReceived);
+      }
       member.withoutSupport = member.choicesGiven == 0 && member.choicesReceived == 0;
-    figures[g].cohesion = FiguresFromMarks(matrices[g], static_cast<int>(groups[g].size())).cohesion;
+      figures[g].members.push_back(member);
+    }
   }
   return figures;
 }
