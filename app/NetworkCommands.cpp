@@ -40,13 +40,13 @@ std::vector<ExportFormat> NetworkExportFormats() {
   return formats;
 }
 
-// Every export, for the pseudonymised copies. The documents go without the split into groups, whose
-// sheet names persons.
+// Every export, for the pseudonymised copies: the documents read the coded copy, whose split into
+// groups names persons by their codes too.
 std::vector<ExportFormat> AllExportFormats() {
   std::vector<ExportFormat> formats = NetworkExportFormats();
   formats.push_back({"xlsx", QStringLiteral("Книга Excel"),
                      [](const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
-                       SaveWorkbookFile(path, test, std::nullopt, progress);
+                       SaveWorkbookFile(path, test, progress);
                      }});
   formats.push_back({"txt", QStringLiteral("Таблиця і звіт (текст)"),
                      [](const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
@@ -56,7 +56,7 @@ std::vector<ExportFormat> AllExportFormats() {
                      }});
   formats.push_back({"pdf", QStringLiteral("Документ PDF"),
                      [](const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
-                       SaveReportPdf(path, test, DocumentSectionChoice(), std::nullopt, progress);
+                       SaveReportPdf(path, test, DocumentSectionChoice(), progress);
                      }});
   return formats;
 }

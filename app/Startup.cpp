@@ -64,7 +64,7 @@ void CreateForms() {
   InstallHistoryProgress(Form1, theTest->History());
   InstallComparisonCommands(*Form1);
   InstallTeamsCommands(*Form1);
-  InstallAnswersCommands(*Form1, *Form2);
+  InstallAnswersCommands(*Form1);
   InstallSubunitsCommands(*Form1, *theTest);
   InstallNetworkCommands(*Form1);
   InstallLockCommands(*Form1);

@@ -9,35 +9,12 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/RealArithmetic.h"
 #include "platform/core/Text.h"
+#include "roster/NameKey.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
 
 constexpr int kLargestGroup = 46341;
-
-// Windows-1251 lower case: Latin, the Cyrillic block and the Ukrainian and Belarusian letters
-// that lie outside it.
-char LowerCp1251(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
-  if (byte >= 0xC0 && byte <= 0xDF) return static_cast<char>(byte + 32);
-  switch (byte) {
-    case 0xA8:
-      return static_cast<char>(0xB8);  // Ё
-    case 0xAA:
-      return static_cast<char>(0xBA);  // Є
-    case 0xAF:
-      return static_cast<char>(0xBF);  // Ї
-    case 0xB2:
-      return static_cast<char>(0xB3);  // І
-    case 0xA5:
-      return static_cast<char>(0xB4);  // Ґ
-    case 0xA1:
-      return static_cast<char>(0xA2);  // Ў
-    default:
-      return c;
-  }
-}
 
 // Steps of the work, as the progress callback hears them.
 enum Step { kMatched = 1, kFiguresBefore, kFiguresAfter, kTies, kCliques, kSteps = kCliques };
@@ -78,15 +55,15 @@ class PersonMatcher {
   // Persons of one key are paired in their order; when either test holds the key more than once,
   // the pairing rests on that order alone, and the comparison says so.
   void PairByName() {
-    std::unordered_map<std::string, std::deque<int>> earlierByKey;
-    std::unordered_map<std::string, int> earlierCount, laterCount;
+    std::unordered_map<std::u32string, std::deque<int>> earlierByKey;
+    std::unordered_map<std::u32string, int> earlierCount, laterCount;
     for (int p = 0; p < Count(m_before); ++p) {
       if (m_beforePartner[p] >= 0) continue;
-      std::string key = KeyOf(m_before, p);
+      std::u32string key = KeyOf(m_before, p);
       ++earlierCount[key];
       earlierByKey[std::move(key)].push_back(p);
     }
-    std::vector<std::string> laterKeys(m_after.names.size());
+    std::vector<std::u32string> laterKeys(m_after.names.size());
     for (int p = 0; p < Count(m_after); ++p) {
       if (m_afterPartner[p] >= 0) continue;
       laterKeys[p] = KeyOf(m_after, p);
@@ -140,9 +117,11 @@ class PersonMatcher {
   static int Count(const SociogramInput& test) { return static_cast<int>(test.names.size()); }
 
   // A person without a name is known only by their number: unnamed persons pair by number.
-  static std::string KeyOf(const SociogramInput& test, int person) {
-    std::string key = PersonMatchKey(test.names[person]);
-    if (key.empty()) return std::string(1, '\0') + std::to_string(person);
+  static std::u32string KeyOf(const SociogramInput& test, int person) {
+    std::u32string key = NameKeyOfCp1251(test.names[person]);
+    if (!key.empty()) return key;
+    key.push_back(U'\0');
+    for (const char digit : std::to_string(person)) key.push_back(static_cast<char32_t>(digit));
     return key;
   }
 
@@ -224,30 +203,42 @@ void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparis
   mutual(TieSort::MutualRejection, comparison.mutualRejectionsFormed, comparison.mutualRejectionsBroken);
 }
 
+// A change of p below this is rounding, not a change.
+constexpr double kLeastChanceChange = 1e-9;
+
+bool NeedsAttention(SignificanceGroup group) {
+  return group == SignificanceGroup::Rejected || group == SignificanceGroup::Neglected;
+}
+
 void RankChanges(Comparison& comparison) {
   std::vector<int> risen, fallen;
   for (int i = 0; i < static_cast<int>(comparison.persons.size()); ++i) {
     const ComparedPerson& person = comparison.persons[i];
     if (person.presence != Presence::Both) continue;
-    const double change = person.StatusChange();
-    if (change > 0) risen.push_back(i);
-    if (change < 0) fallen.push_back(i);
+    const int group = person.GroupChange();
+    const double chance = person.ChanceChange();
+    if (group > 0 || (group == 0 && chance > kLeastChanceChange)) risen.push_back(i);
+    if (group < 0 || (group == 0 && chance < -kLeastChanceChange)) fallen.push_back(i);
+    if (NeedsAttention(*person.groupAfter) && (group != 0 || NeedsAttention(*person.groupBefore)))
+      comparison.attention.push_back(i);
   }
-  const auto changeOf = [&](int i) { return comparison.persons[i].StatusChange(); };
-  std::stable_sort(risen.begin(), risen.end(), [&](int a, int b) { return changeOf(a) > changeOf(b); });
-  std::stable_sort(fallen.begin(), fallen.end(), [&](int a, int b) { return changeOf(a) < changeOf(b); });
+  const auto larger = [&](int a, int b) {
+    const ComparedPerson &x = comparison.persons[a], &y = comparison.persons[b];
+    if (x.GroupChange() != y.GroupChange()) return x.GroupChange() > y.GroupChange();
+    return x.ChanceChange() > y.ChanceChange();
+  };
+  std::stable_sort(risen.begin(), risen.end(), larger);
+  std::stable_sort(fallen.begin(), fallen.end(), [&](int a, int b) { return larger(b, a); });
   constexpr size_t kLargest = 5;
-  const auto pick = [&](const std::vector<int>& ordered, bool up) {
+  const auto pick = [&](const std::vector<int>& ordered) {
     std::vector<int> picked;
-    for (size_t rank = 0; rank < ordered.size(); ++rank) {
-      const ComparedPerson& person = comparison.persons[ordered[rank]];
-      const Status was = person.figuresBefore->status, is = person.figuresAfter->status;
-      if (rank < kLargest || (up ? is > was : is < was)) picked.push_back(ordered[rank]);
-    }
+    for (size_t rank = 0; rank < ordered.size(); ++rank)
+      if (rank < kLargest || comparison.persons[ordered[rank]].GroupChange() != 0)
+        picked.push_back(ordered[rank]);
     return picked;
   };
-  comparison.rose = pick(risen, true);
-  comparison.fell = pick(fallen, false);
+  comparison.rose = pick(risen);
+  comparison.fell = pick(fallen);
 }
 
 std::vector<std::vector<int>> CliquesOf(const SociogramData& data, const std::vector<int>& personOf) {
@@ -278,12 +269,6 @@ GroupIndices IndicesOf(const GroupFigures& figures) {
   return {figures.unity, figures.disunity, figures.cohesion};
 }
 
-// ' ‘ ’ `: the same apostrophe, typed on different keyboards (Мар'яненко, Мар’яненко).
-bool IsApostropheCp1251(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte == 0x27 || byte == 0x60 || byte == 0x91 || byte == 0x92;
-}
-
 }  // namespace
 
 ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTable& roster,
@@ -303,7 +288,12 @@ ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTabl
 }
 
 ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, std::string label) {
-  return ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
+  ComparedTest test =
+      ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
+  test.input.answered.assign(static_cast<std::size_t>(std::max(test.input.groupSize, 0)), true);
+  for (std::size_t k = 0; k < contents.details.size() && k < test.input.answered.size(); ++k)
+    test.input.answered[k] = !contents.details[k].noAnswer;
+  return test;
 }
 
 std::string TestLabel(const std::string& filePath, const std::string& date) {
@@ -313,20 +303,16 @@ std::string TestLabel(const std::string& filePath, const std::string& date) {
   return label;
 }
 
-std::string PersonMatchKey(const std::string& name) {
-  std::string key;
-  key.reserve(name.size());
-  bool space = false;
-  for (const char c : name) {
-    if (c == ' ') {
-      space = !key.empty();
-      continue;
-    }
-    if (space) key += ' ';
-    space = false;
-    key += IsApostropheCp1251(c) ? '\'' : LowerCp1251(c);
-  }
-  return key;
+int ComparedPerson::GroupChange() const {
+  if (!groupBefore || !groupAfter) return 0;
+  // The rings' order runs from "популярний" (0) out to "відхилений".
+  return static_cast<int>(*groupBefore) - static_cast<int>(*groupAfter);
+}
+
+double ComparedPerson::ChanceChange() const {
+  if (!significanceBefore || !significanceAfter) return 0;
+  return (significanceBefore->pChoices - significanceAfter->pChoices) +
+         (significanceAfter->pRejections - significanceBefore->pRejections);
 }
 
 double ComparedPerson::StatusChange() const {
@@ -356,8 +342,16 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   steps.Done(kFiguresBefore);
   comparison.dataAfter = BuildSociogramData(after.input);
   for (ComparedPerson& person : comparison.persons) {
-    if (person.before >= 0) person.figuresBefore = comparison.dataBefore.figures.persons[person.before];
-    if (person.after >= 0) person.figuresAfter = comparison.dataAfter.figures.persons[person.after];
+    if (person.before >= 0) {
+      person.figuresBefore = comparison.dataBefore.figures.persons[person.before];
+      person.significanceBefore = comparison.dataBefore.significance[person.before];
+      person.groupBefore = comparison.dataBefore.significanceGroups[person.before];
+    }
+    if (person.after >= 0) {
+      person.figuresAfter = comparison.dataAfter.figures.persons[person.after];
+      person.significanceAfter = comparison.dataAfter.significance[person.after];
+      person.groupAfter = comparison.dataAfter.significanceGroups[person.after];
+    }
   }
   comparison.groupBefore = IndicesOf(comparison.dataBefore.figures);
   comparison.groupAfter = IndicesOf(comparison.dataAfter.figures);

@@ -35,11 +35,6 @@ ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, st
 // test never saved, "тест на екрані".
 std::string TestLabel(const std::string& filePath, const std::string& date);
 
-// The key persons are matched by: the surname and initials in lower case, with spaces at the edges
-// dropped, runs of spaces taken as one and every apostrophe taken as ' (Windows-1251 bytes in, the
-// same out).
-std::string PersonMatchKey(const std::string& name);
-
 enum class Presence { Both, Left, Arrived };
 
 // A person of either test. Figures are those the report computes from the marks.
@@ -52,10 +47,18 @@ struct ComparedPerson {
   std::string name;  // Windows-1251: the later test's where present
   std::string rankBefore, rankAfter;
   std::optional<PersonFigures> figuresBefore, figuresAfter;
+  // Beyond chance, at the default level of significance.
+  std::optional<PersonSignificance> significanceBefore, significanceAfter;
+  std::optional<SignificanceGroup> groupBefore, groupAfter;
 
   bool RankChanged() const { return presence == Presence::Both && rankBefore != rankAfter; }
   // After minus before, for a person in both.
   double StatusChange() const;
+  // How far the group beyond chance rose (from "відхилений" 0 up to "популярний" 4), after minus
+  // before; and how much less likely by chance the "+" became and more likely the "-" became
+  // (p "+" before - after, plus p "-" after - before). 0 for a person not in both.
+  int GroupChange() const;
+  double ChanceChange() const;
 };
 
 // The kinds of tie compared; a mutual pair is one tie.
@@ -96,9 +99,13 @@ struct Comparison {
   std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;
   std::vector<ComparedPair> mutualRejectionsFormed, mutualRejectionsBroken;
 
-  // "Піднялися" and "Опустилися": the five largest rises (falls) of the status index, and every
-  // person whose status label rose (fell); largest change first.
+  // "Піднялися" and "Опустилися": by the change of the group beyond chance and then of p
+  // (GroupChange, ChanceChange), the five largest rises (falls) and every person whose group rose
+  // (fell); largest change first.
   std::vector<int> rose, fell;
+  // "Потребують уваги": persons in both tests whose group became "відхилений" or "непомічений", or
+  // who are in one of them in both tests; in the later test's order.
+  std::vector<int> attention;
 
   GroupIndices groupBefore, groupAfter;
   // Cliques of 3 or more mutual choices, as sorted indices into persons.
@@ -112,7 +119,7 @@ struct Comparison {
 using HandPairs = std::vector<std::pair<int, int>>;
 
 // Compares the earlier test with the later one. Hand pairings come first; the rest are matched
-// by PersonMatchKey, several persons of one key in their order. Reports progress in steps and
+// by NameKey, several persons of one key in their order. Reports progress in steps and
 // passes on what the callback throws (OperationCancelled). Throws PlatformError (Ukrainian) for a
 // hand pairing naming a person who does not exist or is paired twice.
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,

@@ -5,6 +5,8 @@
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "report/IndexText.h"
+#include "roster/NameKey.h"
 
 namespace {
 
@@ -19,10 +21,22 @@ std::string Names(const Comparison& comparison, const std::vector<int>& persons,
   return text;
 }
 
-// "Петренко П.П.: 0,1 → 0,5 (Ізольований → Зірка)".
+// The group beyond chance in both tests: "середній → відхилений", or "відхилений" when the same.
+std::string GroupChangeText(const ComparedPerson& person) {
+  const std::string& before = SignificanceGroupWord(*person.groupBefore);
+  const std::string& after = SignificanceGroupWord(*person.groupAfter);
+  return before == after ? after : before + " → " + after;
+}
+
+// "Петренко П.П.: середній → популярний; p "+" 0,210 → 0,004, p "-" 1,000 → 1,000; 0,1 → 0,5
+// (Ізольований → Зірка)": the group and p beyond chance, then the status index and its label.
 std::string ChangeLine(const Comparison& comparison, int index, char separator) {
   const ComparedPerson& person = comparison.persons[index];
-  std::string line = ComparedPersonName(person) + ": " +
+  const auto p = [separator](double value) { return ProbabilityText(value, separator); };
+  std::string line = ComparedPersonName(person) + ": " + GroupChangeText(person) + "; p \"+\" " +
+                     p(person.significanceBefore->pChoices) + " → " + p(person.significanceAfter->pChoices) +
+                     ", p \"-\" " + p(person.significanceBefore->pRejections) + " → " +
+                     p(person.significanceAfter->pRejections) + "; " +
                      RealText(person.figuresBefore->statusIndex, separator) + " → " +
                      RealText(person.figuresAfter->statusIndex, separator);
   if (person.figuresBefore->status != person.figuresAfter->status)
@@ -58,7 +72,7 @@ std::vector<std::string> PersonLines(const Comparison& comparison, Keep keep) {
 }  // namespace
 
 std::string ComparedPersonName(const ComparedPerson& person) {
-  if (PersonMatchKey(person.name).empty())
+  if (NameKeyOfCp1251(person.name).empty())
     return "№ " + std::to_string((person.after >= 0 ? person.after : person.before) + 1);
   return Cp1251ToUtf8(person.name);
 }
@@ -82,10 +96,8 @@ std::string StatusLabelOf(const std::optional<PersonFigures>& figures) {
 
 std::string RealText(std::optional<double> value, char separator) {
   if (!value) return {};
-  // Three decimals: a change of one mark in a company of 150 still shows, and a column of indices
-  // reads at a glance; the workbook keeps the full numbers.
-  const double rounded = std::round(*value * 1000) / 1000;
-  return FloatToStr(rounded == 0 ? 0.0 : rounded, separator);
+  // The workbook keeps the full numbers.
+  return IndexText(*value, separator);
 }
 
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
@@ -114,6 +126,14 @@ std::vector<std::vector<std::string>> GroupRows(const Comparison& comparison, ch
 
 std::vector<ComparisonList> ComparisonLists(const Comparison& comparison, char separator) {
   std::vector<ComparisonList> lists;
+  ComparisonList attention{"Потребують уваги", {}};
+  for (const int p : comparison.attention) {
+    const ComparedPerson& person = comparison.persons[p];
+    attention.lines.push_back(ComparedPersonName(person) + ": " + GroupChangeText(person) +
+                              (person.GroupChange() == 0 ? " в обох тестах" : ""));
+  }
+  if (attention.lines.empty()) attention.lines.push_back("—");
+  lists.push_back(std::move(attention));
   const auto changes = [&](const char* title, const std::vector<int>& persons) {
     ComparisonList list{title, {}};
     for (const int p : persons) list.lines.push_back(ChangeLine(comparison, p, separator));

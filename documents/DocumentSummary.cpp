@@ -3,38 +3,89 @@
 #include <algorithm>
 
 #include "platform/core/Text.h"
+#include "report/IndexText.h"
 
 DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator) {
   DocumentSummary summary;
   summary.title = ReportTitleBlock(document);
+  summary.attention = AttentionLines(document, decimalSeparator);
   summary.indices = GroupIndexLines(document, decimalSeparator);
+  summary.chance = ChanceLines(document, decimalSeparator);
   NamedPersons stars{"Зірки", {}};
   NamedPersons isolated{"Ізольовані (не обрані ніким)", {}};
   NamedPersons rejected{"Відхилені (відхилені більше, ніж обрані)", {}};
+  std::vector<const ReportPerson*> rejectedPersons;
   for (int number : document.numbersByStatus) {
     const ReportPerson& person = document.persons[static_cast<std::size_t>(number) - 1];
     if (person.figures.status == Status::Star) stars.names.push_back(PersonListLabel(person));
     if (ChosenByNobody(person.figures)) isolated.names.push_back(PersonListLabel(person));
-    if (RejectedMoreThanChosen(person.figures)) rejected.names.push_back(PersonListLabel(person));
+    if (RejectedMoreThanChosen(person.figures)) rejectedPersons.push_back(&person);
   }
+  // The most rejected first; equal counts keep the order by status.
+  std::stable_sort(rejectedPersons.begin(), rejectedPersons.end(),
+                   [](const ReportPerson* a, const ReportPerson* b) {
+                     return a->figures.rejectionsReceived > b->figures.rejectionsReceived;
+                   });
+  for (const ReportPerson* person : rejectedPersons) rejected.names.push_back(PersonListLabel(*person));
   summary.persons = {std::move(stars), std::move(isolated), std::move(rejected)};
   return summary;
 }
 
 TitleBlock ReportTitleBlock(const ReportDocument& document) {
-  return MakeTitleBlock("Соціометричний звіт", document.unitName, document.date, document.question,
-                        document.groupSize);
+  TitleBlock block = MakeTitleBlock("Соціометричний звіт", document.unitName, document.date,
+                                    document.question, document.groupSize);
+  // Beside "Опитано", once the figures beyond chance have counted who answered.
+  if (document.significance.respondents > 0)
+    block.lines.push_back(RespondentsLine(document.significance.respondents, document.groupSize));
+  return block;
 }
 
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator) {
-  return {"Індекс єдності: " + TwoDecimals(document.unity, decimalSeparator),
-          "Індекс розрідності: " + TwoDecimals(document.disunity, decimalSeparator),
-          "Індекс згуртованості: " + TwoDecimals(document.cohesion, decimalSeparator)};
+  return {"Індекс єдності: " + IndexText(document.unity, decimalSeparator),
+          "Індекс розрідності: " + IndexText(document.disunity, decimalSeparator),
+          "Індекс згуртованості: " + IndexText(document.cohesion, decimalSeparator)};
 }
 
-std::string PersonListLabel(const ReportPerson& person) {
-  if (person.name.empty()) return "№ " + std::to_string(person.number);
-  return ShownUtf8Text(person.rank.empty() ? person.name : person.rank + " " + person.name);
+std::vector<std::string> ChanceLines(const ReportDocument& document, char decimalSeparator) {
+  const DocumentSignificance& significance = document.significance;
+  const ReciprocityFigures& reciprocity = significance.reciprocity;
+  std::vector<std::string> lines;
+  if (reciprocity.permutations > 0) {
+    const std::string p = ProbabilityText(reciprocity.pMutual, decimalSeparator);
+    lines.push_back("Взаємних виборів: " + std::to_string(reciprocity.mutualPairs) +
+                    ", випадково очікувано " + IndexText(reciprocity.expectedMutual, decimalSeparator) +
+                    " (p взаємних " + (p[0] == '<' ? p : "= " + p) + ") — " +
+                    ChanceComparisonWords(CompareWithChance(reciprocity, significance.level)));
+  }
+  if (reciprocity.katzPowell)
+    lines.push_back("Індекс взаємності Каца–Пауелла: " +
+                    IndexText(*reciprocity.katzPowell, decimalSeparator));
+  const BronfenbrennerLimits& limits = significance.choiceLimits;
+  if (limits.assessors > 0) {
+    std::string line = "Межі Бронфенбреннера (рівень " +
+                       SignificanceLevelText(significance.level, decimalSeparator) +
+                       "): значуще часто обраний — ";
+    line += limits.chosenFrom ? "від " + std::to_string(*limits.chosenFrom) + " \"+\"" : "немає межі";
+    line += ", значуще рідко — ";
+    line += limits.rarelyUpTo ? "до " + std::to_string(*limits.rarelyUpTo) + " \"+\"" : "немає межі";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<AttentionLine> AttentionLines(const ReportDocument& document, char decimalSeparator) {
+  const auto label = [&](int k) {
+    return PersonListLabel(document.persons[static_cast<std::size_t>(k) - 1]);
+  };
+  std::vector<AttentionLine> lines;
+  for (const AttentionPerson& attention : document.significance.attention) {
+    const ReportPerson& person = document.persons[static_cast<std::size_t>(attention.number) - 1];
+    std::string who = label(person.number);
+    if (!person.subunit.empty()) who += " (" + ShownUtf8Text(person.subunit) + ")";
+    lines.push_back(
+        {who, AttentionReasonsText(attention, person.significance, label, decimalSeparator, "; ")});
+  }
+  return lines;
 }
 
 std::string NameList(const std::vector<std::string>& names, std::size_t shown) {

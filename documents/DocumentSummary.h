@@ -14,22 +14,37 @@ struct NamedPersons {
   std::vector<std::string> names;  // highest status index first
 };
 
+// A person of "Потребують уваги" as a list shows them.
+struct AttentionLine {
+  std::string person;   // "сержант Другий (1 взвод)"
+  std::string reasons;  // "відхилений: 21 "-" при очікуваних 3,1; p < 0,001; взаємне відхилення — ..."
+};
+
 struct DocumentSummary {
   TitleBlock title;
-  std::vector<std::string> indices;   // "Індекс єдності: 0,67", then disunity and cohesion
-  std::vector<NamedPersons> persons;  // the stars, the isolated, the rejected
+  std::vector<AttentionLine> attention;  // every one of them, the smallest p first
+  std::vector<std::string> indices;      // "Індекс єдності: 0,667", then disunity and cohesion
+  std::vector<std::string> chance;       // respondents, mutual choices against chance, limits
+  // The stars and the isolated by status index, the rejected by the "-" they received.
+  std::vector<NamedPersons> persons;
 };
 
 DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator);
 
-// The report's title block, from the test's unit, date and question.
+// The report's title block, from the test's unit, date and question; "Відповіли: 147 з 150" after
+// "Опитано" when the document has its figures beyond chance.
 TitleBlock ReportTitleBlock(const ReportDocument& document);
 
-// The group's three indices, each rounded to two decimals, as the documents show them.
+// The group's three indices, each to three significant digits, as the documents show them.
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
 
-// How a person is named in a list: "сержант Другий"; "№ 4" without a name.
-std::string PersonListLabel(const ReportPerson& person);
+// What chance would give beside the group's indices: the mutual choices
+// against their expectation with p взаємних, the Katz-Powell index where there is one, and
+// Bronfenbrenner's limits.
+std::vector<std::string> ChanceLines(const ReportDocument& document, char decimalSeparator);
+
+// "Потребують уваги" in words.
+std::vector<AttentionLine> AttentionLines(const ReportDocument& document, char decimalSeparator);
 
 // The first `shown` names parted by commas, then "… і ще K" for the K left out; "немає" for none,
 // "усього K" when none is shown.

@@ -14,6 +14,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
@@ -29,9 +30,10 @@ constexpr double kTableRow = 5.5;
 // The least height and the most persons of a sociogram on the first page, below the summary.
 constexpr double kSummarySociogramHeight = 90;
 constexpr int kSummarySociogramPersons = 40;
-// The summary's lists: lines of names for each, at most so many lines under each count of subgroups.
-constexpr int kSummaryNameLines = 3;
+// The summary's lists: at most so many lines under each count of subgroups.
 constexpr std::size_t kMostSummarySubgroupLines = 12;
+// The least room the summary's indices and lists begin on, after the persons needing attention.
+constexpr double kSummaryRestHeight = 60;
 
 QSizeF ContentSize(bool landscape) {
   const double width = landscape ? 297 : 210;
@@ -66,7 +68,7 @@ struct TableColumn {
   Qt::Alignment alignment;
 };
 
-// The persons' table: 180 mm, the width of a portrait page.
+// The persons' table: 256 mm, on landscape pages.
 constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
                                           {"Військове звання", 22, Qt::AlignLeft},
                                           {"Прізвище та ініціали", 29, Qt::AlignLeft},
@@ -74,11 +76,17 @@ constexpr TableColumn kPersonColumns[] = {{"№", 8, Qt::AlignRight},
                                           {"Отр. \"-\"", 9, Qt::AlignRight},
                                           {"Відд. \"+\"", 9, Qt::AlignRight},
                                           {"Відд. \"-\"", 9, Qt::AlignRight},
-                                          {"Індекс статусу", 12, Qt::AlignRight},
+                                          {"Індекс статусу", 14, Qt::AlignRight},
                                           {"Статус", 21, Qt::AlignLeft},
-                                          {"Індекс суміс- ності", 12, Qt::AlignRight},
+                                          {"Індекс суміс- ності", 14, Qt::AlignRight},
                                           {"Соціометр. група", 20, Qt::AlignLeft},
-                                          {"Підрозділ", 20, Qt::AlignLeft}};
+                                          {"Підрозділ", 20, Qt::AlignLeft},
+                                          {"Очік. \"+\"", 10, Qt::AlignRight},
+                                          {"p \"+\"", 11, Qt::AlignRight},
+                                          {"Очік. \"-\"", 10, Qt::AlignRight},
+                                          {"p \"-\"", 11, Qt::AlignRight},
+                                          {"p вплив", 11, Qt::AlignRight},
+                                          {"Значущість", 19, Qt::AlignLeft}};
 
 }  // namespace
 
@@ -128,6 +136,9 @@ class DocumentPainter {
   long long StepCount(const SociogramSection& sociogram) const;
   void PaintSummary(const SociogramSection& sociogram);
   void PaintNamedPersons(const NamedPersons& persons);
+  void PaintAttention(const std::vector<AttentionLine>& lines);
+  // A text block at m_y, on a new page (under `continued`, if given) when this one has no room.
+  void FlowTextBlock(const QString& text, const QFont& font, const QString& continued);
   void PaintMatrix();
   void PaintMatrixPage(const MatrixPage& page, int index, int count, double top);
   void PaintMatrixCells(const MatrixPage& page, QPointF origin);
@@ -252,7 +263,8 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
 
 int DocumentPainter::Paint(const SociogramSection& sociogram) {
   m_total = StepCount(sociogram);
-  StartPage(false);
+  // The persons' table is landscape: when it comes first, so does the title's page.
+  StartPage(!m_sections.Has(DocumentSection::Summary) && m_sections.Has(DocumentSection::PersonTable));
   m_y += PaintTitleBlock(m_painter, Content(), ReportTitleBlock(m_document)) + Px(4);
   if (m_sections.Has(DocumentSection::Summary)) PaintSummary(sociogram);
   if (m_sections.Has(DocumentSection::PersonTable)) PaintPersons();
@@ -276,6 +288,9 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
 void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
   StartSection();
   const DocumentSummary summary = SummarizeDocument(m_document, m_separator);
+  PaintAttention(summary.attention);
+  for (const NamedPersons& persons : summary.persons) PaintNamedPersons(persons);
+  if (Remaining() < Px(kSummaryRestHeight)) StartPage(false);
   // Whatever the texts, the summary keeps to its page: a part that does not fit is left out.
   const auto heading = [&](const QString& text) {
     const double height = TextHeight(text, DocumentFont(12, true));
@@ -291,10 +306,11 @@ void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
                        metrics.elidedText(text, Qt::ElideRight, Content().width()));
     m_y += metrics.height();
   };
-  if (heading(QStringLiteral("Індекси групи")))
+  if (heading(QStringLiteral("Індекси групи"))) {
     for (const std::string& index : summary.indices) line(Utf8(index), DocumentFont(10));
+    for (const std::string& chance : summary.chance) line(Utf8(chance), DocumentFont(9));
+  }
   m_y += Px(3);
-  for (const NamedPersons& persons : summary.persons) PaintNamedPersons(persons);
   const bool withSociogram = sociogram.paint && m_document.groupSize <= kSummarySociogramPersons;
   if (heading(QStringLiteral("Підгрупи"))) {
     std::vector<std::string> subgroups;
@@ -319,19 +335,34 @@ void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
   Step();
 }
 
-// "Зірки — 3" and as many of their names as the lines hold.
+void DocumentPainter::FlowTextBlock(const QString& text, const QFont& font, const QString& continued) {
+  if (TextHeight(text, font) > Remaining()) {
+    StartPage(false);
+    if (!continued.isEmpty()) m_y += DrawTextBlock(continued, DocumentFont(10, true), m_y) + Px(1);
+  }
+  m_y += DrawTextBlock(text, font, m_y);
+}
+
+// "Зірки — 3" and every name, carried over to the next page where they do not fit.
 void DocumentPainter::PaintNamedPersons(const NamedPersons& persons) {
-  const QFont namesFont = DocumentFont(9);
-  const QFontMetricsF metrics(namesFont, &m_device);
-  const double most = std::min(kSummaryNameLines * metrics.lineSpacing() + 1, Remaining() - Px(14));
-  if (most < metrics.height()) return;
-  m_y += DrawTextBlock(Utf8(persons.heading) + QStringLiteral(" — %1").arg(persons.names.size()),
-                       DocumentFont(10, true), m_y);
-  // The most names that fit, tried from more than the lines could ever hold.
-  std::size_t shown = std::min<std::size_t>(persons.names.size(), 60);
-  QString names = Utf8(NameList(persons.names, shown));
-  while (shown > 0 && TextHeight(names, namesFont) > most) names = Utf8(NameList(persons.names, --shown));
-  m_y += DrawTextBlock(names, namesFont, m_y) + Px(2);
+  const QString heading = Utf8(persons.heading) + QStringLiteral(" — %1").arg(persons.names.size());
+  FlowTextBlock(heading, DocumentFont(10, true), {});
+  FlowTextBlock(Utf8(NameList(persons.names, persons.names.size())), DocumentFont(9),
+                heading + QStringLiteral(" (продовження)"));
+  m_y += Px(2);
+}
+
+// Every person needing attention, one paragraph each, the smallest p first.
+void DocumentPainter::PaintAttention(const std::vector<AttentionLine>& lines) {
+  const QString heading = lines.empty() ? QStringLiteral("Потребують уваги: немає")
+                                        : QStringLiteral("Потребують уваги — %1").arg(lines.size());
+  m_y += DrawTextBlock(heading, DocumentFont(12, true), m_y) + Px(1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QString text =
+        QStringLiteral("%1. %2: %3").arg(i + 1).arg(Shown(lines[i].person), Utf8(lines[i].reasons));
+    FlowTextBlock(text, DocumentFont(9), QStringLiteral("Потребують уваги (продовження)"));
+  }
+  m_y += Px(4);
 }
 
 void DocumentPainter::PaintMatrix() {
@@ -472,12 +503,18 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
                            QString::number(f.rejectionsReceived),
                            given(f.choicesGiven),
                            given(f.rejectionsGiven),
-                           Utf8(TwoDecimals(f.statusIndex, m_separator)),
+                           Utf8(IndexText(f.statusIndex, m_separator)),
                            Utf8(StatusLabelForDocument(f.status)),
-                           Utf8(TwoDecimals(f.compatibilityIndex, m_separator)),
+                           Utf8(IndexText(f.compatibilityIndex, m_separator)),
                            Utf8(Cp1251ToUtf8(SociometricGroupText(person.group))),
-                           Shown(person.subunit)};
-  // Twelve columns on a portrait page: a text too long for its cell goes on two lines, in a
+                           Shown(person.subunit),
+                           Utf8(IndexText(person.significance.expectedChoices, m_separator)),
+                           Utf8(ProbabilityText(person.significance.pChoices, m_separator)),
+                           Utf8(IndexText(person.significance.expectedRejections, m_separator)),
+                           Utf8(ProbabilityText(person.significance.pRejections, m_separator)),
+                           Utf8(ProbabilityText(person.significance.pImpact, m_separator)),
+                           Utf8(SignificanceGroupWord(person.significanceGroup))};
+  // Eighteen columns on a landscape page: a text too long for its cell goes on two lines, in a
   // type small enough that two lines fit the row.
   m_painter.setFont(DocumentFont(8));
   const QFontMetricsF metrics(m_painter.font());
@@ -501,7 +538,8 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
 }
 
 void DocumentPainter::PaintPersons() {
-  StartSection();
+  if (m_sectionOnPage || !m_landscape) StartPage(true);
+  m_sectionOnPage = true;
   m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
                        m_y) +
          Px(2);
@@ -509,11 +547,14 @@ void DocumentPainter::PaintPersons() {
   if (std::any_of(m_document.persons.begin(), m_document.persons.end(),
                   [](const ReportPerson& person) { return person.noAnswer; }))
     explanation += QStringLiteral(" «н/в»: не відповів, тож його вибори й відхилення невідомі.");
+  explanation +=
+      QStringLiteral(" Значущість — за ймовірностями отримати стільки ж «+» чи «-» випадково (рівень %1).")
+          .arg(Utf8(SignificanceLevelText(m_document.significance.level, m_separator)));
   m_y += DrawTextBlock(explanation, DocumentFont(8), m_y) + Px(2);
   PaintPersonsHeader();
   for (int number : m_document.numbersByStatus) {
     if (m_y + Px(kTableRow) > Content().height()) {
-      StartPage(false);
+      StartPage(true);
       PaintPersonsHeader();
     }
     PaintPersonRow(m_document.persons[number - 1]);
@@ -523,11 +564,13 @@ void DocumentPainter::PaintPersons() {
 }
 
 void DocumentPainter::PaintGroupIndices() {
-  Ensure(Px(30));
+  Ensure(Px(50), m_landscape);
   m_sectionOnPage = true;
   m_y += DrawTextBlock(QStringLiteral("Індекси групи"), DocumentFont(12, true), m_y) + Px(2);
   for (const std::string& line : GroupIndexLines(m_document, m_separator))
     m_y += DrawTextBlock(Utf8(line), DocumentFont(10), m_y);
+  for (const std::string& line : ChanceLines(m_document, m_separator))
+    m_y += DrawTextBlock(Utf8(line), DocumentFont(9), m_y);
   m_y += Px(6);
 }
 
@@ -565,6 +608,11 @@ void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines) {
 void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
   StartSection();
   m_y += DrawTextBlock(QStringLiteral("Розподіл на групи"), DocumentFont(12, true), m_y) + Px(2);
+  for (const std::string& line : m_document.teamsBroken) {
+    const QString text = QStringLiteral("Порушено: ") + Shown(line);
+    Ensure(TextHeight(text, DocumentFont(9, true)));
+    m_y += DrawTextBlock(text, DocumentFont(9, true), m_y);
+  }
   int group = 0;
   for (const TeamSheetRow& row : rows) {
     if (row.group != group) {
@@ -597,9 +645,9 @@ void DocumentPainter::PaintSubunits() {
                        .arg(subunit.rejectionsAcross);
     if (FormsGroup(subunit.size)) {
       text += QStringLiteral("; індекси єдності %1, розрідності %2, згуртованості %3")
-                  .arg(Utf8(TwoDecimals(subunit.within.unity, m_separator)),
-                       Utf8(TwoDecimals(subunit.within.disunity, m_separator)),
-                       Utf8(TwoDecimals(subunit.within.cohesion, m_separator)));
+                  .arg(Utf8(IndexText(subunit.within.unity, m_separator)),
+                       Utf8(IndexText(subunit.within.disunity, m_separator)),
+                       Utf8(IndexText(subunit.within.cohesion, m_separator)));
     }
     Ensure(TextHeight(text, font));
     m_y += DrawTextBlock(text, font, m_y);

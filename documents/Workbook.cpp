@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <optional>
 #include <tuple>
 
 #include "documents/XlsxFile.h"
@@ -21,6 +22,8 @@ struct Formats {
   lxw_format* date;
   // Indices show two decimals, as in the printed report; the cell keeps the whole value.
   lxw_format* index;
+  lxw_format* probability;  // three decimals
+  lxw_format* wrapped;      // a cell of several lines
 };
 
 Formats MakeFormats(lxw_workbook* book) {
@@ -48,6 +51,11 @@ Formats MakeFormats(lxw_workbook* book) {
   format_set_num_format(formats.date, "dd.mm.yyyy");
   formats.index = workbook_add_format(book);
   format_set_num_format(formats.index, "0.00");
+  formats.probability = workbook_add_format(book);
+  format_set_num_format(formats.probability, "0.000");
+  formats.wrapped = workbook_add_format(book);
+  format_set_text_wrap(formats.wrapped);
+  format_set_align(formats.wrapped, LXW_ALIGN_VERTICAL_TOP);
   return formats;
 }
 
@@ -132,7 +140,13 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
                                         "Індекс сумісності",
                                         "Соціометрична група",
                                         "Підрозділ",
-                                        "Не відповів"};
+                                        "Не відповів",
+                                        "Очікувано \"+\"",
+                                        "p \"+\"",
+                                        "Очікувано \"-\"",
+                                        "p \"-\"",
+                                        "p вплив",
+                                        "Значущість"};
   constexpr int kColumns = static_cast<int>(std::size(headers));
   for (int col = 0; col < kColumns; ++col) WriteXlsxString(sheet, 0, col, headers[col], formats.header);
   worksheet_set_column(sheet, 1, 1, 18, nullptr);
@@ -161,6 +175,16 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
     WriteXlsxString(sheet, row, 12, Cp1251ToUtf8(SociometricGroupText(person.group)), nullptr);
     WriteXlsxString(sheet, row, 13, person.subunit, nullptr);
     if (person.noAnswer) WriteXlsxString(sheet, row, 14, "так", nullptr);
+    const PersonSignificance& s = person.significance;
+    const std::pair<double, lxw_format*> beyondChance[] = {{s.expectedChoices, formats.index},
+                                                           {s.pChoices, formats.probability},
+                                                           {s.expectedRejections, formats.index},
+                                                           {s.pRejections, formats.probability},
+                                                           {s.pImpact, formats.probability}};
+    for (int i = 0; i < static_cast<int>(std::size(beyondChance)); ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(15 + i), beyondChance[i].first,
+                                       beyondChance[i].second));
+    WriteXlsxString(sheet, row, 20, SignificanceGroupWord(person.significanceGroup), nullptr);
     progress.Row();
   }
   CheckXlsx(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(document.groupSize), kColumns - 1));
@@ -197,7 +221,43 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     WriteXlsxString(sheet, row++, 1, document.question, nullptr);
   }
   WriteXlsxString(sheet, row, 0, "Соціометрична група", formats.header);
-  WriteXlsxString(sheet, row, 1, kSociometricGroupVariant, nullptr);
+  WriteXlsxString(sheet, row++, 1, kSociometricGroupVariant, nullptr);
+  const DocumentSignificance& significance = document.significance;
+  const ReciprocityFigures& reciprocity = significance.reciprocity;
+  const std::tuple<const char*, std::optional<double>, lxw_format*> chance[] = {
+      {"Відповіли", significance.respondents, nullptr},
+      {"Взаємних виборів", static_cast<double>(reciprocity.mutualPairs), nullptr},
+      {"Очікувано взаємних виборів", reciprocity.expectedMutual, formats.index},
+      {"p взаємних", reciprocity.pMutual, formats.probability},
+      {"Індекс взаємності Каца–Пауелла", reciprocity.katzPowell, formats.probability},
+      {"Рівень значущості", significance.level, nullptr}};
+  for (const auto& [label, value, format] : chance) {
+    WriteXlsxString(sheet, row, 0, label, formats.header);
+    if (value) CheckXlsx(worksheet_write_number(sheet, row, 1, *value, format));
+    ++row;
+  }
+}
+
+void WriteAttentionSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  static const char* const headers[] = {"№", "Особа", "Підрозділ", "Причини"};
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, 2, 18, nullptr);
+  worksheet_set_column(sheet, 3, 3, 70, nullptr);
+  const auto label = [&](int k) {
+    return PersonListLabel(document.persons[static_cast<std::size_t>(k) - 1]);
+  };
+  lxw_row_t row = 1;
+  for (const AttentionPerson& attention : document.significance.attention) {
+    const ReportPerson& person = document.persons[static_cast<std::size_t>(attention.number) - 1];
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    WriteXlsxString(sheet, row, 1, label(person.number), nullptr);
+    WriteXlsxString(sheet, row, 2, person.subunit, nullptr);
+    WriteXlsxString(sheet, row++, 3, AttentionReasonsText(attention, person.significance, label, ',', "\n"),
+                    formats.wrapped);
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
 }
 
 void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
@@ -228,7 +288,9 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
   }
 }
 
-void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
+// The split's members, then, below a blank row, each condition the split breaks.
+void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows,
+                     const std::vector<std::string>& broken, const Formats& formats) {
   static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
   for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
     WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
@@ -243,6 +305,8 @@ void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows
     CheckXlsx(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
     CheckXlsx(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
   }
+  ++row;
+  for (const std::string& line : broken) WriteXlsxString(sheet, row++, 0, "Порушено: " + line, nullptr);
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -254,8 +318,10 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
   WriteMatrixSheet(AddXlsxSheet(book, "Матриця"), document, sociomatrix, formats, rows);
   WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
   WriteGroupSheet(AddXlsxSheet(book, "Група"), document, formats);
+  WriteAttentionSheet(AddXlsxSheet(book, "Увага"), document, formats);
   if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
-  if (document.teams) WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, formats);
+  if (document.teams)
+    WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, document.teamsBroken, formats);
   lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
   if (!sociogramPng.empty()) {
     CheckXlsx(worksheet_insert_image_buffer(

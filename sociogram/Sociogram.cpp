@@ -164,6 +164,12 @@ SociogramData BuildSociogramData(const SociogramInput& input) {
   // The figures are computed in the one place the report's documents use too.
   data.figures = FiguresFromMarkList(input.marks, input.groupSize);
   data.standings = SociometricStandings(data.figures);
+  data.significanceLevel = input.significanceLevel;
+  data.significance = PersonSignificances(input.marks, input.groupSize, input.answered);
+  for (const PersonSignificance& person : data.significance)
+    data.significanceGroups.push_back(ClassifySignificance(person, input.significanceLevel));
+  data.attention =
+      PersonsNeedingAttention(data.significance, input.marks, input.answered, input.significanceLevel);
   data.ties = TiesFromMarkList(input.marks, input.groupSize);
   data.ranks.reserve(input.ranks.size());
   data.names.reserve(input.names.size());
@@ -267,12 +273,15 @@ SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>&
   part.figures.groupSize = whole.figures.groupSize;
   part.figures.unity = whole.figures.unity;
   part.figures.disunity = whole.figures.disunity;
+  part.significanceLevel = whole.significanceLevel;
   part.figures.cohesion = whole.figures.cohesion;
   std::vector<int> index(whole.PersonCount(), -1);
   for (int person : persons) {
     index[person] = part.PersonCount();
     part.figures.persons.push_back(whole.figures.persons[person]);
     part.standings.push_back(whole.standings[person]);
+    part.significance.push_back(whole.significance[person]);
+    part.significanceGroups.push_back(whole.significanceGroups[person]);
     part.ranks.push_back(whole.ranks[person]);
     part.names.push_back(whole.names[person]);
     part.numbers.push_back(whole.NumberOf(person));

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "report/Attention.h"
 #include "report/Figures.h"
+#include "report/Significance.h"
 #include "report/SociometricGroups.h"
 
 // The sociogram's data: the ties between persons read from the marks, the persons' names and
@@ -44,6 +46,11 @@ struct SociogramData {
   int groupSize = 0;
   GroupFigures figures;                        // from FiguresFromMarks
   std::vector<SociometricStanding> standings;  // per person, from the figures
+  // Beyond chance at significanceLevel, per person; the persons needing attention by number.
+  double significanceLevel = kDefaultSignificanceLevel;
+  std::vector<PersonSignificance> significance;
+  std::vector<SignificanceGroup> significanceGroups;
+  std::vector<AttentionPerson> attention;
   std::vector<Tie> ties;
   // Roster columns 0 and 1, Windows-1251, as shown (ShownText): the sociogram and what is made
   // from it only show them.
@@ -66,6 +73,8 @@ struct SociogramInput {
   std::vector<GivenMark> marks;  // by giver, then receiver
   std::vector<std::string> ranks;
   std::vector<std::string> names;
+  std::vector<bool> answered;  // per person; missing entries: answered
+  double significanceLevel = kDefaultSignificanceLevel;
 };
 SociogramInput CopySociogramInput(const CellTable& sociomatrix, const CellTable& roster, int groupSize);
 // The same data as BuildSociogramData gives from the tables the input was copied from.

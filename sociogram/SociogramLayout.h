@@ -17,6 +17,24 @@ struct WorldPoint {
   double y = 0;
 };
 
+// How far from the origin, along either axis, a person is ever placed, in world units: far beyond
+// any layout of the largest group (a few hundred thousand at 46 341 persons), near enough that
+// every picture's arithmetic stays finite and its size bounded, wherever a pin came from (a file,
+// a drag).
+inline constexpr double kWorldReach = 1e7;
+// A pinned place within reach: clamped to kWorldReach along each axis; nothing for a place that
+// is not a number, which pins no one.
+std::optional<WorldPoint> WithinReach(const WorldPoint& place);
+
+// Where the segment from a to b enters and leaves the box [left, right] x [top, bottom], as
+// fractions of its length (0 at a, 1 at b); nothing when it misses the box (Liang-Barsky).
+struct SegmentPart {
+  double enter = 0;
+  double leave = 1;
+};
+std::optional<SegmentPart> SegmentInBox(const WorldPoint& a, const WorldPoint& b, double left, double top,
+                                        double right, double bottom);
+
 inline constexpr double kPersonRadius = 12;
 // Centre-to-centre distance of neighbours on a ring, and the least distance between rings: both
 // leave room between circles, so that no two persons overlap at any zoom.
@@ -24,8 +42,9 @@ inline constexpr double kPersonSpacing = 40;
 inline constexpr double kRingGap = 56;
 
 // What the rings of the target layout mean: the report's status labels (five rings, "Зірка"
-// innermost) or the sociometric groups (six rings, "популярний" innermost, "відхилений" outermost).
-enum class RingScheme { Status, SociometricGroup };
+// innermost), the sociometric groups (six rings, "популярний" innermost, "відхилений" outermost) or
+// the groups beyond chance (five rings: популярні, середні, суперечливі, непомічені, відхилені).
+enum class RingScheme { Status, SociometricGroup, Significance };
 
 struct Ring {
   std::string label;  // Windows-1251, e.g. "Зірка" or "популярний"

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +25,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
+#include <map>
 
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
@@ -33,6 +36,7 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "report/IndexText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
 #include "sociomatrix/Marks.h"
@@ -76,20 +80,8 @@ std::shared_ptr<QTextDocument> SubgroupPanelText(const SociogramScene& scene, co
 
 }  // namespace
 
-SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
-                                 QWidget* parent)
-    : SociogramWindow(sociomatrix, roster, countField, nullptr, parent) {}
-
 SociogramWindow::SociogramWindow(TestDocument& test, QWidget* parent)
-    : SociogramWindow(test.Sociomatrix(), test.Roster(), nullptr, &test, parent) {}
-
-SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
-                                 TestDocument* test, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      m_sociomatrix(sociomatrix),
-      m_roster(roster),
-      m_countField(countField),
-      m_test(test) {
+    : QWidget(parent, Qt::Window), m_test(test), m_sociomatrix(test.Sociomatrix()), m_roster(test.Roster()) {
   setObjectName(QStringLiteral("SociogramForm"));
   setWindowTitle(QStringLiteral("Соціограма"));
   resize(1000, 720);
@@ -102,7 +94,7 @@ SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdi
 SociogramWindow::~SociogramWindow() {
   m_sociomatrix.RemoveChangeListener(m_sociomatrixListener);
   m_roster.RemoveChangeListener(m_rosterListener);
-  if (m_test) m_test->RemoveChangeListener(m_testListener);
+  m_test.RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
   m_panelWatcher.waitForFinished();
   // The panel lets go of the document before the document goes.
@@ -124,11 +116,29 @@ void SociogramWindow::CreateComponents() {
   PersonPanel->setObjectName(QStringLiteral("PersonPanel"));
   SubgroupPanel = new QPlainTextEdit(this);
   SubgroupPanel->setObjectName(QStringLiteral("SubgroupPanel"));
+  AttentionPanel = new QPlainTextEdit(this);
+  AttentionPanel->setObjectName(QStringLiteral("AttentionPanel"));
+  SignificanceLevelCombo = new QComboBox(this);
+  SignificanceLevelCombo->setObjectName(QStringLiteral("SignificanceLevelCombo"));
+  for (double level : kSignificanceLevels)
+    SignificanceLevelCombo->addItem(QString::fromStdString(SignificanceLevelText(level, DecimalSeparator())),
+                                    level);
+  // The level beside the figures it decides: the attention list and the rings "Значущістю".
+  auto* attention = new QWidget(this);
+  auto* attentionLayout = new QVBoxLayout(attention);
+  attentionLayout->setContentsMargins(0, 0, 0, 0);
+  auto* levelRow = new QHBoxLayout;
+  levelRow->addWidget(new QLabel(QStringLiteral("Рівень значущості:"), attention));
+  levelRow->addWidget(SignificanceLevelCombo);
+  levelRow->addStretch();
+  attentionLayout->addLayout(levelRow);
+  attentionLayout->addWidget(AttentionPanel);
   auto* side = new QSplitter(Qt::Vertical, this);
-  for (QPlainTextEdit* panel : {PersonPanel, SubgroupPanel}) {
+  side->addWidget(attention);
+  for (QPlainTextEdit* panel : {AttentionPanel, PersonPanel, SubgroupPanel}) {
     panel->setReadOnly(true);
     panel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    side->addWidget(panel);
+    if (panel != AttentionPanel) side->addWidget(panel);
   }
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->addWidget(m_stack);
@@ -145,7 +155,8 @@ void SociogramWindow::CreateComponents() {
   ScopeCombo->setMinimumContentsLength(18);
   RingSchemeCombo = new QComboBox(this);
   RingSchemeCombo->setObjectName(QStringLiteral("RingSchemeCombo"));
-  RingSchemeCombo->addItems({QStringLiteral("Статусом"), QStringLiteral("Соціометричною групою")});
+  RingSchemeCombo->addItems(
+      {QStringLiteral("Статусом"), QStringLiteral("Соціометричною групою"), QStringLiteral("Значущістю")});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -209,8 +220,7 @@ void SociogramWindow::CreateMenu() {
 void SociogramWindow::ConnectHandlers() {
   m_sociomatrixListener = m_sociomatrix.AddChangeListener([this] { TablesChanged(); });
   m_rosterListener = m_roster.AddChangeListener([this] { TablesChanged(); });
-  if (m_countField) connect(m_countField, &QLineEdit::textChanged, this, [this] { TablesChanged(); });
-  if (m_test) m_testListener = m_test->AddChangeListener([this] { TablesChanged(); });
+  m_testListener = m_test.AddChangeListener([this] { TablesChanged(); });
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
   // Long work may hold the tables half changed, or read them on another thread: the picture waits.
@@ -238,7 +248,13 @@ void SociogramWindow::ConnectHandlers() {
   }
   FitCommand->OnClick = [this] { View->FitToView(); };
   UnpinAllCommand->OnClick = [this] { UnpinAll(); };
+  // The window's own choice by the group's size is made with the signals blocked: any other is the user's.
   connect(RingSchemeCombo, &QComboBox::currentIndexChanged, this, [this] {
+    m_ringSchemeChosen = true;
+    m_changed = true;
+    Refresh();
+  });
+  connect(SignificanceLevelCombo, &QComboBox::currentIndexChanged, this, [this] {
     m_changed = true;
     Refresh();
   });
@@ -298,11 +314,18 @@ void SociogramWindow::Refresh() {
     return;
   }
   auto input = std::make_shared<SociogramInput>(CopySociogramInput(m_sociomatrix, m_roster, *groupSize));
+  input->answered = AnsweredNow(*groupSize);
+  input->significanceLevel = SignificanceLevelCombo->currentData().toDouble();
   auto request = std::make_shared<SceneRequest>();
   request->freeLayout = FreeLayoutToggle->isChecked();
   request->suggestGroups = SuggestionsToggle->isChecked();
-  request->layout.scheme =
-      RingSchemeCombo->currentIndex() == 1 ? RingScheme::SociometricGroup : RingScheme::Status;
+  if (!m_ringSchemeChosen) {
+    const QSignalBlocker quiet(RingSchemeCombo);
+    RingSchemeCombo->setCurrentIndex(*groupSize > kSignificanceRingsFrom ? 2 : 0);
+  }
+  constexpr RingScheme kSchemes[] = {RingScheme::Status, RingScheme::SociometricGroup,
+                                     RingScheme::Significance};
+  request->layout.scheme = kSchemes[std::clamp(RingSchemeCombo->currentIndex(), 0, 2)];
   request->layout.subunits = SubunitsNow(*groupSize);
   request->layout.pinned = PinsNow(*groupSize);
   request->previous = View->SharedScene();
@@ -333,6 +356,7 @@ void SociogramWindow::ShowMessage(const QString& text) {
   View->ClearScene();
   PersonPanel->clear();
   SubgroupPanel->clear();
+  AttentionPanel->clear();
 }
 
 void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene,
@@ -354,6 +378,42 @@ void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene,
   View->SetScene(std::move(scene));
   m_stack->setCurrentWidget(View);
   ShowPersonPanel();
+  ShowAttentionPanel();
+}
+
+void SociogramWindow::ShowAttentionPanel() {
+  const SociogramScene* scene = View->Scene();
+  if (!scene) return;
+  const SociogramData& picture = scene->data;
+  // Numbers of the whole group, as the attention list holds them, to this picture's persons.
+  std::map<int, int> personOfNumber;
+  for (int p = 0; p < picture.PersonCount(); ++p) personOfNumber[picture.NumberOf(p)] = p;
+  const auto label = [&](int number) {
+    const auto found = personOfNumber.find(number);
+    return found == personOfNumber.end() ? "№ " + std::to_string(number)
+                                         : Cp1251ToUtf8(PersonLabel(picture, found->second));
+  };
+  QStringList lines;
+  for (const AttentionPerson& attention : picture.attention) {
+    const auto found = personOfNumber.find(attention.number);
+    if (found == personOfNumber.end()) continue;
+    lines << QStringLiteral("%1. %2: %3")
+                 .arg(lines.size() + 1)
+                 .arg(QString::fromStdString(label(attention.number)),
+                      QString::fromStdString(AttentionReasonsText(
+                          attention, picture.significance[found->second], label, DecimalSeparator(), "; ")));
+  }
+  const QString heading = lines.isEmpty() ? QStringLiteral("Потребують уваги: немає")
+                                          : QStringLiteral("Потребують уваги — %1").arg(lines.size());
+  AttentionPanel->setPlainText(
+      heading + (lines.isEmpty() ? QString() : QStringLiteral("\n") + lines.join(QLatin1Char('\n'))));
+}
+
+std::vector<bool> SociogramWindow::AnsweredNow(int groupSize) const {
+  std::vector<bool> answered(static_cast<std::size_t>(std::max(groupSize, 0)), true);
+  for (int k = 1; k <= groupSize; ++k)
+    answered[static_cast<std::size_t>(k) - 1] = !m_test.Details(k).noAnswer;
+  return answered;
 }
 
 void SociogramWindow::SetSubgroupText(std::shared_ptr<QTextDocument> text) {
@@ -381,18 +441,26 @@ void SociogramWindow::ShowPersonPanel() {
     return;
   }
   const PersonTies ties = TiesOfPerson(scene->data.ties, person);
+  const char separator = DecimalSeparator();
+  const PersonSignificance& chance = scene->data.significance[static_cast<std::size_t>(person)];
+  const auto p = [separator](double value) {
+    return QString::fromStdString(ProbabilityText(value, separator));
+  };
   PersonPanel->setPlainText(
       QStringLiteral("%1\n\nОбирає: %2\nВідхиляє: %3\nОбраний(-а) ким: %4\nВідхилений(-а) ким: %5")
           .arg(PersonToolTip(scene->data, person), Names(scene->data, ties.chooses),
                Names(scene->data, ties.rejects), Names(scene->data, ties.chosenBy),
-               Names(scene->data, ties.rejectedBy)));
+               Names(scene->data, ties.rejectedBy)) +
+      QStringLiteral("\nЗначущість: %1 (p \"+\" %2, p \"-\" %3, p вплив %4)")
+          .arg(QString::fromStdString(
+                   SignificanceGroupWord(scene->data.significanceGroups[static_cast<std::size_t>(person)])),
+               p(chance.pChoices), p(chance.pRejections), p(chance.pImpact)));
 }
 
 TitleBlock SociogramWindow::PictureTitle() const {
   const std::string heading = "Соціограма";
   const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
-  return m_test ? TestTitleBlock(heading, m_test->Properties(), groupSize)
-                : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
+  return TestTitleBlock(heading, m_test.Properties(), groupSize);
 }
 
 void SociogramWindow::PaintInBackground(const QString& label, const PictureWriter& paint) {
@@ -511,44 +579,31 @@ void SociogramWindow::PaintOnPrinter(QPrinter& target) {
                     });
 }
 
-std::optional<int> SociogramWindow::GroupSizeNow() const {
-  return m_test ? m_test->GroupSize() : TryGroupSize(m_countField->Text());
-}
+std::optional<int> SociogramWindow::GroupSizeNow() const { return m_test.GroupSize(); }
 
 std::vector<std::string> SociogramWindow::SubunitsNow(int groupSize) const {
-  return m_test ? m_test->Subunits(groupSize) : std::vector<std::string>{};
+  return m_test.Subunits(groupSize);
 }
 
 std::vector<std::optional<WorldPoint>> SociogramWindow::PinsNow(int groupSize) const {
-  if (!m_test) return m_pins;
   std::vector<std::optional<WorldPoint>> pins(groupSize);
   for (int k = 1; k <= groupSize; ++k) {
-    if (const auto pinned = m_test->Details(k).pinned) pins[k - 1] = WorldPoint{pinned->x, pinned->y};
+    if (const auto pinned = m_test.Details(k).pinned) pins[k - 1] = WorldPoint{pinned->x, pinned->y};
   }
   return pins;
 }
 
 void SociogramWindow::PinPerson(int person, WorldPoint place) {
   const int number = View->Scene()->data.NumberOf(person);
-  if (m_test) {
-    m_test->RunStep("закріплення особи на соціограмі", [this, number, place] {
-      PersonDetails details = m_test->Details(number);
-      details.pinned = PinnedPosition{place.x, place.y};
-      m_test->SetDetails(number, details);
-    });
-    return;
-  }
-  if (static_cast<int>(m_pins.size()) < number) m_pins.resize(number);
-  m_pins[number - 1] = place;
-  TablesChanged();
+  m_test.RunStep("закріплення особи на соціограмі", [this, number, place] {
+    PersonDetails details = m_test.Details(number);
+    details.pinned = PinnedPosition{place.x, place.y};
+    m_test.SetDetails(number, details);
+  });
 }
 
 void SociogramWindow::UnpinAll() {
-  if (m_test) {
-    m_test->RunStep("відкріплення всіх осіб на соціограмі", [this] { m_test->UnpinAll(); });
-  } else {
-    m_pins.clear();
-  }
+  m_test.RunStep("відкріплення всіх осіб на соціограмі", [this] { m_test.UnpinAll(); });
   // The picture starts afresh: a pinned person goes back where the layout puts them.
   View->ClearScene();
   m_changed = true;

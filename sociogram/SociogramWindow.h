@@ -22,7 +22,6 @@ class QStackedWidget;
 class QTextDocument;
 class QToolBar;
 class SociogramView;
-class TEdit;
 class TMenuItem;
 class TSaveDialog;
 class TestDocument;
@@ -39,10 +38,9 @@ class SociogramWindow : public QWidget {
   // bigger groups and the free layout are computed on another thread.
   static constexpr int kInlineGroupSize = 2000;
   static constexpr int kInlineGroupSizeWithSuggestions = 500;
+  // Above this group size the rings show the groups beyond chance unless the user chose otherwise.
+  static constexpr int kSignificanceRingsFrom = 30;
 
-  // Follows the given tables and count field, which must outlive the window; pins are kept by the
-  // window only.
-  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
   // Follows a test, which must outlive the window: its tables, count text, sub-units and pins.
   explicit SociogramWindow(TestDocument& test, QWidget* parent = nullptr);
   ~SociogramWindow() override;
@@ -58,6 +56,8 @@ class SociogramWindow : public QWidget {
   QLabel* Message = nullptr;  // the explanation shown instead of a picture
   QPlainTextEdit* PersonPanel = nullptr;
   QPlainTextEdit* SubgroupPanel = nullptr;
+  // "Потребують уваги" at the level chosen, the smallest p first.
+  QPlainTextEdit* AttentionPanel = nullptr;
   TMenuItem* ChoicesToggle = nullptr;
   TMenuItem* RejectionsToggle = nullptr;
   TMenuItem* MutualOnlyToggle = nullptr;
@@ -71,8 +71,11 @@ class SociogramWindow : public QWidget {
   // "Показати": the whole group, a sub-unit, the selected person with their ties one or two steps
   // away, or the persons picked with Ctrl and a click.
   QComboBox* ScopeCombo = nullptr;
-  // "Кільця за:": the report's status labels or the sociometric groups.
+  // "Кільця за:": the report's status labels, the sociometric groups or the groups beyond chance
+  // ("Значущістю", the default above kSignificanceRingsFrom persons until the user chooses).
   QComboBox* RingSchemeCombo = nullptr;
+  // "Рівень значущості": 0,05, 0,10 or 0,01.
+  QComboBox* SignificanceLevelCombo = nullptr;
   TMenuItem* PngCommand = nullptr;
   TMenuItem* SvgCommand = nullptr;
   TMenuItem* PdfCommand = nullptr;
@@ -100,8 +103,6 @@ class SociogramWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, TestDocument* test,
-                  QWidget* parent);
   std::optional<int> GroupSizeNow() const;
   // The title block of the exports and the printed page: the test's unit, date and question.
   TitleBlock PictureTitle() const;
@@ -131,6 +132,9 @@ class SociogramWindow : public QWidget {
   void ApplyOptions();
   void PickedChanged();
   void ShowPersonPanel();
+  void ShowAttentionPanel();
+  // Whether each of persons 1..groupSize answered (none marked "не відповів" without a test).
+  std::vector<bool> AnsweredNow(int groupSize) const;
   void AskPngAndExport();
   using PictureWriter = std::function<void(const SociogramScene& scene, const SociogramPaintOptions& options,
                                            const TitleBlock& title, const ProgressCallback& progress)>;
@@ -140,22 +144,21 @@ class SociogramWindow : public QWidget {
   // The page for Qt's print preview or for the printer, painted on another thread.
   void PaintOnPrinter(QPrinter& target);
 
-  CellTable& m_sociomatrix;
-  CellTable& m_roster;
-  TEdit* m_countField;
-  TestDocument* m_test;
+  TestDocument& m_test;
+  const CellTable& m_sociomatrix;
+  const CellTable& m_roster;
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
   int m_testListener = 0;
-  std::vector<std::optional<WorldPoint>> m_pins;  // without a test document only
-  int m_scopePerson = -1;                         // number from 1 of the person a person scope shows
-  QString m_scopeShown;                           // the scope last chosen
+  int m_scopePerson = -1;  // number from 1 of the person a person scope shows
+  QString m_scopeShown;    // the scope last chosen
   QToolBar* m_toolBar = nullptr;
   QToolBar* m_optionsBar = nullptr;
   QStackedWidget* m_stack = nullptr;
   QTimer m_refreshTimer;
   bool m_changed = true;
-  bool m_computing = false;  // a scene is being computed on another thread; its result not yet shown
+  bool m_ringSchemeChosen = false;  // by the user: no longer follows the group's size
+  bool m_computing = false;         // a scene is being computed on another thread; its result not yet shown
   QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;
   std::shared_ptr<QTextDocument> m_subgroupText;  // the subgroup panel's document
   int m_pictures = 0;           // pictures and messages shown: a panel text for an earlier one is dropped

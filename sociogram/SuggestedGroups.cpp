@@ -23,7 +23,7 @@ struct WeightedGraph {
 };
 
 // Builds the graph of `nodeCount` nodes from weighted pairs (a, b), a != b, each given once.
-WeightedGraph GraphOf(int nodeCount, std::vector<std::tuple<int, int, double>> pairs,
+WeightedGraph GraphOf(int nodeCount, const std::vector<std::tuple<int, int, double>>& pairs,
                       std::vector<double> strength) {
   std::vector<std::tuple<int, int, double>> arcs;
   arcs.reserve(pairs.size() * 2);
@@ -62,7 +62,7 @@ WeightedGraph ChoiceGraph(const SociogramData& data) {
     strength[tie.from] += w;
     strength[tie.to] += w;
   }
-  return GraphOf(data.PersonCount(), std::move(pairs), std::move(strength));
+  return GraphOf(data.PersonCount(), pairs, std::move(strength));
 }
 
 double ChoiceWeight(const SociogramData& data) {
@@ -225,7 +225,7 @@ WeightedGraph Aggregate(const WeightedGraph& graph, const std::vector<int>& part
       if (i < j && part[i] != part[j]) pairs.emplace_back(part[i], part[j], graph.weight[e]);
     }
   }
-  return GraphOf(partCount, std::move(pairs), std::move(strength));
+  return GraphOf(partCount, pairs, std::move(strength));
 }
 
 // The Leiden method for modularity at a resolution, deterministic: persons are visited in number

@@ -38,7 +38,7 @@ TForm1::TForm1(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test
 TForm1::~TForm1() { m_test.RemoveChangeListener(m_testListener); }
 
 void TForm1::CreateComponents() {
-  StringGrid1 = new TStringGrid(m_test.Sociomatrix(), this);
+  StringGrid1 = new TStringGrid(m_test.SociomatrixForGrid(), this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->SetDefaultRowHeight(20);
   // A double-click on a header or beyond the cells would step a mark the user did not point at.
@@ -346,14 +346,12 @@ bool TForm1::SaveTest() {
 
 void TForm1::N14Click() { Close(); }
 
-// The documents are made on another thread from the test, which nothing can change meanwhile, and
-// from what the windows show, read here first.
+// The documents are made on another thread from the test, which nothing can change meanwhile.
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
   const std::string path = WorkbookDialog->FileName();
-  const auto teams = ShownTeamSheet();
   RunInBackground(this, QStringLiteral("Збереження книги…"),
-                  [&](const ProgressCallback& progress) { SaveWorkbookFile(path, m_test, teams, progress); });
+                  [&](const ProgressCallback& progress) { SaveWorkbookFile(path, m_test, progress); });
 }
 
 void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections); }
@@ -361,9 +359,8 @@ void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections);
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
   const std::string path = PdfDialog->FileName();
-  const auto teams = ShownTeamSheet();
   RunInBackground(this, QStringLiteral("Збереження звіту у PDF…"), [&](const ProgressCallback& progress) {
-    SaveReportPdf(path, m_test, m_documentSections, teams, progress);
+    SaveReportPdf(path, m_test, m_documentSections, progress);
   });
 }
 

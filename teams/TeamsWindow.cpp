@@ -20,7 +20,9 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 TeamsWindow* TeamsForm = nullptr;
 
@@ -41,10 +43,7 @@ QString WithChange(long long value, std::optional<long long> before) {
   return text;
 }
 
-QString Decimal(double value) {
-  QString text = QString::number(value, 'f', 2);
-  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
+QString Decimal(double value) { return QString::fromStdString(IndexText(value, DecimalSeparator())); }
 
 QString CohesionText(double value, std::optional<double> before) {
   QString text = Decimal(value);
@@ -123,19 +122,22 @@ bool TeamTree::DropCurrentAt(QPoint point) {
   return true;
 }
 
-TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_test(test), m_sociomatrix(test.Sociomatrix()), m_roster(test.Roster()) {
   setObjectName(QStringLiteral("TeamsWindow"));
   setWindowTitle(QStringLiteral("Розподіл на групи"));
   resize(900, 700);
   CreateComponents();
   ConnectHandlers();
+  m_testSeen = {m_test.FileName(), m_test.CountText()};
+  m_testListener = m_test.AddChangeListener([this] { TestChanged(); });
   // The thread pool waits for its work when the program ends: a quit stops the search first.
   if (QCoreApplication::instance())
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { StopSearch(); });
 }
 
 TeamsWindow::~TeamsWindow() {
+  m_test.RemoveChangeListener(m_testListener);
   StopSearch();
   m_watcher.waitForFinished();
 }
@@ -270,7 +272,7 @@ void TeamsWindow::ShowBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
-int TeamsWindow::CurrentGroupSize() const { return TryGroupSize(m_countField->Text()).value_or(0); }
+int TeamsWindow::CurrentGroupSize() const { return m_test.GroupSize().value_or(0); }
 
 void TeamsWindow::ReadPersons() {
   m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
@@ -523,6 +525,7 @@ void TeamsWindow::Finished() {
   }
   AnotherButton->setEnabled(!m_variants.empty());
   m_shared.reset();
+  KeepSplitInTest();
 }
 
 void TeamsWindow::ShowSplit(const TeamSplit& split, QList<QTreeWidgetItem*> items) {
@@ -534,6 +537,28 @@ void TeamsWindow::MovePerson(int person, int group) {
   if (!m_shown || IsComputing()) return;
   m_shown = WithPersonMoved(m_problem, *m_shown, person, group);
   ShowFigures({});
+  KeepSplitInTest();
+}
+
+void TeamsWindow::KeepSplitInTest() {
+  if (!m_shown) return;
+  const bool movedByHand = m_computed && m_computed->groupOf != m_shown->groupOf;
+  m_keptInTest = TestSplit{m_problem.constraints, m_shown->groupCount, m_shown->participants,
+                           m_shown->groupOf,      m_shown->proven,     movedByHand};
+  m_test.SetSplit(m_keptInTest);
+}
+
+void TeamsWindow::TestChanged() {
+  // A search of a test that another one took the place of ("Відкрити…", "Новий тест": the file
+  // name or the count changes) is of no more use: it stops.
+  std::pair<std::string, std::string> test{m_test.FileName(), m_test.CountText()};
+  if (test != m_testSeen) {
+    m_testSeen = std::move(test);
+    StopSearch();
+  }
+  if (!m_keptInTest || m_test.Split() == m_keptInTest || IsComputing()) return;
+  m_keptInTest.reset();
+  ForgetSplit();
 }
 
 // The groups of the split shown; after a move by hand, every figure with its change against the
@@ -573,9 +598,4 @@ std::vector<int> TeamsWindow::ShownGroupOfNumber() const {
     if (number < groupOf.size()) groupOf[number] = m_shown->groupOf[i];
   }
   return groupOf;
-}
-
-std::optional<std::vector<TeamSheetRow>> TeamsWindow::ShownSheet() const {
-  if (!m_shown) return std::nullopt;
-  return TeamSheetRows(m_problem, *m_shown, m_data.ranks, m_data.names);
 }

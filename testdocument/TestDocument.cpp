@@ -185,6 +185,21 @@ void TestDocument::RunStep(const std::string& stepName, const std::function<void
   EndStep();
 }
 
+void TestDocument::EditSociomatrix(const std::string& stepName, const std::function<void(CellTable&)>& edit) {
+  RunStep(stepName, [&] { edit(m_sociomatrix); });
+}
+
+void TestDocument::EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit) {
+  RunStep(stepName, [&] { edit(m_roster); });
+}
+
+void TestDocument::EditSociomatrixJoiningLast(const std::string& stepName,
+                                              const std::function<void(CellTable&)>& edit) {
+  // Taking the last step back and writing everything anew keeps the two one step.
+  if (m_history->CanUndo() && !m_history->CanRedo() && m_history->UndoName() == stepName) m_history->Undo();
+  EditSociomatrix(stepName, edit);
+}
+
 void TestDocument::EndStep() {
   if (--m_stepDepth > 0 || !m_notifyAfterStep) return;
   m_notifyAfterStep = false;

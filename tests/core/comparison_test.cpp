@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "comparison/ComparisonScenes.h"
 #include "comparison/ComparisonText.h"
+#include "tests/support/NameKeyCases.h"
 
 namespace {
 
@@ -50,19 +51,18 @@ const ComparedPerson& PersonNamed(const Comparison& comparison, const std::strin
   throw std::runtime_error("no person " + name);
 }
 
-TEST(PersonMatchKey, IgnoresCaseSpacesAndApostropheVariants) {
-  const std::vector<std::pair<const char*, const char*>> same = {
-      {"Іванов І.І.", "  іванов   і.і. "},
-      {"ҐЕЛЕТА Є.Ї.", "ґелета є.ї."},
-      {"Smith J.", "SMITH   j."},
-      {"Щур Ё.", "щур ё."},
-      {"Мар'яненко С.П.", "мар’яненко с.п."},
-      {"Мар`яненко С.П.", "Мар‘яненко С.П."},
-  };
-  for (const auto& [a, b] : same) EXPECT_EQ(PersonMatchKey(Ansi(a)), PersonMatchKey(Ansi(b))) << a;
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("Іванов І.П.")));
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("ІвановІ.І.")));
-  EXPECT_EQ(PersonMatchKey("   "), "");
+TEST(Comparison, PairsPersonsByTheNameKeyOfTheImport) {
+  for (const NameKeyCase& c : kNameKeyCases) {
+    SCOPED_TRACE(c.name);
+    const GroupFixture before{{{Ansi("солдат"), Ansi(c.first)}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
+                              {{1, 2, "+"}}};
+    const GroupFixture after{{{Ansi("солдат"), Ansi("Бойко Б.Б.")}, {Ansi("солдат"), Ansi(c.second)}},
+                             {{2, 1, "+"}}};
+    const Comparison comparison = CompareTests(TestOf(before), TestOf(after));
+    ASSERT_EQ(comparison.persons.size(), c.same ? 2u : 3u);
+    EXPECT_EQ(comparison.persons[1].presence, c.same ? Presence::Both : Presence::Arrived);
+    EXPECT_EQ(CountsOf(comparison, TieSort::Choice), c.same ? Counts(1, 1, 0, 0, 1) : Counts(0, 0, 0, 0, 0));
+  }
 }
 
 TEST(Comparison, IdenticalTestsChangeNothing) {
@@ -190,6 +190,31 @@ TEST(Comparison, RepeatedNamesArePairedInOrderAndSaidSo) {
   EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(1, 1, 1, 1, 0));
 }
 
+TEST(Comparison, APairingByOrderIsSaidSoWhenEitherTestRepeatsTheName) {
+  struct Case {
+    const char* earlier;
+    const char* later;
+    bool inOrder;
+  };
+  const Case cases[] = {
+      {"AB", "BA", false},
+      {"AAB", "BA", true},  // the earlier test alone repeats A
+      {"AB", "BAA", true},  // the later test alone repeats A
+      {"AAB", "BAA", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.earlier) + " / " + c.later);
+    const Comparison comparison = CompareTests(TestOf({Named(c.earlier), {}}), TestOf({Named(c.later), {}}));
+    const auto a =
+        std::find_if(comparison.persons.begin(), comparison.persons.end(),
+                     [](const ComparedPerson& p) { return p.name == "A" && p.presence == Presence::Both; });
+    ASSERT_NE(a, comparison.persons.end());
+    EXPECT_EQ(a->pairedInOrder, c.inOrder);
+    EXPECT_EQ(comparison.repeatedNames, c.inOrder);
+    EXPECT_FALSE(PersonNamed(comparison, "B").pairedInOrder);
+  }
+}
+
 TEST(Comparison, HandPairingJoinsAMisspeltName) {
   const GroupFixture before{{{Ansi("солдат"), Ansi("Коваленко К.К.")}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
                             {{1, 2, "+"}, {2, 1, "+"}}};
@@ -235,9 +260,12 @@ TEST(Comparison, StatusRisesAndFallsAreListed) {
   EXPECT_DOUBLE_EQ(PersonNamed(c, "C").StatusChange(), -1.0 / 3);
 }
 
-TEST(Comparison, BeyondTheFiveLargestOnlyLabelChangesAreListed) {
-  // 31 persons, so a status index is a count over 30. P1..P5 rise by 3/30; P6 by 1/30 from 0
-  // ("Зацькований") to 1/30 ("Ізольований"); P7 by 1/30 from 1/30 to 2/30, "Ізольований" both times.
+TEST(Comparison, RisesAndFallsGoByTheGroupAndThenByP) {
+  // 31 persons and no "-", so everyone stays "середній". Chosen by P31 (p+ = 7/30), P30 (6/30) and
+  // P29 (5/30): P1..P5 from p "+" 1 to 7 * 6 * 5 / 30^3; P6 from 1 to 1 - 23 * 24 * 25 / 30^3, the
+  // sixth rise, left out as its group did not change; P7, once chosen by P31 alone (p+ = 1/30, so
+  // p "+" = 1/30) and now by P31 and P30 of many more choices (p "+" = 0.103): more chosen, less
+  // beyond chance, so it fell.
   Persons persons;
   for (int k = 1; k <= 31; ++k) persons.emplace_back("", "P" + std::to_string(k));
   const auto chosen = [](GroupFixture& group, int person, int times) {
@@ -250,8 +278,76 @@ TEST(Comparison, BeyondTheFiveLargestOnlyLabelChangesAreListed) {
   chosen(after, 6, 1);
   chosen(after, 7, 2);
   const Comparison c = CompareTests(TestOf(before), TestOf(after));
-  EXPECT_EQ(NamesOf(c, c.rose), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6"}));
-  EXPECT_TRUE(c.fell.empty());
+  EXPECT_EQ(NamesOf(c, c.rose), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
+  EXPECT_EQ(NamesOf(c, c.fell), (std::vector<std::string>{"P7"}));
+  EXPECT_NEAR(PersonNamed(c, "P6").ChanceChange(), 23.0 * 24 * 25 / 27000, 1e-12);
+  EXPECT_EQ(PersonNamed(c, "P6").GroupChange(), 0);
+}
+
+// Ten in a circle of choices. A is chosen by nobody and rejected by seven in both tests; C only in
+// the earlier one; B only in the later one. Every group change is listed, however many changes
+// of p there are.
+TEST(Comparison, PersonsWhoBecomeOrStayRejectedNeedAttention) {
+  std::vector<Mark> before, after;
+  for (int k = 1; k <= 10; ++k) {
+    before.push_back({k, k == 10 ? 2 : (k == 2 ? 4 : k + 1), "+"});
+    after.push_back({k, k == 10 || k == 1 ? 3 : k + 1, "+"});
+  }
+  for (int k = 3; k <= 9; ++k) {
+    before.push_back({k, 1, "-"});
+    after.push_back({k, 1, "-"});
+  }
+  for (int k = 4; k <= 10; ++k) before.push_back({k, 3, "-"});
+  for (int k = 4; k <= 10; ++k) after.push_back({k, 2, "-"});
+  const Comparison c = CompareTests(TestOf(GroupFixture{Named("ABCDEFGHIJ"), before}),
+                                    TestOf(GroupFixture{Named("ABCDEFGHIJ"), after}));
+  EXPECT_EQ(PersonNamed(c, "A").groupBefore, SignificanceGroup::Rejected);
+  EXPECT_EQ(PersonNamed(c, "A").groupAfter, SignificanceGroup::Rejected);
+  EXPECT_EQ(PersonNamed(c, "B").groupAfter, SignificanceGroup::Rejected);
+  EXPECT_EQ(PersonNamed(c, "C").groupBefore, SignificanceGroup::Rejected);
+  const std::vector<std::string> attention = NamesOf(c, c.attention);
+  EXPECT_NE(std::find(attention.begin(), attention.end(), "A"), attention.end());
+  EXPECT_NE(std::find(attention.begin(), attention.end(), "B"), attention.end());
+  EXPECT_EQ(std::find(attention.begin(), attention.end(), "C"), attention.end());
+  EXPECT_EQ(NamesOf(c, c.fell).front(), "B");  // the group fell, before any change of p
+  EXPECT_EQ(NamesOf(c, c.rose).front(), "C");
+  const std::vector<ComparisonList> lists = ComparisonLists(c, ',');
+  ASSERT_EQ(lists.front().title, "Потребують уваги");
+  EXPECT_NE(std::find(lists.front().lines.begin(), lists.front().lines.end(), "A: відхилений в обох тестах"),
+            lists.front().lines.end());
+  EXPECT_NE(std::find_if(lists.front().lines.begin(), lists.front().lines.end(),
+                         [](const std::string& line) {
+                           return line.rfind("B: ", 0) == 0 && line.find("→ відхилений") != std::string::npos;
+                         }),
+            lists.front().lines.end());
+}
+
+TEST(Comparison, AtMostFiveRisesAndFallsAreListedWithoutALabelChange) {
+  // 31 persons: each of the first `changed` is chosen once in one test and twice in the other,
+  // "Ізольований" both times, so only the five largest changes are listed.
+  struct Case {
+    int changed;
+    std::size_t listed;
+  };
+  const Case cases[] = {{4, 4}, {5, 5}, {6, 5}, {7, 5}};
+  Persons persons;
+  for (int k = 1; k <= 31; ++k) persons.emplace_back("", "P" + std::to_string(k));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changed);
+    GroupFixture once{persons, {}};
+    GroupFixture twice{persons, {}};
+    for (int k = 1; k <= c.changed; ++k) {
+      once.marks.push_back({31, k, "+"});
+      twice.marks.push_back({31, k, "+"});
+      twice.marks.push_back({30, k, "+"});
+    }
+    std::vector<std::string> expected;
+    for (std::size_t k = 1; k <= c.listed; ++k) expected.push_back("P" + std::to_string(k));
+    const Comparison rising = CompareTests(TestOf(once), TestOf(twice));
+    EXPECT_EQ(NamesOf(rising, rising.rose), expected);
+    const Comparison falling = CompareTests(TestOf(twice), TestOf(once));
+    EXPECT_EQ(NamesOf(falling, falling.fell), expected);
+  }
 }
 
 TEST(Comparison, CliquesPersistDissolveAndAppear) {
@@ -359,8 +455,10 @@ TEST(ComparisonText, ListsSayWhoRoseFellAndWhichMutualTiesChanged) {
   std::vector<std::pair<std::string, std::vector<std::string>>> lists;
   for (const ComparisonList& list : ComparisonLists(c, ',')) lists.emplace_back(list.title, list.lines);
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-      {"Піднялися", {"B: 0,333 → 1"}},
-      {"Опустилися", {"A: 1 → 0 (Зірка → Зацькований)"}},
+      {"Потребують уваги", {"—"}},
+      {"Піднялися", {"B: середній; p \"+\" 0,704 → 0,037, p \"-\" 1,000 → 1,000; 0,333 → 1,00"}},
+      {"Опустилися",
+       {"A: середній; p \"+\" 0,037 → 1,000, p \"-\" 1,000 → 1,000; 1,00 → 0 (Зірка → Зацькований)"}},
       {"Взаємні вибори, що зникли", {"A — B"}},
   };
   EXPECT_EQ(lists, expected);

@@ -6,6 +6,7 @@
 #include "documents/DocumentSections.h"
 #include "documents/DocumentSummary.h"
 #include "painting/TitleBlock.h"
+#include "report/IndexText.h"
 #include "report/Report.h"
 #include "testdocument/TestDocument.h"
 
@@ -131,15 +132,22 @@ TEST(DocumentSummary, StarsIsolatedAndRejectedByName) {
   EXPECT_EQ(summary.persons[0].names, (std::vector<std::string>{"сержант Другий", "солдат Перший"}));
   EXPECT_EQ(summary.persons[1].names, (std::vector<std::string>{"солдат Третій", "№ 4"}));
   EXPECT_EQ(summary.persons[2].names, (std::vector<std::string>{"№ 4"}));
-  EXPECT_EQ(summary.indices[0], "Індекс єдності: " + TwoDecimals(document.unity, ','));
+  EXPECT_EQ(summary.indices[0], "Індекс єдності: " + IndexText(document.unity, ','));
 }
 
-TEST(DocumentSummary, GroupIndicesRoundedToTwoDecimals) {
+TEST(DocumentSummary, GroupIndicesToThreeSignificantDigits) {
   WorkedExample example;
-  const ReportDocument document = MakeReportDocument(example.matrix, example.roster, 3, "", "", {});
+  ReportDocument document = MakeReportDocument(example.matrix, example.roster, 3, "", "", {});
   EXPECT_EQ(GroupIndexLines(document, ','),
-            (std::vector<std::string>{"Індекс єдності: 0,67", "Індекс розрідності: 0,33",
-                                      "Індекс згуртованості: 0,33"}));
+            (std::vector<std::string>{"Індекс єдності: 0,667", "Індекс розрідності: 0,333",
+                                      "Індекс згуртованості: 0,333"}));
+  // A company's small indices keep their value.
+  document.unity = 0.0045634;
+  document.disunity = 0.0012;
+  document.cohesion = document.unity - document.disunity;
+  EXPECT_EQ(GroupIndexLines(document, ','),
+            (std::vector<std::string>{"Індекс єдності: 0,00456", "Індекс розрідності: 0,00120",
+                                      "Індекс згуртованості: 0,00336"}));
 }
 
 TEST(DocumentSummary, NameListsAndShortenedSubgroups) {
@@ -162,6 +170,27 @@ TEST(DocumentSummary, NameListsAndShortenedSubgroups) {
             (std::vector<std::string>{"Групи взаємних виборів (3 і більше): 0", "Взаємні пари: 4", "  a - b",
                                       "  c - d", "  … і ще 2", "Без взаємних виборів: 1", "  x"}));
   EXPECT_EQ(ShortenedSubgroupLines(lines, 4), lines);
+}
+
+}  // namespace
+
+namespace {
+
+// Who answered stands beside "Опитано" once the document has its figures beyond chance; the
+// summary then gives the mutual choices against chance.
+TEST(DocumentSummary, RespondentsBesideThoseTestedAndChanceBesideTheIndices) {
+  WorkedExample example;
+  ReportDocument document = MakeReportDocument(example.matrix, example.roster, 3, "", "", {});
+  const std::vector<std::string> before = ReportTitleBlock(document).lines;
+  document.persons[2].noAnswer = true;
+  SetDocumentSignificance(document, example.matrix, 0, 0.05);
+  std::vector<std::string> after = ReportTitleBlock(document).lines;
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), "Відповіли: 2 з 3");
+  EXPECT_EQ(before.back().rfind("Опитано: 3", 0), 0u);
+  const DocumentSummary summary = SummarizeDocument(document, ',');
+  ASSERT_FALSE(summary.chance.empty());
+  EXPECT_EQ(summary.chance[0].rfind("Взаємних виборів: ", 0), 0u) << summary.chance[0];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "documents/MatrixPages.h"
 #include "documents/ReportDocument.h"
 #include "painting/TitleBlock.h"
+#include "report/IndexText.h"
 
 namespace {
 
@@ -86,12 +87,17 @@ TEST(ReportDocument, GroupsTooSmallAreRefusedInUkrainian) {
   }
 }
 
-TEST(ReportDocument, TwoDecimalsAndLabels) {
-  const std::pair<double, const char*> cases[] = {{0, "0,00"},        {1, "1,00"},      {2.0 / 3, "0,67"},
-                                                  {-0.25, "-0,25"},   {-0.001, "0,00"}, {0.125, "0,13"},
-                                                  {-1.0 / 3, "-0,33"}};
-  for (const auto& [value, text] : cases) EXPECT_EQ(TwoDecimals(value, ','), text) << value;
-  EXPECT_EQ(TwoDecimals(0.5, '.'), "0.50");
+TEST(ReportDocument, IndexTextAndLabels) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},          {1, "1,00"},          {2.0 / 3, "0,667"},
+      {-0.25, "-0,250"}, {-0.001, "-0,00100"}, {0.0045634, "0,00456"},
+      {0.125, "0,125"},  {-1.0 / 3, "-0,333"}, {12.345, "12,3"},
+      {150, "150"},      {46341, "46341"},     {-0.0000001, "-0,000000100"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(IndexText(value, ','), text) << value;
+  EXPECT_EQ(IndexText(0.5, '.'), "0.500");
+  const std::pair<double, const char*> probabilities[] = {
+      {1, "1,000"}, {0.03125, "0,031"}, {0.001, "0,001"}, {0.000999, "< 0,001"}, {0, "< 0,001"}};
+  for (const auto& [p, text] : probabilities) EXPECT_EQ(ProbabilityText(p, ','), text) << p;
   EXPECT_EQ(StatusLabelForDocument(Status::Star), "Зірка");
   EXPECT_EQ(StatusLabelForDocument(Status::Outcast), "Зацькований");
 }

@@ -42,15 +42,19 @@ constexpr FixtureMark kMarks[] = {
 
 void FillFixture(TestDocument& test) {
   test.SetCountText("5");
-  test.Roster().SetRowCount(6);
-  for (int k = 1; k <= 5; ++k) {
-    const FixturePerson& person = kPersons[k - 1];
-    test.Roster().SetCells(0, k, Ansi(person.rank));
-    test.Roster().SetCells(1, k, Ansi(person.name));
-    test.SetDetails(k, {Ansi(person.subunit), Ansi("примітка"), person.noAnswer, {}, ""});
-  }
-  BuildSociomatrix(test.Sociomatrix(), test.Roster(), "5");
-  for (const FixtureMark& mark : kMarks) test.Sociomatrix().SetCells(mark.receiver, mark.giver, mark.mark);
+  test.EditRoster("склад", [](CellTable& roster) {
+    roster.SetRowCount(6);
+    for (int k = 1; k <= 5; ++k) {
+      roster.SetCells(0, k, Ansi(kPersons[k - 1].rank));
+      roster.SetCells(1, k, Ansi(kPersons[k - 1].name));
+    }
+  });
+  for (int k = 1; k <= 5; ++k)
+    test.SetDetails(k, {Ansi(kPersons[k - 1].subunit), Ansi("примітка"), kPersons[k - 1].noAnswer, {}, ""});
+  test.EditSociomatrix("позначки", [&test](CellTable& matrix) {
+    BuildSociomatrix(matrix, test.Roster(), "5");
+    for (const FixtureMark& mark : kMarks) matrix.SetCells(mark.receiver, mark.giver, mark.mark);
+  });
   TestProperties properties;
   properties.question = Ansi("З ким у \"бій\"?");
   test.SetProperties(properties);
@@ -305,18 +309,22 @@ std::string ReadWithTool(const std::string& tool, const std::string& format, con
 void FillRandomGroup(TestDocument& test, int n, unsigned seed) {
   std::mt19937 random(seed);
   test.SetCountText(std::to_string(n));
-  test.Roster().SetRowCount(n + 1);
-  for (int k = 1; k <= n; ++k) {
-    test.Roster().SetCells(0, k, Ansi("солдат"));
-    test.Roster().SetCells(1, k, Ansi("Особа № ") + std::to_string(k));
-  }
-  BuildSociomatrix(test.Sociomatrix(), test.Roster(), std::to_string(n));
-  for (int giver = 1; giver <= n; ++giver)
-    for (int receiver = 1; receiver <= n; ++receiver) {
-      if (giver == receiver) continue;
-      const unsigned draw = random() % 10;
-      if (draw < 3) test.Sociomatrix().SetCells(receiver, giver, draw == 0 ? "-" : "+");
+  test.EditRoster("склад", [n](CellTable& roster) {
+    roster.SetRowCount(n + 1);
+    for (int k = 1; k <= n; ++k) {
+      roster.SetCells(0, k, Ansi("солдат"));
+      roster.SetCells(1, k, Ansi("Особа № ") + std::to_string(k));
     }
+  });
+  test.EditSociomatrix("позначки", [&](CellTable& matrix) {
+    BuildSociomatrix(matrix, test.Roster(), std::to_string(n));
+    for (int giver = 1; giver <= n; ++giver)
+      for (int receiver = 1; receiver <= n; ++receiver) {
+        if (giver == receiver) continue;
+        const unsigned draw = random() % 10;
+        if (draw < 3) matrix.SetCells(receiver, giver, draw == 0 ? "-" : "+");
+      }
+  });
 }
 
 class NetworkFilesTest : public TempFolderTest {};

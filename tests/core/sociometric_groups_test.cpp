@@ -76,6 +76,23 @@ TEST(SociometricGroups, AllEqualAndTwoPersons) {
   EXPECT_TRUE(SociometricStandings(GroupFigures{}).empty());
 }
 
+// Without any "-" zLL is 0 for everyone, so the groups that ask for zLL below or above 0 stay
+// empty: a person chosen by nobody is not "непомічений" when nobody was rejected either.
+TEST(SociometricGroups, GroupWithoutRejections) {
+  const std::vector<std::vector<std::pair<int, int>>> groups = {
+      {{5, 0}, {0, 0}, {0, 0}, {1, 0}, {2, 0}, {1, 0}},
+      {{0, 0}, {0, 0}, {0, 0}, {9, 0}},
+      {{1, 0}, {0, 0}},
+  };
+  for (const auto& received : groups) {
+    SCOPED_TRACE("group of " + std::to_string(received.size()));
+    for (const SociometricStanding& s : SociometricStandings(Received(received))) {
+      EXPECT_EQ(s.dislikedZ, 0);
+      EXPECT_TRUE(s.group == G::Average || s.group == G::Unclassified) << SociometricGroupText(s.group);
+    }
+  }
+}
+
 TEST(SociometricGroups, Texts) {
   EXPECT_EQ(SociometricGroupText(G::Popular), Ansi("популярний"));
   EXPECT_EQ(SociometricGroupText(G::Rejected), Ansi("відхилений"));

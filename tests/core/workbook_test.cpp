@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -107,7 +109,7 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   const std::string path = PathOf("група.xlsx");
   WriteWorkbook(path, document, group.matrix, "");
   auto sheets = ReadBack(path);
-  ASSERT_EQ(sheets.size(), 5u);
+  ASSERT_EQ(sheets.size(), 6u);
 
   const ReadSheet& matrix = sheets["Матриця"];
   EXPECT_EQ(matrix.frozen, "C2");
@@ -153,7 +155,7 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_NE(plus->fontColour, minus->fontColour);
 
   const ReadSheet& persons = sheets["Особи"];
-  EXPECT_EQ(persons.filter, "A1:O" + std::to_string(n + 1));
+  EXPECT_EQ(persons.filter, "A1:U" + std::to_string(n + 1));
   EXPECT_EQ(persons.At(1, 13).value, "Соціометрична група");
   EXPECT_EQ(persons.At(1, 14).value, "Підрозділ");
   EXPECT_EQ(persons.At(2, 14).value, "1 взвод / 2 відділення");
@@ -206,6 +208,68 @@ TEST_F(WorkbookTest, ReadBackHoldsEveryFigureAndMark) {
   EXPECT_EQ(groupSheet.At(5, 2).value, "2026-12-16");
   EXPECT_EQ(groupSheet.At(6, 2).value, "Взвод 3");
   EXPECT_EQ(sheets["Соціограма"].pictures, 0);
+}
+
+// Ten persons: 10 is rejected by everyone, 9 and 8 reject each other, 7 did not answer.
+TEST_F(WorkbookTest, FiguresBeyondChanceAttentionAndGroupRows) {
+  RandomGroup group(10);
+  for (int giver = 1; giver <= 10; ++giver)
+    for (int receiver = 1; receiver <= 10; ++receiver) group.matrix.SetCells(receiver, giver, "");
+  for (int giver = 1; giver <= 9; ++giver) {
+    group.matrix.SetCells(10, giver, "-");
+    group.matrix.SetCells(giver % 6 + 1, giver, "+");
+  }
+  group.matrix.SetCells(8, 9, "-");
+  group.matrix.SetCells(9, 8, "-");
+  for (int receiver = 1; receiver <= 10; ++receiver) group.matrix.SetCells(receiver, 7, "");
+  ReportDocument document = group.Document();
+  document.persons[6].noAnswer = true;
+  SetDocumentSignificance(document, group.matrix, 1, 0.05);
+  const std::string path = PathOf("значущість.xlsx");
+  WriteWorkbook(path, document, group.matrix, "");
+  auto sheets = ReadBack(path);
+
+  const ReadSheet& persons = sheets["Особи"];
+  const char* const headers[] = {"Очікувано \"+\"", "p \"+\"", "Очікувано \"-\"",
+                                 "p \"-\"",         "p вплив", "Значущість"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(persons.At(1, 16 + i).value, headers[i]);
+  for (const ReportPerson& person : document.persons) {
+    const int row = person.number + 1;
+    const PersonSignificance& s = person.significance;
+    const double expected[] = {s.expectedChoices, s.pChoices, s.expectedRejections, s.pRejections, s.pImpact};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(persons.At(row, 16 + i).kind, 'n');
+      EXPECT_NEAR(persons.At(row, 16 + i).Number(), expected[i], 1e-15);
+    }
+    EXPECT_EQ(persons.At(row, 21).value, SignificanceGroupWord(person.significanceGroup));
+  }
+  EXPECT_EQ(persons.At(11, 21).value, "відхилений");
+  // 7's marks were cleared: eight respondents reject 10, 1..6 with p- = 1/9, 8 and 9 with 2/9.
+  EXPECT_NEAR(persons.At(11, 18).Number(), 10.0 / 9, 1e-15);
+  const ReadSheet& attention = sheets["Увага"];
+  EXPECT_EQ(attention.frozen, "A2");
+  const char* const attentionHeaders[] = {"№", "Особа", "Підрозділ", "Причини"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(attention.At(1, 1 + i).value, attentionHeaders[i]);
+  ASSERT_EQ(attention.At(2, 1).kind, 'n');
+  EXPECT_EQ(attention.At(2, 1).Number(), 10);  // the smallest p first
+  EXPECT_EQ(attention.At(2, 2).value, "солдат Прізвище 10");
+  EXPECT_EQ(attention.At(2, 4).value.rfind("відхилений: 8 \"-\" при очікуваних 1,1; p < 0,001", 0), 0u)
+      << attention.At(2, 4).value;
+  std::set<double> listed;
+  for (int row = 2; attention.At(row, 1).kind == 'n'; ++row) listed.insert(attention.At(row, 1).Number());
+  EXPECT_EQ(listed.size(), document.significance.attention.size());
+  EXPECT_TRUE(listed.count(8) && listed.count(9));
+  const ReadSheet& groupSheet = sheets["Група"];
+  std::map<std::string, ReadCell> byLabel;
+  for (int row = 1; groupSheet.At(row, 1).kind == 's'; ++row)
+    byLabel[groupSheet.At(row, 1).value] = groupSheet.At(row, 2);
+  EXPECT_EQ(byLabel["Відповіли"].Number(), 9);
+  const ReciprocityFigures& r = document.significance.reciprocity;
+  EXPECT_EQ(byLabel["Очікувано взаємних виборів"].kind, 'n');
+  EXPECT_NEAR(byLabel["Очікувано взаємних виборів"].Number(), r.expectedMutual, 1e-15);
+  EXPECT_NEAR(byLabel["p взаємних"].Number(), r.pMutual, 1e-15);
+  ASSERT_TRUE(r.katzPowell);
+  EXPECT_NEAR(byLabel["Індекс взаємності Каца–Пауелла"].Number(), *r.katzPowell, 1e-15);
 }
 
 TEST_F(WorkbookTest, NumbersReadBackUnderALocaleWithADecimalComma) {
@@ -282,7 +346,7 @@ TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {
       std::vector<TeamSheetRow>{{1, "Прізвище 1", "солдат", 2, 0}, {2, "Прізвище 3", "сержант", 0, 1}};
   WriteWorkbook(PathOf("групи.xlsx"), document, group.matrix, "");
   auto sheets = ReadBack(PathOf("групи.xlsx"));
-  ASSERT_EQ(sheets.size(), 5u);
+  ASSERT_EQ(sheets.size(), 6u);
   const ReadSheet& teams = sheets["Групи"];
   const std::vector<std::string> headers = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
   for (int col = 1; col <= 5; ++col) EXPECT_EQ(teams.At(1, col).value, headers[col - 1]);
@@ -301,4 +365,58 @@ TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {
   document.teams.reset();
   WriteWorkbook(PathOf("без груп.xlsx"), document, group.matrix, "");
   EXPECT_EQ(ReadBack(PathOf("без груп.xlsx")).count("Групи"), 0u);
+}
+
+TEST_F(WorkbookTest, TheTestsSplitIsShownOnlyWhileItFitsAndSaysWhatItBreaks) {
+  const RandomGroup group(5);
+  TestSplit kept;
+  kept.groupCount = 2;
+  kept.participants = {0, 1, 2, 3};
+  kept.groupOf = {0, 0, 0, 1};
+  kept.constraints = {2, 2, 0, {}, {{0, 1}}, {}};
+  struct Case {
+    const char* name;
+    std::function<void(TestSplit&)> change;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"as kept", [](TestSplit&) {}, true},
+      {"a person beyond the group", [](TestSplit& split) { split.participants.back() = 5; }, false},
+      {"a group it does not have", [](TestSplit& split) { split.groupOf.back() = 2; }, false},
+      {"persons and groups apart", [](TestSplit& split) { split.groupOf.pop_back(); }, false},
+      {"a person twice",
+       [](TestSplit& split) {
+         split.participants = {0, 1, 1, 3};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSplit split = kept;
+    c.change(split);
+    ReportDocument document = group.Document();
+    SetDocumentTeams(document, split, group.matrix, group.roster);
+    EXPECT_EQ(document.teams.has_value(), c.shown);
+    if (!c.shown) {
+      EXPECT_TRUE(document.teamsBroken.empty());
+    }
+  }
+
+  ReportDocument document = group.Document();
+  SetDocumentTeams(document, kept, group.matrix, group.roster);
+  ASSERT_EQ(document.teams->size(), 4u);
+  EXPECT_EQ((*document.teams)[3].person, "Прізвище 4");
+  EXPECT_EQ((*document.teams)[3].group, 2);
+  const std::vector<std::string> broken = {"Група 2: 1 ос., а треба щонайменше 2.",
+                                           "Прізвище 1 і Прізвище 2 мають бути окремо."};
+  EXPECT_EQ(document.teamsBroken, broken);
+  WriteWorkbook(PathOf("порушено.xlsx"), document, group.matrix, "");
+  auto sheets = ReadBack(PathOf("порушено.xlsx"));
+  const ReadSheet& teams = sheets["Групи"];
+  EXPECT_EQ(teams.At(7, 1).value, "Порушено: " + broken[0]);
+  EXPECT_EQ(teams.At(8, 1).value, "Порушено: " + broken[1]);
+
+  SetDocumentTeams(document, std::nullopt, group.matrix, group.roster);
+  EXPECT_FALSE(document.teams.has_value());
+  EXPECT_TRUE(document.teamsBroken.empty());
 }

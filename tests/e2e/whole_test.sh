@@ -191,8 +191,14 @@ import sys
 import openpyxl
 
 book = openpyxl.load_workbook(sys.argv[1])
-assert book.sheetnames == ["Матриця", "Особи", "Група", "Соціограма"], book.sheetnames
+assert book.sheetnames == ["Матриця", "Особи", "Група", "Увага", "Соціограма"], book.sheetnames
 matrix, persons, group = book["Матриця"], book["Особи"], book["Група"]
+headers = [persons.cell(1, col).value for col in range(16, 22)]
+assert headers == ['Очікувано "+"', 'p "+"', 'Очікувано "-"', 'p "-"', 'p вплив', 'Значущість'], headers
+attention = [book["Увага"].cell(1, col).value for col in range(1, 5)]
+assert attention == ["№", "Особа", "Підрозділ", "Причини"], attention
+labels = [group.cell(row, 1).value for row in range(1, group.max_row + 1)]
+assert {"Відповіли", "Очікувано взаємних виборів", "p взаємних", "Індекс взаємності Каца–Пауелла"} <= set(labels), labels
 n = int(group["B4"].value)
 assert n == 5 and persons.max_row == n + 1, (n, persons.max_row)
 for k in range(1, n + 1):

@@ -136,6 +136,9 @@ class ComparisonWindowTest : public QObject {
     QCOMPARE(m_window->Note->text(), QString::fromUtf8(kComparisonNote));
     QVERIFY(m_window->ChangeLists->toPlainText().contains(
         QStringLiteral("Взаємні вибори, що зникли:\n  Борис — Антон")));
+    // Who needs attention comes first, here nobody.
+    QVERIFY2(m_window->ChangeLists->toPlainText().startsWith(QStringLiteral("Потребують уваги:\n  —\n")),
+             qPrintable(m_window->ChangeLists->toPlainText()));
   }
 
   void readsATestFileAndNamesItByFileAndDate() {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,8 +13,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "../support/PlantedCompany.h"
 #include "WindowTestSupport.h"
 #include "documents/DocumentCommands.h"
+#include "documents/DocumentSummary.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -21,6 +24,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
 #include "progress/ProgressDialog.h"
+#include "report/IndexText.h"
 #include "report/Unit4.h"
 #include "sociomatrix/Unit1.h"
 #include "testdocument/TestDocument.h"
@@ -102,6 +106,7 @@ class TestDocuments : public QObject {
   void documentOverTheLimitIsRefusedWithTheEarlierFileIntact_data();
   void documentOverTheLimitIsRefusedWithTheEarlierFileIntact();
   void firstPageSummarisesTheTest();
+  void companySummaryListsEveryoneNeedingAttention();
   void personsPagesGiveSubunitsAndWhoDidNotAnswer();
   void sectionsMenuHoldsACheckableItemPerSection();
   void sectionsChosenShapeThePdfWithoutAnyDialog();
@@ -121,6 +126,81 @@ void TestDocuments::init() {
 }
 
 void TestDocuments::cleanup() { DestroyForms(); }
+
+// The planted company of 150 with three persons rejected by 21, 20 and 20 others (and chosen by
+// none) and two pairs
+// rejecting each other: every person needing attention is on the summary's pages, before the
+// persons' table, none left out as "і ще"; the indices keep three significant digits. The first
+// page is rendered as a picture too, kept with the test's files when HURTOHRAF_KEEP_RENDER is set.
+void TestDocuments::companySummaryListsEveryoneNeedingAttention() {
+  const PlantedCompany company = MakePlantedCompany();
+  const int n = PlantedCompany::kSize;
+  for (int k = 1; k <= n; ++k) {
+    Roster().SetCells(0, k, company.roster.Cells(0, k));
+    Roster().SetCells(1, k, company.roster.Cells(1, k));
+  }
+  Form2->Edit1->SetText(IntToStr(n));
+  Form2->Button1Click();
+  for (int giver = 1; giver <= n; ++giver)
+    for (int receiver = 1; receiver <= n; ++receiver)
+      if (!company.marks.Cells(receiver, giver).empty())
+        Sociomatrix().SetCells(receiver, giver, company.marks.Cells(receiver, giver));
+  const int rejected[] = {40, 75, 120};
+  const int rejecters[] = {21, 20, 20};
+  // Chosen by nobody either: a person rejected and chosen beyond chance would be "суперечливий".
+  for (int r = 0; r < 3; ++r)
+    for (int giver = 1; giver <= n; ++giver)
+      if (Sociomatrix().Cells(rejected[r], giver) == "+") Sociomatrix().SetCells(rejected[r], giver, "");
+  for (int r = 0; r < 3; ++r)
+    for (int giver = 1, given = 0; given < rejecters[r]; giver += 7) {
+      const int g = (giver + 13 * r) % n + 1;
+      if (g == rejected[r] || Sociomatrix().Cells(rejected[r], g) == "-") continue;
+      Sociomatrix().SetCells(rejected[r], g, "-");
+      ++given;
+    }
+  for (const auto& [a, b] : {std::pair{5, 66}, std::pair{90, 141}}) {
+    Sociomatrix().SetCells(b, a, "-");
+    Sociomatrix().SetCells(a, b, "-");
+  }
+  const ReportDocument document = CurrentReportDocument(Form1->Test());
+  const std::vector<AttentionLine> attention = AttentionLines(document, '.');
+  QVERIFY(attention.size() >= 7);
+  QCOMPARE(document.significance.attention.front().number, 40);
+  const QString pdf = PathOf(QStringLiteral("рота.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  int personsPage = 1;
+  while (personsPage <= PageCount(pdf) &&
+         !PdfText(pdf, personsPage, personsPage).contains(QStringLiteral("Особи за індексом статусу")))
+    ++personsPage;
+  QVERIFY(personsPage <= PageCount(pdf));
+  const QString summary =
+      Simplified(PdfText(pdf, 1, personsPage - 1)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (const QByteArray keep = qgetenv("HURTOHRAF_KEEP_RENDER"); !keep.isEmpty())
+    QProcess::execute(QStringLiteral("cp"), {pdf, QString::fromLocal8Bit(keep)});
+  // The lists of persons show everyone; only the subgroups' members are shortened.
+  QVERIFY2(!summary.left(summary.indexOf(QStringLiteral("Підгрупи"))).contains(QStringLiteral("і ще")),
+           qPrintable(summary));
+  QVERIFY2(summary.indexOf(QStringLiteral("Потребують уваги — %1").arg(attention.size())) <
+               summary.indexOf(QStringLiteral("Індекси групи")),
+           qPrintable(summary));
+  for (const AttentionLine& line : attention)
+    QVERIFY2(summary.contains(QString::fromStdString(line.person + ": ")), line.person.c_str());
+  QVERIFY2(summary.contains(QStringLiteral("відхилений: 21 \"-\" при очікуваних")), qPrintable(summary));
+  QVERIFY2(summary.contains(QStringLiteral("взаємне відхилення — солдат Боєць 66")), qPrintable(summary));
+  QVERIFY2(summary.contains(QString::fromStdString("Індекс єдності: " + IndexText(document.unity, '.'))),
+           qPrintable(summary));
+  QVERIFY2(summary.contains(QStringLiteral("Відповіли: 150 з 150")), qPrintable(summary));
+  QVERIFY2(!summary.contains(QStringLiteral(": 0.00 ")), qPrintable(summary));
+  const QString picture = PathOf(QStringLiteral("summary"));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, picture});
+  QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+  QVERIFY(QFileInfo(picture + QStringLiteral("-1.png")).size() > 0 ||
+          QFileInfo(picture + QStringLiteral("-01.png")).size() > 0);
+}
 
 // The worked example, reported; a roster file "Взвод 1.GrpLst" saved first names the unit.
 void TestDocuments::SetUpExample() {
@@ -145,11 +225,11 @@ void TestDocuments::workedExampleDocumentHoldsEveryFigure() {
       QStringLiteral("Підрозділ: Взвод 1"),
       // The persons by status index: rank, name, received, given, status, label, compatibility.
       QStringLiteral("2 сержант Другий 2 0 2 0 1.00 Зірка 1.00"),
-      QStringLiteral("1 солдат Перший 1 1 1 1 0.00 Зацькований 0.00"),
-      QStringLiteral("3 лейтенант Третій 1 1 1 1 0.00 Зацькований 0.00"),
-      QStringLiteral("Індекс єдності: 0.67"),
-      QStringLiteral("Індекс розрідності: 0.33"),
-      QStringLiteral("Індекс згуртованості: 0.33"),
+      QStringLiteral("1 солдат Перший 1 1 1 1 0 Зацькований 0"),
+      QStringLiteral("3 лейтенант Третій 1 1 1 1 0 Зацькований 0"),
+      QStringLiteral("Індекс єдності: 0.667"),
+      QStringLiteral("Індекс розрідності: 0.333"),
+      QStringLiteral("Індекс згуртованості: 0.333"),
       // The report window's text as it stands, with the user's addition.
       QStringLiteral("сержант Другий - індекс статусу: 1 Зірка, індекс сумісності: 1"),
       QStringLiteral("Висновок психолога."),
@@ -173,7 +253,7 @@ void TestDocuments::documentFollowsTheMarksNotStaleTallies() {
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
   const QString text = Simplified(PdfText(pdf));
-  QVERIFY2(text.contains(QStringLiteral("2 сержант Другий 1 0 2 0 0.50 Зірка 0.50")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("2 сержант Другий 1 0 2 0 0.500 Зірка 0.500")), qPrintable(text));
 }
 
 void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
@@ -186,12 +266,13 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   const QString pdf = PathOf(QStringLiteral("рота.pdf"));
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
-  // Page 1 the summary; 150 persons on 4 pages; then 153 columns in 4 blocks of at most 43 by 153
-  // lines in 6 blocks of at most 30.
+  // Page 1 the summary; 150 persons on 6 landscape pages; then 153 columns in 4 blocks of at most 43
+  // by 153 lines in 6 blocks of at most 30.
   QVERIFY(!Landscape(pdf, 1));
   QVERIFY(PdfText(pdf, 2, 2).contains(QStringLiteral("Особи за індексом статусу")));
-  constexpr int kFirstMatrixPage = 6;
-  QVERIFY(!Landscape(pdf, kFirstMatrixPage - 1));
+  constexpr int kPersonPages = 6;
+  constexpr int kFirstMatrixPage = 2 + kPersonPages;
+  for (int page = 2; page < kFirstMatrixPage; ++page) QVERIFY(Landscape(pdf, page));
   for (int part = 1; part <= 24; ++part) {
     const int page = kFirstMatrixPage + part - 1;
     QVERIFY2(Landscape(pdf, page), qPrintable(QString::number(page)));
@@ -205,7 +286,7 @@ void TestDocuments::largeGroupMatrixSplitsOverLandscapePages() {
   QVERIFY(PdfText(pdf, kFirstMatrixPage + 24, kFirstMatrixPage + 24).contains(QStringLiteral("Соціограма")));
   // The sociogram across the page's width and its subgroups on 4; no report text, as the report
   // window was not shown.
-  QCOMPARE(PageCount(pdf), 1 + 4 + 24 + 4);
+  QCOMPARE(PageCount(pdf), 1 + kPersonPages + 24 + 4);
 }
 
 void TestDocuments::printPreviewThroughCtrlP() {
@@ -329,7 +410,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   const std::string pdf = PathOf(QStringLiteral("рота.pdf")).toStdString();
   DocumentSectionChoice sections;
   sections.Choose(DocumentSection::Matrix, matrix);
-  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {});
+  SaveReportPdf(pdf, Form1->Test(), sections, {});
   const QByteArray whole = ReadBytes(pdf);
   QVERIFY(static_cast<qulonglong>(whole.size()) > limit);
 
@@ -340,7 +421,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   long long painted = 0;
   try {
     SaveReportPdf(
-        pdf, Form1->Test(), sections, std::nullopt, [&](long long, long long) { ++painted; }, limit);
+        pdf, Form1->Test(), sections, [&](long long, long long) { ++painted; }, limit);
     QFAIL("no error");
   } catch (const PlatformError& error) {
     const QString message = QString::fromUtf8(error.what());
@@ -353,7 +434,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   QCOMPARE(ReadBytes(pdf), QByteArray("earlier"));
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"рота.pdf"});
   // At a limit the whole document keeps to, it is written.
-  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {}, static_cast<std::uint64_t>(whole.size()));
+  SaveReportPdf(pdf, Form1->Test(), sections, {}, static_cast<std::uint64_t>(whole.size()));
   QCOMPARE(ReadBytes(pdf).size(), whole.size());
 }
 
@@ -382,7 +463,7 @@ void TestDocuments::firstPageSummarisesTheTest() {
       QStringLiteral("Дата: 05.03.2026"),
       QStringLiteral("Питання: З ким би ви пішли в розвідку?"),
       QStringLiteral("Опитано: 3 в/с."),
-      QStringLiteral("Індекс єдності: 0.67"),
+      QStringLiteral("Індекс єдності: 0.667"),
       QStringLiteral("Зірки — 1"),
       QStringLiteral("сержант Другий"),
       QStringLiteral("Ізольовані (не обрані ніким) — 0"),
@@ -474,7 +555,7 @@ void TestDocuments::sectionsChosenShapeThePdfWithoutAnyDialog() {
   const QString text = Simplified(PdfText(pdf));
   QVERIFY2(text.contains(QStringLiteral("Особи за індексом статусу")), qPrintable(text));
   // Without the summary the indices follow the persons, rounded as the table is.
-  QVERIFY2(text.contains(QStringLiteral("Індекс згуртованості: 0.33")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("Індекс згуртованості: 0.333")), qPrintable(text));
   for (const QString& absent : {QStringLiteral("Зірки"), QStringLiteral("Соціоматриця"),
                                 QStringLiteral("Взаємні пари"), QStringLiteral("Текст звіту")})
     QVERIFY2(!text.contains(absent), qPrintable(absent + "\n---\n" + text));

@@ -174,9 +174,11 @@ void TestLockedTest::openingAsksForThePasswordAndAWrongOneChangesNothing() {
 
 void TestLockedTest::recoveryCopyOfALockedTestIsLocked() {
   SaveLocked(PathOf(QStringLiteral("взвод.hurtohraf")));
-  const QString copy = QString::fromStdString(PathOf(QStringLiteral("копія відновлення")));
+  const QString folder = QString::fromStdString(PathOf(QStringLiteral("копії відновлення")));
+  QString copy;
   {
-    RecoveryCopy recovery(Form1->Test(), copy);
+    RecoveryCopy recovery(Form1->Test(), folder);
+    copy = recovery.Path();
     Sociomatrix().SetCells(3, 1, "-");
     Form1->Test().SetCountText(Form1->Test().CountText());  // a change the copy follows
     Form1->Test().RunStep("позначка", [] { Sociomatrix().SetCells(3, 2, "+"); });
@@ -196,7 +198,8 @@ void TestLockedTest::recoveryCopyOfALockedTestIsLocked() {
         button->click();
       }
   });
-  QVERIFY(OfferRecovery(Form1, Form1->Test(), copy));
+  RecoveryCopy own(Form1->Test(), folder);
+  QVERIFY(OfferRecovery(Form1, Form1->Test(), own));
   QCOMPARE(Sociomatrix().Cells(3, 2), std::string("+"));
   QVERIFY(Form1->Test().Lock());
 }

@@ -18,8 +18,10 @@
 
 #include "../support/PlantedCompany.h"
 #include "WindowTestSupport.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramPainter.h"
 #include "sociogram/SociogramView.h"
@@ -210,7 +212,9 @@ class TestSociogramCompany : public QObject {
     Open(40, false);
     QComboBox* rings = m_window->RingSchemeCombo;
     QCOMPARE(rings->objectName(), QStringLiteral("RingSchemeCombo"));
-    QCOMPARE(rings->currentText(), QStringLiteral("Статусом"));
+    // Above 30 persons the rings show the groups beyond chance until the user chooses.
+    QCOMPARE(rings->currentText(), QStringLiteral("Значущістю"));
+    QCOMPARE(m_window->View->Scene()->layout.scheme, RingScheme::Significance);
     QCOMPARE(m_window->View->Scene()->layout.rings.size(), size_t{5});
     rings->setCurrentIndex(1);
     QTRY_VERIFY(m_window->IsCurrent());
@@ -225,6 +229,66 @@ class TestSociogramCompany : public QObject {
     QVERIFY(CountPixels(Picture(*m_window), controversial) > 0);
     m_window->LegendToggle->trigger();
     QCOMPARE(CountPixels(Picture(*m_window), controversial), 0);
+  }
+
+  // A platoon keeps the status rings; the groups beyond chance go popular innermost to rejected
+  // outermost.
+  void ringsBySignificance() {
+    Open(30, false);
+    QCOMPARE(m_window->RingSchemeCombo->currentText(), QStringLiteral("Статусом"));
+    m_window->RingSchemeCombo->setCurrentIndex(2);
+    QTRY_VERIFY(m_window->IsCurrent());
+    const SociogramLayout& layout = m_window->View->Scene()->layout;
+    QCOMPARE(layout.scheme, RingScheme::Significance);
+    QStringList labels;
+    for (const Ring& ring : layout.rings) labels << ToQString(ring.label);
+    QCOMPARE(labels, (QStringList{QStringLiteral("популярний"), QStringLiteral("середній"),
+                                  QStringLiteral("суперечливий"), QStringLiteral("непомічений"),
+                                  QStringLiteral("відхилений")}));
+    const SociogramData& data = m_window->View->Scene()->data;
+    for (int p = 0; p < data.PersonCount(); ++p)
+      QCOMPARE(layout.ringOf[p], static_cast<int>(data.significanceGroups[p]));
+  }
+
+  // Person 5 rejected by everyone of the first 40 and chosen by none, 7 and 8 rejecting each other,
+  // 12 not answering: the panel lists 5 first; the level decides who is "відхилений" or
+  // "непомічений".
+  void attentionPanelAndLevel() {
+    m_window.reset();
+    m_test = std::make_unique<TestDocument>();
+    TestDocument::Contents contents = CompanyTest(40, false);
+    for (int giver = 1; giver <= 40; ++giver)
+      if (giver != 5) contents.sociomatrix.SetCells(5, giver, "-");
+    contents.sociomatrix.SetCells(8, 7, "-");
+    contents.sociomatrix.SetCells(7, 8, "-");
+    contents.details[11].noAnswer = true;
+    m_test->Replace(std::move(contents), "відкриття тесту");
+    m_window = std::make_unique<SociogramWindow>(*m_test);
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(m_window->IsCurrent());
+    auto* panel = m_window->findChild<QPlainTextEdit*>(QStringLiteral("AttentionPanel"));
+    QVERIFY(panel && panel->isVisible());
+    const QStringList lines = panel->toPlainText().split(QLatin1Char('\n'));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Потребують уваги — ")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("1. Боєць 5: відхилений: 38 \"-\"")), qPrintable(lines[1]));
+    QVERIFY2(panel->toPlainText().contains(QStringLiteral("Боєць 7: взаємне відхилення — Боєць 8")),
+             qPrintable(panel->toPlainText()));
+    const SociogramData& data = m_window->View->Scene()->data;
+    QCOMPARE(data.significance[4].assessors, 38);  // 12 did not answer
+    QCOMPARE(data.significanceLevel, 0.05);
+
+    auto* level = m_window->findChild<QComboBox*>(QStringLiteral("SignificanceLevelCombo"));
+    QVERIFY(level && level->isVisible());
+    QCOMPARE(level->currentText(), QString::fromStdString(SignificanceLevelText(0.05, DecimalSeparator())));
+    QCOMPARE(level->count(), 3);
+    level->setCurrentIndex(level->findData(0.01));
+    QTRY_VERIFY(m_window->IsCurrent());
+    const SociogramData& strict = m_window->View->Scene()->data;
+    QCOMPARE(strict.significanceLevel, 0.01);
+    for (int p = 0; p < strict.PersonCount(); ++p)
+      QCOMPARE(strict.significanceGroups[p], ClassifySignificance(strict.significance[p], 0.01));
   }
 
   void printIsInViewAtTheUsualWidth() {
@@ -258,7 +322,7 @@ class TestSociogramCompany : public QObject {
 
     // A mark step: person 5 now chooses person 30.
     const WorldPoint other = view->Scene()->layout.positions[20];
-    m_test->RunStep("позначка", [this] { m_test->Sociomatrix().SetCells(30, 5, "+"); });
+    m_test->EditSociomatrix("позначка", [](CellTable& sociomatrix) { sociomatrix.SetCells(30, 5, "+"); });
     QTRY_VERIFY(m_window->IsCurrent());
     QCOMPARE(view->Scene()->layout.positions[4].x, pinned.x);
     QCOMPARE(view->Scene()->layout.positions[4].y, pinned.y);
@@ -364,7 +428,7 @@ class TestSociogramCompany : public QObject {
   // any kind of colour blindness too: at least 8 CIELAB units between any two fills.
   void subgroupColoursStandApartFromTheRingsForEveryReader() {
     std::vector<std::pair<QString, QColor>> rings, subgroups;
-    for (RingScheme scheme : {RingScheme::Status, RingScheme::SociometricGroup})
+    for (RingScheme scheme : {RingScheme::Status, RingScheme::SociometricGroup, RingScheme::Significance})
       for (int ring = 0; ring < RingCount(scheme); ++ring)
         rings.emplace_back(ToQString(RingLabel(scheme, ring)), RingFill(scheme, ring));
     for (int group = 0; group < 6; ++group)

@@ -267,8 +267,8 @@ void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
 }
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
-  const QString path = QString::fromStdString(PathIn("state/recovery.hurtohraf"));
-  RecoveryCopy copy(Test(), path);
+  RecoveryCopy copy(Test(), QString::fromStdString(PathIn("state")));
+  const QString& path = copy.Path();
   MakeTest();
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), RecoveryCopy::kFirstCopyDelay + 5000);
   QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -282,10 +282,12 @@ void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
 void TestTestFile::crashCopyIsOfferedAndRestored() {
   MakeTest();
   const std::string expected = ShownTest();
+  // A copy of the single name an older version kept.
   const QString path = QString::fromStdString(PathIn("recovery.hurtohraf"));
   SaveTestDocumentFile(path.toStdString(), Test().Snapshot());
   QueueSaveChangesAnswer(TSaveChangesAnswer::Discard);
   Form1->NewTestClick();
+  RecoveryCopy own(Test(), m_dir.path());
 
   QTimer::singleShot(0, this, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -293,9 +295,12 @@ void TestTestFile::crashCopyIsOfferedAndRestored() {
     for (QAbstractButton* button : box->buttons())
       if (button->text() == QStringLiteral("Відновити")) button->click();
   });
-  QVERIFY(OfferRecovery(Form1, Test(), path));
+  QVERIFY(OfferRecovery(Form1, Test(), own));
   QCOMPARE(ShownTest(), expected);
   QVERIFY(Test().IsModified());
+  // It is this program's copy now.
+  QVERIFY(!QFile::exists(path));
+  QCOMPARE(TestFileBytes(LoadAnyTest(own.Path().toStdString())), expected);
 }
 
 WINDOW_TEST_MAIN(TestTestFile)
