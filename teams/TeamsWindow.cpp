@@ -388,8 +388,9 @@ void TeamsWindow::RunClick() {
   if (fresh.PersonCount() != Participants->count()) {
     ReadPersons();
   } else {
+    const bool relabel = fresh.names != m_data.names || fresh.ranks != m_data.ranks;
     m_data = std::move(fresh);
-    for (int person = 0; person < m_data.PersonCount(); ++person) {
+    for (int person = 0; relabel && person < m_data.PersonCount(); ++person) {
       const QString label = ToQString(PersonLabel(m_data, person));
       // Each change of a list's item is a signal to its view: only the names that changed.
       if (Participants->item(person)->text() == label) continue;
