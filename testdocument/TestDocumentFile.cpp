@@ -561,6 +561,8 @@ std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_vie
 }
 
 // Raw members joined into one object's text, a later one of a key taking the place of an earlier.
+// The values are views of the bytes read, which outlive it: a large member is copied once, into the
+// text.
 class RawObject {
  public:
   void Add(std::string key, std::string_view value) {
@@ -569,7 +571,7 @@ class RawObject {
     if (same != m_members.end())
       same->second = value;
     else
-      m_members.emplace_back(std::move(key), std::string(value));
+      m_members.emplace_back(std::move(key), value);
   }
   std::string Text() const {
     if (m_members.empty()) return {};
@@ -590,7 +592,7 @@ class RawObject {
   void Clear() { m_members.clear(); }
 
  private:
-  std::vector<std::pair<std::string, std::string>> m_members;
+  std::vector<std::pair<std::string, std::string_view>> m_members;
 };
 
 // A cell of a table's "cells", checked once the table's size is known.
