@@ -1,5 +1,7 @@
 #include "testdocument/TestDocumentFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -1345,6 +1347,28 @@ bool LooksLikeTestDocument(std::string_view head) {
   return start != std::string_view::npos && head[start] == '{';
 }
 
+// Refuses, saying what it is, a path that names no regular file (a named pipe, a device, a
+// socket: reading one would wait for a writer or never end) and a file in UTF-16, which neither a
+// test file nor a text export is.
+void RefuseWhatIsNoTestFile(const std::string& path) {
+  const std::string name = "\"" + ExpandFileName(path) + "\"";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    const char* what = S_ISFIFO(info.st_mode)   ? "іменований канал (FIFO)"
+                       : S_ISSOCK(info.st_mode) ? "сокет"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "пристрій"
+                                                                        : "не звичайний файл";
+    throw PlatformError(name + " — це " + std::string(what) +
+                        ", а не файл тесту. Виберіть файл тесту (.hurtohraf) або його текстовий експорт.");
+  }
+  const std::string head = LoadBytesFromFile(path, 4);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+    throw PlatformError(
+        "Файл " + name +
+        " записано в кодуванні UTF-16, а тест Гуртографа зберігається в UTF-8, а його текстовий "
+        "експорт — у Windows-1251. Збережіть файл в одному з цих кодувань і відкрийте знову.");
+}
+
 }  // namespace
 
 std::string TestFileBytes(const TestDocument::Contents& contents, const ProgressCallback& progress) {
@@ -1360,9 +1384,19 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress) {
   const std::string bytes = TestFileBytes(contents, progress);
-  TextFileWriter writer(path, TextFileWriter::Verbatim);
-  writer.Write(bytes);
-  writer.Commit();
+  const auto failure = [&path](const std::string& detail) {
+    return PlatformError("Не вдалося зберегти тест у файл \"" + ExpandFileName(path) +
+                         "\". Файл, що був там раніше, не змінено.\n" + detail);
+  };
+  try {
+    TextFileWriter writer(path, TextFileWriter::Verbatim);
+    writer.Write(bytes);
+    writer.Commit();
+  } catch (const FileWriteError& error) {
+    throw failure(FolderWriteProblem(error.Folder(), error.Error()));
+  } catch (const PlatformError& error) {
+    throw failure(error.what());
+  }
 }
 
 bool IsTestDocumentFile(const std::string& path) {
@@ -1372,6 +1406,7 @@ bool IsTestDocumentFile(const std::string& path) {
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress,
                                    std::string* warning) {
   if (warning) warning->clear();
+  RefuseWhatIsNoTestFile(path);
   if (!IsTestDocumentFile(path)) {
     OpenedTest test = LoadTestFile(path, progress);
     if (warning) *warning = test.encodingWarning;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -488,3 +492,81 @@ TEST(TestDocumentTest, ASplitBelongsToItsTestAndCountsAsAChange) {
   test.History().Undo();
   EXPECT_EQ(test.SurveySeed(), 12345u);
 }
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TestDocumentFileOnDiskTest, SaysWhatFailedAndWhereWhenASaveCannotBeWritten) {
+  const std::string file = PathOf("рота.hurtohraf");
+  { std::ofstream(file) << "earlier"; }
+  const TestDocument::Contents big = GroupContents(WorkedExampleGroup());
+  TestDocument::Contents large = big;
+  large.reportText = std::string(1 << 20, 'x');
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = rlim_t{64} * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message = ErrorOf([&] { SaveTestDocumentFile(file, large); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_NE(
+      message.find("Не вдалося зберегти тест у файл \"" + file + "\". Файл, що був там раніше, не змінено."),
+      std::string::npos)
+      << message;
+  EXPECT_NE(message.find("перевищив найбільший дозволений розмір"), std::string::npos) << message;
+  EXPECT_NE(message.find(ExpandFileName(PathOf(""))), std::string::npos) << message;
+  EXPECT_EQ(message.find("Stream write error"), std::string::npos) << message;
+  EXPECT_EQ(FileText(file), "earlier");
+
+  const std::string missing = PathOf("немає/рота.hurtohraf");
+  const std::string noFolder = ErrorOf([&] { SaveTestDocumentFile(missing, big); });
+  EXPECT_NE(noFolder.find("Не вдалося зберегти тест у файл"), std::string::npos) << noFolder;
+  EXPECT_NE(noFolder.find("не існує"), std::string::npos) << noFolder;
+}
+
+TEST_F(TestDocumentFileOnDiskTest, SaysWhatAPathIsWhenItIsNoTestFile) {
+  const std::string fifo = PathOf("канал.hurtohraf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string utf16 = PathOf("юнікод.txt");
+  {
+    std::ofstream out(utf16, std::ios::binary);
+    out << std::string(
+        "\xFF\xFE"
+        "3\0\r\0\n\0",
+        8);
+  }
+  const std::string utf16BigEndian = PathOf("юнікод-be.txt");
+  {
+    std::ofstream out(utf16BigEndian, std::ios::binary);
+    out << std::string(
+        "\xFE\xFF\0"
+        "3",
+        4);
+  }
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {fifo, "— це іменований канал (FIFO), а не файл тесту"},
+      {"/dev/zero", "\"/dev/zero\" — це пристрій, а не файл тесту"},
+      {"/dev/null", "\"/dev/null\" — це пристрій, а не файл тесту"},
+      {utf16, "записано в кодуванні UTF-16"},
+      {utf16BigEndian, "записано в кодуванні UTF-16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    // Opening never waits for a writer to a named pipe.
+    const std::string message = ErrorOf([&] { LoadAnyTest(c.path); });
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find("у першому рядку"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
