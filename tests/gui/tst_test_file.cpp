@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "WindowTestSupport.h"
 #include "app/RecoveryCopy.h"
@@ -56,6 +57,7 @@ class TestTestFile : public QObject {
   void propertiesAreOneUndoStepAndMarkRowsOverTheLimits();
   void questionOverAMegabyteIsRefusedAndTheDialogStays();
   void backupOfAnInterruptedSaveIsOffered();
+  void backupOfAnInterruptedSaveIsOfferedUnderEveryHardLink();
   void crashCopyIsWrittenAndRemovedWithTheChanges();
   void crashCopyIsOfferedAndRestored();
 
@@ -262,6 +264,29 @@ void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
     QCOMPARE(ShownTest() == expected, answer == QStringLiteral("Відкрити копію"));
     QCOMPARE(Test().FileName(), path);
   }
+}
+
+void TestTestFile::backupOfAnInterruptedSaveIsOfferedUnderEveryHardLink() {
+  MakeTest();
+  const std::string expected = ShownTest();
+  const std::string path = PathIn("cut.hurtohraf");
+  const std::string otherName = PathIn("також.hurtohraf");
+  SaveTestDocumentFile(path, TestDocument::Blank());
+  std::filesystem::create_hard_link(path, otherName);
+  SaveTestDocumentFile(path + "~", Test().Snapshot());
+  Form1->MarkTestSaved();
+  QString question;
+  QTimer::singleShot(0, this, [&question] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    question = box->text();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QStringLiteral("Відкрити копію")) button->click();
+  });
+  Form1->OpenTest(otherName);
+  QVERIFY2(question.contains(QString::fromStdString(path + "~")), qPrintable(question));
+  QCOMPARE(ShownTest(), expected);
+  QCOMPARE(Test().FileName(), otherName);
 }
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
