@@ -1,10 +1,12 @@
 #include "testdocument/TestDocumentFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -88,10 +90,10 @@ void AppendInteger(std::string& out, long long value) {
   out.append(digits, end);
 }
 
-// A JSON string of UTF-8 text (every text of the program is, through Utf8()).
-void AppendString(std::string& out, std::string_view text) {
+// A JSON string of UTF-8 text, with its quotes unless `quoted` is false.
+void AppendString(std::string& out, std::string_view text, bool quoted = true) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
+  if (quoted) out.push_back('"');
   std::size_t plain = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -127,10 +129,32 @@ void AppendString(std::string& out, std::string_view text) {
     }
   }
   out.append(text.substr(plain));
-  out.push_back('"');
+  if (quoted) out.push_back('"');
 }
 
-void AppendAnsi(std::string& out, const std::string& ansi) { AppendString(out, Utf8(ansi)); }
+// A JSON string of a Windows-1251 text, converted byte by byte as Cp1251ToUtf8 converts it.
+void AppendAnsi(std::string& out, std::string_view ansi) {
+  static const std::array<std::string, 128> kUpperHalf = [] {
+    std::array<std::string, 128> utf8;
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+      utf8[byte - 0x80] = Utf8(std::string(1, static_cast<char>(byte)));
+    return utf8;
+  }();
+  std::size_t plain = 0;
+  const auto flushPlain = [&](std::size_t upTo) {
+    if (upTo > plain) AppendString(out, ansi.substr(plain, upTo - plain), false);
+  };
+  out.push_back('"');
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    const auto c = static_cast<unsigned char>(ansi[i]);
+    if (c < 0x80) continue;
+    flushPlain(i);
+    out += kUpperHalf[c - 0x80];
+    plain = i + 1;
+  }
+  flushPlain(ansi.size());
+  out.push_back('"');
+}
 
 void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
 
@@ -382,7 +406,7 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
 
   std::string out;
   // A person's line is rarely longer than this; reserving it spares the copies of growing.
-  out.reserve(4096 + static_cast<std::size_t>(persons) * 160);
+  out.reserve(4096 + static_cast<std::size_t>(persons) * 320);
   BeginMember(out, "\"format\"");
   AppendString(out, kFormatName);
   BeginMember(out, "\"version\"");
@@ -612,6 +636,16 @@ struct TableMember {
   bool cellsAreArray = true;
 };
 
+// A person's known members other than the marks, in the order of kKnownPersonFields; null where
+// the file gives none.
+using PersonFields = std::array<Json, std::size(kKnownPersonFields)>;
+
+std::size_t PersonFieldIndex(std::string_view key) {
+  for (std::size_t k = 0; k < std::size(kKnownPersonFields); ++k)
+    if (key == kKnownPersonFields[k]) return k;
+  return std::size(kKnownPersonFields);
+}
+
 struct PersonMarks {
   std::vector<int> chooses;  // ascending, distinct
   std::vector<int> rejects;
@@ -648,10 +682,14 @@ class Reader {
   // The parser's events.
   bool null() { return Scalar(Json(nullptr)); }
   bool boolean(bool value) { return Scalar(Json(value)); }
-  bool number_integer(Number value) { return Scalar(Json(value)); }
-  bool number_unsigned(Unsigned value) { return Scalar(Json(value)); }
+  bool number_integer(Number value) { return InCell() ? CellInteger(value) : Scalar(Json(value)); }
+  bool number_unsigned(Unsigned value) {
+    return InCell() && value <= static_cast<Unsigned>(std::numeric_limits<long long>::max())
+               ? CellInteger(static_cast<long long>(value))
+               : Scalar(Json(value));
+  }
   bool number_float(Float value, const String&) { return Scalar(Json(value)); }
-  bool string(String& value) { return Scalar(Json(std::move(value))); }
+  bool string(String& value) { return InCell() ? CellText(value) : Scalar(Json(std::move(value))); }
   bool binary(Json::binary_t&) { return false; }
   bool start_object(std::size_t) { return Open(true); }
   bool start_array(std::size_t) { return Open(false); }
@@ -676,7 +714,8 @@ class Reader {
     Persons,  // "persons"
     Person,   // one of them
     Marks,    // a person's "chooses" or "rejects"
-    Value,    // inside a known member built as a small tree (a cell, "pinned", "split", ...)
+    Cell,     // one of them: [column, row, "text"]
+    Value,    // inside a known member built as a small tree ("pinned", "split", ...)
     Kept,     // inside a member unknown to this version, kept as its bytes
     Skipped,  // inside what the file does not need: a non-object root, a table's own extras
   };
@@ -706,6 +745,7 @@ class Reader {
         TableValue(std::move(value));
         break;
       case Place::Cells:
+      case Place::Cell:
         Refuse(CellFormMessage());
         break;
       case Place::Persons:
@@ -742,7 +782,7 @@ class Reader {
     if (m_key == "chooses" || m_key == "rejects") {
       Refuse("поле \"" + m_key + "\" особи " + IntToStr(PersonNumber()) + " не є масивом");
     } else if (IsKnown(m_key, kKnownPersonFields)) {
-      m_person[m_key] = std::move(value);
+      m_person[PersonFieldIndex(m_key)] = std::move(value);
     } else {
       KeepScalar(m_personUnknown);
     }
@@ -799,11 +839,15 @@ class Reader {
         break;
       case Place::Cells:
         if (object) Refuse(CellFormMessage());
-        OpenValue(m_cell, false);
+        m_cell = CellEntry{};
+        m_cellParts = 0;
+        m_places.push_back(Place::Cell);
         break;
+      case Place::Cell:
+        Refuse(CellFormMessage());
       case Place::Persons:
         if (!object) Refuse("особа " + IntToStr(PersonNumber()) + " не є об'єктом JSON");
-        m_person = Json::object();
+        m_person.fill(Json());
         m_personUnknown.Clear();
         m_marks = {};
         m_places.push_back(Place::Person);
@@ -815,7 +859,7 @@ class Reader {
           (m_marksAreChoices ? m_marks.chooses : m_marks.rejects).clear();
           m_places.push_back(Place::Marks);
         } else if (IsKnown(m_key, kKnownPersonFields)) {
-          OpenValue(m_person[m_key], object);
+          OpenValue(m_person[PersonFieldIndex(m_key)], object);
         } else {
           OpenKept(m_personUnknown);
         }
@@ -903,7 +947,10 @@ class Reader {
     switch (closed) {
       case Place::Value:
         m_values.pop_back();
-        if (ended && m_places.back() == Place::Cells) AddCell();
+        break;
+      case Place::Cell:
+        if (m_cellParts != 3) Refuse(CellFormMessage());
+        m_tables[m_table].cells.push_back(std::move(m_cell));
         break;
       case Place::Kept:
         if (ended)
@@ -929,12 +976,27 @@ class Reader {
            "\" задано не як [стовпець, рядок, текст]";
   }
 
-  void AddCell() {
-    if (m_cell.size() != 3 || !m_cell[0].is_number_integer() || !m_cell[1].is_number_integer() ||
-        !m_cell[2].is_string())
+  // A cell's parts come straight from the parser: most cells of a file are the tallies.
+  bool InCell() const { return !m_places.empty() && m_places.back() == Place::Cell; }
+
+  bool CellInteger(long long value) {
+    Tick();
+    if (m_cellParts == 0)
+      m_cell.col = value;
+    else if (m_cellParts == 1)
+      m_cell.row = value;
+    else
       Refuse(CellFormMessage());
-    m_tables[m_table].cells.push_back({m_cell[0].get<long long>(), m_cell[1].get<long long>(),
-                                       std::move(m_cell[2].get_ref<std::string&>())});
+    ++m_cellParts;
+    return true;
+  }
+
+  bool CellText(String& text) {
+    Tick();
+    if (m_cellParts != 2) Refuse(CellFormMessage());
+    m_cell.text = std::move(text);
+    ++m_cellParts;
+    return true;
   }
 
   void EndMarks() {
@@ -1082,9 +1144,14 @@ class Reader {
     return found == object.end() ? kNull : *found;
   }
 
+  static const Json& Member(const PersonFields& person, const char* key) {
+    return person[PersonFieldIndex(key)];
+  }
+
   // A text field of the test, or of person `person` (from 1) when given. One longer than a cell may
   // be is refused, naming the field and the person: no name, rank, note or property comes near it.
-  std::string Text(const Json& object, const char* key, int person = 0) const {
+  template <typename Object>
+  std::string Text(const Object& object, const char* key, int person = 0) const {
     std::string text = LongText(object, key);
     if (text.size() > kMaxCellTextBytes)
       Refuse("поле \"" + std::string(key) + "\"" +
@@ -1094,21 +1161,24 @@ class Reader {
   }
 
   // A text field of any length: the report, the user's own text, is bounded by the file's size only.
-  std::string LongText(const Json& object, const char* key) const {
+  template <typename Object>
+  std::string LongText(const Object& object, const char* key) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return {};
     if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\" не є текстом");
     return Utf8ToCp1251(value.get_ref<const std::string&>());
   }
 
-  bool Flag(const Json& object, const char* key) const {
+  template <typename Object>
+  bool Flag(const Object& object, const char* key) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return false;
     if (!value.is_boolean()) Refuse("поле \"" + std::string(key) + "\" не є true чи false");
     return value.get<bool>();
   }
 
-  long long WideInteger(const Json& object, const char* key, long long low, long long high) const {
+  template <typename Object>
+  long long WideInteger(const Object& object, const char* key, long long low, long long high) const {
     const Json& value = Member(object, key);
     if (value.is_null() && low <= 0) return 0;
     if (!value.is_number_integer()) Refuse("поле \"" + std::string(key) + "\" не є цілим числом");
@@ -1123,7 +1193,8 @@ class Reader {
     return number;
   }
 
-  int Integer(const Json& object, const char* key, int low, int high) const {
+  template <typename Object>
+  int Integer(const Object& object, const char* key, int low, int high) const {
     return static_cast<int>(WideInteger(object, key, low, high));
   }
 
@@ -1140,7 +1211,7 @@ class Reader {
 
   // A pinned place beyond the picture's reach is brought to its edge: the pin is where the user
   // put the person, and a test whose marks are sound opens whatever a pin says.
-  std::optional<PinnedPosition> Pin(const Json& person, int number) const {
+  std::optional<PinnedPosition> Pin(const PersonFields& person, int number) const {
     const Json& pinned = Member(person, "pinned");
     if (pinned.is_null()) return std::nullopt;
     const Json& x = Member(pinned, "x");
@@ -1162,7 +1233,10 @@ class Reader {
                name + "\"");
       // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
       // times its length, and the grid shows only the beginning of any text.
-      target.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row), Utf8ToCp1251(cell.text));
+      const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      target.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row),
+                      ascii ? std::move(cell.text) : Utf8ToCp1251(cell.text));
     }
     table.cells.clear();
   }
@@ -1307,7 +1381,8 @@ class Reader {
   RawObject m_unknown;
   TableMember m_tables[2];
   int m_table = 0;
-  Json m_cell;
+  CellEntry m_cell;
+  int m_cellParts = 0;  // of m_cell read so far
 
   // A known member's value as it is built.
   std::vector<Json*> m_values;
@@ -1321,7 +1396,7 @@ class Reader {
 
   bool m_personsPresent = false;
   bool m_personsAreArray = false;
-  Json m_person;
+  PersonFields m_person;
   RawObject m_personUnknown;
   PersonMarks m_marks;
   bool m_marksAreChoices = true;
@@ -1389,9 +1464,14 @@ void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents&
                          "\". Файл, що був там раніше, не змінено.\n" + detail);
   };
   try {
-    TextFileWriter writer(path, TextFileWriter::Verbatim);
-    writer.Write(bytes);
-    writer.Commit();
+    FileReplacement file(path);
+    for (std::size_t written = 0; written < bytes.size();) {
+      const ssize_t wrote = ::write(file.Descriptor(), bytes.data() + written, bytes.size() - written);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) throw FileWriteError("Stream write error", wrote < 0 ? errno : ENOSPC, file.Folder());
+      written += static_cast<std::size_t>(wrote);
+    }
+    file.Commit();
   } catch (const FileWriteError& error) {
     throw failure(FolderWriteProblem(error.Folder(), error.Error()));
   } catch (const PlatformError& error) {
