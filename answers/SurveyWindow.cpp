@@ -1,13 +1,14 @@
 #include "answers/SurveyWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -16,6 +17,10 @@
 #include <unordered_set>
 
 #include "answers/AnswerTarget.h"
+#include "answers/Survey.h"
+#include "answers/SurveyPinDialog.h"
+#include "platform/widgets/QtText.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -37,6 +42,8 @@ QLineEdit* SearchEdit(const QString& name, QWidget* parent) {
   edit->setObjectName(name);
   edit->setPlaceholderText(QStringLiteral("Пошук: номер або початок прізвища"));
   edit->setClearButtonEnabled(true);
+  // Nothing typed here is learned or offered again to the next respondent.
+  edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   return edit;
 }
 
@@ -54,10 +61,24 @@ std::vector<int> TickedPersons(const QListWidget* list) {
   return persons;
 }
 
+// Whether a window of this kind is one the user placed and would miss: not a menu, tooltip or the like.
+bool IsPlacedWindow(const QWidget* window) {
+  switch (window->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-SurveyWindow::SurveyWindow(AnswerTarget& target, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_target(target) {
+SurveyWindow::SurveyWindow(AnswerTarget& target, TestDocument& test, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_target(target), m_test(test) {
   setObjectName(QStringLiteral("SurveyWindow"));
   setWindowTitle(QStringLiteral("Опитування"));
   // Read at arm's length on a laptop passed round the room.
@@ -92,26 +113,30 @@ void SurveyWindow::CreateComponents() {
   RespondentName = Heading(QString(), answers);
   RespondentName->setObjectName(QStringLiteral("RespondentName"));
   grid->addWidget(RespondentName, 0, 0, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Кого обираєте (+)"), answers), 1, 0);
-  grid->addWidget(new QLabel(QStringLiteral("Кого відхиляєте (-)"), answers), 1, 1);
+  Question = new QLabel(answers);
+  Question->setObjectName(QStringLiteral("SurveyQuestion"));
+  Question->setWordWrap(true);
+  grid->addWidget(Question, 1, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Кого обираєте (+)"), answers), 2, 0);
+  grid->addWidget(new QLabel(QStringLiteral("Кого відхиляєте (-)"), answers), 2, 1);
   ChoiceSearch = SearchEdit(QStringLiteral("ChoiceSearch"), answers);
   RejectionSearch = SearchEdit(QStringLiteral("RejectionSearch"), answers);
   ChoiceList = PersonList(QStringLiteral("ChoiceList"), answers);
   RejectionList = PersonList(QStringLiteral("RejectionList"), answers);
-  grid->addWidget(ChoiceSearch, 2, 0);
-  grid->addWidget(RejectionSearch, 2, 1);
-  grid->addWidget(ChoiceList, 3, 0);
-  grid->addWidget(RejectionList, 3, 1);
-  grid->setRowStretch(3, 1);
+  grid->addWidget(ChoiceSearch, 3, 0);
+  grid->addWidget(RejectionSearch, 3, 1);
+  grid->addWidget(ChoiceList, 4, 0);
+  grid->addWidget(RejectionList, 4, 1);
+  grid->setRowStretch(4, 1);
   SurveyNote = new QLabel(answers);
   SurveyNote->setObjectName(QStringLiteral("SurveyNote"));
-  grid->addWidget(SurveyNote, 4, 0, 1, 2);
+  grid->addWidget(SurveyNote, 5, 0, 1, 2);
   BackButton = new QPushButton(QStringLiteral("Назад"), answers);
   BackButton->setObjectName(QStringLiteral("BackButton"));
   DoneButton = new QPushButton(QStringLiteral("Готово"), answers);
   DoneButton->setObjectName(QStringLiteral("DoneButton"));
-  grid->addWidget(BackButton, 5, 0);
-  grid->addWidget(DoneButton, 5, 1);
+  grid->addWidget(BackButton, 6, 0);
+  grid->addWidget(DoneButton, 6, 1);
   Pages->addWidget(answers);
 
   auto* layout = new QVBoxLayout(this);
@@ -141,8 +166,20 @@ void SurveyWindow::ConnectHandlers() {
   connect(BackButton, &QPushButton::clicked, this, [this] { ShowWhoPage(QString()); });
 }
 
+SurveyWindow::~SurveyWindow() = default;
+
 void SurveyWindow::Start() {
+  if (IsRunning()) return;
+  SurveyPinDialog dialog(parentWidget());
+  if (dialog.exec() != QDialog::Accepted) return;
+  m_lock = dialog.TakeLock();
+  if (m_test.SurveySeed() == 0) {
+    std::uint32_t seed = 0;
+    while (seed == 0) seed = QRandomGenerator::system()->generate();
+    m_test.SetSurveySeed(seed);
+  }
   m_ending = false;
+  HideOtherWindows();
   ShowWhoPage(QString());
   // The whole screen also where no window manager grants full-screen windows (a kiosk session).
   if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
@@ -152,26 +189,53 @@ void SurveyWindow::Start() {
   WhoSearch->setFocus();
 }
 
+void SurveyWindow::HideOtherWindows() {
+  m_activeBefore = QApplication::activeWindow();
+  m_hidden.clear();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->isVisible()) continue;
+    // Hidden, not covered: an unmapped window is out of reach of the window manager's switcher
+    // too, and its shortcuts are off while it is hidden.
+    if (IsPlacedWindow(window)) m_hidden.push_back({window, window->saveGeometry(), window->windowState()});
+    window->hide();
+  }
+}
+
+void SurveyWindow::ShowHiddenWindows() {
+  for (const HiddenWindow& hidden : m_hidden) {
+    if (!hidden.window) continue;
+    hidden.window->restoreGeometry(hidden.geometry);
+    hidden.window->setWindowState(hidden.state);
+    hidden.window->show();
+  }
+  m_hidden.clear();
+}
+
 void SurveyWindow::ShowWhoPage(const QString& note) {
   m_respondent = 0;
-  // Nothing of the last respondent stays behind: the lists are made anew.
-  for (QLineEdit* search : {WhoSearch, ChoiceSearch, RejectionSearch}) search->clear();
+  // Nothing of the last respondent stays behind: setting the texts also empties the fields' undo
+  // histories, the lists are made anew, and what the program put on the clipboard is gone.
+  for (QLineEdit* search : {WhoSearch, ChoiceSearch, RejectionSearch}) search->setText(QString());
   ChoiceList->clear();
   RejectionList->clear();
   SurveyNote->clear();
   RespondentName->clear();
-  FillPersons(WhoList, false);
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    if (clipboard->ownsClipboard()) clipboard->clear(QClipboard::Clipboard);
+    if (clipboard->ownsSelection()) clipboard->clear(QClipboard::Selection);
+  }
+  std::vector<int> everyone;
+  for (int person = 1; person <= m_target.GroupSize(); ++person) everyone.push_back(person);
+  FillPersons(WhoList, everyone, false);
   WhoNote->setText(note);
   Pages->setCurrentIndex(0);
   WhoSearch->setFocus();
 }
 
-void SurveyWindow::FillPersons(QListWidget* list, bool checkable) {
+void SurveyWindow::FillPersons(QListWidget* list, const std::vector<int>& persons, bool checkable) {
   const QSignalBlocker blocker(list);
   list->clear();
-  const int n = m_target.GroupSize();
-  for (int person = 1; person <= n; ++person) {
-    if (person == m_respondent) continue;
+  for (int person : persons) {
     auto* item = new QListWidgetItem(m_target.Label(person), list);
     item->setData(kPersonRole, person);
     if (checkable) {
@@ -179,6 +243,17 @@ void SurveyWindow::FillPersons(QListWidget* list, bool checkable) {
       item->setCheckState(Qt::Unchecked);
     }
   }
+}
+
+void SurveyWindow::ShowQuestions() {
+  const std::vector<std::string> questions = SurveyQuestions(m_test);
+  QStringList lines;
+  for (const std::string& question : questions) {
+    lines << (questions.size() > 1 ? QStringLiteral("%1. %2").arg(lines.size() + 1).arg(ToQString(question))
+                                   : ToQString(question));
+  }
+  Question->setText(lines.join(QLatin1Char('\n')));
+  Question->setVisible(!lines.isEmpty());
 }
 
 void SurveyWindow::Filter(QListWidget* list, const QString& typed) {
@@ -206,17 +281,20 @@ void SurveyWindow::PickRespondent() {
     return;
   }
   const int person = PersonOf(picked);
+  // Whether anyone answered is not for respondents to learn: the psychologist decides.
   const RespondentAnswers earlier = m_target.Answers(person);
   if ((!earlier.choices.empty() || !earlier.rejections.empty()) &&
-      !Ask(QStringLiteral("AnswerAgainQuestion"),
-           QStringLiteral("%1 уже відповідав(ла). Нові відповіді замінять попередні. Продовжити?")
-               .arg(m_target.Label(person)))) {
+      !AskPin(QStringLiteral("Покличте, будь ласка, психолога. Продовжити можна лише з його PIN "
+                             "(відповіді буде записано замість попередніх)."),
+              QStringLiteral("Дозволити"))) {
     return;
   }
   m_respondent = person;
   RespondentName->setText(m_target.Label(person));
-  FillPersons(ChoiceList, true);
-  FillPersons(RejectionList, true);
+  ShowQuestions();
+  const std::vector<int> order = SurveyOrder(m_test.SurveySeed(), person, m_target.GroupSize());
+  FillPersons(ChoiceList, order, true);
+  FillPersons(RejectionList, order, true);
   const auto limitText = [](int limit) {
     return limit > 0 ? QStringLiteral("не більше %1").arg(limit)
                      : QStringLiteral("скільки вважаєте за потрібне");
@@ -269,26 +347,38 @@ void SurveyWindow::Done() {
   ShowWhoPage(QStringLiteral("Дякуємо, відповіді записано. Передайте комп'ютер наступному."));
 }
 
-bool SurveyWindow::Ask(const QString& name, const QString& question) {
-  QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
-  box.setObjectName(name);
-  QPushButton* yes = box.addButton(QStringLiteral("Так"), QMessageBox::YesRole);
-  box.addButton(QStringLiteral("Ні"), QMessageBox::NoRole);
-  box.exec();
-  // The keyboard comes back to the survey, whatever the desktop activates after the box.
+bool SurveyWindow::AskPin(const QString& prompt, const QString& confirm) {
+  SurveyPinDialog dialog(*m_lock, prompt, confirm, this);
+  const bool right = dialog.exec() == QDialog::Accepted;
+  // The keyboard comes back to the survey, whatever the desktop activates after the dialog.
   activateWindow();
-  return box.clickedButton() == yes;
+  return right;
 }
 
 void SurveyWindow::AskToEnd() {
-  if (!Ask(QStringLiteral("EndSurveyQuestion"), QStringLiteral("Завершити опитування?"))) return;
+  if (!IsRunning() ||
+      !AskPin(QStringLiteral("Введіть PIN, щоб завершити опитування."), QStringLiteral("Завершити")))
+    return;
+  End();
+}
+
+void SurveyWindow::End() {
   m_ending = true;
   ShowWhoPage(QString());
+  // The windows come back before the survey closes, so that its closing is never the closing of
+  // the program's last window.
+  ShowHiddenWindows();
   close();
+  m_lock.reset();
+  if (m_activeBefore && m_activeBefore->isVisible()) {
+    m_activeBefore->raise();
+    m_activeBefore->activateWindow();
+  }
 }
 
 void SurveyWindow::closeEvent(QCloseEvent* event) {
-  // A respondent closing the window would end the survey for everyone: only Ctrl+Shift+Q does.
+  // Closed by the window manager or a respondent, the survey would end for everyone without the
+  // PIN: only Ctrl+Shift+Q with it does.
   if (!m_ending) {
     event->ignore();
     return;

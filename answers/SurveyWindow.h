@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "answers/SurveyLock.h"
 
 class AnswerTarget;
 class QLabel;
@@ -9,20 +15,28 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
+class TestDocument;
 
-// Self-entry on a computer passed round the room, full screen: a respondent finds their own name,
-// then ticks whom they choose and whom they reject, within the test's limits, and presses
-// "Готово". Their answers go into their sociomatrix row as one undo step and the form empties for
-// the next respondent, who sees nothing of anyone's answers. A respondent who answered before is
-// warned that new answers replace the earlier ones. Ctrl+Shift+Q, confirmed, ends the survey.
+// Self-entry on a computer passed round the room, as a locked session: the psychologist starts it
+// with a PIN; while it runs it fills the screen and every other window of the program is hidden,
+// so that nothing but the survey reaches the test. A respondent finds their own name, reads the
+// question, ticks whom they choose and whom they reject, within the test's limits, and presses
+// "Готово". Their answers go into their sociomatrix row as one undo step and the form starts anew
+// for the next respondent: fields without undo history, the others listed in that respondent's
+// own order. Nobody is told who answered: a name with answers already written needs the PIN to
+// answer again. Ctrl+Shift+Q with the PIN ends the survey and brings the windows back as they were.
 class SurveyWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SurveyWindow(AnswerTarget& target, QWidget* parent = nullptr);
+  // The target and the test must outlive the window.
+  SurveyWindow(AnswerTarget& target, TestDocument& test, QWidget* parent = nullptr);
+  ~SurveyWindow() override;
 
-  // Starts the survey: full screen, at the choice of a name.
+  // Asks the psychologist for a new PIN; given one, starts the survey: the other windows hidden,
+  // full screen, at the choice of a name. Nothing happens while a survey runs already.
   void Start();
+  bool IsRunning() const { return m_lock != nullptr; }
 
   QStackedWidget* Pages = nullptr;
   // The first page: the respondent's own name.
@@ -30,8 +44,9 @@ class SurveyWindow : public QWidget {
   QListWidget* WhoList = nullptr;
   QLabel* WhoNote = nullptr;
   QPushButton* WhoNext = nullptr;
-  // The second page: the answers.
+  // The second page: the question and the answers.
   QLabel* RespondentName = nullptr;
+  QLabel* Question = nullptr;
   QLineEdit* ChoiceSearch = nullptr;
   QListWidget* ChoiceList = nullptr;
   QLineEdit* RejectionSearch = nullptr;
@@ -41,29 +56,46 @@ class SurveyWindow : public QWidget {
   QPushButton* BackButton = nullptr;
 
   int Respondent() const { return m_respondent; }
-  // Takes the name picked on the first page (asking first when its person answered before).
+  // Takes the name picked on the first page (with the PIN when its person answered before).
   void PickRespondent();
   // Writes the ticked answers and empties the form for the next respondent.
   void Done();
-  // Asks, then ends the survey.
+  // Asks for the PIN; the right one ends the survey.
   void AskToEnd();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A window hidden while the survey runs, and how it was.
+  struct HiddenWindow {
+    QPointer<QWidget> window;
+    QByteArray geometry;
+    Qt::WindowStates state;
+  };
+
   void CreateComponents();
   void ConnectHandlers();
+  void HideOtherWindows();
+  void ShowHiddenWindows();
+  void End();
   // The first page, emptied; `note` thanks the last respondent or is empty.
   void ShowWhoPage(const QString& note);
-  void FillPersons(QListWidget* list, bool checkable);
+  // Fills `list` with `persons`, ticks off or without ticks.
+  void FillPersons(QListWidget* list, const std::vector<int>& persons, bool checkable);
+  void ShowQuestions();
   void Filter(QListWidget* list, const QString& typed);
   void Ticked(QListWidget* list, QListWidgetItem* item);
   // Enter in a search field ticks (or unticks) the first person found.
   void TickFound(QLineEdit* search, QListWidget* list);
-  bool Ask(const QString& name, const QString& question);
+  // Asks for the PIN with `prompt`; whether the right one was given.
+  bool AskPin(const QString& prompt, const QString& confirm);
 
   AnswerTarget& m_target;
+  TestDocument& m_test;
+  std::unique_ptr<SurveyLock> m_lock;
+  std::vector<HiddenWindow> m_hidden;
+  QPointer<QWidget> m_activeBefore;
   int m_respondent = 0;
   bool m_ending = false;
 };

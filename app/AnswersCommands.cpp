@@ -39,7 +39,7 @@ void InstallAnswersCommands(TForm1& main, TForm2& roster) {
   answersItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   answersItem->OnClick = [answers, &main] { answers->ShowBeside(&main); };
 
-  auto* survey = new SurveyWindow(*target, &main);
+  auto* survey = new SurveyWindow(*target, main.Test(), &main);
   TMenuItem* surveyItem = AddCommand(main, main.N2, "SurveyItem", QStringLiteral("Опитування"));
   surveyItem->OnClick = [survey] { survey->Start(); };
 

@@ -2,6 +2,7 @@
 
 // Whole tests for the benchmarks: a roster of n persons and their marks, counted.
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -60,4 +61,26 @@ inline TestDocument::Contents DenseTestContents(int n, int marksEach) {
   }
   ComputeTallies(test.sociomatrix, test.countText);
   return test;
+}
+
+// A group in which each person gives 8 marks, 5 "+" and 3 "-", mostly to the next 40 persons, as
+// a company's platoons choose among themselves: the marks (receiver, giver) and a roster.
+struct NeighbourhoodGroup {
+  CellTable marks;
+  CellTable roster;
+};
+
+inline NeighbourhoodGroup MakeNeighbourhoodGroup(int n) {
+  NeighbourhoodGroup group;
+  std::mt19937 random(static_cast<unsigned>(n));
+  for (int giver = 1; giver <= n; ++giver) {
+    group.roster.SetCells(0, giver, "sgt");
+    group.roster.SetCells(1, giver, "Person-" + IntToStr(giver) + " A.B.");
+    for (int mark = 0; mark < 8; ++mark) {
+      const int reach = std::min(n - 1, 40);
+      const int receiver = (giver - 1 + 1 + static_cast<int>(random() % reach)) % n + 1;
+      if (receiver != giver) group.marks.SetCells(receiver, giver, mark < 5 ? "+" : "-");
+    }
+  }
+  return group;
 }

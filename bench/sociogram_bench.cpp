@@ -14,6 +14,7 @@
 #include <random>
 
 #include "BenchSupport.h"
+#include "RandomTest.h"
 #include "platform/core/Convert.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
@@ -21,29 +22,11 @@
 
 namespace {
 
-struct Group {
-  CellTable marks;
-  CellTable roster;
-};
-
 // One group per size, made once.
-const Group& GroupOf(int n) {
-  static std::map<int, std::unique_ptr<Group>> groups;
+const NeighbourhoodGroup& GroupOf(int n) {
+  static std::map<int, std::unique_ptr<NeighbourhoodGroup>> groups;
   auto& group = groups[n];
-  if (!group) {
-    group = std::make_unique<Group>();
-    std::mt19937 random(static_cast<unsigned>(n));
-    for (int giver = 1; giver <= n; ++giver) {
-      group->roster.SetCells(0, giver, "sgt");
-      group->roster.SetCells(1, giver, "Person-" + IntToStr(giver) + " A.B.");
-      for (int mark = 0; mark < 8; ++mark) {
-        // Mostly near neighbours, as a company's platoons choose among themselves.
-        const int reach = std::min(n - 1, 40);
-        const int receiver = (giver - 1 + 1 + static_cast<int>(random() % reach)) % n + 1;
-        if (receiver != giver) group->marks.SetCells(receiver, giver, mark < 5 ? "+" : "-");
-      }
-    }
-  }
+  if (!group) group = std::make_unique<NeighbourhoodGroup>(MakeNeighbourhoodGroup(n));
   return *group;
 }
 
@@ -51,7 +34,7 @@ std::shared_ptr<const SociogramScene> SceneOf(int n) {
   static std::map<int, std::shared_ptr<const SociogramScene>> scenes;
   auto& scene = scenes[n];
   if (!scene) {
-    const Group& group = GroupOf(n);
+    const NeighbourhoodGroup& group = GroupOf(n);
     scene = std::make_shared<SociogramScene>(
         BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
   }
@@ -94,7 +77,7 @@ BENCHMARK(BM_SuggestedGroups)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecon
 // What a mark step costs the GUI thread: the copy of the marks handed to the computation.
 void BM_MarkStepOnGuiThread(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Group& group = GroupOf(n);
+  const NeighbourhoodGroup& group = GroupOf(n);
   for (auto _ : state) benchmark::DoNotOptimize(CopySociogramInput(group.marks, group.roster, n));
 }
 BENCHMARK(BM_MarkStepOnGuiThread)->Arg(150)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
@@ -102,7 +85,7 @@ BENCHMARK(BM_MarkStepOnGuiThread)->Arg(150)->Arg(kMaxGroupSize)->Unit(benchmark:
 // The whole computation of a picture from the tables (off the GUI thread above 2 000 persons).
 void BM_SceneFromTables(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Group& group = GroupOf(n);
+  const NeighbourhoodGroup& group = GroupOf(n);
   for (auto _ : state)
     benchmark::DoNotOptimize(BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), false));
   ReportPeakMemory(state);
@@ -113,7 +96,7 @@ BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(ben
 void BM_MarkStepRelayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool freeLayout = state.range(1) != 0;
-  Group group = GroupOf(n);
+  NeighbourhoodGroup group = GroupOf(n);
   SceneRequest request;
   request.freeLayout = freeLayout;
   request.previous = std::make_shared<SociogramScene>(
@@ -144,7 +127,7 @@ BENCHMARK(BM_FreeLayout)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
 // shows the persons; the ties' image is painted on another thread (BM_TieImage).
 void BM_LayoutAndFirstPaint(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Group& group = GroupOf(n);
+  const NeighbourhoodGroup& group = GroupOf(n);
   QImage image(1280, 1024, QImage::Format_RGB32);
   for (auto _ : state) {
     auto view = std::make_unique<SociogramView>();

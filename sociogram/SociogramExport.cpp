@@ -8,12 +8,16 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cmath>
 
 #include "files/TextFile.h"
 #include "painting/DocumentPainting.h"
 #include "painting/PaintedBytes.h"
 
 namespace {
+
+// The heading of the key of numbers in a picture read on its own.
+constexpr const char* kNumberKeyHeading = "Номери осіб на соціограмі";
 
 void WriteBytes(const std::string& path, const QByteArray& bytes) {
   TextFileWriter writer(path, TextFileWriter::Verbatim);
@@ -37,6 +41,23 @@ void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
                        const SociogramPaintOptions& options, const TitleBlock& title,
                        const ProgressCallback& progress) {
+  SociogramPaintOptions standalone = options;
+  standalone.standalone = true;
+  const QRectF pictureArea(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40);
+  // Persons drawn by number get the key below the picture, the drawing as tall as it needs.
+  QSize size = kSvgSize;
+  QRectF keyArea;
+  {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    if (SociogramNeedsNumberKey(painter, pictureArea, scene)) {
+      const QFontMetricsF metrics(painter.font());
+      const double line = metrics.height() * 1.15;
+      const double rows = NumberKeyRows(metrics, scene.data, pictureArea.width());
+      keyArea = QRectF(pictureArea.left(), kSvgSize.height(), pictureArea.width(), (rows + 2) * line);
+      size.setHeight(kSvgSize.height() + static_cast<int>(std::ceil(keyArea.height())) + 20);
+    }
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -46,12 +67,16 @@ void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
   // The physical size follows from the resolution: at Qt's default of 72 the file would claim a
   // third more millimetres than its pixels take on a 96-dpi screen.
   generator.setResolution(96);
-  generator.setSize(kSvgSize);
-  generator.setViewBox(QRect(QPoint(0, 0), kSvgSize));
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
   {
     QPainter painter(&generator);
-    PaintSociogramPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40), scene, options,
-                       title, progress);
+    PaintSociogramPage(painter, pictureArea, scene, standalone, title, progress);
+    if (!keyArea.isEmpty()) {
+      const double line = QFontMetricsF(painter.font()).height() * 1.15;
+      painter.drawText(keyArea.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
+      PaintSociogramNumberKey(painter, keyArea.adjusted(0, 2 * line, 0, 0), scene.data, 0);
+    }
   }
   WriteBytes(path, bytes);
 }
@@ -77,11 +102,28 @@ QImage SociogramPageImage(QSize pageSize, int pageDpi, const SociogramScene& sce
 void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
                        const SociogramPaintOptions& options, const TitleBlock& title,
                        const ProgressCallback& progress) {
+  SociogramPaintOptions standalone = options;
+  standalone.standalone = true;
   WriteBytes(path, PaintedPdf(QStringLiteral("Соціограма"), [&](QPdfWriter& writer) {
                writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                                 QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
                writer.setResolution(300);
                QPainter painter(&writer);
-               PaintSociogramPage(painter, QRectF(painter.viewport()), scene, options, title, progress);
+               const QRectF page(painter.viewport());
+               const double titleHeight = PaintTitleBlock(painter, page, title);
+               const QRectF pictureArea = page.adjusted(0, titleHeight + 10 * DevicePixel(painter), 0, 0);
+               const bool keyed = SociogramNeedsNumberKey(painter, pictureArea, scene);
+               PaintSociogramPicture(painter, pictureArea, scene, standalone, progress);
+               // The key of numbers on the pages after the picture, as many as it fills.
+               for (int next = 0; keyed && next < scene.data.PersonCount();) {
+                 writer.newPage();
+                 QFont font = painter.font();
+                 font.setPixelSize(static_cast<int>(std::lround(11 * DevicePixel(painter))));
+                 painter.setFont(font);
+                 const double line = QFontMetricsF(font).height() * 1.15;
+                 painter.setPen(Qt::black);
+                 painter.drawText(page.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
+                 next = PaintSociogramNumberKey(painter, page.adjusted(0, 2 * line, 0, 0), scene.data, next);
+               }
              }));
 }

@@ -298,7 +298,7 @@ std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.size() > b.size(); });
   } else if (personCount <= kCommunityGroupSize) {
-    groups = SuggestGroups(data).groups;
+    groups = SuggestGroups(data, 1).groups;
     std::vector<char> grouped(personCount, 0);
     for (const auto& group : groups)
       for (int p : group) grouped[p] = 1;
@@ -592,6 +592,10 @@ std::vector<WorldPoint> RingLabelPlaces(const SociogramLayout& layout, const std
 
 namespace {
 
+// The length of a vector in the layout's hot loops. std::hypot guards against overflow that
+// coordinates within the picture's reach never come near, at several times the cost.
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // Pushes apart persons closer than `reach`, looking only at the grid cells around each person.
 void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& moves, double ideal,
            double reach, std::vector<WorldPoint>& shift) {
@@ -601,6 +605,7 @@ void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& mo
   for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
     cells[key(cellOf(positions[p].x), cellOf(positions[p].y))].push_back(p);
   }
+  const double reachSquared = reach * reach, idealSquared = ideal * ideal;
   for (int p = 0; p < static_cast<int>(positions.size()); ++p) {
     if (!moves[p]) continue;  // only the forces on persons who may move are needed
     const long long cx = cellOf(positions[p].x), cy = cellOf(positions[p].y);
@@ -611,16 +616,17 @@ void Repel(const std::vector<WorldPoint>& positions, const std::vector<char>& mo
         for (int q : it->second) {
           if (q == p) continue;
           double vx = positions[p].x - positions[q].x, vy = positions[p].y - positions[q].y;
-          double distance = std::hypot(vx, vy);
-          if (distance >= reach) continue;
-          if (distance < 1e-6) {  // coincident: part them in a direction fixed by their numbers
-            vx = (p < q) ? 1 : -1;
+          double squared = vx * vx + vy * vy;
+          if (squared >= reachSquared) continue;
+          if (squared < 1e-12) {  // coincident: part them in a direction fixed by their numbers
+            vx = (p < q) ? 1e-6 : -1e-6;
             vy = 0;
-            distance = 1e-6;
+            squared = 1e-12;
           }
-          const double force = ideal * ideal / distance;
-          shift[p].x += vx / distance * force;
-          shift[p].y += vy / distance * force;
+          // A push of ideal² / distance along the unit vector v / distance: no root needed.
+          const double scale = idealSquared / squared;
+          shift[p].x += vx * scale;
+          shift[p].y += vy * scale;
         }
       }
     }
@@ -649,7 +655,7 @@ void Separate(std::vector<WorldPoint>& positions, const std::vector<char>& moves
           for (int q : it->second) {
             if (q <= p || (!moves[p] && !moves[q])) continue;
             double vx = positions[q].x - positions[p].x, vy = positions[q].y - positions[p].y;
-            double distance = std::hypot(vx, vy);
+            double distance = Length(vx, vy);
             if (distance >= apart) continue;
             crowded = true;
             if (distance < 1e-9) vx = 1, vy = 0, distance = 1;
@@ -738,7 +744,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
       const WorldPoint& a = layout.positions[tie.from];
       const WorldPoint& b = layout.positions[tie.to];
       const double vx = a.x - b.x, vy = a.y - b.y;
-      const double distance = std::max(std::hypot(vx, vy), 1e-6);
+      const double distance = std::max(Length(vx, vy), 1e-6);
       // A choice to another group pulls half as hard: groups stay apart, their ties long.
       const double across = layout.groupOf[tie.from] == layout.groupOf[tie.to] ? 1 : 0.5;
       const double force = across * (tie.kind == TieKind::MutualChoice ? 2 : 1) * distance * distance / ideal;
@@ -761,7 +767,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
         for (int h = 0; h < groupCount; ++h) {
           if (g == h) continue;
           const double vx = centre[g].x - centre[h].x, vy = centre[g].y - centre[h].y;
-          const double distance = std::max(std::hypot(vx, vy), 1.0);
+          const double distance = std::max(Length(vx, vy), 1.0);
           const double force = ideal * ideal * std::sqrt(static_cast<double>(groupSize[h])) / distance;
           apart[g].x += vx / distance * force;
           apart[g].y += vy / distance * force;
@@ -773,13 +779,13 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
       shift[p].y += apart[g].y;
       if (groupSize[g] < 2) continue;
       const double vx = centre[g].x - layout.positions[p].x, vy = centre[g].y - layout.positions[p].y;
-      const double distance = std::hypot(vx, vy);
+      const double distance = Length(vx, vy);
       shift[p].x += vx * distance / ideal;
       shift[p].y += vy * distance / ideal;
     }
     for (int p = 0; p < personCount; ++p) {
       if (!moves[p]) continue;
-      const double length = std::max(std::hypot(shift[p].x, shift[p].y), 1e-9);
+      const double length = std::max(Length(shift[p].x, shift[p].y), 1e-9);
       const double move = std::min(length, temperature);
       layout.positions[p].x += shift[p].x / length * move;
       layout.positions[p].y += shift[p].y / length * move;

@@ -238,6 +238,15 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
   }
 }
 
+namespace {
+
+// Names and numbers are drawn this many world units high.
+constexpr int kNamePixelSize = 10;
+
+bool NamesReadable(double unit) { return kNamePixelSize / unit >= kReadableNamePixels; }
+
+}  // namespace
+
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
                            const SociogramPaintOptions& options, double unit, const QRectF& visible,
                            const ProgressCallback& progress) {
@@ -262,12 +271,15 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
   for (int p = 0; p < count; ++p) {
     if (reach.contains(At(scene, p))) inView.push_back(p);
   }
-  const bool labels = unit <= 1.4 && inView.size() <= 3000;
+  const bool labels = options.standalone ? NamesReadable(unit) : unit <= 1.4 && inView.size() <= 3000;
   PaintProgress painted(progress, static_cast<long long>(inView.size()));
   QFont font = painter.font();
-  font.setPixelSize(10);
+  font.setPixelSize(kNamePixelSize);
   painter.setFont(font);
   const QFontMetricsF metrics(font);
+  // On its own a picture without names shows numbers as large as the circles hold.
+  QFont numberFont = font;
+  if (options.standalone && !labels) numberFont.setPixelSize(static_cast<int>(kPersonRadius));
   for (size_t i = 0; i < inView.size(); ++i) {
     if (i % kItemsPerReport == 0 && i > 0) painted.Painted(kItemsPerReport);
     const int p = inView[i];
@@ -294,10 +306,12 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
       painter.drawEllipse(centre, kPersonRadius + 3 * unit, kPersonRadius + 3 * unit);
     }
     painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
+    painter.setFont(numberFont);
     painter.drawText(
         QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),
         Qt::AlignCenter, QString::number(scene.data.NumberOf(p)));
   }
+  painter.setFont(font);
   if (!labels || dots) return;
   // Names last, each on a light ground, so that no line, head or circle crosses them.
   for (int p : inView) {
@@ -378,11 +392,21 @@ double BeginPicture(QPainter& painter) {
   return pixel;
 }
 
-void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
-                           const SociogramPaintOptions& options, const ProgressCallback& progress) {
-  painter.save();
-  const double pixel = BeginPicture(painter);
-  painter.setRenderHint(QPainter::Antialiasing, options.smooth);
+namespace {
+
+// Where PaintSociogramPicture puts the legend and the picture, for a painter that BeginPicture
+// set up.
+struct PictureGeometry {
+  QPointF legendTopLeft;
+  QRectF pictureArea;
+  double extent = 0;  // world units from the centre to the picture's edge
+  double scale = 0;   // device units per world unit
+  double unit = 0;    // world units per pixel (see PaintSociogramPersons)
+};
+
+PictureGeometry PlacePicture(const QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                             double pixel) {
+  PictureGeometry geometry;
   // The legend beside the picture or above it, whichever leaves the picture the larger square.
   const QSizeF legend = SociogramLegendSize(painter, scene);
   const double gap = 10 * pixel;
@@ -392,15 +416,83 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
                          std::max(1.0, area.height() - legend.height() - gap));
   const auto side = [](const QRectF& r) { return std::min(r.width(), r.height()); };
   const bool beside = side(besideArea) >= side(belowArea);
-  const QRectF pictureArea = beside ? besideArea : belowArea;
-  PaintSociogramLegend(painter, beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft(),
-                       scene);
+  geometry.pictureArea = beside ? besideArea : belowArea;
+  geometry.legendTopLeft = beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft();
   const double margin = 60;  // room for labels below the outer circles and beside the rings
-  const double extent = scene.layout.extent + margin;
-  const double scale = std::min(pictureArea.width(), pictureArea.height()) / (2 * extent);
-  painter.translate(pictureArea.center());
+  geometry.extent = scene.layout.extent + margin;
+  geometry.scale =
+      std::min(geometry.pictureArea.width(), geometry.pictureArea.height()) / (2 * geometry.extent);
+  geometry.unit = pixel / geometry.scale;
+  return geometry;
+}
+
+}  // namespace
+
+bool SociogramNeedsNumberKey(QPainter& painter, const QRectF& area, const SociogramScene& scene) {
+  painter.save();
+  const PictureGeometry geometry = PlacePicture(painter, area, scene, BeginPicture(painter));
+  painter.restore();
+  return scene.data.PersonCount() > 0 && !NamesReadable(geometry.unit) && kPersonRadius / geometry.unit >= 2;
+}
+
+namespace {
+
+QString NumberKeyText(const SociogramData& data, int person) {
+  return QStringLiteral("%1. %2 %3")
+      .arg(data.NumberOf(person))
+      .arg(ToQString(data.ranks[person]), PersonLabelText(data, person));
+}
+
+// A column of the key is as wide as its widest text and a gap, within the area's width.
+double NumberKeyColumnWidth(const QFontMetricsF& metrics, const std::vector<QString>& texts, double width) {
+  double widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  return std::max(1.0, std::min(width, widest + 2 * metrics.height()));
+}
+
+}  // namespace
+
+int NumberKeyRows(const QFontMetricsF& metrics, const SociogramData& data, double width) {
+  std::vector<QString> texts;
+  for (int p = 0; p < data.PersonCount(); ++p) texts.push_back(NumberKeyText(data, p));
+  const int columns = std::max(1, static_cast<int>(width / NumberKeyColumnWidth(metrics, texts, width)));
+  return (data.PersonCount() + columns - 1) / columns;
+}
+
+int PaintSociogramNumberKey(QPainter& painter, const QRectF& area, const SociogramData& data, int first) {
+  const QFontMetricsF metrics(painter.font());
+  const double line = metrics.height() * 1.15;
+  const int rows = std::max(1, static_cast<int>(area.height() / line + 1e-6));
+  // No column is narrower than three lines are high: the texts of more persons cannot fit.
+  const int mostColumns = std::max(1, static_cast<int>(area.width() / (3 * metrics.height())));
+  std::vector<QString> texts;
+  for (int p = first; p < data.PersonCount() && p - first < rows * mostColumns; ++p)
+    texts.push_back(NumberKeyText(data, p));
+  const double columnWidth = NumberKeyColumnWidth(metrics, texts, area.width());
+  const int columns = std::max(1, static_cast<int>(area.width() / columnWidth));
+  const int shown = std::min(static_cast<int>(texts.size()), columns * rows);
+  painter.setPen(Qt::black);
+  for (int k = 0; k < shown; ++k) {
+    const QRectF cell(area.left() + (k / rows) * columnWidth, area.top() + (k % rows) * line, columnWidth,
+                      line);
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(texts[k], Qt::ElideRight, columnWidth - metrics.height()));
+  }
+  return first + shown;
+}
+
+void PaintSociogramPicture(QPainter& painter, const QRectF& area, const SociogramScene& scene,
+                           const SociogramPaintOptions& options, const ProgressCallback& progress) {
+  painter.save();
+  const double pixel = BeginPicture(painter);
+  painter.setRenderHint(QPainter::Antialiasing, options.smooth);
+  const PictureGeometry geometry = PlacePicture(painter, area, scene, pixel);
+  PaintSociogramLegend(painter, geometry.legendTopLeft, scene);
+  const double extent = geometry.extent;
+  const double scale = geometry.scale;
+  painter.translate(geometry.pictureArea.center());
   painter.scale(scale, scale);
-  const double unit = pixel / scale;
+  const double unit = geometry.unit;
   const QRectF world(-extent, -extent, 2 * extent, 2 * extent);
   const auto ties = static_cast<long long>(scene.data.ties.size());
   const long long whole = ties + scene.data.PersonCount();

@@ -42,7 +42,15 @@ struct SociogramPaintOptions {
   int hovered = -1;
   // Lines and circles antialiased, which on a raster picture of many thousand ties takes seconds.
   bool smooth = true;
+  // A picture read on its own (an SVG or PDF file): every person is labelled whatever the scale,
+  // by name where names can be read, else by a number that fills the circle, keyed on the page
+  // (SociogramNeedsNumberKey, PaintSociogramNumberKey).
+  bool standalone = false;
 };
+
+// The smallest height, in pixels of a 96-dpi screen or their equivalent on paper, at which a
+// person's name is drawn in a picture read on its own: about 5 points.
+inline constexpr double kReadableNamePixels = 7;
 
 // Whether a raster picture of the scene is antialiased: for up to a few thousand persons, whose
 // ties it paints quickly.
@@ -98,6 +106,15 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
 // The legend, in device units, top-left at `topLeft`: the colour of each ring's status or group,
 // the ties, the outlines.
 QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene);
+
+// Whether PaintSociogramPicture over `area` draws persons by number instead of by name, so that
+// a picture read on its own needs the key of numbers beside it.
+bool SociogramNeedsNumberKey(QPainter& painter, const QRectF& area, const SociogramScene& scene);
+// The key "number. rank name" in columns over `area` from person `first` (from 0), in the
+// painter's font; returns the first person that did not fit (the person count when all did).
+int PaintSociogramNumberKey(QPainter& painter, const QRectF& area, const SociogramData& data, int first);
+// The rows the whole key takes in columns over `width` in a font of `metrics`.
+int NumberKeyRows(const QFontMetricsF& metrics, const SociogramData& data, double width);
 void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const SociogramScene& scene);
 
 // The length in device units of one pixel of a 96-dpi screen, at least 1: text sizes and pen

@@ -202,6 +202,7 @@ void SociogramWindow::CreateMenu() {
   FileMenu->addActions({PngCommand, SvgCommand, PdfCommand});
   FileMenu->addSeparator();
   FileMenu->addAction(PrintCommand);
+  EnableKeyboardMenus(bar);
   layout()->setMenuBar(bar);
 }
 

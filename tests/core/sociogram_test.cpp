@@ -1,10 +1,12 @@
 #include "sociogram/Sociogram.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <tuple>
 
+#include "../support/PlantedCompany.h"
 #include "TestSupport.h"
 #include "platform/core/Convert.h"
 #include "report/Figures.h"
@@ -287,7 +289,64 @@ TEST(SociogramSuggestedGroups, TwoTrianglesJoinedByOneChoice) {
   // Each triangle holds 12 of the 26 units of degree and 13 of its own: Q = 2 (12/26 - (13/26)^2).
   EXPECT_NEAR(suggestion.modularity, 2 * (12.0 / 26 - 0.25), 1e-12);
   EXPECT_EQ(SuggestedGroupLines(data, suggestion, ',').front(),
-            Ansi("Запропоновані групи (лише пропозиція методу Лувена, модулярність Q = 0,42): 2"));
+            Ansi("Запропоновані групи (лише пропозиція методу Лейдена, модулярність Q = 0,42): 2"));
+}
+
+// The adjusted Rand index of two labellings of the same persons (Hubert and Arabie, 1985).
+double AdjustedRandIndex(const std::vector<int>& a, const std::vector<int>& b) {
+  std::map<std::pair<int, int>, long long> both;
+  std::map<int, long long> onlyA, onlyB;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ++both[{a[i], b[i]}];
+    ++onlyA[a[i]];
+    ++onlyB[b[i]];
+  }
+  const auto pairs = [](long long k) { return static_cast<double>(k) * static_cast<double>(k - 1) / 2; };
+  double index = 0, sumA = 0, sumB = 0;
+  for (const auto& [cell, count] : both) index += pairs(count);
+  for (const auto& [label, count] : onlyA) sumA += pairs(count);
+  for (const auto& [label, count] : onlyB) sumB += pairs(count);
+  const double expected = sumA * sumB / pairs(static_cast<long long>(a.size()));
+  return (index - expected) / ((sumA + sumB) / 2 - expected);
+}
+
+// Each person's suggested group, or a label of their own when they are in none.
+std::vector<int> SuggestedLabels(const SuggestedGroups& suggestion, int persons) {
+  std::vector<int> labels(static_cast<size_t>(persons));
+  for (int p = 0; p < persons; ++p) labels[p] = -1 - p;
+  for (size_t g = 0; g < suggestion.groups.size(); ++g)
+    for (int p : suggestion.groups[g]) labels[p] = static_cast<int>(g);
+  return labels;
+}
+
+TEST(SociogramSuggestedGroups, FindTheSquadsOfACompany) {
+  for (const int squads : {15, 100}) {
+    const PlantedCompany company = MakePlantedSquads(squads);
+    const int n = squads * PlantedCompany::kSquadSize;
+    const SuggestedGroups suggestion = SuggestGroups(BuildSociogramData(company.marks, company.roster, n));
+    const double ari = AdjustedRandIndex(SuggestedLabels(suggestion, n), company.squadOf);
+    if (squads == PlantedCompany::kSquads) {
+      EXPECT_EQ(ari, 1.0) << "the squads of the company of 150, exactly";
+      EXPECT_EQ(suggestion.groups.size(), 15u);
+    } else {
+      EXPECT_GE(ari, 0.95) << n << " persons in " << squads << " squads";
+    }
+  }
+}
+
+TEST(SociogramSuggestedGroups, RandomGroupsAreNotCutIntoPairs) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    std::mt19937 random(seed);
+    const int n = 12 + static_cast<int>(seed) * 7;
+    std::vector<std::tuple<int, int, const char*>> marks;
+    for (int giver = 1; giver <= n; ++giver)
+      for (int k = 0; k < 3; ++k) {
+        const int receiver = 1 + static_cast<int>(random() % static_cast<unsigned>(n));
+        if (receiver != giver) marks.emplace_back(receiver, giver, k < 2 ? "+" : "-");
+      }
+    const SuggestedGroups suggestion = SuggestGroups(DataOf(Marked(n, marks), n));
+    for (const auto& group : suggestion.groups) EXPECT_GE(group.size(), 3u) << "seed " << seed;
+  }
 }
 
 TEST(SociogramSuggestedGroups, NoChoicesSuggestNothing) {

@@ -16,29 +16,7 @@ source "$here/x11_session.bash"
 # shellcheck source=main_window.bash
 source "$here/main_window.bash"
 
-work=$(mktemp -d)
-on_exit() {
-  local status=$?
-  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
-    import -window root "$PWD/answers_window_failure.png" 2>/dev/null || true
-    cat "$work/program.log" >&2 2>/dev/null || true
-  fi
-  stop_session
-  rm -rf "$work"
-}
-trap on_exit EXIT
-
-mkdir "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
-
-start_xvfb "$work" 1280x1024x24
-start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
-main=$(wait_window "Гуртограф")
-window_geometry "$main"
-MAIN_X=$X MAIN_Y=$Y
-
-build_platoon_sociomatrix
+start_platoon_program answers_window "$program"
 
 # "Анкети…" by its shortcut; the focus starts in "Обирає" of respondent 1.
 focus_window "$main"

@@ -61,3 +61,34 @@ build_platoon_sociomatrix() {
   click_at $((ROSTER_X + ${SCALE:-1} * LARGE_APPLY[0])) $((ROSTER_Y + ${SCALE:-1} * LARGE_APPLY[1]))
   wait_window_gone "$roster"
 }
+
+# Starts the program $2 on a fresh Xvfb with a private home and the platoon's roster file in $work
+# (made here, removed at exit), and builds the platoon's sociomatrix. Sets work, main, MAIN_X and
+# MAIN_Y. On failure the screen is left as $1_failure.png in the current folder, the program's
+# output on the error stream.
+start_platoon_program() {
+  local program=$2 data
+  data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data/e2e" && pwd)
+  E2E_FAILURE_PICTURE="$PWD/$1_failure.png"
+  work=$(mktemp -d)
+  trap end_platoon_program EXIT
+  mkdir "$work/home" "$work/runtime"
+  chmod 700 "$work/runtime"
+  cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
+  start_xvfb "$work" 1280x1024x24
+  start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
+  main=$(wait_window "Гуртограф")
+  window_geometry "$main"
+  MAIN_X=$X MAIN_Y=$Y
+  build_platoon_sociomatrix
+}
+
+end_platoon_program() {
+  local status=$?
+  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$E2E_FAILURE_PICTURE" 2>/dev/null || true
+    cat "$work/program.log" >&2 2>/dev/null || true
+  fi
+  stop_session
+  rm -rf "$work"
+}

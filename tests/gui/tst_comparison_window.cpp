@@ -412,7 +412,7 @@ class ComparisonWindowTest : public QObject {
     CreateForms();
     auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("CompareTestItem"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Порівняти з тестом…"));
+    QCOMPARE(ShownCaption(item), QStringLiteral("Порівняти з тестом…"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QVERIFY(Form1->N3->Submenu()->actions().contains(item));
     const GroupFixture later = Later();

@@ -424,7 +424,7 @@ void TestDocuments::personsPagesGiveSubunitsAndWhoDidNotAnswer() {
 void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
   QVERIFY(Form1->DocumentSectionsMenu);
   QCOMPARE(Form1->DocumentSectionsMenu->objectName(), QStringLiteral("DocumentSectionsMenu"));
-  QCOMPARE(Form1->DocumentSectionsMenu->text(), QStringLiteral("Розділи документа"));
+  QCOMPARE(ShownCaption(Form1->DocumentSectionsMenu), QStringLiteral("Розділи документа"));
   QVERIFY(Form1->N1->Submenu()->actions().contains(Form1->DocumentSectionsMenu));
   const QList<QAction*> items = Form1->DocumentSectionsMenu->Submenu()->actions();
   const QStringList names = {

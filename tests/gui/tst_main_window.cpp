@@ -10,6 +10,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
@@ -171,13 +172,13 @@ class TestMainWindow : public QObject {
     for (size_t i = 0; i < expected.size(); ++i) {
       const QAction* title = bar[static_cast<qsizetype>(i)];
       QCOMPARE(title->objectName(), QString::fromUtf8(expected[i].first.name));
-      QCOMPARE(title->text(), QString::fromUtf8(expected[i].first.caption));
+      QCOMPARE(ShownCaption(title), QString::fromUtf8(expected[i].first.caption));
       QVERIFY(title->menu());
       const QList<QAction*> items = title->menu()->actions();
       QCOMPARE(static_cast<size_t>(items.size()), expected[i].second.size());
       for (qsizetype j = 0; j < items.size(); ++j) {
         QCOMPARE(items[j]->objectName(), QString::fromUtf8(expected[i].second[size_t(j)].name));
-        QCOMPARE(items[j]->text(), QString::fromUtf8(expected[i].second[size_t(j)].caption));
+        QCOMPARE(ShownCaption(items[j]), QString::fromUtf8(expected[i].second[size_t(j)].caption));
         // Undo and redo have the standard shortcuts; of the others, the file commands, the
         // sociogram, the comparison, printing, the answers window and the manual.
         const std::string name = items[j]->objectName().toStdString();

@@ -8,6 +8,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
 #include "report/TextExport.h"
 #include "report/Unit4.h"
 #include "roster/RosterFile.h"
@@ -80,7 +81,7 @@ void TestOpenTest::cleanup() { DestroyForms(); }
 
 void TestOpenTest::menuOffersOpeningFirstWithCtrlO() {
   QCOMPARE(Form1->N1->Submenu()->actions().at(1), Form1->OpenTestItem);
-  QCOMPARE(Form1->OpenTestItem->text(), QStringLiteral("Відкрити…"));
+  QCOMPARE(ShownCaption(Form1->OpenTestItem), QStringLiteral("Відкрити…"));
   QCOMPARE(Form1->OpenTestItem->shortcut(), QKeySequence(QKeySequence::Open));
 
   MakeOtherTest();

@@ -7,14 +7,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QXmlStreamReader>
 
 #include "../support/PlantedCompany.h"
 #include "WindowTestSupport.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
+#include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociogram/SubunitsDialog.h"
@@ -273,6 +276,41 @@ class TestSociogramCompany : public QObject {
 
   // Pictures to look at: 12 and 40 persons of the company, all 150 with their sub-units, one
   // platoon of it, and all 150 laid out freely by their communities.
+  // An SVG or PDF is read on its own: a platoon's persons by name in the picture; a company's,
+  // too many for names at print size, by number with every name in the key beside the picture
+  // (below it in the SVG, on the pages after it in the PDF).
+  void exportsNameEveryPersonOrKeyTheirNumbers() {
+    QDir().mkpath(QStringLiteral("artefacts"));
+    for (const auto& [size, keyed] : {std::pair{12, false}, std::pair{150, true}}) {
+      Open(size, true);
+      const TitleBlock title = TestTitleBlock("Соціограма", m_test->Properties(), size);
+      const QString base = QStringLiteral("artefacts/sociogram_export_%1").arg(size);
+      WriteSociogramSvg((base + ".svg").toStdString(), *m_window->View->Scene(), m_window->View->Options(),
+                        title);
+      WriteSociogramPdf((base + ".pdf").toStdString(), *m_window->View->Scene(), m_window->View->Options(),
+                        title);
+      QFile svgFile(base + ".svg");
+      QVERIFY(svgFile.open(QIODevice::ReadOnly));
+      QXmlStreamReader xml(&svgFile);
+      QString svgTexts;
+      while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+          svgTexts += xml.readElementText() + QLatin1Char('\n');
+      QProcess pdftotext;
+      pdftotext.start(QStringLiteral("pdftotext"), {base + ".pdf", QStringLiteral("-")});
+      QVERIFY(pdftotext.waitForFinished(60000));
+      const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
+      QCOMPARE(pdfText.count(QLatin1Char('\f')), keyed ? 2 : 1);  // pages
+      for (const QString& texts : {svgTexts, pdfText}) {
+        QCOMPARE(texts.contains(QStringLiteral("Номери осіб на соціограмі")), keyed);
+        for (int k = 1; k <= size; ++k) {
+          const QString name = ToQString(m_test->Roster().Cells(1, k));
+          const QString entry = keyed ? QStringLiteral("%1. солдат %2").arg(k).arg(name) : name;
+          QVERIFY2(texts.contains(entry), qPrintable(entry));
+        }
+      }
+    }
+  }
   void keepsPicturesAsArtefacts() {
     QDir().mkpath(QStringLiteral("artefacts"));
     struct Shot {

@@ -255,7 +255,7 @@ class TestSociogramWindow : public QObject {
       QVERIFY(bar);
       QVERIFY(bar->isVisible());
       QAction* file = SociogramForm->FileMenu->menuAction();
-      QCOMPARE(file->text(), QStringLiteral("Файл"));
+      QCOMPARE(ShownCaption(file), QStringLiteral("Файл"));
       const QRect place = bar->actionGeometry(file);
       QVERIFY(!place.isEmpty());
       QVERIFY(bar->rect().contains(place));
@@ -402,7 +402,7 @@ class TestSociogramWindow : public QObject {
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
     QVERIFY(SociogramForm->SubgroupPanel->toPlainText().contains(
-        QStringLiteral("лише пропозиція методу Лувена")));
+        QStringLiteral("лише пропозиція методу Лейдена")));
     SociogramForm->SuggestionsToggle->trigger();
     QTRY_VERIFY(SociogramForm->IsCurrent());
   }
@@ -612,7 +612,7 @@ class TestSociogramWindow : public QObject {
   void subunitsCommandIsInTheRosterMenuAndTheWindowFollowsTheTest() {
     auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("SubunitsItem"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Підрозділи…"));
+    QCOMPARE(ShownCaption(item), QStringLiteral("Підрозділи…"));
     QVERIFY(Form1->N2->Submenu()->actions().contains(item));
     // Sub-units given in the test regroup the picture: the two who choose each other share a sector.
     Form1->Test().RunStep("підрозділи", [] {

@@ -104,7 +104,7 @@ class TestTeamsWindow : public QObject {
     BuildTwoTrios();
     TMenuItem* item = Form1->findChild<TMenuItem*>(QStringLiteral("TeamsItem"));
     QVERIFY(item);
-    QCOMPARE(item->text(), QStringLiteral("Розподіл на групи…"));
+    QCOMPARE(ShownCaption(item), QStringLiteral("Розподіл на групи…"));
     QVERIFY(Form1->N3->Submenu()->actions().contains(item));
     item->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(TeamsForm));

@@ -15,6 +15,7 @@
 #include "app/RecoveryCopy.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
 #include "report/Unit4.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
@@ -86,7 +87,7 @@ void TestTestFile::fileMenuBeginsWithTheTestCommands() {
   for (size_t i = 0; i < expected.size(); ++i) {
     const auto& [name, text, keys] = expected[i];
     QCOMPARE(items[static_cast<int>(i)]->objectName(), name);
-    QCOMPARE(items[static_cast<int>(i)]->text(), text);
+    QCOMPARE(ShownCaption(items[static_cast<int>(i)]), text);
     QCOMPARE(items[static_cast<int>(i)]->shortcut(), keys);
   }
 }

@@ -27,12 +27,13 @@ struct PlantedCompany {
   static int PersonOf(int squad, int j) { return squad * kSquadSize + j % kSquadSize; }
 };
 
-inline PlantedCompany MakePlantedCompany() {
+// The same rule for any number of squads of 10 (3 to a platoon): the company has 15.
+inline PlantedCompany MakePlantedSquads(int squads) {
   PlantedCompany company;
   const auto mark = [&](int giver, int receiver, const char* text) {
     company.marks.SetCells(receiver + 1, giver + 1, text);
   };
-  for (int squad = 0; squad < PlantedCompany::kSquads; ++squad) {
+  for (int squad = 0; squad < squads; ++squad) {
     for (int j = 0; j < PlantedCompany::kSquadSize; ++j) {
       const int person = PlantedCompany::PersonOf(squad, j);
       company.squadOf.push_back(squad);
@@ -41,10 +42,12 @@ inline PlantedCompany MakePlantedCompany() {
       company.roster.SetCells(0, person + 1, Ansi("солдат"));
       company.roster.SetCells(1, person + 1, Ansi("Боєць ") + IntToStr(person + 1));
       for (int step : {1, 2, 5}) mark(person, PlantedCompany::PersonOf(squad, j + step), "+");
-      mark(person, PlantedCompany::PersonOf((squad + 1 + j % 7) % PlantedCompany::kSquads, j + 3), "+");
+      mark(person, PlantedCompany::PersonOf((squad + 1 + j % 7) % squads, j + 3), "+");
       if (j == PlantedCompany::kSquadSize - 1)
-        mark(person, PlantedCompany::PersonOf((squad + 7) % PlantedCompany::kSquads, 0), "-");
+        mark(person, PlantedCompany::PersonOf((squad + 7) % squads, 0), "-");
     }
   }
   return company;
 }
+
+inline PlantedCompany MakePlantedCompany() { return MakePlantedSquads(PlantedCompany::kSquads); }
