@@ -1,7 +1,7 @@
 // The report of a big tallied group, n = 10 000 persons with 80 000 marks: the text alone, and the
 // report window's activation up to the text in its memo (offscreen unless a platform is set).
-// At n = 46 341 with 370 728 marks, the report's figures beside a hand-written pass that reads every
-// mark and tally once (BM_PlainPassOverMarks): the least any reading of the table does.
+// At n = 10 000 and 46 341 with eight marks each, the report's figures beside a hand-written pass that reads
+// every mark and tally once (BM_PlainPassOverMarks): the least any reading of the table does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -72,32 +72,36 @@ void BM_ReportWindowActivation(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportWindowActivation)->Unit(benchmark::kMillisecond);
 
-void BM_ReportFigures(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+// A group of n persons, each giving about eight marks, tallied.
+struct LargestGroup {
+  explicit LargestGroup(int n) { MakeGroup(roster, matrix, n, 8 * n); }
   CellTable roster;
   CellTable matrix;
-  MakeGroup(roster, matrix, n, 8 * n);
+};
+
+void BM_ReportFigures(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
   for (auto _ : state) benchmark::DoNotOptimize(FiguresFromTallies(matrix, n));
 }
-BENCHMARK(BM_ReportFigures)->Arg(46341)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportFigures)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
 
 void BM_ReportTextOfTheLargestGroup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CellTable roster;
-  CellTable matrix;
-  MakeGroup(roster, matrix, n, 8 * n);
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
   const std::string size = IntToStr(n);
-  for (auto _ : state) benchmark::DoNotOptimize(BuildReportText(size, roster, matrix, ','));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildReportText(size, group.roster, matrix, ','));
 }
-BENCHMARK(BM_ReportTextOfTheLargestGroup)->Arg(46341)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportTextOfTheLargestGroup)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
 
 // The least any figures of the marks cost: every mark of rows 1..n and the two tally rows read
 // once along the rows, counting the marks each person received.
 void BM_PlainPassOverMarks(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  CellTable roster;
-  CellTable matrix;
-  MakeGroup(roster, matrix, n, 8 * n);
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
   for (auto _ : state) {
     std::vector<long long> marked(static_cast<std::size_t>(n) + 1);
     std::vector<long long> tallied(static_cast<std::size_t>(n) + 1);
@@ -113,7 +117,7 @@ void BM_PlainPassOverMarks(benchmark::State& state) {
     benchmark::DoNotOptimize(tallied.data());
   }
 }
-BENCHMARK(BM_PlainPassOverMarks)->Arg(46341)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPassOverMarks)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 // simdjson parsing and walking every value (BM_SimdjsonWalk, built where Debian's libsimdjson-dev
 // is installed) and a plain write of the bytes with fsync (BM_PlainWriteWithSync).
 // bench/test_file_side_by_side.sh runs them together. BM_OpenGivenTestFile opens the file that
-// HURTOHRAF_BENCH_TEST_FILE names, for measuring the memory of one opening with /usr/bin/time.
+// HURTOHRAF_BENCH_TEST_FILE names, when it is set, for measuring the memory of one opening with
+// /usr/bin/time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -152,12 +153,7 @@ void BM_SimdjsonWalk(benchmark::State& state) {
 BENCHMARK(BM_SimdjsonWalk)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
-void BM_OpenGivenTestFile(benchmark::State& state) {
-  const char* path = std::getenv("HURTOHRAF_BENCH_TEST_FILE");
-  if (path == nullptr) {
-    state.SkipWithError("HURTOHRAF_BENCH_TEST_FILE names no file");
-    return;
-  }
+void BM_OpenGivenTestFile(benchmark::State& state, const std::string& path) {
   for (auto _ : state) benchmark::DoNotOptimize(LoadAnyTest(path));
 }
 
@@ -168,7 +164,6 @@ BENCHMARK(BM_PlainWriteWithSync)
     ->Arg(46341)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK(BM_OpenGivenTestFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTestFile)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_OpenTestFile)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_PutOpenedTestInPlace)
@@ -177,4 +172,10 @@ BENCHMARK(BM_PutOpenedTestInPlace)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (const char* path = std::getenv("HURTOHRAF_BENCH_TEST_FILE"))
+    benchmark::RegisterBenchmark("BM_OpenGivenTestFile", BM_OpenGivenTestFile, std::string(path))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  return RunBenchmarks(argc, argv);
+}

@@ -41,6 +41,12 @@ void ExpectSameTest(const TestDocument::Contents& a, const TestDocument::Content
   EXPECT_EQ(a.unknownFields, b.unknownFields);
 }
 
+// The bytes with the first `from` in them replaced by `to`.
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  bytes.replace(bytes.find(from), from.size(), to);
+  return bytes;
+}
+
 TestDocument::Contents RoundTrip(const TestDocument::Contents& contents) {
   return ReadTestDocumentBytes(TestFileBytes(contents), "test.hurtohraf");
 }
@@ -139,9 +145,7 @@ TEST(TestDocumentFileTest, KeepsUnknownFieldsOfTheSameMajorVersion) {
 TEST(TestDocumentFileTest, RefusesDamagedAndForeignFiles) {
   const std::string good = TestFileBytes(FullContents());
   const auto replaced = [&good](const std::string& from, const std::string& to) {
-    std::string bytes = good;
-    bytes.replace(bytes.find(from), from.size(), to);
-    return bytes;
+    return Replaced(good, from, to);
   };
   struct Case {
     const char* name;
@@ -274,9 +278,7 @@ TEST(TestDocumentFileTest, LeavesOutASplitThatDoesNotFitTheTestAndSaysWhy) {
   contents.split = ExampleSplit();
   const std::string good = TestFileBytes(contents);
   const auto replaced = [&good](const std::string& from, const std::string& to) {
-    std::string bytes = good;
-    bytes.replace(bytes.find(from), from.size(), to);
-    return bytes;
+    return Replaced(good, from, to);
   };
   const struct {
     const char* name;
