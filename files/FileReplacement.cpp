@@ -138,7 +138,7 @@ std::string InterruptedSaveBackup(const std::string& path) {
     struct stat info {};
     return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   };
-  const std::string beside = SaveBackupPath(path);
+  std::string beside = SaveBackupPath(path);
   if (isRegular(beside)) return beside;
   // A save through another hard link of the same file left its backup beside that name.
   struct stat file {};
