@@ -28,91 +28,203 @@ bool HoldsSign(const std::u32string& key, char32_t sign) {
   return false;
 }
 
-// Each distinct text is matched once: a name comes back in many rows, and a name no rule finds
-// costs a pass over the roster.
-class CachedMatcher {
- public:
-  explicit CachedMatcher(const NameMatcher& matcher) : m_matcher(matcher) {}
-  const NameMatch& Match(const std::string& text) {
-    auto found = m_matches.find(text);
-    if (found == m_matches.end()) found = m_matches.emplace(text, m_matcher.Match(text)).first;
-    return found->second;
+void AppendCellNames(const std::string& cell, int column, NameMatchCache& cache,
+                     std::vector<ImportedName>& names) {
+  for (std::string_view text : SplitNames(cell)) {
+    const auto [kept, match] = cache.Find(text);
+    names.push_back(ImportedName{kept, *match, column});
   }
+}
 
- private:
-  const NameMatcher& m_matcher;
-  std::unordered_map<std::string, NameMatch> m_matches;
-};
+const std::string& CellOf(const std::vector<std::string>& row, int col) {
+  static const std::string kEmpty;
+  return col >= 0 && static_cast<size_t>(col) < row.size() ? row[static_cast<size_t>(col)] : kEmpty;
+}
 
-std::vector<ImportedName> MatchCell(const std::string& cell, CachedMatcher& matcher) {
-  std::vector<ImportedName> names;
-  for (std::string& text : SplitNames(cell)) {
-    NameMatch match = matcher.Match(text);
-    names.push_back(ImportedName{std::move(text), std::move(match)});
-  }
-  return names;
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The words a date or time stamp may hold besides its digits: half-days, zones, ISO's "T" and "Z".
+bool IsStampWord(std::string_view word) {
+  static const char* const kWords[] = {"am", "pm", "gmt", "utc", "t", "z", "eet", "eest"};
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](std::string_view known) {
+    return known.size() == word.size() &&
+           std::equal(word.begin(), word.end(), known.begin(), [](char a, char b) {
+             return static_cast<char>(std::tolower(static_cast<unsigned char>(a))) == b;
+           });
+  });
 }
 
 std::string RowNote(int line, const std::string& text) { return "Рядок " + IntToStr(line) + ": " + text; }
 
 }  // namespace
 
-AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header) {
+ColumnRole HeaderRole(std::string_view header) {
+  const std::u32string key = NameKey(header);
+  const bool rejectionWords = HoldsAny(key, {"відхил", "не хоті", "не піш", "негатив", "з ким би не"});
+  const bool choiceWords = HoldsAny(key, {"обира", "вибір", "з ким би"});
+  if (rejectionWords) return ColumnRole::Rejections;
+  if (choiceWords) return ColumnRole::Choices;
+  if (HoldsAny(key, {"прізвищ", "піб", "ім'я", "респондент"})) return ColumnRole::Respondent;
+  if (HoldsSign(key, U'-')) return ColumnRole::Rejections;
+  if (HoldsSign(key, U'+')) return ColumnRole::Choices;
+  return ColumnRole::Ignored;
+}
+
+bool LooksLikeDateOrTime(std::string_view cell) {
+  cell = TrimmedName(cell);
+  int digits = 0;
+  int dateMarks = 0;
+  bool timeMark = false;
+  for (size_t at = 0; at < cell.size();) {
+    const char c = cell[at];
+    if (IsAsciiLetter(c)) {
+      const size_t end =
+          std::find_if_not(cell.begin() + static_cast<std::ptrdiff_t>(at), cell.end(), IsAsciiLetter) -
+          cell.begin();
+      if (!IsStampWord(cell.substr(at, end - at))) return false;
+      at = end;
+      continue;
+    }
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == ':') {
+      timeMark = true;
+    } else if (c == '.' || c == '/' || c == '-') {
+      ++dateMarks;
+    } else if (c != ' ' && c != ',' && c != '+') {
+      return false;
+    }
+    ++at;
+  }
+  return digits >= 3 && (timeMark || dateMarks >= 2);
+}
+
+std::pair<std::string_view, const NameMatch*> NameMatchCache::Find(std::string_view text) {
+  auto found = m_matches.find(text);
+  if (found == m_matches.end()) found = m_matches.emplace(text, m_matcher.Match(text)).first;
+  return {found->first, &found->second};
+}
+
+void NameMatchCache::Pair(std::string_view text, int person) {
+  auto found = m_matches.find(text);
+  if (found == m_matches.end()) found = m_matches.emplace(text, NameMatch{}).first;
+  NameMatch& match = found->second;
+  if (match.kind != MatchKind::Manual && match.Matched()) return;
+  match = person > 0 ? NameMatch{MatchKind::Manual, person, {}} : m_matcher.Match(text);
+}
+
+std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatchCache& names,
+                                          const ProgressCallback& progress) {
+  std::vector<ColumnProfile> profiles;
+  std::vector<std::unordered_set<int>> persons;
+  const auto rows = static_cast<long long>(table.rows.size());
+  for (size_t r = 1; r < table.rows.size(); ++r) {
+    if (progress) progress(static_cast<long long>(r), rows);
+    const std::vector<std::string>& cells = table.rows[r];
+    if (cells.size() > profiles.size()) {
+      profiles.resize(cells.size());
+      persons.resize(cells.size());
+    }
+    for (size_t col = 0; col < cells.size(); ++col) {
+      const std::string& cell = cells[col];
+      if (TrimmedName(cell).empty()) continue;
+      ColumnProfile& profile = profiles[col];
+      ++profile.filled;
+      if (LooksLikeDateOrTime(cell)) {
+        ++profile.datesOrTimes;
+        continue;
+      }
+      const std::vector<std::string_view> texts = SplitNames(cell);
+      bool naming = false;
+      for (std::string_view text : texts) naming = names.Match(text).Matched() || naming;
+      profile.namingRoster += naming ? 1 : 0;
+      // A respondent's cell holds one name; one of several names is no respondent.
+      const NameMatch& only = texts.size() == 1 ? names.Match(texts[0]) : NameMatch{};
+      if (only.Matched() && persons[col].insert(only.person).second) ++profile.respondents;
+    }
+  }
+  return profiles;
+}
+
+AnswerColumns GuessAnswerColumns(const std::vector<std::string>& header,
+                                 const std::vector<ColumnProfile>& profiles) {
   AnswerColumns columns;
-  std::vector<std::u32string> keys;
-  keys.reserve(header.size());
-  for (const std::string& text : header) keys.push_back(NameKey(text));
-  for (size_t i = 0; i < keys.size() && columns.respondent < 0; ++i) {
-    if (HoldsAny(keys[i], {"респондент", "піб"})) columns.respondent = static_cast<int>(i);
+  const auto profileOf = [&](size_t col) { return col < profiles.size() ? profiles[col] : ColumnProfile{}; };
+  int best = -1;
+  bool bestSaysRespondent = false;
+  int bestPersons = 0;
+  for (size_t col = 0; col < header.size(); ++col) {
+    const int index = static_cast<int>(col);
+    const ColumnRole role = HeaderRole(header[col]);
+    if (role == ColumnRole::Choices) columns.choices.push_back(index);
+    if (role == ColumnRole::Rejections) columns.rejections.push_back(index);
+    const ColumnProfile profile = profileOf(col);
+    const bool dates = profile.datesOrTimes > 0 && profile.datesOrTimes * 2 >= profile.filled;
+    if (role == ColumnRole::Choices || role == ColumnRole::Rejections || dates) continue;
+    const bool saysRespondent = role == ColumnRole::Respondent;
+    if (best < 0 || profile.respondents > bestPersons ||
+        (profile.respondents == bestPersons && saysRespondent && !bestSaysRespondent)) {
+      best = index;
+      bestSaysRespondent = saysRespondent;
+      bestPersons = profile.respondents;
+    }
   }
-  if (columns.respondent < 0 && !keys.empty()) columns.respondent = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const int index = static_cast<int>(i);
-    if (index == columns.respondent) continue;
-    const std::u32string& key = keys[i];
-    const bool rejectionWords = HoldsAny(key, {"відхиля", "не хоті", "негатив"});
-    const bool choiceWords = HoldsAny(key, {"обира", "вибір"});
-    const bool rejects = rejectionWords || (!choiceWords && HoldsSign(key, U'-'));
-    const bool chooses = !rejects && (choiceWords || HoldsSign(key, U'+'));
-    if (rejects) columns.rejections.push_back(index);
-    if (chooses) columns.choices.push_back(index);
-  }
+  columns.respondent = best;
   return columns;
 }
 
-std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const AnswerColumns& columns,
-                                         const NameMatcher& matcher) {
-  std::vector<ImportedRow> rows;
-  CachedMatcher cached(matcher);
-  const auto cellOf = [](const std::vector<std::string>& row, int col) -> const std::string& {
-    static const std::string kEmpty;
-    return col >= 0 && static_cast<size_t>(col) < row.size() ? row[static_cast<size_t>(col)] : kEmpty;
+std::vector<int> UnusedNameColumns(const AnswerColumns& columns, const std::vector<ColumnProfile>& profiles) {
+  std::vector<int> unused;
+  const auto has = [](const std::vector<int>& cols, int col) {
+    return std::find(cols.begin(), cols.end(), col) != cols.end();
   };
+  for (size_t col = 0; col < profiles.size(); ++col) {
+    const int index = static_cast<int>(col);
+    if (profiles[col].namingRoster > 0 && index != columns.respondent && !has(columns.choices, index) &&
+        !has(columns.rejections, index))
+      unused.push_back(index);
+  }
+  return unused;
+}
+
+std::vector<ImportedRow> MatchAnswerRows(const DelimitedTable& table, const AnswerColumns& columns,
+                                         NameMatchCache& names) {
+  std::vector<ImportedRow> rows;
+  rows.reserve(table.rows.empty() ? 0 : table.rows.size() - 1);
   for (size_t r = 1; r < table.rows.size(); ++r) {
     const std::vector<std::string>& cells = table.rows[r];
     ImportedRow row;
     row.line = static_cast<int>(r) + 1;
     // The respondent's cell is one name, whatever separators it holds.
-    row.respondent.text = TrimmedName(cellOf(cells, columns.respondent));
-    row.respondent.match = cached.Match(row.respondent.text);
-    for (int col : columns.choices) {
-      for (ImportedName& name : MatchCell(cellOf(cells, col), cached)) row.choices.push_back(std::move(name));
-    }
-    for (int col : columns.rejections) {
-      for (ImportedName& name : MatchCell(cellOf(cells, col), cached))
-        row.rejections.push_back(std::move(name));
-    }
+    const auto [respondent, match] = names.Find(TrimmedName(CellOf(cells, columns.respondent)));
+    row.respondent.text = respondent;
+    row.respondent.match = *match;
+    row.respondent.column = columns.respondent;
+    for (int col : columns.choices) AppendCellNames(CellOf(cells, col), col, names, row.choices);
+    for (int col : columns.rejections) AppendCellNames(CellOf(cells, col), col, names, row.rejections);
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
+void RematchName(std::vector<ImportedRow>& rows, std::string_view text, NameMatchCache& names) {
+  const NameMatch& match = names.Match(text);
+  const auto update = [&](ImportedName& name) {
+    if (name.text == text) name.match = match;
+  };
+  for (ImportedRow& row : rows) {
+    update(row.respondent);
+    std::for_each(row.choices.begin(), row.choices.end(), update);
+    std::for_each(row.rejections.begin(), row.rejections.end(), update);
+  }
+}
+
 std::vector<std::string> UnmatchedNames(const std::vector<ImportedRow>& rows) {
   std::vector<std::string> unmatched;
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   const auto note = [&](const ImportedName& name) {
-    if (!name.match.Matched() && !name.text.empty() && seen.insert(name.text).second)
-      unmatched.push_back(name.text);
+    const bool byRule = name.match.Matched() && name.match.kind != MatchKind::Manual;
+    if (!byRule && !name.text.empty() && seen.insert(name.text).second) unmatched.emplace_back(name.text);
   };
   for (const ImportedRow& row : rows) {
     note(row.respondent);
@@ -122,39 +234,30 @@ std::vector<std::string> UnmatchedNames(const std::vector<ImportedRow>& rows) {
   return unmatched;
 }
 
-void PairName(std::vector<ImportedRow>& rows, const std::string& text, int person) {
-  const auto pair = [&](ImportedName& name) {
-    if (name.text != text || (name.match.kind != MatchKind::Manual && name.match.Matched())) return;
-    name.match = person > 0 ? NameMatch{MatchKind::Manual, person, {}} : NameMatch{};
-  };
-  for (ImportedRow& row : rows) {
-    pair(row.respondent);
-    std::for_each(row.choices.begin(), row.choices.end(), pair);
-    std::for_each(row.rejections.begin(), row.rejections.end(), pair);
-  }
-}
-
 ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int groupSize) {
   ImportOutcome outcome;
   std::unordered_map<int, size_t> rowOfRespondent;
+  std::vector<std::vector<int>> markColumns;  // per answer kept, the column of each of its marks
   for (const ImportedRow& row : rows) {
     if (!row.respondent.match.Matched()) {
-      outcome.notes.push_back(RowNote(row.line, "респондент «" + row.respondent.text +
+      outcome.notes.push_back(RowNote(row.line, "респондент «" + std::string(row.respondent.text) +
                                                     "»: " + MatchKindText(row.respondent.match.kind) +
                                                     ", рядок пропущено."));
       continue;
     }
     const int respondent = row.respondent.match.person;
     RespondentAnswers answers;
+    std::vector<int> columns;
     const auto take = [&](const std::vector<ImportedName>& names, std::vector<int>& into) {
       for (const ImportedName& name : names) {
         if (!name.match.Matched()) {
-          outcome.notes.push_back(
-              RowNote(row.line, "«" + name.text + "»: " + MatchKindText(name.match.kind) + ", пропущено."));
+          outcome.notes.push_back(RowNote(row.line, "«" + std::string(name.text) + "»: " +
+                                                        MatchKindText(name.match.kind) + ", пропущено."));
         } else if (name.match.person == respondent) {
           outcome.notes.push_back(RowNote(row.line, "респондент називає себе, пропущено."));
         } else if (std::find(into.begin(), into.end(), name.match.person) == into.end()) {
           into.push_back(name.match.person);
+          columns.push_back(name.column);
         }
       }
     };
@@ -165,13 +268,18 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, int g
       continue;
     }
     if (auto earlier = rowOfRespondent.find(respondent); earlier != rowOfRespondent.end()) {
-      outcome.notes.push_back(
-          RowNote(row.line, "респондент «" + row.respondent.text + "» уже був вище; враховано цей рядок."));
+      outcome.notes.push_back(RowNote(row.line, "респондент «" + std::string(row.respondent.text) +
+                                                    "» уже був вище; враховано цей рядок."));
       outcome.answers[earlier->second].second = std::move(answers);
+      markColumns[earlier->second] = std::move(columns);
       continue;
     }
     rowOfRespondent.emplace(respondent, outcome.answers.size());
     outcome.answers.emplace_back(respondent, std::move(answers));
+    markColumns.push_back(std::move(columns));
+  }
+  for (const std::vector<int>& columns : markColumns) {
+    for (int col : columns) ++outcome.marksByColumn[col];
   }
   return outcome;
 }

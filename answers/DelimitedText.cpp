@@ -1,5 +1,7 @@
 #include "answers/DelimitedText.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 
 #include "answers/NameMatcher.h"
@@ -9,6 +11,39 @@
 #include "platform/core/Text.h"
 
 namespace {
+
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+const char kSaveAgain[] = " Збережіть таблицю ще раз як CSV у UTF-8.";
+
+// The text after a byte-order mark of `markSize` bytes as UTF-8, by glibc's iconv. Throws
+// PlatformError naming the offset in the file of the first byte that is no character or is cut off.
+std::string MarkedTextToUtf8(std::string_view text, TextEncoding encoding, size_t markSize) {
+  const char* const from = encoding == TextEncoding::Utf16Le   ? "UTF-16LE"
+                           : encoding == TextEncoding::Utf16Be ? "UTF-16BE"
+                                                               : "UTF-8";
+  const std::string shown = TextEncodingName(encoding);
+  const iconv_t cd = iconv_open("UTF-8", from);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value, as its interface defines it.
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw PlatformError("Немає перетворення з " + shown + " у UTF-8.");
+  // A byte of UTF-8 stays one; two of UTF-16 give at most three, four (a surrogate pair) four.
+  std::string out(text.size() / 2 * 3 + text.size() % 2 + 4, '\0');
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): iconv only reads its input.
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outAt = out.data();
+  size_t outLeft = out.size();
+  const size_t converted = iconv(cd, &in, &inLeft, &outAt, &outLeft);
+  iconv_close(cd);
+  if (converted == static_cast<size_t>(-1) || inLeft > 0) {
+    throw PlatformError("Файл відповідей позначено як " + shown + ", але байт " +
+                        IntToStr(static_cast<int>(markSize + text.size() - inLeft)) +
+                        " і далі не є текстом " + shown + "." + kSaveAgain);
+  }
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 char GuessSeparator(std::string_view text) {
   size_t tabs = 0;
@@ -35,7 +70,8 @@ std::string TooLarge(const char* what, size_t limit) {
 // Reads cells and rows from text decoded to UTF-8; every byte is looked at once.
 class Parser {
  public:
-  Parser(std::string_view text, char separator) : m_text(text), m_separator(separator) {}
+  Parser(std::string_view text, char separator, const ProgressCallback& progress)
+      : m_text(text), m_separator(separator), m_progress(progress) {}
 
   std::vector<std::vector<std::string>> Rows() {
     while (m_pos < m_text.size()) {
@@ -100,6 +136,7 @@ class Parser {
 
   void EndRow() {
     ++m_line;
+    if (m_progress) m_progress(static_cast<long long>(m_pos), static_cast<long long>(m_text.size()));
     const bool empty =
         std::all_of(m_row.begin(), m_row.end(), [](const std::string& cell) { return cell.empty(); });
     if (!empty) {
@@ -111,6 +148,7 @@ class Parser {
 
   std::string_view m_text;
   char m_separator;
+  const ProgressCallback& m_progress;
   char m_stops[4] = {m_separator, '\r', '\n', '\0'};
   size_t m_pos = 0;
   size_t m_line = 1;
@@ -120,38 +158,70 @@ class Parser {
 
 }  // namespace
 
-DelimitedTable ParseDelimitedText(std::string_view bytes) {
+const char* TextEncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+      return "UTF-16";
+    case TextEncoding::Windows1251:
+      break;
+  }
+  return "Windows-1251";
+}
+
+DelimitedTable ParseDelimitedText(std::string_view bytes, const ProgressCallback& progress) {
   if (bytes.size() > kMaxDelimitedBytes) throw PlatformError(TooLarge("байтів", kMaxDelimitedBytes));
   DelimitedTable table;
   std::string decoded;
+  std::string_view text = bytes;
   if (bytes.starts_with(kUtf8Bom)) {
-    table.utf8 = true;
-    bytes.remove_prefix(kUtf8Bom.size());
+    table.encoding = TextEncoding::Utf8;
+    text.remove_prefix(kUtf8Bom.size());
+    // Checked, not kept: the text is UTF-8 already.
+    MarkedTextToUtf8(text, table.encoding, kUtf8Bom.size());
+  } else if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
+    const bool bigEndian = bytes.starts_with(kUtf16BeBom);
+    table.encoding = bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
+    decoded = MarkedTextToUtf8(bytes.substr(kUtf16LeBom.size()), table.encoding, kUtf16LeBom.size());
+    text = decoded;
   } else {
     Utf8Detector detector;
     detector.Feed(bytes);
-    table.utf8 = detector.IsUtf8();
-    if (!table.utf8) decoded = Cp1251ToUtf8(bytes);
+    if (detector.IsUtf8()) {
+      table.encoding = TextEncoding::Utf8;
+    } else {
+      decoded = Cp1251ToUtf8(bytes);
+      text = decoded;
+    }
   }
-  const std::string_view text = table.utf8 ? bytes : std::string_view(decoded);
+  // No table's text holds NUL: such bytes are UTF-16 without its mark, UTF-32 or no text at all,
+  // which read as Windows-1251 would only give rows of gibberish.
+  if (text.find('\0') != std::string_view::npos) {
+    throw PlatformError(
+        std::string("Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів ") +
+        "чи Windows-1251: у ньому є нульові символи." + kSaveAgain);
+  }
   table.separator = GuessSeparator(text);
-  table.rows = Parser(text, table.separator).Rows();
+  table.rows = Parser(text, table.separator, progress).Rows();
   return table;
 }
 
-DelimitedTable ReadDelimitedFile(const std::string& path) {
+DelimitedTable ReadDelimitedFile(const std::string& path, const ProgressCallback& progress) {
   const std::string bytes = LoadBytesFromFile(path, kMaxDelimitedBytes);
-  return ParseDelimitedText(bytes);
+  return ParseDelimitedText(bytes, progress);
 }
 
-std::vector<std::string> SplitNames(std::string_view cell) {
-  std::vector<std::string> names;
+std::vector<std::string_view> SplitNames(std::string_view cell) {
+  std::vector<std::string_view> names;
   size_t start = 0;
-  while (start <= cell.size()) {
-    const size_t end = std::min(cell.find_first_of(";,\r\n", start), cell.size());
-    const std::string_view name = TrimmedName(cell.substr(start, end - start));
-    if (!name.empty()) names.emplace_back(name);
-    start = end + 1;
+  for (size_t at = 0; at <= cell.size(); ++at) {
+    if (at < cell.size() && cell[at] != ';' && cell[at] != ',' && cell[at] != '\r' && cell[at] != '\n')
+      continue;
+    const std::string_view name = TrimmedName(cell.substr(start, at - start));
+    if (!name.empty()) names.push_back(name);
+    start = at + 1;
   }
   return names;
 }

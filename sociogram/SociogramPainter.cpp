@@ -56,22 +56,9 @@ QColor GroupFill(SociometricGroup group) {
   return fills[static_cast<size_t>(group)];
 }
 
-// The fill of the persons of a ring.
-QColor RingFill(RingScheme scheme, int ring) {
-  return scheme == RingScheme::Status ? StatusFill(static_cast<Status>(4 - ring))
-                                      : GroupFill(static_cast<SociometricGroup>(ring));
-}
-
 QColor PersonFill(const SociogramScene& scene, int person) {
   return scene.layout.scheme == RingScheme::Status ? StatusFill(scene.data.figures.persons[person].status)
                                                    : GroupFill(scene.data.standings[person].group);
-}
-
-QColor SubgroupFill(int group) {
-  static const std::array<QColor, 8> fills = {
-      QColor(0x8d, 0xd3, 0xc7), QColor(0xff, 0xff, 0xb3), QColor(0xbe, 0xba, 0xda), QColor(0xfb, 0x80, 0x72),
-      QColor(0x80, 0xb1, 0xd3), QColor(0xfd, 0xb4, 0x62), QColor(0xb3, 0xde, 0x69), QColor(0xfc, 0xcd, 0xe5)};
-  return fills[group % fills.size()];
 }
 
 QPen TiePen(const TieStyle& style, const QColor& colour, double unit) {
@@ -137,6 +124,21 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
 }
 
 }  // namespace
+
+QColor RingFill(RingScheme scheme, int ring) {
+  return scheme == RingScheme::Status ? StatusFill(static_cast<Status>(4 - ring))
+                                      : GroupFill(static_cast<SociometricGroup>(ring));
+}
+
+QColor SubgroupFill(int group) {
+  // Okabe and Ito's colours for colour-blind readers, saturated where the rings' fills are pale:
+  // every pair of these and of the rings' fills stays at least 8 CIELAB units apart for readers
+  // with any of the three kinds of colour blindness too (the window tests measure it).
+  static const std::array<QColor, 6> fills = {QColor(0x00, 0x9e, 0x73), QColor(0xe6, 0x9f, 0x00),
+                                              QColor(0x00, 0x72, 0xb2), QColor(0xcc, 0x79, 0xa7),
+                                              QColor(0xf0, 0xe4, 0x42), QColor(0xd5, 0x5e, 0x00)};
+  return fills[static_cast<size_t>(group) % fills.size()];
+}
 
 QLineF RimToRim(QPointF from, QPointF to) {
   const QLineF line(from, to);

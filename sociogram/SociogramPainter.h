@@ -74,6 +74,10 @@ QImage PreviewImage(QSizeF size, int dpi,
 QLineF RimToRim(QPointF from, QPointF to);
 QPolygonF ArrowHead(QPointF tip, QPointF from, double size);
 QColor TieColour(TieKind kind);
+// The fill of the persons of a ring, and of the members of subgroup `group` (from 0) when
+// subgroups are coloured.
+QColor RingFill(RingScheme scheme, int ring);
+QColor SubgroupFill(int group);
 
 // Whether a tie is drawn under the toggles.
 bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,25 @@ std::string RepeatedLetter(const std::string& letter, size_t count) {
   text.reserve(letter.size() * count);
   for (size_t i = 0; i < count; ++i) text += letter;
   return text;
+}
+
+// A UTF-8 text in UTF-16 with its byte-order mark, as a spreadsheet saves "Unicode text".
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  const auto unit = [&](char32_t value) {
+    const char high = static_cast<char>(value >> 8);
+    const char low = static_cast<char>(value & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  };
+  for (char32_t c : DecodeUtf8(utf8)) {
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return bytes;
 }
 
 struct MatchCase {
@@ -119,39 +140,57 @@ TEST(DelimitedTextTest, ReadsFormsAsSpreadsheetsSaveThem) {
     const char* name;
     std::string bytes;
     char separator;
-    bool utf8;
+    TextEncoding encoding;
     std::vector<std::vector<std::string>> rows;
   };
   const std::vector<Case> cases = {
       {"comma, UTF-8 with BOM",
        "\xEF\xBB\xBFПІБ,Обирає (+)\r\nКоваль А.А.,\"Ким Т.О., Петренко О.І.\"\r\n",
        ',',
-       true,
+       TextEncoding::Utf8,
        {{"ПІБ", "Обирає (+)"}, {"Коваль А.А.", "Ким Т.О., Петренко О.І."}}},
       {"semicolon, UTF-8 without BOM, last line unended",
        "ПІБ;Обирає\nКоваль;Ким",
        ';',
-       true,
+       TextEncoding::Utf8,
        {{"ПІБ", "Обирає"}, {"Коваль", "Ким"}}},
       {"TAB, Windows-1251",
        Ansi("ПІБ\tВідхиляє\r\nМар'яненко\tКим\r\n"),
        '\t',
-       false,
+       TextEncoding::Windows1251,
        {{"ПІБ", "Відхиляє"}, {"Мар'яненко", "Ким"}}},
       {"quoted separators, quotes and line breaks",
        "a,b\n\"x,\"\"y\"\"\",\"1\r\n2\"\n",
        ',',
-       false,
+       TextEncoding::Windows1251,
        {{"a", "b"}, {"x,\"y\"", "1\r\n2"}}},
-      {"empty lines and CR line ends skipped", "a;b\r\r\n\nc;d\r", ';', false, {{"a", "b"}, {"c", "d"}}},
-      {"semicolons outnumber commas in the header", "a,b;c;d\n", ';', false, {{"a,b", "c", "d"}}},
-      {"empty cells kept", "a,,c\n,,z\n", ',', false, {{"a", "", "c"}, {"", "", "z"}}},
+      {"empty lines and CR line ends skipped",
+       "a;b\r\r\n\nc;d\r",
+       ';',
+       TextEncoding::Windows1251,
+       {{"a", "b"}, {"c", "d"}}},
+      {"semicolons outnumber commas in the header",
+       "a,b;c;d\n",
+       ';',
+       TextEncoding::Windows1251,
+       {{"a,b", "c", "d"}}},
+      {"empty cells kept", "a,,c\n,,z\n", ',', TextEncoding::Windows1251, {{"a", "", "c"}, {"", "", "z"}}},
+      {"UTF-16 little-endian, TAB, an apostrophe Windows-1251 lacks",
+       Utf16("ПІБ\tВідхиляє\r\nМарʼяненко\t\"Ким, Коваль\"\r\n", false),
+       '\t',
+       TextEncoding::Utf16Le,
+       {{"ПІБ", "Відхиляє"}, {"Марʼяненко", "Ким, Коваль"}}},
+      {"UTF-16 big-endian with a character beyond the basic plane",
+       Utf16("ПІБ;Обирає\nКим 𝔸;Коваль\n", true),
+       ';',
+       TextEncoding::Utf16Be,
+       {{"ПІБ", "Обирає"}, {"Ким 𝔸", "Коваль"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DelimitedTable table = ParseDelimitedText(c.bytes);
     EXPECT_EQ(table.separator, c.separator);
-    EXPECT_EQ(table.utf8, c.utf8);
+    EXPECT_EQ(table.encoding, c.encoding);
     EXPECT_EQ(Rows(table), c.rows);
   }
 }
@@ -165,6 +204,40 @@ TEST(DelimitedTextTest, RefusesAnOpenQuoteAndOversizedTables) {
   std::string tall;
   for (size_t i = 0; i <= kMaxDelimitedRows; ++i) tall += "x\n";
   EXPECT_EQ(ErrorOf([&] { ParseDelimitedText(tall); }), "Файл відповідей завеликий: рядків більше 200000.");
+}
+
+TEST(DelimitedTextTest, RefusesTextItCannotDecode) {
+  const std::string again = " Збережіть таблицю ще раз як CSV у UTF-8.";
+  const std::string utf16 = Utf16("ПІБ\tОбирає\r\n", false);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"a UTF-8 mark over Windows-1251 bytes", std::string(kUtf8Bom) + "ПІБ;" + Ansi("Обирає"),
+       "Файл відповідей позначено як UTF-8, але байт 10 і далі не є текстом UTF-8." + again},
+      {"UTF-16 cut in the middle of a character", utf16 + "\x1F",
+       "Файл відповідей позначено як UTF-16, але байт 26 і далі не є текстом UTF-16." + again},
+      {"UTF-16 with a lone low surrogate", utf16 + std::string("\x00\xDC\x41\x00", 4),
+       "Файл відповідей позначено як UTF-16, але байт 26 і далі не є текстом UTF-16." + again},
+      {"UTF-16 without its mark", Utf16("ПІБ\tОбирає\r\n", false).substr(2),
+       "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
+       "нульові символи." +
+           again},
+      {"a workbook chosen instead of its CSV",
+       std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml",
+       "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
+       "нульові символи." +
+           again},
+      {"UTF-32 read as UTF-16", std::string("\xFF\xFE\x00\x00\x1F\x04\x00\x00", 8),
+       "Файл відповідей не є текстом у UTF-8, UTF-16 з позначкою порядку байтів чи Windows-1251: у ньому є "
+       "нульові символи." +
+           again},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { ParseDelimitedText(c.bytes); }), c.error);
+  }
 }
 
 TEST(DelimitedTextTest, RefusesACellOverTheLimitNamingItsLine) {
@@ -197,6 +270,23 @@ TEST(DelimitedTextTest, RefusesACellOverTheLimitNamingItsLine) {
   }
 }
 
+TEST(DelimitedTextTest, ReadingAndProfilingReportProgress) {
+  const std::string bytes = "ПІБ,Обирає\nКоваль А.А.,Ким\n\nКим Т.О.,\"Коваль,\nСидорчук\"\n";
+  std::vector<std::pair<long long, long long>> calls;
+  const ProgressCallback record = [&](long long done, long long total) { calls.emplace_back(done, total); };
+  const DelimitedTable table = ParseDelimitedText(bytes, record);
+  const auto size = static_cast<long long>(bytes.size());
+  // A row ends at each line break outside quotes and at the end.
+  ASSERT_EQ(calls.size(), 5U);
+  EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+  EXPECT_EQ(calls.back(), std::make_pair(size, size));
+  calls.clear();
+  const NameMatcher matcher = Roster();
+  NameMatchCache names(matcher);
+  ProfileColumns(table, names, record);
+  EXPECT_EQ(calls, (std::vector<std::pair<long long, long long>>{{1, 3}, {2, 3}}));
+}
+
 TEST(DelimitedTextTest, HostileQuotesCostOnePass) {
   // A million doubled quotes in one cell: quadratic work here would take minutes.
   std::string bytes = "\"";
@@ -216,8 +306,8 @@ TEST_F(TempFolderTest, ReadsAnswersFileFromDisk) {
 
 TEST(DelimitedTextTest, SplitsSeveralNamesInACell) {
   EXPECT_EQ(SplitNames(" Ким Т.О.; Коваль А.А. ,Петренко\r\nСидорчук;; "),
-            (std::vector<std::string>{"Ким Т.О.", "Коваль А.А.", "Петренко", "Сидорчук"}));
-  EXPECT_EQ(SplitNames(""), std::vector<std::string>{});
+            (std::vector<std::string_view>{"Ким Т.О.", "Коваль А.А.", "Петренко", "Сидорчук"}));
+  EXPECT_EQ(SplitNames(""), std::vector<std::string_view>{});
 }
 
 TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
@@ -236,10 +326,93 @@ TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
       {"a hyphen inside a word is no sign",
        {"ПІБ", "E-mail", "Обирає (+)", "Відхиляє -", "Взвод-рота"},
        {0, {2}, {3}}},
+      {"a form: surname, choices and rejections by who one would go with",
+       {"Позначка часу", "Ваше прізвище та ініціали", "Вибір 1 (з ким би пішли на завдання)",
+        "Вибір 2 (з ким би пішли на завдання)", "Відхилення 1 (з ким би не пішли)",
+        "Відхилення 2 (з ким би не пішли)"},
+       {1, {2, 3}, {4, 5}}},
+      {"'з ким би' and 'з ким би не' alone",
+       {"З ким би не хотіли служити", "Ім’я", "З ким би хотіли служити", "Хто не піде"},
+       {1, {2}, {0}}},
+      {"other respondent stems", {"Обирає", "Прізвище, ім'я"}, {1, {0}, {}}},
+      {"a negative answer", {"ПІБ", "Негативний вибір"}, {0, {}, {1}}},
+      {"words before signs", {"ПІБ - повністю", "Вибір (-)", "-", "+"}, {0, {1, 3}, {2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(GuessAnswerColumns(c.header), c.columns);
+    EXPECT_EQ(GuessAnswerColumns(c.header, {}), c.columns);
+  }
+}
+
+TEST(AnswerImportTest, TellsDatesAndTimesFromNames) {
+  const struct {
+    const char* cell;
+    bool stamp;
+  } cases[] = {
+      {"05.03.2024 10:15:11", true},
+      {"2024/03/05 10:15:11 AM GMT+2", true},
+      {"2024-03-05T10:15:11Z", true},
+      {"10:15", true},
+      {" 5/3/2024 ", true},
+      {"12", false},
+      {"3-1", false},
+      {"Коваль А.А.", false},
+      {"Sydorenko 10:15", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(LooksLikeDateOrTime(c.cell), c.stamp);
+  }
+}
+
+TEST(AnswerImportTest, GuessesTheRespondentFromTheCells) {
+  struct Case {
+    const char* name;
+    std::string file;
+    AnswerColumns columns;
+    std::vector<int> unused;  // columns naming persons that the guess leaves out
+  };
+  const std::vector<Case> cases = {
+      {"a time stamp first, no respondent header",
+       "Позначка часу,Хто ви,Обирає\n"
+       "05.03.2024 10:15:11,Коваль А.А.,Ким\n"
+       "05.03.2024 10:16:40,Ким Т.О.,Коваль\n",
+       {1, {2}, {}},
+       {}},
+      {"stamps are never the respondent, even with its header",
+       "Респондент,Обирає\n10:15,Ким\n10:16,Коваль\n",
+       {-1, {1}, {}},
+       {}},
+      {"the cells beat a header that names no one",
+       "ПІБ,Підрозділ,Особа,Вибір\nхтось,1 взвод,Коваль А.А.,Ким\nхтось,1 взвод,Ким Т.О.,Коваль\n",
+       {2, {3}, {}},
+       {}},
+      {"one person a row: the commander named in every row is no respondent",
+       "Командир,Хто,Вибір\n"
+       "Сидоренко М.Ю.,Коваль А.А.,Ким\n"
+       "Сидоренко М.Ю.,Ким Т.О.,Коваль\n"
+       "Сидоренко М.Ю.,Сидорчук М.Ю.,Ким\n",
+       {1, {2}, {}},
+       {0}},
+      {"a header says respondent where the cells tie",
+       "Номер,Прізвище,Думка\n7,Коваль А.А.,Ким\n8,Ким Т.О.,Коваль\n",
+       {1, {}, {}},
+       {2}},
+      {"nothing matches: the first column that is no stamp",
+       "Час,Хто,Обирає\n10:15,Іванов,Петров\n",
+       {1, {2}, {}},
+       {}},
+  };
+  const NameMatcher matcher = Roster();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DelimitedTable table = ParseDelimitedText(c.file);
+    NameMatchCache names(matcher);
+    const std::vector<ColumnProfile> profiles = ProfileColumns(table, names);
+    const AnswerColumns columns = GuessAnswerColumns(table.rows[0], profiles);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(UnusedNameColumns(columns, profiles), c.unused);
   }
 }
 
@@ -253,15 +426,33 @@ TEST(AnswerImportTest, MatchesPairsAndCollectsRows) {
       "Марʼяненко С.П.,Петренко;Ковальчук,\n"             // 6: ambiguous, unknown
       "коваль а.а.,Ким,\n");                              // 7: Коваль again
   const NameMatcher matcher = Roster();
-  std::vector<ImportedRow> rows = MatchAnswerRows(table, GuessAnswerColumns(table.rows[0]), matcher);
+  NameMatchCache names(matcher);
+  const AnswerColumns columns = GuessAnswerColumns(table.rows[0], ProfileColumns(table, names));
+  ASSERT_EQ(columns, (AnswerColumns{0, {1}, {2}}));
+  std::vector<ImportedRow> rows = MatchAnswerRows(table, columns, names);
   ASSERT_EQ(rows.size(), 6U);
   EXPECT_EQ(rows[0].choices[1].match.kind, MatchKind::Surname);
   EXPECT_EQ(rows[0].rejections[0].match.kind, MatchKind::Exact);
   EXPECT_EQ(UnmatchedNames(rows), (std::vector<std::string>{"Шевченко", "Петренко", "Ковальчук"}));
 
-  PairName(rows, "Ковальчук", 2);
+  // A name paired by hand stays among those to pair; a name some rule found is not paired over.
+  names.Pair("Ковальчук", 2);
+  names.Pair("Коваль", 1);
+  rows = MatchAnswerRows(table, columns, names);
   EXPECT_EQ(rows[4].choices[1].match.kind, MatchKind::Manual);
-  EXPECT_EQ(UnmatchedNames(rows), (std::vector<std::string>{"Шевченко", "Петренко"}));
+  EXPECT_EQ(rows[3].rejections[0].match.person, 4);
+  EXPECT_EQ(UnmatchedNames(rows), (std::vector<std::string>{"Шевченко", "Петренко", "Ковальчук"}));
+  names.Pair("Ковальчук", 0);
+  EXPECT_EQ(MatchAnswerRows(table, columns, names)[4].choices[1].match.kind, MatchKind::None);
+  // Updating the rows in place gives what matching them again gives.
+  names.Pair("Ковальчук", 2);
+  std::vector<ImportedRow> updated = MatchAnswerRows(table, columns, names);
+  names.Pair("Ковальчук", 0);
+  RematchName(updated, "Ковальчук", names);
+  EXPECT_EQ(updated[4].choices[1].match.kind, MatchKind::None);
+  names.Pair("Ковальчук", 2);
+  RematchName(updated, "Ковальчук", names);
+  EXPECT_EQ(updated[4].choices[1].match.person, 2);
 
   const ImportOutcome outcome = CollectImportedAnswers(rows, 7);
   const std::vector<std::pair<int, RespondentAnswers>> expected = {
@@ -277,6 +468,23 @@ TEST(AnswerImportTest, MatchesPairsAndCollectsRows) {
                                "Рядок 6: «Петренко»: неоднозначно, пропущено.",
                                "Рядок 7: респондент «коваль а.а.» уже був вище; враховано цей рядок.",
                            }));
+  EXPECT_EQ(outcome.marksByColumn, (std::map<int, int>{{1, 2}}));
+}
+
+TEST(AnswerImportTest, CountsTheMarksEachColumnWrites) {
+  const DelimitedTable table = ParseDelimitedText(
+      "ПІБ,Вибір 1,Вибір 2,Відхилення 1,Відхилення 2\n"
+      "Коваль А.А.,Ким,Ким,Сидоренко,Сидорчук\n"  // Ким twice: counted for the first column
+      "Ким Т.О.,Коваль,,Ким,\n"                   // names self: that rejection is not written
+      "Сидоренко М.Ю.,Коваль,,Коваль,\n"          // chooses and rejects: nothing written
+      "Сидорчук М.Ю.,,Ким,,Коваль\n"
+      "Сидорчук М.Ю.,Коваль,,,\n");  // replaces the row above
+  const NameMatcher matcher = Roster();
+  NameMatchCache names(matcher);
+  const std::vector<ImportedRow> rows = MatchAnswerRows(table, {0, {1, 2}, {3, 4}}, names);
+  const ImportOutcome outcome = CollectImportedAnswers(rows, 7);
+  ASSERT_EQ(outcome.answers.size(), 3U);
+  EXPECT_EQ(outcome.marksByColumn, (std::map<int, int>{{1, 3}, {3, 1}, {4, 1}}));
 }
 
 // --- the answer-to-row writer

@@ -12,12 +12,16 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "../support/PlantedCompany.h"
 #include "WindowTestSupport.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
 #include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramPainter.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociogram/SubunitsDialog.h"
@@ -55,6 +59,51 @@ int CountPixels(const QImage& image, QRgb colour) {
 QImage Picture(SociogramWindow& window) {
   return window.View->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// CIELAB of an sRGB colour (D65), and the colour as a reader with protanopia, deuteranopia or
+// tritanopia sees it (Machado, Oliveira and Fernandes, 2009, severity 1), for the palette's
+// contrast.
+using Lab = std::array<double, 3>;
+using Linear = std::array<double, 3>;
+
+Linear LinearOf(const QColor& colour) {
+  const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return {channel(colour.redF()), channel(colour.greenF()), channel(colour.blueF())};
+}
+
+Lab LabOf(const Linear& rgb) {
+  const auto clamp = [](double c) { return std::clamp(c, 0.0, 1.0); };
+  const double r = clamp(rgb[0]), g = clamp(rgb[1]), b = clamp(rgb[2]);
+  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+using Vision = std::array<std::array<double, 3>, 3>;
+const std::vector<std::pair<const char*, Vision>>& Visions() {
+  static const std::vector<std::pair<const char*, Vision>> visions = {
+      {"звичайний зір", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+      {"протанопія",
+       {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+      {"дейтеранопія",
+       {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+      {"тританопія",
+       {{{1.255528, -0.076749, -0.178779},
+         {-0.078411, 0.930809, 0.147602},
+         {0.004733, 0.691367, 0.303900}}}}};
+  return visions;
+}
+
+Lab SeenAs(const QColor& colour, const Vision& vision) {
+  const Linear rgb = LinearOf(colour);
+  Linear seen{};
+  for (int i = 0; i < 3; ++i) seen[i] = vision[i][0] * rgb[0] + vision[i][1] * rgb[1] + vision[i][2] * rgb[2];
+  return LabOf(seen);
+}
+
+double Difference(const Lab& a, const Lab& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 }  // namespace
 
@@ -307,6 +356,31 @@ class TestSociogramCompany : public QObject {
           const QString name = ToQString(m_test->Roster().Cells(1, k));
           const QString entry = keyed ? QStringLiteral("%1. солдат %2").arg(k).arg(name) : name;
           QVERIFY2(texts.contains(entry), qPrintable(entry));
+        }
+      }
+    }
+  }
+  // Subgroups are coloured apart from every ring's meaning and from each other, for readers with
+  // any kind of colour blindness too: at least 8 CIELAB units between any two fills.
+  void subgroupColoursStandApartFromTheRingsForEveryReader() {
+    std::vector<std::pair<QString, QColor>> rings, subgroups;
+    for (RingScheme scheme : {RingScheme::Status, RingScheme::SociometricGroup})
+      for (int ring = 0; ring < RingCount(scheme); ++ring)
+        rings.emplace_back(ToQString(RingLabel(scheme, ring)), RingFill(scheme, ring));
+    for (int group = 0; group < 6; ++group)
+      subgroups.emplace_back(QStringLiteral("підгрупа %1").arg(group + 1), SubgroupFill(group));
+    QVERIFY(SubgroupFill(6) == SubgroupFill(0));
+    for (const auto& [visionName, vision] : Visions()) {
+      for (size_t i = 0; i < subgroups.size(); ++i) {
+        const Lab own = SeenAs(subgroups[i].second, vision);
+        std::vector<std::pair<QString, QColor>> others(rings);
+        others.insert(others.end(), subgroups.begin() + static_cast<std::ptrdiff_t>(i) + 1, subgroups.end());
+        for (const auto& [name, colour] : others) {
+          const double difference = Difference(own, SeenAs(colour, vision));
+          QVERIFY2(difference >= 8,
+                   qPrintable(QStringLiteral("%1 і %2 (%3): %4")
+                                  .arg(subgroups[i].first, name, QString::fromUtf8(visionName))
+                                  .arg(difference)));
         }
       }
     }
