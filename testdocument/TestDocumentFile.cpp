@@ -87,73 +87,86 @@ bool IsMarkCell(int col, int row, int n, std::string_view text) {
 void AppendInteger(std::string& out, long long value) {
   char digits[24];
   const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A JSON string of UTF-8 text, with its quotes unless `quoted` is false.
-void AppendString(std::string& out, std::string_view text, bool quoted = true) {
+// Writes the JSON escape of a byte that JSON does not take as it is (a quote, a backslash, a
+// control character), as nlohmann/json's dump() writes it; returns its length.
+std::size_t WriteEscape(unsigned char c, char* to) {
   static constexpr char kHex[] = "0123456789abcdef";
-  if (quoted) out.push_back('"');
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
+  const char* shortForm = c == '"'    ? "\\\""
+                          : c == '\\' ? "\\\\"
+                          : c == '\b' ? "\\b"
+                          : c == '\f' ? "\\f"
+                          : c == '\n' ? "\\n"
+                          : c == '\r' ? "\\r"
+                          : c == '\t' ? "\\t"
+                                      : nullptr;
+  if (shortForm != nullptr) {
+    to[0] = shortForm[0];
+    to[1] = shortForm[1];
+    return 2;
+  }
+  const char form[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+  std::copy(std::begin(form), std::end(form), to);
+  return sizeof form;
+}
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// A JSON string of UTF-8 text.
+void AppendString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!NeedsEscape(c)) {
+      out.push_back(ch);
+      continue;
+    }
+    char escape[6];
+    out.append(escape, WriteEscape(c, escape));
+  }
+  out.push_back('"');
+}
+
+// A JSON string of a Windows-1251 text, converted byte by byte as Cp1251ToUtf8 converts it. The
+// bytes go through a small buffer: most texts are names, two bytes a letter in UTF-8.
+void AppendAnsi(std::string& out, std::string_view ansi) {
+  struct Utf8Letter {
+    char bytes[4] = {};
+    std::size_t size = 0;
+  };
+  static const std::array<Utf8Letter, 128> kUpperHalf = [] {
+    std::array<Utf8Letter, 128> letters;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const std::string utf8 = Utf8(std::string(1, static_cast<char>(byte)));
+      Utf8Letter& letter = letters[static_cast<std::size_t>(byte - 0x80)];
+      letter.size = std::min(utf8.size(), sizeof letter.bytes);
+      std::copy_n(utf8.begin(), letter.size, letter.bytes);
+    }
+    return letters;
+  }();
+  char buffer[1024];
+  std::size_t used = 0;
+  buffer[used++] = '"';
+  for (const char ch : ansi) {
+    if (used + 8 > sizeof buffer) {
+      out.append(buffer, used);
+      used = 0;
+    }
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      const Utf8Letter& letter = kUpperHalf[c - 0x80];
+      std::copy_n(letter.bytes, sizeof letter.bytes, buffer + used);
+      used += letter.size;
+    } else if (NeedsEscape(c)) {
+      used += WriteEscape(c, buffer + used);
+    } else {
+      buffer[used++] = ch;
     }
   }
-  out.append(text.substr(plain));
-  if (quoted) out.push_back('"');
-}
-
-// A JSON string of a Windows-1251 text, converted byte by byte as Cp1251ToUtf8 converts it.
-void AppendAnsi(std::string& out, std::string_view ansi) {
-  static const std::array<std::string, 128> kUpperHalf = [] {
-    std::array<std::string, 128> utf8;
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-      utf8[byte - 0x80] = Utf8(std::string(1, static_cast<char>(byte)));
-    return utf8;
-  }();
-  std::size_t plain = 0;
-  const auto flushPlain = [&](std::size_t upTo) {
-    if (upTo > plain) AppendString(out, ansi.substr(plain, upTo - plain), false);
-  };
-  out.push_back('"');
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    const auto c = static_cast<unsigned char>(ansi[i]);
-    if (c < 0x80) continue;
-    flushPlain(i);
-    out += kUpperHalf[c - 0x80];
-    plain = i + 1;
-  }
-  flushPlain(ansi.size());
-  out.push_back('"');
+  buffer[used++] = '"';
+  out.append(buffer, used);
 }
 
 void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
