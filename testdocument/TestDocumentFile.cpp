@@ -245,7 +245,16 @@ void AppendCell(std::string& out, bool& first, int col, int row, const std::stri
 
 // The table's layout and the cells within its size where it differs from its base, leaving out
 // the marks.
-void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRow, int marked) {
+// The marks of a table's rows as its cells are written, so that the persons' lines need not read
+// the rows again: row r's are [start[r], start[r + 1]) of `receivers`, a choice as the receiver's
+// column, a rejection as its negative.
+struct MarksByRow {
+  std::vector<int> receivers;
+  std::vector<std::size_t> start;
+};
+
+void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRow, int marked,
+                 MarksByRow* marks = nullptr) {
   out += "{\"rows\":";
   AppendInteger(out, table.RowCount());
   out += ",\"columns\":";
@@ -261,8 +270,13 @@ void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRo
   std::vector<std::pair<int, const std::string*>> own;
   for (int row = 0; row < rows; ++row) {
     own.clear();
+    if (marks) marks->start.push_back(marks->receivers.size());
     table.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (col < columns && !IsMarkCell(col, row, marked, text)) own.emplace_back(col, &text);
+      if (col >= columns) return;
+      if (!IsMarkCell(col, row, marked, text))
+        own.emplace_back(col, &text);
+      else if (marks)
+        marks->receivers.push_back(IsChoice(text) ? col : -col);
     });
     std::size_t next = 0;
     baseRow(row, [&](int col, const std::string& text) {
@@ -278,6 +292,7 @@ void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRo
     });
     for (; next < own.size(); ++next) AppendCell(out, first, own[next].first, row, *own[next].second);
   }
+  if (marks) marks->start.push_back(marks->receivers.size());
   out += "]}";
 }
 
@@ -285,8 +300,8 @@ void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRo
 // that is no object.
 std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_view object);
 
-void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person, int marked,
-                  std::vector<int>& chooses, std::vector<int>& rejects) {
+void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person,
+                  const MarksByRow& marks, std::vector<int>& chooses, std::vector<int>& rejects) {
   out += "{\"number\":";
   AppendInteger(out, person);
   out += ",\"rank\":";
@@ -315,11 +330,15 @@ void AppendPerson(std::string& out, const TestDocument::Contents& contents, int 
   }
   chooses.clear();
   rejects.clear();
-  if (person <= marked) {
-    contents.sociomatrix.ForEachInRow(person, [&](int col, const std::string& text) {
-      if (!IsMarkCell(col, person, marked, text)) return;
-      (IsChoice(text) ? chooses : rejects).push_back(col);
-    });
+  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
+    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
+         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
+      const int receiver = marks.receivers[k];
+      if (receiver > 0)
+        chooses.push_back(receiver);
+      else
+        rejects.push_back(-receiver);
+    }
   }
   for (const auto* list : {&chooses, &rejects}) {
     out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
@@ -438,7 +457,8 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   BeginMember(out, "\"roster\"");
   AppendTable(out, contents.roster, RosterBaseRow(contents.roster), 0);
   BeginMember(out, "\"sociomatrix\"");
-  AppendTable(out, contents.sociomatrix, SociomatrixBaseRow(contents.roster, marked), marked);
+  MarksByRow marks;
+  AppendTable(out, contents.sociomatrix, SociomatrixBaseRow(contents.roster, marked), marked, &marks);
   if (contents.surveySeed != 0) AppendIntegerMember(out, "surveySeed", contents.surveySeed);
   if (contents.split) {
     BeginMember(out, "\"split\"");
@@ -453,7 +473,7 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   std::vector<int> rejects;
   for (int person = 1; person <= persons; ++person) {
     out += person == 1 ? "\n    " : ",\n    ";
-    AppendPerson(out, contents, person, marked, chooses, rejects);
+    AppendPerson(out, contents, person, marks, chooses, rejects);
     if (progress && person % 1024 == 0) progress(person, persons);
   }
   out += persons > 0 ? "\n  ]" : "]";
