@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,25 +11,20 @@
 #include "answers/Answers.h"
 #include "answers/NameMatcher.h"
 
-class TEdit;
-class TStringGrid;
 class TestDocument;
 
-// Where the answer windows read persons and write answers: the main window's sociomatrix, the
-// roster, the count field and the test they show, with its undo history, its limits and its
-// persons' "не відповів". It tells of every change of them, so the windows show what the test
-// holds, whoever changed it.
+// Where the answer windows read persons and write answers: the test's sociomatrix, roster and
+// group size, its undo steps, its limits and its persons' "не відповів". It tells of every change
+// of them, so the windows show what the test holds, whoever changed it.
 class AnswerTarget : public QObject {
   Q_OBJECT
 
  public:
-  // The grids, the field and the test must outlive the target's use; a grid destroyed first is
-  // forgotten, not touched again.
-  AnswerTarget(TStringGrid* sociomatrix, TStringGrid* roster, TEdit* countField, TestDocument& test,
-               QObject* parent = nullptr);
+  // The test must outlive the target.
+  explicit AnswerTarget(TestDocument& test, QObject* parent = nullptr);
   ~AnswerTarget() override;
 
-  // The group size the count field gives; 0 when it gives none or none above 0.
+  // The test's group size; 0 when its count gives none or none above 0.
   int GroupSize() const;
   // Person k's rank and name, in Windows-1251, and the label lists show: "k. name".
   const std::string& Rank(int person) const;
@@ -62,15 +57,11 @@ class AnswerTarget : public QObject {
  private:
   struct JoinableStep {
     int respondent;
-    std::string name;
-    std::size_t stepCount;
+    std::uint64_t stepState;
     RespondentAnswers answers;
   };
-  bool CanJoin(int respondent, const std::string& stepName) const;
+  bool CanJoin(int respondent) const;
 
-  TStringGrid* m_sociomatrixGrid;
-  TStringGrid* m_rosterGrid;
-  QPointer<TEdit> m_countField;
   TestDocument& m_test;
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;

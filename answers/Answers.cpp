@@ -16,7 +16,7 @@ std::string Numbered(int person) { return "№" + IntToStr(person); }
 RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int respondent) {
   RespondentAnswers answers;
   matrix.ForEachInRow(respondent, [&](int col, const std::string& text) {
-    if (col < 1 || col > groupSize || col == respondent) return;
+    if (!IsChoiceCell(col, respondent, groupSize)) return;
     if (IsChoice(text)) answers.choices.push_back(col);
     if (IsRejection(text)) answers.rejections.push_back(col);
   });
@@ -31,7 +31,7 @@ std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const R
   std::unordered_set<int> chosen;
   for (const auto* side : {&answers.choices, &answers.rejections}) {
     for (int person : *side) {
-      if (person < 1 || person > groupSize) {
+      if (!IsInChoiceArea(person, respondent, groupSize)) {
         return "Особи " + Numbered(person) + " немає в списку з " + IntToStr(groupSize) + " осіб.";
       }
       if (person == respondent) return "Респондент не може обирати чи відхиляти себе.";
@@ -51,11 +51,11 @@ void WriteAnswers(CellTable& matrix, int groupSize, int respondent, const Respon
   answered.insert(answers.rejections.begin(), answers.rejections.end());
   std::vector<int> stale;
   matrix.ForEachInRow(respondent, [&](int col, const std::string&) {
-    if (col >= 1 && col <= groupSize && col != respondent && !answered.contains(col)) stale.push_back(col);
+    if (IsChoiceCell(col, respondent, groupSize) && !answered.contains(col)) stale.push_back(col);
   });
   for (int col : stale) matrix.SetCells(col, respondent, "");
-  for (int person : answers.choices) matrix.SetCells(person, respondent, "+");
-  for (int person : answers.rejections) matrix.SetCells(person, respondent, "-");
+  for (int person : answers.choices) matrix.SetCells(person, respondent, std::string(kChoiceMark));
+  for (int person : answers.rejections) matrix.SetCells(person, respondent, std::string(kRejectionMark));
 }
 
 std::string LimitWarning(const RespondentAnswers& answers, int choiceLimit, int rejectionLimit) {

@@ -9,79 +9,6 @@
 
 namespace {
 
-bool IsSpace(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0x00A0 || c == 0x2007 || c == 0x2009 ||
-         c == 0x202F;
-}
-
-bool IsApostrophe(char32_t c) {
-  return c == U'\'' || c == U'`' || c == 0x00B4 || c == 0x02BC || c == 0x2018 || c == 0x2019 || c == 0x02B9;
-}
-
-// The Cyrillic letter a Latin one is written in place of, or the letter itself.
-char32_t CyrillicLookAlike(char32_t c) {
-  switch (c) {
-    case U'A':
-      return 0x0410;
-    case U'B':
-      return 0x0412;
-    case U'C':
-      return 0x0421;
-    case U'E':
-      return 0x0415;
-    case U'H':
-      return 0x041D;
-    case U'I':
-      return 0x0406;
-    case U'K':
-      return 0x041A;
-    case U'M':
-      return 0x041C;
-    case U'O':
-      return 0x041E;
-    case U'P':
-      return 0x0420;
-    case U'T':
-      return 0x0422;
-    case U'X':
-      return 0x0425;
-    case U'Y':
-      return 0x0423;
-    case U'a':
-      return 0x0430;
-    case U'c':
-      return 0x0441;
-    case U'e':
-      return 0x0435;
-    case U'i':
-      return 0x0456;
-    case U'k':
-      return 0x043A;
-    case U'o':
-      return 0x043E;
-    case U'p':
-      return 0x0440;
-    case U'x':
-      return 0x0445;
-    case U'y':
-      return 0x0443;
-    case 0x00CF:
-      return 0x0407;  // Ï
-    case 0x00EF:
-      return 0x0457;  // ï
-    default:
-      return c;
-  }
-}
-
-char32_t LowerCase(char32_t c) {
-  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
-  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
-  if (c == 0x0490) return 0x0491;
-  if (c >= U'A' && c <= U'Z') return c + 0x20;
-  return c;
-}
-
 // The first word of a name (the surname) and the rest.
 std::pair<std::string_view, std::string_view> SurnameAndRest(std::string_view name) {
   name = TrimmedName(name);
@@ -130,15 +57,6 @@ std::string_view TrimmedName(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::u32string NameKey(std::string_view utf8) {
-  std::u32string key;
-  for (char32_t c : DecodeUtf8(utf8)) {
-    if (IsSpace(c)) continue;
-    key.push_back(IsApostrophe(c) ? U'\'' : LowerCase(CyrillicLookAlike(c)));
-  }
-  return key;
 }
 
 int BoundedEditDistance(std::u32string_view a, std::u32string_view b, int limit) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "roster/NameKey.h"
 
 // Finds the roster person a name written by someone else means: a form's answer, a spreadsheet's
 // cell, a name typed into the answers window. Names come in UTF-8 (a file's text is decoded to it
@@ -34,10 +35,6 @@ struct NameMatch {
   std::vector<int> candidates;  // the persons an ambiguous name fits
   bool Matched() const { return person > 0; }
 };
-
-// The form under which names compare: case folded, spaces dropped, apostrophes (' ’ ʼ ‘ `) made
-// one, Latin letters that look like Cyrillic ones made Cyrillic.
-std::u32string NameKey(std::string_view utf8);
 
 // The text without the spaces, TABs and line breaks around it.
 std::string_view TrimmedName(std::string_view text);

@@ -9,7 +9,6 @@
 #include "answers/SurveyWindow.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
-#include "roster/Unit2.h"
 #include "sociomatrix/Unit1.h"
 
 namespace {
@@ -30,8 +29,8 @@ TMenuItem* AddCommand(TForm1& main, TMenuItem* menu, const char* name, const QSt
 
 }  // namespace
 
-void InstallAnswersCommands(TForm1& main, TForm2& roster) {
-  auto* target = new AnswerTarget(main.StringGrid1, roster.StringGrid1, roster.Edit1, main.Test(), &main);
+void InstallAnswersCommands(TForm1& main) {
+  auto* target = new AnswerTarget(main.Test(), &main);
   target->setObjectName(QStringLiteral("AnswerTarget"));
   auto* answers = new AnswersWindow(*target, &main);
 

@@ -5,7 +5,9 @@
 #include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
 #include "app/HistoryConfirmation.h"
+#include "app/LockCommands.h"
 #include "app/ManualCommand.h"
+#include "app/NetworkCommands.h"
 #include "app/SubunitsCommands.h"
 #include "app/TeamsCommands.h"
 #include "help/Unit5.h"
@@ -62,8 +64,10 @@ void CreateForms() {
   InstallHistoryProgress(Form1, theTest->History());
   InstallComparisonCommands(*Form1);
   InstallTeamsCommands(*Form1);
-  InstallAnswersCommands(*Form1, *Form2);
+  InstallAnswersCommands(*Form1);
   InstallSubunitsCommands(*Form1, *theTest);
+  InstallNetworkCommands(*Form1);
+  InstallLockCommands(*Form1);
   InstallManualCommand(*Form1);
 }
 

@@ -12,11 +12,10 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   TApplication application(argc, argv);
   CreateForms();
+  RecoveryCopy recovery(Form1->Test(), RecoveryCopy::DefaultFolder());
   // The offer comes before the main window, so that nothing can change the test meanwhile.
-  const QString recoveryPath = RecoveryCopy::DefaultPath();
-  OfferRecovery(nullptr, Form1->Test(), recoveryPath);
+  OfferRecovery(nullptr, Form1->Test(), recovery);
   Form1->show();
-  RecoveryCopy recovery(Form1->Test(), recoveryPath);
   const int status = TApplication::exec();
   recovery.Remove();
   return status;

@@ -30,13 +30,14 @@ constexpr std::chrono::year_month_day kDate{std::chrono::year(2026), std::chrono
                                             std::chrono::day(16)};
 
 void MakeGroup(TestDocument& test, int n) {
-  CellTable& roster = test.Roster();
+  // As the roster and main windows' grids fill them.
+  CellTable& roster = test.RosterForGrid();
   for (int k = 1; k <= n; ++k) {
     roster.SetCells(0, k, Ansi("солдат"));
     roster.SetCells(1, k, Ansi("Прізвище І. Б. ") + IntToStr(k));
   }
   test.SetCountText(IntToStr(n));
-  CellTable& matrix = test.Sociomatrix();
+  CellTable& matrix = test.SociomatrixForGrid();
   BuildSociomatrix(matrix, roster, IntToStr(n));
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> person(1, n);
@@ -79,7 +80,7 @@ void BM_ReportPdf(benchmark::State& state) {
       longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
     };
-    SaveReportPdf(path, test, sections, std::nullopt, [&](long long, long long) {
+    SaveReportPdf(path, test, sections, [&](long long, long long) {
       ++reports;
       note();
     });
@@ -112,7 +113,7 @@ void BM_ReportPdfTooLarge(benchmark::State& state) {
   bool refusedBeforeWriting = true;
   for (auto _ : state) {
     try {
-      SaveReportPdf(TempPath("hurtohraf-bench.pdf"), test, sections, std::nullopt,
+      SaveReportPdf(TempPath("hurtohraf-bench.pdf"), test, sections,
                     [](long long, long long) { throw PagePainted{}; });
     } catch (const PlatformError&) {
     } catch (const PagePainted&) {

@@ -9,35 +9,12 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/RealArithmetic.h"
 #include "platform/core/Text.h"
+#include "roster/NameKey.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
 
 constexpr int kLargestGroup = 46341;
-
-// Windows-1251 lower case: Latin, the Cyrillic block and the Ukrainian and Belarusian letters
-// that lie outside it.
-char LowerCp1251(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 32);
-  if (byte >= 0xC0 && byte <= 0xDF) return static_cast<char>(byte + 32);
-  switch (byte) {
-    case 0xA8:
-      return static_cast<char>(0xB8);  // Ё
-    case 0xAA:
-      return static_cast<char>(0xBA);  // Є
-    case 0xAF:
-      return static_cast<char>(0xBF);  // Ї
-    case 0xB2:
-      return static_cast<char>(0xB3);  // І
-    case 0xA5:
-      return static_cast<char>(0xB4);  // Ґ
-    case 0xA1:
-      return static_cast<char>(0xA2);  // Ў
-    default:
-      return c;
-  }
-}
 
 // Steps of the work, as the progress callback hears them.
 enum Step { kMatched = 1, kFiguresBefore, kFiguresAfter, kTies, kCliques, kSteps = kCliques };
@@ -78,15 +55,15 @@ class PersonMatcher {
   // Persons of one key are paired in their order; when either test holds the key more than once,
   // the pairing rests on that order alone, and the comparison says so.
   void PairByName() {
-    std::unordered_map<std::string, std::deque<int>> earlierByKey;
-    std::unordered_map<std::string, int> earlierCount, laterCount;
+    std::unordered_map<std::u32string, std::deque<int>> earlierByKey;
+    std::unordered_map<std::u32string, int> earlierCount, laterCount;
     for (int p = 0; p < Count(m_before); ++p) {
       if (m_beforePartner[p] >= 0) continue;
-      std::string key = KeyOf(m_before, p);
+      std::u32string key = KeyOf(m_before, p);
       ++earlierCount[key];
       earlierByKey[std::move(key)].push_back(p);
     }
-    std::vector<std::string> laterKeys(m_after.names.size());
+    std::vector<std::u32string> laterKeys(m_after.names.size());
     for (int p = 0; p < Count(m_after); ++p) {
       if (m_afterPartner[p] >= 0) continue;
       laterKeys[p] = KeyOf(m_after, p);
@@ -140,9 +117,11 @@ class PersonMatcher {
   static int Count(const SociogramInput& test) { return static_cast<int>(test.names.size()); }
 
   // A person without a name is known only by their number: unnamed persons pair by number.
-  static std::string KeyOf(const SociogramInput& test, int person) {
-    std::string key = PersonMatchKey(test.names[person]);
-    if (key.empty()) return std::string(1, '\0') + std::to_string(person);
+  static std::u32string KeyOf(const SociogramInput& test, int person) {
+    std::u32string key = NameKeyOfCp1251(test.names[person]);
+    if (!key.empty()) return key;
+    key.push_back(U'\0');
+    for (const char digit : std::to_string(person)) key.push_back(static_cast<char32_t>(digit));
     return key;
   }
 
@@ -278,12 +257,6 @@ GroupIndices IndicesOf(const GroupFigures& figures) {
   return {figures.unity, figures.disunity, figures.cohesion};
 }
 
-// ' ‘ ’ `: the same apostrophe, typed on different keyboards (Мар'яненко, Мар’яненко).
-bool IsApostropheCp1251(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte == 0x27 || byte == 0x60 || byte == 0x91 || byte == 0x92;
-}
-
 }  // namespace
 
 ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTable& roster,
@@ -311,22 +284,6 @@ std::string TestLabel(const std::string& filePath, const std::string& date) {
   std::string label = std::filesystem::path(filePath).filename().string();
   if (!date.empty()) label += ", " + Cp1251ToUtf8(date);
   return label;
-}
-
-std::string PersonMatchKey(const std::string& name) {
-  std::string key;
-  key.reserve(name.size());
-  bool space = false;
-  for (const char c : name) {
-    if (c == ' ') {
-      space = !key.empty();
-      continue;
-    }
-    if (space) key += ' ';
-    space = false;
-    key += IsApostropheCp1251(c) ? '\'' : LowerCp1251(c);
-  }
-  return key;
 }
 
 double ComparedPerson::StatusChange() const {

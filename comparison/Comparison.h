@@ -35,11 +35,6 @@ ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, st
 // test never saved, "тест на екрані".
 std::string TestLabel(const std::string& filePath, const std::string& date);
 
-// The key persons are matched by: the surname and initials in lower case, with spaces at the edges
-// dropped, runs of spaces taken as one and every apostrophe taken as ' (Windows-1251 bytes in, the
-// same out).
-std::string PersonMatchKey(const std::string& name);
-
 enum class Presence { Both, Left, Arrived };
 
 // A person of either test. Figures are those the report computes from the marks.
@@ -112,7 +107,7 @@ struct Comparison {
 using HandPairs = std::vector<std::pair<int, int>>;
 
 // Compares the earlier test with the later one. Hand pairings come first; the rest are matched
-// by PersonMatchKey, several persons of one key in their order. Reports progress in steps and
+// by NameKey, several persons of one key in their order. Reports progress in steps and
 // passes on what the callback throws (OperationCancelled). Throws PlatformError (Ukrainian) for a
 // hand pairing naming a person who does not exist or is paired twice.
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,

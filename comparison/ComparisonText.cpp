@@ -5,6 +5,7 @@
 #include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
+#include "roster/NameKey.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::vector<std::string> PersonLines(const Comparison& comparison, Keep keep) {
 }  // namespace
 
 std::string ComparedPersonName(const ComparedPerson& person) {
-  if (PersonMatchKey(person.name).empty())
+  if (NameKeyOfCp1251(person.name).empty())
     return "№ " + std::to_string((person.after >= 0 ? person.after : person.before) + 1);
   return Cp1251ToUtf8(person.name);
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPromise>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -220,17 +221,15 @@ ComparisonWindow::ComparisonWindow(std::function<ComparedTest()> testOnScreen, Q
   resize(1100, 720);
   CreateComponents();
   CreateToolBar();
-  m_progressTimer.setInterval(50);
-  connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-    if (!m_progress) return;
-    const long long total = std::max(1LL, m_total.load());
-    m_progress->setValue(static_cast<int>(std::clamp(m_done.load(), 0LL, total) * 1000 / total));
-  });
+  connect(&m_watcher, &QFutureWatcher<std::shared_ptr<Outcome>>::progressValueChanged, this,
+          [this](int value) {
+            if (m_progress) m_progress->setValue(value);
+          });
   connect(&m_watcher, &QFutureWatcher<std::shared_ptr<Outcome>>::finished, this, &ComparisonWindow::Finished);
 }
 
 ComparisonWindow::~ComparisonWindow() {
-  m_cancel = true;
+  m_watcher.cancel();
   m_watcher.waitForFinished();
 }
 
@@ -393,9 +392,6 @@ void ComparisonWindow::Recompare(ComparedTest before, ComparedTest after, HandPa
 
 void ComparisonWindow::Start(Work work) {
   m_busy = true;
-  m_cancel = false;
-  m_done = 0;
-  m_total = 1;
   QWidget* over = isVisible() ? this : m_owner;
   m_progress =
       new QProgressDialog(QStringLiteral("Порівняння тестів…"), QStringLiteral("Скасувати"), 0, 1000, over);
@@ -404,16 +400,18 @@ void ComparisonWindow::Start(Work work) {
   m_progress->setMinimumDuration(300);
   m_progress->setAutoClose(false);
   m_progress->setAutoReset(false);
-  connect(m_progress, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
+  connect(m_progress, &QProgressDialog::canceled, &m_watcher,
+          &QFutureWatcher<std::shared_ptr<Outcome>>::cancel);
   m_progress->setValue(0);
-  m_progressTimer.start();
-  m_watcher.setFuture(QtConcurrent::run([this, work = std::move(work), separator = DecimalSeparator()] {
+  m_watcher.setFuture(QtConcurrent::run([work = std::move(work), separator = DecimalSeparator()](
+                                            QPromise<std::shared_ptr<Outcome>>& promise) {
+    promise.setProgressRange(0, 1000);
     auto outcome = std::make_shared<Outcome>();
     try {
-      const ProgressCallback progress = [this](long long done, long long total) {
-        m_done = done;
-        m_total = total;
-        if (m_cancel) throw OperationCancelled();
+      const ProgressCallback progress = [&promise](long long done, long long total) {
+        if (promise.isCanceled()) throw OperationCancelled();
+        total = std::max(1LL, total);
+        promise.setProgressValue(static_cast<int>(std::clamp(done, 0LL, total) * 1000 / total));
       };
       *outcome = work(progress);
       outcome->scenes = std::make_shared<const ComparisonScenes>(BuildComparisonScenes(*outcome->comparison));
@@ -422,15 +420,16 @@ void ComparisonWindow::Start(Work work) {
     } catch (...) {
       outcome->error = std::current_exception();
     }
-    return outcome;
+    promise.addResult(std::move(outcome));
   }));
 }
 
 void ComparisonWindow::Finished() {
-  m_progressTimer.stop();
   delete m_progress;
   m_progress = nullptr;
   m_busy = false;
+  // A cancelled future keeps no result, even of work that got to its end: nothing is shown.
+  if (m_watcher.isCanceled() || m_watcher.future().resultCount() == 0) return;
   const std::shared_ptr<Outcome> outcome = m_watcher.result();
   if (outcome->error) {
     RunHandler([&] { std::rethrow_exception(outcome->error); });

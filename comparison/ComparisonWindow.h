@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QFutureWatcher>
-#include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -115,10 +113,9 @@ class ComparisonWindow : public QWidget {
   std::shared_ptr<const ShownTexts> m_texts;
 
   bool m_busy = false;
-  std::atomic<bool> m_cancel = false;
-  std::atomic<long long> m_done = 0;
-  std::atomic<long long> m_total = 1;
   QProgressDialog* m_progress = nullptr;
-  QTimer m_progressTimer;
+  // The computation's progress and cancel go through Qt's own channel: its promise reports
+  // progress, which the watcher hands to the dialog (at most 25 times a second), and the dialog's
+  // cancel cancels the future, which the work sees at its next report.
   QFutureWatcher<std::shared_ptr<Outcome>> m_watcher;
 };

@@ -117,19 +117,9 @@ std::uint64_t LeastMatrixPdfBytes(const ReportDocument& document, char separator
   return *std::min_element(pageBytes.begin() + 1, pageBytes.end()) * pages;
 }
 
-std::function<std::optional<std::vector<TeamSheetRow>>()>& TeamSheetSource() {
-  static std::function<std::optional<std::vector<TeamSheetRow>>()> source;
-  return source;
-}
-
 }  // namespace
 
-std::optional<std::vector<TeamSheetRow>> ShownTeamSheet() {
-  return TeamSheetSource() ? TeamSheetSource()() : std::nullopt;
-}
-
-ReportDocument CurrentReportDocument(const TestDocument& test,
-                                     std::optional<std::vector<TeamSheetRow>> teams) {
+ReportDocument CurrentReportDocument(const TestDocument& test) {
   ReportDocument document =
       MakeReportDocument(test.Sociomatrix(), test.Roster(), CurrentGroupSize(test), test.ReportText(), {},
                          DateOfIsoText(test.Properties().date, LocalToday()));
@@ -138,7 +128,7 @@ ReportDocument CurrentReportDocument(const TestDocument& test,
   document.question = Cp1251ToUtf8(properties.question);
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
-  document.teams = std::move(teams);
+  SetDocumentTeams(document, test.Split(), test.Sociomatrix(), test.Roster());
   return document;
 }
 
@@ -167,12 +157,11 @@ DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
 void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectionChoice& sections) {
   // What the pages show is made on another thread; the preview paints them on this one, as Qt's
   // preview widget asks.
-  const auto teams = ShownTeamSheet();
   ReportDocument document;
   DocumentSections chosen;
   SociogramSection sociogram;
   RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback&) {
-    document = CurrentReportDocument(test, teams);
+    document = CurrentReportDocument(test);
     chosen = sections.For(CurrentDocumentFacts(test));
     sociogram = CurrentSociogram(test);
   });
@@ -196,9 +185,8 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 }
 
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
-                   const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
-                   std::uint64_t maxBytes) {
-  const ReportDocument document = CurrentReportDocument(test, teams);
+                   const ProgressCallback& progress, std::uint64_t maxBytes) {
+  const ReportDocument document = CurrentReportDocument(test);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
@@ -217,14 +205,8 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Docu
   });
 }
 
-void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source) {
-  TeamSheetSource() = std::move(source);
-}
-
-void SaveWorkbookFile(const std::string& path, const TestDocument& test,
-                      const std::optional<std::vector<TeamSheetRow>>& teams,
-                      const ProgressCallback& progress) {
-  const ReportDocument document = CurrentReportDocument(test, teams);
+void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
+  const ReportDocument document = CurrentReportDocument(test);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
   if (sociogram.paint) {

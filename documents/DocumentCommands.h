@@ -18,14 +18,9 @@ class TestDocument;
 // The document commands of the main window: they read the test's roster, sociomatrix, group size,
 // report text and properties as they are at that moment.
 
-// The split into groups last shown, for the documents' page and sheet of groups; nothing when none
-// is. Read it on the GUI thread: the teams window may change it at any turn of the event loop.
-std::optional<std::vector<TeamSheetRow>> ShownTeamSheet();
-
-// The document of this moment with the split `teams`, dated by the test's date (today when it has
-// none). Throws PlatformError for a group size that is no integer or is below 2.
-ReportDocument CurrentReportDocument(const TestDocument& test,
-                                     std::optional<std::vector<TeamSheetRow>> teams);
+// The document of this moment with the test's split into groups, dated by the test's date (today
+// when it has none). Throws PlatformError for a group size that is no integer or is below 2.
+ReportDocument CurrentReportDocument(const TestDocument& test);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 
@@ -38,18 +33,12 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
 // The two writers below read only the test and what they are given, so that they may run on
 // another thread while nothing changes the test.
 
-// Writes the report with the chosen sections and the split `teams` as PDF, replacing the file
+// Writes the report with the chosen sections as PDF, replacing the file
 // atomically; the same painting as printing. The pages go to the file as they are painted. A document larger
 // than maxBytes is refused (PlatformError advising to leave the sociomatrix out), and the file there stays as
 // it was: before writing when its sociomatrix's pages alone would pass maxBytes, else as soon as the bytes
 // written do.
 void SaveReportPdf(const std::string& path, const TestDocument& test, const DocumentSectionChoice& sections,
-                   const std::optional<std::vector<TeamSheetRow>>& teams, const ProgressCallback& progress,
-                   std::uint64_t maxBytes = kMaxDocumentBytes);
-// Writes the workbook with the split `teams`, replacing the file atomically.
-void SaveWorkbookFile(const std::string& path, const TestDocument& test,
-                      const std::optional<std::vector<TeamSheetRow>>& teams,
-                      const ProgressCallback& progress);
-
-// Where the documents get the split into groups last shown (nothing: no page or sheet of groups).
-void SetTeamSheetSource(std::function<std::optional<std::vector<TeamSheetRow>>()> source);
+                   const ProgressCallback& progress, std::uint64_t maxBytes = kMaxDocumentBytes);
+// Writes the workbook, replacing the file atomically.
+void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/core/LineList.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
+#include "roster/RosterFile.h"
+#include "sociogram/Sociogram.h"
 #include "sociomatrix/Marks.h"
+#include "teams/TeamSplit.h"
 
 ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable& roster, int n,
                                   std::string_view reportText, std::string_view rosterFile,
@@ -42,8 +44,41 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
   return document;
 }
 
-std::string UnitNameOfRosterFile(std::string_view rosterFile) {
-  return std::filesystem::path(rosterFile).stem().string();
+namespace {
+
+bool SplitFits(const TestSplit& split, int personCount) {
+  if (split.groupCount < 1 || split.groupOf.size() != split.participants.size()) return false;
+  for (std::size_t i = 0; i < split.participants.size(); ++i) {
+    const int person = split.participants[i];
+    if (person < 0 || person >= personCount || (i > 0 && person <= split.participants[i - 1])) return false;
+    if (split.groupOf[i] < 0 || split.groupOf[i] >= split.groupCount) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& split,
+                      const CellTable& sociomatrix, const CellTable& roster) {
+  document.teams.reset();
+  document.teamsBroken.clear();
+  if (!split) return;
+  const SociogramData data = BuildSociogramData(sociomatrix, roster, document.groupSize);
+  if (!SplitFits(*split, data.PersonCount())) return;
+  TeamProblem problem{split->participants, data.ties, {}, split->constraints};
+  for (int person = 0; person < data.PersonCount(); ++person)
+    problem.labels.push_back(Cp1251ToUtf8(PersonLabel(data, person)));
+  TeamSplit shown;
+  shown.groupCount = split->groupCount;
+  shown.participants = split->participants;
+  shown.groupOf = split->groupOf;
+  document.teams = TeamSheetRows(problem, shown, data.ranks, data.names);
+  try {
+    document.teamsBroken = BrokenConstraints(problem, shown);
+  } catch (const PlatformError& error) {
+    // The conditions cannot hold together (as the search would have said): no split keeps them.
+    document.teamsBroken = {error.what()};
+  }
 }
 
 std::string TwoDecimals(double value, char decimalSeparator) {

@@ -11,6 +11,7 @@
 #include "report/SociometricGroups.h"
 #include "sociogram/SubunitFigures.h"
 #include "teams/TeamSheet.h"
+#include "testdocument/TestSplit.h"
 
 // What the printed report and the workbook show, gathered at one moment from the marks, the
 // roster and the report window's text. Every figure comes from FiguresFromMarks, so nothing is
@@ -39,8 +40,10 @@ struct ReportDocument {
   std::vector<int> numbersByStatus;          // person numbers, highest status index first
   std::vector<std::string> reportTextLines;  // the report window's text as it stands
   std::vector<SubunitFigures> subunits;      // empty when no sub-unit is given
-  // The split into groups last shown, if any.
+  // The split into groups kept with the test, if any, and the conditions it breaks (a split the
+  // user changed by hand may break them): "" none.
   std::optional<std::vector<TeamSheetRow>> teams;
+  std::vector<std::string> teamsBroken;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming
@@ -54,8 +57,11 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
 void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
                          const std::vector<std::string>& subunits);
 
-// The unit's name from a roster file's path: the file name without folder and extension.
-std::string UnitNameOfRosterFile(std::string_view rosterFile);
+// Gives the document the test's split into groups, its members' figures from these marks and the
+// conditions it breaks. A split that no longer fits the test (it places a person the group no
+// longer has, e.g. after the group shrank) is left out: no rows that name other persons.
+void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& split,
+                      const CellTable& sociomatrix, const CellTable& roster);
 
 // A figure rounded to two decimals with the given separator: "0,67", "-0,25", "1,00".
 std::string TwoDecimals(double value, char decimalSeparator);

@@ -565,6 +565,11 @@ void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines) {
 void DocumentPainter::PaintTeams(const std::vector<TeamSheetRow>& rows) {
   StartSection();
   m_y += DrawTextBlock(QStringLiteral("Розподіл на групи"), DocumentFont(12, true), m_y) + Px(2);
+  for (const std::string& line : m_document.teamsBroken) {
+    const QString text = QStringLiteral("Порушено: ") + Shown(line);
+    Ensure(TextHeight(text, DocumentFont(9, true)));
+    m_y += DrawTextBlock(text, DocumentFont(9, true), m_y);
+  }
   int group = 0;
   for (const TeamSheetRow& row : rows) {
     if (row.group != group) {

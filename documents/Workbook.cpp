@@ -228,7 +228,9 @@ void WriteSubunitsSheet(lxw_worksheet* sheet, const ReportDocument& document, co
   }
 }
 
-void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows, const Formats& formats) {
+// The split's members, then, below a blank row, each condition the split breaks.
+void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows,
+                     const std::vector<std::string>& broken, const Formats& formats) {
   static const char* const headers[] = {"Група", "Особа", "Звання", "Обрав у групі", "Відхилив у групі"};
   for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
     WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
@@ -243,6 +245,8 @@ void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows
     CheckXlsx(worksheet_write_number(sheet, row, 3, person.choicesGiven, nullptr));
     CheckXlsx(worksheet_write_number(sheet, row++, 4, person.rejectionsGiven, nullptr));
   }
+  ++row;
+  for (const std::string& line : broken) WriteXlsxString(sheet, row++, 0, "Порушено: " + line, nullptr);
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
@@ -255,7 +259,8 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
   WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
   WriteGroupSheet(AddXlsxSheet(book, "Група"), document, formats);
   if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
-  if (document.teams) WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, formats);
+  if (document.teams)
+    WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, document.teamsBroken, formats);
   lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
   if (!sociogramPng.empty()) {
     CheckXlsx(worksheet_insert_image_buffer(

@@ -70,6 +70,9 @@ class TableHistory {
   // only when it agrees.
   std::size_t MemoryBytes() const { return m_bytes; }
   std::size_t StepCount() const { return m_undo.size() + m_redo.size(); }
+  // Names the state the steps reached: a new step, undo or redo changes it, and coming back to a
+  // state by undo or redo gives its id again.
+  std::uint64_t StateId() const { return m_undo.empty() ? m_baseId : m_undo.back().id; }
 
   // Runs after every change of what can be undone or redone, e.g. to update the menu.
   std::function<void()> OnChanged;
@@ -130,7 +133,6 @@ class TableHistory {
   void Take(std::deque<Step>& from, std::deque<Step>& to, bool forward);
   void Apply(Step& step, bool forward, const ProgressCallback& progress = {});
   static void ApplyRecord(TableRecord& record, bool forward, const ProgressCallback& progress);
-  std::uint64_t StateId() const { return m_undo.empty() ? m_baseId : m_undo.back().id; }
   void Changed() const;
 
   Subjects m_subjects;

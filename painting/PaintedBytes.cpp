@@ -7,7 +7,37 @@
 
 #include "platform/core/PlatformError.h"
 
-QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, const QRectF& area)>& paint) {
+namespace {
+
+// A buffer that hears of what is written into it. A cancel fails the write, which the encoder
+// (C code, through which no exception may pass) turns into a failed save.
+class ReportingBuffer : public QBuffer {
+ public:
+  ReportingBuffer(QByteArray* bytes, const ProgressCallback& progress)
+      : QBuffer(bytes), m_progress(progress) {}
+  bool Cancelled() const { return m_cancelled; }
+
+ protected:
+  qint64 writeData(const char* data, qint64 length) override {
+    if (m_progress && !m_cancelled) {
+      try {
+        m_progress(pos(), 0);
+      } catch (const OperationCancelled&) {
+        m_cancelled = true;
+      }
+    }
+    return m_cancelled ? -1 : QBuffer::writeData(data, length);
+  }
+
+ private:
+  const ProgressCallback& m_progress;
+  bool m_cancelled = false;
+};
+
+}  // namespace
+
+QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, const QRectF& area)>& paint,
+                      const ProgressCallback& encoding) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -16,10 +46,12 @@ QByteArray PaintedPng(QSize size, const std::function<void(QPainter& painter, co
     paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
   }
   QByteArray bytes;
-  QBuffer buffer(&bytes);
+  ReportingBuffer buffer(&bytes, encoding);
   buffer.open(QIODevice::WriteOnly);
   // A picture too large for memory comes out null and saves nothing: no empty file for it.
-  if (!image.save(&buffer, "PNG")) throw PlatformError("Stream write error");
+  const bool saved = image.save(&buffer, "PNG");
+  if (buffer.Cancelled()) throw OperationCancelled();
+  if (!saved) throw PlatformError("Stream write error");
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "roster/RosterFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -104,6 +105,10 @@ void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCall
     ForEachCellText(lines[k],
                     [&](int col, std::string_view text) { table.SetCells(col, row, std::string(text)); });
   }
+}
+
+std::string UnitNameOfRosterFile(std::string_view rosterFile) {
+  return std::filesystem::path(rosterFile).stem().string();
 }
 
 std::string RosterFileName(const std::string& chosen) {

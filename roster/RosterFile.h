@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "files/TextFile.h"
 #include "platform/core/CellTable.h"
@@ -42,6 +43,9 @@ void ReadRosterLines(const LineList& lines, CellTable& table, const ProgressCall
 // The file name a save writes for the name chosen in the dialog: ".GrpLst" appended unless the
 // name already ends in it (in any letter case).
 std::string RosterFileName(const std::string& chosen);
+
+// The unit's name from a roster file's path: the file name without folder and extension.
+std::string UnitNameOfRosterFile(std::string_view rosterFile);
 
 // Writes the table to a roster file, replacing it atomically: on failure the file that was there
 // stays as it was. Throws PlatformError "Cannot create file ..." or "Stream write error".

@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "documents/ReportDocument.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
@@ -42,7 +41,7 @@ void TForm2::FollowTest() {
 }
 
 void TForm2::CreateComponents() {
-  StringGrid1 = Place(new TStringGrid(m_test.Roster(), this), "StringGrid1", 0, 0, 529, 369);
+  StringGrid1 = Place(new TStringGrid(m_test.RosterForGrid(), this), "StringGrid1", 0, 0, 529, 369);
   ShapeRosterTable(StringGrid1->Table());
 
   Label1 = Place(new TLabel(this), "Label1", 25, 381, 155, 13);
@@ -108,8 +107,8 @@ void TForm2::StringGrid1DblClick() {
 }
 
 void TForm2::Button1Click() {
-  m_test.RunStep("побудова таблиці", [this] {
-    BuildSociomatrix(m_test.Sociomatrix(), StringGrid1->Table(), m_test.CountText());
+  m_test.EditSociomatrix("побудова таблиці", [this](CellTable& sociomatrix) {
+    BuildSociomatrix(sociomatrix, StringGrid1->Table(), m_test.CountText());
   });
   Close();
 }

@@ -97,8 +97,8 @@ void TForm3::EditRow(int row) {
 }
 
 void TForm3::Button1Click() {
-  m_test.RunStep("редагування військовослужбовця", [this] {
-    WritePersonRow(m_test.Roster(), Edit2->Text(), ComboBox1->Text(), Edit1->Text());
+  m_test.EditRoster("редагування військовослужбовця", [this](CellTable& roster) {
+    WritePersonRow(roster, Edit2->Text(), ComboBox1->Text(), Edit1->Text());
   });
   Close();
 }

@@ -31,11 +31,24 @@ void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
                        const SociogramPaintOptions& options, const TitleBlock& title, QSize size,
                        const ProgressCallback& progress) {
   size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
-  WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
-               const double margin = std::min(area.width(), area.height()) * 0.02;
-               PaintSociogramPage(painter, area.adjusted(margin, margin, -margin, -margin), scene, options,
-                                  title, progress);
-             }));
+  // While the picture is encoded the dialog stays where the painting left it, and a cancel is heard.
+  long long painted = 0, whole = 1;
+  const ProgressCallback painting = [&](long long done, long long total) {
+    painted = done;
+    whole = total;
+    if (progress) progress(done, total);
+  };
+  const ProgressCallback encoding = [&](long long, long long) {
+    if (progress) progress(painted, whole);
+  };
+  WriteBytes(path, PaintedPng(
+                       size,
+                       [&](QPainter& painter, const QRectF& area) {
+                         const double margin = std::min(area.width(), area.height()) * 0.02;
+                         PaintSociogramPage(painter, area.adjusted(margin, margin, -margin, -margin), scene,
+                                            options, title, painting);
+                       },
+                       encoding));
 }
 
 void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,

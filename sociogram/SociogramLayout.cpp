@@ -243,10 +243,19 @@ int GroupCountOf(const std::vector<int>& groupOf) {
   return groupOf.empty() ? 0 : *std::max_element(groupOf.begin(), groupOf.end()) + 1;
 }
 
-void ApplyPins(const LayoutRequest& request, SociogramLayout& layout) {
-  for (size_t p = 0; p < request.pinned.size() && p < layout.positions.size(); ++p) {
-    if (request.pinned[p]) layout.positions[p] = *request.pinned[p];
+// The place of each pinned person within reach, in `positions`; whether any was pinned.
+bool ApplyPins(const LayoutRequest& request, std::vector<WorldPoint>& positions,
+               std::vector<char>* moves = nullptr) {
+  bool anyPinned = false;
+  for (size_t p = 0; p < request.pinned.size() && p < positions.size(); ++p) {
+    const std::optional<WorldPoint> place =
+        request.pinned[p] ? WithinReach(*request.pinned[p]) : std::nullopt;
+    if (!place) continue;
+    positions[p] = *place;
+    if (moves) (*moves)[p] = 0;
+    anyPinned = true;
   }
+  return anyPinned;
 }
 
 void MeasureExtent(SociogramLayout& layout) {
@@ -256,6 +265,34 @@ void MeasureExtent(SociogramLayout& layout) {
 }
 
 }  // namespace
+
+std::optional<WorldPoint> WithinReach(const WorldPoint& place) {
+  if (std::isnan(place.x) || std::isnan(place.y)) return std::nullopt;
+  return WorldPoint{std::clamp(place.x, -kWorldReach, kWorldReach),
+                    std::clamp(place.y, -kWorldReach, kWorldReach)};
+}
+
+std::optional<SegmentPart> SegmentInBox(const WorldPoint& a, const WorldPoint& b, double left, double top,
+                                        double right, double bottom) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const std::array<std::pair<double, double>, 4> edges = {
+      {{-dx, a.x - left}, {dx, right - a.x}, {-dy, a.y - top}, {dy, bottom - a.y}}};
+  SegmentPart part;
+  for (const auto& [direction, room] : edges) {
+    if (direction == 0) {
+      if (room < 0) return std::nullopt;
+      continue;
+    }
+    const double t = room / direction;
+    if (direction < 0) {
+      part.enter = std::max(part.enter, t);
+    } else {
+      part.leave = std::min(part.leave, t);
+    }
+    if (part.enter > part.leave) return std::nullopt;
+  }
+  return part;
+}
 
 std::string RingLabel(RingScheme scheme, int ring) {
   if (scheme == RingScheme::SociometricGroup)
@@ -437,7 +474,7 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
       }
     }
   }
-  ApplyPins(request, layout);
+  ApplyPins(request, layout.positions);
   MeasureExtent(layout);
   return layout;
 }
@@ -461,26 +498,9 @@ WorldBox Footprint(const WorldPoint& person) {
           person.x + std::max(kPersonRadius, kNameHalfWidth), person.y + kPersonRadius + kNameHeight};
 }
 
-// Whether the segment from a to b runs through the box (Liang-Barsky clipping).
+// Whether the segment from a to b runs through the box.
 bool Crosses(const WorldBox& box, const WorldPoint& a, const WorldPoint& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const std::array<std::pair<double, double>, 4> edges = {
-      {{-dx, a.x - box.left}, {dx, box.right - a.x}, {-dy, a.y - box.top}, {dy, box.bottom - a.y}}};
-  double enter = 0, leave = 1;
-  for (const auto& [direction, room] : edges) {
-    if (direction == 0) {
-      if (room < 0) return false;
-      continue;
-    }
-    const double t = room / direction;
-    if (direction < 0) {
-      enter = std::max(enter, t);
-    } else {
-      leave = std::min(leave, t);
-    }
-    if (enter > leave) return false;
-  }
-  return true;
+  return SegmentInBox(a, b, box.left, box.top, box.right, box.bottom).has_value();
 }
 
 // What a label's place costs: persons and labels it meets first, then ties it hides a piece of.
@@ -719,16 +739,12 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
                     static_cast<int>(previous->positions.size()) == personCount &&
                     continuity.changed.size() == static_cast<size_t>(personCount);
   layout.positions = warm ? previous->positions : ClusteredStart(data, layout.groupOf);
+  // The picture before may hold a person dragged anywhere.
+  for (WorldPoint& p : layout.positions) p = WithinReach(p).value_or(WorldPoint{});
   // Who may move: everyone in a fresh picture; after a change only the persons whose ties changed.
   std::vector<char> moves(personCount, 1);
   if (warm) moves = continuity.changed;
-  bool anyPinned = false;
-  for (size_t p = 0; p < request.pinned.size() && p < moves.size(); ++p) {
-    if (!request.pinned[p]) continue;
-    layout.positions[p] = *request.pinned[p];
-    moves[p] = 0;
-    anyPinned = true;
-  }
+  const bool anyPinned = ApplyPins(request, layout.positions, &moves);
 
   const int groupCount = GroupCountOf(layout.groupOf);
   std::vector<int> groupSize(groupCount, 0);

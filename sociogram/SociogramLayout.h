@@ -17,6 +17,24 @@ struct WorldPoint {
   double y = 0;
 };
 
+// How far from the origin, along either axis, a person is ever placed, in world units: far beyond
+// any layout of the largest group (a few hundred thousand at 46 341 persons), near enough that
+// every picture's arithmetic stays finite and its size bounded, wherever a pin came from (a file,
+// a drag).
+inline constexpr double kWorldReach = 1e7;
+// A pinned place within reach: clamped to kWorldReach along each axis; nothing for a place that
+// is not a number, which pins no one.
+std::optional<WorldPoint> WithinReach(const WorldPoint& place);
+
+// Where the segment from a to b enters and leaves the box [left, right] x [top, bottom], as
+// fractions of its length (0 at a, 1 at b); nothing when it misses the box (Liang-Barsky).
+struct SegmentPart {
+  double enter = 0;
+  double leave = 1;
+};
+std::optional<SegmentPart> SegmentInBox(const WorldPoint& a, const WorldPoint& b, double left, double top,
+                                        double right, double bottom);
+
 inline constexpr double kPersonRadius = 12;
 // Centre-to-centre distance of neighbours on a ring, and the least distance between rings: both
 // leave room between circles, so that no two persons overlap at any zoom.

@@ -92,10 +92,24 @@ class PaintProgress {
   long long m_done = 0;
 };
 
+// The part of a line within `box`: the whole line when it lies inside. A tie to a person far out
+// of view is cut, so that what the paint engine gets stays within a few views' size whatever the
+// places (a dash pattern along a line of a billion pixels would take the engine minutes).
+QLineF WithinBox(const QLineF& line, const QRectF& box) {
+  const WorldPoint a{line.x1(), line.y1()}, b{line.x2(), line.y2()};
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return {};
+  const std::optional<SegmentPart> part =
+      SegmentInBox(a, b, box.left(), box.top(), box.right(), box.bottom());
+  if (!part) return {};
+  if (part->enter <= 0 && part->leave >= 1) return line;
+  return QLineF(line.pointAt(part->enter), line.pointAt(part->leave));
+}
+
 // Ties of one kind in one colour: lines in one batch, then their heads; the lines are drawn a
-// slice at a time, which paints the same pixels, so that progress is heard of meanwhile.
+// slice at a time, which paints the same pixels, so that progress is heard of meanwhile. Each line
+// is cut to `box`.
 void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::vector<const Tie*>& ties,
-                   const TieStyle& style, const QColor& colour, double unit, bool heads,
+                   const TieStyle& style, const QColor& colour, double unit, bool heads, const QRectF& box,
                    PaintProgress& progress) {
   if (ties.empty()) return;
   std::vector<QLineF> lines;
@@ -106,7 +120,7 @@ void PaintTieBatch(QPainter& painter, const SociogramScene& scene, const std::ve
   for (size_t first = 0; first < ties.size(); first += kItemsPerReport) {
     const size_t count = std::min(kItemsPerReport, ties.size() - first);
     for (size_t i = first; i < first + count; ++i)
-      lines.push_back(RimToRim(At(scene, ties[i]->from), At(scene, ties[i]->to)));
+      lines.push_back(WithinBox(RimToRim(At(scene, ties[i]->from), At(scene, ties[i]->to)), box));
     painter.drawLines(lines.data() + first, static_cast<int>(count));
     if (!withHeads) progress.Painted(count);
   }
@@ -230,13 +244,16 @@ void PaintSociogramTies(QPainter& painter, const SociogramScene& scene, const So
   PaintProgress painted(progress, static_cast<long long>(inView + dimmedInView));
   // Arrowheads where they are readable, and not over a mass of ties.
   const bool heads = unit <= 3 && inView <= 20000;
+  // Lines are cut a view's size beyond the view: a dash keeps its phase in view, and a cut end's
+  // head lies out of it.
+  const QRectF box = visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
   for (int kind = 0; kind < 5; ++kind) {
     PaintTieBatch(painter, scene, dimmed[kind], StyleOf(static_cast<TieKind>(kind)), kDimmed, unit, false,
-                  painted);
+                  box, painted);
   }
   for (int kind = 0; kind < 5; ++kind) {
     const TieStyle& style = StyleOf(static_cast<TieKind>(kind));
-    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads, painted);
+    PaintTieBatch(painter, scene, shown[kind], style, style.colour, unit, heads, box, painted);
   }
 }
 
@@ -385,6 +402,11 @@ bool SmoothOnRaster(const SociogramScene& scene) { return scene.data.PersonCount
 
 double DevicePixel(const QPainter& painter) { return std::max(1.0, painter.device()->logicalDpiY() / 96.0); }
 
+double PictureExtent(const SociogramLayout& layout) {
+  const double reach = std::hypot(kWorldReach, kWorldReach) + kPersonRadius;
+  return std::isfinite(layout.extent) ? std::clamp(layout.extent, 0.0, reach) : reach;
+}
+
 double BeginPicture(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double pixel = DevicePixel(painter);
@@ -421,7 +443,7 @@ PictureGeometry PlacePicture(const QPainter& painter, const QRectF& area, const 
   geometry.pictureArea = beside ? besideArea : belowArea;
   geometry.legendTopLeft = beside ? QPointF(area.right() - legend.width(), area.top()) : area.topLeft();
   const double margin = 60;  // room for labels below the outer circles and beside the rings
-  geometry.extent = scene.layout.extent + margin;
+  geometry.extent = PictureExtent(scene.layout) + margin;
   geometry.scale =
       std::min(geometry.pictureArea.width(), geometry.pictureArea.height()) / (2 * geometry.extent);
   geometry.unit = pixel / geometry.scale;
@@ -456,6 +478,7 @@ double NumberKeyColumnWidth(const QFontMetricsF& metrics, const std::vector<QStr
 
 int NumberKeyRows(const QFontMetricsF& metrics, const SociogramData& data, double width) {
   std::vector<QString> texts;
+  texts.reserve(static_cast<size_t>(data.PersonCount()));
   for (int p = 0; p < data.PersonCount(); ++p) texts.push_back(NumberKeyText(data, p));
   const int columns = std::max(1, static_cast<int>(width / NumberKeyColumnWidth(metrics, texts, width)));
   return (data.PersonCount() + columns - 1) / columns;
@@ -475,8 +498,8 @@ int PaintSociogramNumberKey(QPainter& painter, const QRectF& area, const Sociogr
   const int shown = std::min(static_cast<int>(texts.size()), columns * rows);
   painter.setPen(Qt::black);
   for (int k = 0; k < shown; ++k) {
-    const QRectF cell(area.left() + (k / rows) * columnWidth, area.top() + (k % rows) * line, columnWidth,
-                      line);
+    const int column = k / rows, row = k % rows;
+    const QRectF cell(area.left() + column * columnWidth, area.top() + row * line, columnWidth, line);
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(texts[k], Qt::ElideRight, columnWidth - metrics.height()));
   }

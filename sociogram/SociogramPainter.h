@@ -124,6 +124,10 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const Socio
 // The length in device units of one pixel of a 96-dpi screen, at least 1: text sizes and pen
 // widths follow the device's resolution by it.
 double DevicePixel(const QPainter& painter);
+// How far from the origin a picture of the layout reaches, in world units: its extent, but never
+// beyond the farthest place a layout gives (kWorldReach along each axis) nor other than a number,
+// whatever the scene says; a person beyond is left out of the picture.
+double PictureExtent(const SociogramLayout& layout);
 // Readies a painter for a picture: antialiasing and a 12-pixel font, both scaled by DevicePixel,
 // which it returns. The caller saves and restores the painter's state around it.
 double BeginPicture(QPainter& painter);

@@ -41,7 +41,7 @@ SociogramView::SociogramView(QWidget* parent) : QAbstractScrollArea(parent) {
 SociogramView::~SociogramView() { m_layerWatcher.waitForFinished(); }
 
 void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
-  const double oldExtent = m_scene ? m_scene->layout.extent : -1;
+  const double oldExtent = m_scene ? PictureExtent(m_scene->layout) : -1;
   m_scene = std::move(scene);
   m_ringLabels.reset();
   // A person dragged while the new scene was made may not be in it.
@@ -49,7 +49,7 @@ void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
   if (m_options.selected >= m_scene->data.PersonCount()) m_options.selected = -1;
   if (m_options.hovered >= m_scene->data.PersonCount()) m_options.hovered = -1;
   // A picture much bigger or smaller than the last is fitted anew even where the user moved.
-  if (!m_userMoved || std::abs(oldExtent - m_scene->layout.extent) > 0.25 * oldExtent) FitToView();
+  if (!m_userMoved || std::abs(oldExtent - PictureExtent(m_scene->layout)) > 0.25 * oldExtent) FitToView();
   viewport()->update();
 }
 
@@ -83,7 +83,7 @@ void SociogramView::FitToView() {
   m_userMoved = false;
   m_centre = QPointF(0, 0);
   if (!m_scene) return;
-  const double extent = m_scene->layout.extent + kFitMargin;
+  const double extent = PictureExtent(m_scene->layout) + kFitMargin;
   const QSize size = viewport()->size();
   // The picture goes beside the legend, not under it, where that leaves it most of the width.
   double legendStrip = 0;
@@ -248,12 +248,14 @@ void SociogramView::mouseMoveEvent(QMouseEvent* event) {
   m_dragMoved = true;
   if (m_drag == Drag::Pan) {
     m_centre -= delta / m_zoom;
+    // The view stays where there can be persons to see.
+    m_centre = QPointF(std::clamp(m_centre.x(), -kWorldReach, kWorldReach),
+                       std::clamp(m_centre.y(), -kWorldReach, kWorldReach));
     m_userMoved = true;
   } else {
     m_userMoved = true;
     WorldPoint& p = EditableScene().layout.positions[m_dragPerson];
-    p.x += delta.x() / m_zoom;
-    p.y += delta.y() / m_zoom;
+    p = WithinReach({p.x + delta.x() / m_zoom, p.y + delta.y() / m_zoom}).value_or(p);
   }
   viewport()->update();
 }

@@ -76,20 +76,8 @@ std::shared_ptr<QTextDocument> SubgroupPanelText(const SociogramScene& scene, co
 
 }  // namespace
 
-SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
-                                 QWidget* parent)
-    : SociogramWindow(sociomatrix, roster, countField, nullptr, parent) {}
-
 SociogramWindow::SociogramWindow(TestDocument& test, QWidget* parent)
-    : SociogramWindow(test.Sociomatrix(), test.Roster(), nullptr, &test, parent) {}
-
-SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField,
-                                 TestDocument* test, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      m_sociomatrix(sociomatrix),
-      m_roster(roster),
-      m_countField(countField),
-      m_test(test) {
+    : QWidget(parent, Qt::Window), m_test(test), m_sociomatrix(test.Sociomatrix()), m_roster(test.Roster()) {
   setObjectName(QStringLiteral("SociogramForm"));
   setWindowTitle(QStringLiteral("Соціограма"));
   resize(1000, 720);
@@ -102,7 +90,7 @@ SociogramWindow::SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdi
 SociogramWindow::~SociogramWindow() {
   m_sociomatrix.RemoveChangeListener(m_sociomatrixListener);
   m_roster.RemoveChangeListener(m_rosterListener);
-  if (m_test) m_test->RemoveChangeListener(m_testListener);
+  m_test.RemoveChangeListener(m_testListener);
   m_sceneWatcher.waitForFinished();
   m_panelWatcher.waitForFinished();
   // The panel lets go of the document before the document goes.
@@ -209,8 +197,7 @@ void SociogramWindow::CreateMenu() {
 void SociogramWindow::ConnectHandlers() {
   m_sociomatrixListener = m_sociomatrix.AddChangeListener([this] { TablesChanged(); });
   m_rosterListener = m_roster.AddChangeListener([this] { TablesChanged(); });
-  if (m_countField) connect(m_countField, &QLineEdit::textChanged, this, [this] { TablesChanged(); });
-  if (m_test) m_testListener = m_test->AddChangeListener([this] { TablesChanged(); });
+  m_testListener = m_test.AddChangeListener([this] { TablesChanged(); });
   m_refreshTimer.setSingleShot(true);
   m_refreshTimer.setInterval(0);
   // Long work may hold the tables half changed, or read them on another thread: the picture waits.
@@ -391,8 +378,7 @@ void SociogramWindow::ShowPersonPanel() {
 TitleBlock SociogramWindow::PictureTitle() const {
   const std::string heading = "Соціограма";
   const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
-  return m_test ? TestTitleBlock(heading, m_test->Properties(), groupSize)
-                : MakeTitleBlock(heading, {}, LocalToday(), {}, groupSize);
+  return TestTitleBlock(heading, m_test.Properties(), groupSize);
 }
 
 void SociogramWindow::PaintInBackground(const QString& label, const PictureWriter& paint) {
@@ -511,44 +497,31 @@ void SociogramWindow::PaintOnPrinter(QPrinter& target) {
                     });
 }
 
-std::optional<int> SociogramWindow::GroupSizeNow() const {
-  return m_test ? m_test->GroupSize() : TryGroupSize(m_countField->Text());
-}
+std::optional<int> SociogramWindow::GroupSizeNow() const { return m_test.GroupSize(); }
 
 std::vector<std::string> SociogramWindow::SubunitsNow(int groupSize) const {
-  return m_test ? m_test->Subunits(groupSize) : std::vector<std::string>{};
+  return m_test.Subunits(groupSize);
 }
 
 std::vector<std::optional<WorldPoint>> SociogramWindow::PinsNow(int groupSize) const {
-  if (!m_test) return m_pins;
   std::vector<std::optional<WorldPoint>> pins(groupSize);
   for (int k = 1; k <= groupSize; ++k) {
-    if (const auto pinned = m_test->Details(k).pinned) pins[k - 1] = WorldPoint{pinned->x, pinned->y};
+    if (const auto pinned = m_test.Details(k).pinned) pins[k - 1] = WorldPoint{pinned->x, pinned->y};
   }
   return pins;
 }
 
 void SociogramWindow::PinPerson(int person, WorldPoint place) {
   const int number = View->Scene()->data.NumberOf(person);
-  if (m_test) {
-    m_test->RunStep("закріплення особи на соціограмі", [this, number, place] {
-      PersonDetails details = m_test->Details(number);
-      details.pinned = PinnedPosition{place.x, place.y};
-      m_test->SetDetails(number, details);
-    });
-    return;
-  }
-  if (static_cast<int>(m_pins.size()) < number) m_pins.resize(number);
-  m_pins[number - 1] = place;
-  TablesChanged();
+  m_test.RunStep("закріплення особи на соціограмі", [this, number, place] {
+    PersonDetails details = m_test.Details(number);
+    details.pinned = PinnedPosition{place.x, place.y};
+    m_test.SetDetails(number, details);
+  });
 }
 
 void SociogramWindow::UnpinAll() {
-  if (m_test) {
-    m_test->RunStep("відкріплення всіх осіб на соціограмі", [this] { m_test->UnpinAll(); });
-  } else {
-    m_pins.clear();
-  }
+  m_test.RunStep("відкріплення всіх осіб на соціограмі", [this] { m_test.UnpinAll(); });
   // The picture starts afresh: a pinned person goes back where the layout puts them.
   View->ClearScene();
   m_changed = true;

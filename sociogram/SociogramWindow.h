@@ -22,7 +22,6 @@ class QStackedWidget;
 class QTextDocument;
 class QToolBar;
 class SociogramView;
-class TEdit;
 class TMenuItem;
 class TSaveDialog;
 class TestDocument;
@@ -40,9 +39,6 @@ class SociogramWindow : public QWidget {
   static constexpr int kInlineGroupSize = 2000;
   static constexpr int kInlineGroupSizeWithSuggestions = 500;
 
-  // Follows the given tables and count field, which must outlive the window; pins are kept by the
-  // window only.
-  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
   // Follows a test, which must outlive the window: its tables, count text, sub-units and pins.
   explicit SociogramWindow(TestDocument& test, QWidget* parent = nullptr);
   ~SociogramWindow() override;
@@ -100,8 +96,6 @@ class SociogramWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  SociogramWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, TestDocument* test,
-                  QWidget* parent);
   std::optional<int> GroupSizeNow() const;
   // The title block of the exports and the printed page: the test's unit, date and question.
   TitleBlock PictureTitle() const;
@@ -140,16 +134,14 @@ class SociogramWindow : public QWidget {
   // The page for Qt's print preview or for the printer, painted on another thread.
   void PaintOnPrinter(QPrinter& target);
 
-  CellTable& m_sociomatrix;
-  CellTable& m_roster;
-  TEdit* m_countField;
-  TestDocument* m_test;
+  TestDocument& m_test;
+  const CellTable& m_sociomatrix;
+  const CellTable& m_roster;
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
   int m_testListener = 0;
-  std::vector<std::optional<WorldPoint>> m_pins;  // without a test document only
-  int m_scopePerson = -1;                         // number from 1 of the person a person scope shows
-  QString m_scopeShown;                           // the scope last chosen
+  int m_scopePerson = -1;  // number from 1 of the person a person scope shows
+  QString m_scopeShown;    // the scope last chosen
   QToolBar* m_toolBar = nullptr;
   QToolBar* m_optionsBar = nullptr;
   QStackedWidget* m_stack = nullptr;

@@ -15,6 +15,7 @@
 #include "history/TableHistory.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/PasswordDialog.h"
 #include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -37,7 +38,7 @@ TForm1::TForm1(TestDocument& test, QWidget* parent) : TForm(parent), m_test(test
 TForm1::~TForm1() { m_test.RemoveChangeListener(m_testListener); }
 
 void TForm1::CreateComponents() {
-  StringGrid1 = new TStringGrid(m_test.Sociomatrix(), this);
+  StringGrid1 = new TStringGrid(m_test.SociomatrixForGrid(), this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->SetDefaultRowHeight(20);
   // A double-click on a header or beyond the cells would step a mark the user did not point at.
@@ -219,12 +220,20 @@ void TForm1::OpenTest(const std::string& path) {
   std::string source = path;
   const std::string backup = InterruptedSaveBackup(path);
   if (!backup.empty() && AskToOpenSaveBackup(path, backup)) source = backup;
+  std::optional<Secret> password;
+  if (IsLockedTestFile(source)) {
+    password = AskPassword(this,
+                           QStringLiteral("Тест \"%1\" захищено паролем. Введіть пароль:")
+                               .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+                           false);
+    if (!password) return;
+  }
   TestDocument::Contents test;
   bool isTestFile = false;
   std::string warning;
   RunInBackground(this, QStringLiteral("Відкриття тесту…"), [&](const ProgressCallback& progress) {
     isTestFile = IsTestDocumentFile(source);
-    test = LoadAnyTest(source, progress, &warning);
+    test = LoadAnyTest(source, progress, &warning, password ? &*password : nullptr);
   });
   // A text export has no place for the unit, date, question and limits: the test keeps its own.
   if (!isTestFile) test.properties = m_test.Properties();
@@ -262,9 +271,11 @@ void TForm1::TestPropertiesClick() {
 
 void TForm1::UpdateTitle() {
   const std::string& file = m_test.FileName();
-  setWindowTitle(file.empty() ? QStringLiteral("Гуртограф[*]")
-                              : QFileInfo(QString::fromStdString(file)).fileName() +
-                                    QStringLiteral("[*] — Гуртограф"));
+  // A lock before the name tells that the test's file and its copies are locked with a password.
+  const QString lock = m_test.Lock() ? QStringLiteral("🔒 ") : QString();
+  setWindowTitle(lock + (file.empty() ? QStringLiteral("Гуртограф[*]")
+                                      : QFileInfo(QString::fromStdString(file)).fileName() +
+                                            QStringLiteral("[*] — Гуртограф")));
   setWindowModified(m_test.IsModified());
 }
 
@@ -336,14 +347,12 @@ bool TForm1::SaveTest() {
 
 void TForm1::N14Click() { Close(); }
 
-// The documents are made on another thread from the test, which nothing can change meanwhile, and
-// from what the windows show, read here first.
+// The documents are made on another thread from the test, which nothing can change meanwhile.
 void TForm1::SaveWorkbookClick() {
   if (!WorkbookDialog->Execute()) return;
   const std::string path = WorkbookDialog->FileName();
-  const auto teams = ShownTeamSheet();
   RunInBackground(this, QStringLiteral("Збереження книги…"),
-                  [&](const ProgressCallback& progress) { SaveWorkbookFile(path, m_test, teams, progress); });
+                  [&](const ProgressCallback& progress) { SaveWorkbookFile(path, m_test, progress); });
 }
 
 void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections); }
@@ -351,9 +360,8 @@ void TForm1::PrintReportClick() { PrintReport(this, m_test, m_documentSections);
 void TForm1::SaveReportPdfClick() {
   if (!PdfDialog->Execute()) return;
   const std::string path = PdfDialog->FileName();
-  const auto teams = ShownTeamSheet();
   RunInBackground(this, QStringLiteral("Збереження звіту у PDF…"), [&](const ProgressCallback& progress) {
-    SaveReportPdf(path, m_test, m_documentSections, teams, progress);
+    SaveReportPdf(path, m_test, m_documentSections, progress);
   });
 }
 

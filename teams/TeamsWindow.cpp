@@ -19,6 +19,7 @@
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 
 TeamsWindow* TeamsForm = nullptr;
 
@@ -76,16 +77,18 @@ bool TeamTree::DropCurrentAt(QPoint point) {
   return true;
 }
 
-TeamsWindow::TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_sociomatrix(sociomatrix), m_roster(roster), m_countField(countField) {
+TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_test(test), m_sociomatrix(test.Sociomatrix()), m_roster(test.Roster()) {
   setObjectName(QStringLiteral("TeamsWindow"));
   setWindowTitle(QStringLiteral("Розподіл на групи"));
   resize(900, 700);
   CreateComponents();
   ConnectHandlers();
+  m_testListener = m_test.AddChangeListener([this] { TestChanged(); });
 }
 
 TeamsWindow::~TeamsWindow() {
+  m_test.RemoveChangeListener(m_testListener);
   if (m_shared) m_shared->cancel = true;
   m_watcher.waitForFinished();
 }
@@ -215,7 +218,7 @@ void TeamsWindow::ShowBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
-int TeamsWindow::CurrentGroupSize() const { return TryGroupSize(m_countField->Text()).value_or(0); }
+int TeamsWindow::CurrentGroupSize() const { return m_test.GroupSize().value_or(0); }
 
 void TeamsWindow::ReadPersons() {
   m_data = BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, CurrentGroupSize()));
@@ -431,6 +434,7 @@ void TeamsWindow::Finished() {
   }
   AnotherButton->setEnabled(!m_variants.empty());
   m_shared.reset();
+  KeepSplitInTest();
 }
 
 void TeamsWindow::ShowSplit(const TeamSplit& split) {
@@ -442,6 +446,21 @@ void TeamsWindow::MovePerson(int person, int group) {
   if (!m_shown || IsComputing()) return;
   m_shown = WithPersonMoved(m_problem, *m_shown, person, group);
   ShowFigures();
+  KeepSplitInTest();
+}
+
+void TeamsWindow::KeepSplitInTest() {
+  if (!m_shown) return;
+  const bool movedByHand = m_computed && m_computed->groupOf != m_shown->groupOf;
+  m_keptInTest = TestSplit{m_problem.constraints, m_shown->groupCount, m_shown->participants,
+                           m_shown->groupOf,      m_shown->proven,     movedByHand};
+  m_test.SetSplit(m_keptInTest);
+}
+
+void TeamsWindow::TestChanged() {
+  if (!m_keptInTest || m_test.Split() == m_keptInTest || IsComputing()) return;
+  m_keptInTest.reset();
+  ForgetSplit();
 }
 
 // The groups of the split shown; after a move by hand, every figure with its change against the
@@ -504,9 +523,4 @@ std::vector<int> TeamsWindow::ShownGroupOfNumber() const {
     if (number < groupOf.size()) groupOf[number] = m_shown->groupOf[i];
   }
   return groupOf;
-}
-
-std::optional<std::vector<TeamSheetRow>> TeamsWindow::ShownSheet() const {
-  if (!m_shown) return std::nullopt;
-  return TeamSheetRows(m_problem, *m_shown, m_data.ranks, m_data.names);
 }

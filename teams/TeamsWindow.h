@@ -15,6 +15,7 @@
 #include "platform/core/CellTable.h"
 #include "sociogram/Sociogram.h"
 #include "teams/TeamSplit.h"
+#include "testdocument/TestSplit.h"
 
 class QLabel;
 class QListWidget;
@@ -22,7 +23,7 @@ class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class TEdit;
+class TestDocument;
 
 // The result of a split: a group per top-level item, its members below. A member dragged onto
 // another group (or one of its members) is handed to OnPersonDropped instead of being moved here.
@@ -50,8 +51,8 @@ class TeamsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Reads the given tables and count field, which must outlive the window.
-  TeamsWindow(CellTable& sociomatrix, CellTable& roster, TEdit* countField, QWidget* parent = nullptr);
+  // Reads the test, which must outlive the window, and keeps in it the split shown.
+  explicit TeamsWindow(TestDocument& test, QWidget* parent = nullptr);
   ~TeamsWindow() override;
 
   // Shows the window, or raises it when it is shown, with the persons of the test as it stands.
@@ -98,8 +99,6 @@ class TeamsWindow : public QWidget {
 
   // The split shown (after any person moved by hand), nothing before the first or after an error.
   const std::optional<TeamSplit>& ShownSplit() const { return m_shown; }
-  // The sheet the workbook gets for the split shown.
-  std::optional<std::vector<TeamSheetRow>> ShownSheet() const;
   // The group (from 0) of each person number (index from 1) in the split shown, -1 for a person
   // not taking part; empty when no split is shown.
   std::vector<int> ShownGroupOfNumber() const;
@@ -134,13 +133,20 @@ class TeamsWindow : public QWidget {
   void Finished();
   void ShowSplit(const TeamSplit& split);
   void ShowFigures();
+  // Puts the split shown into the test, for its documents and its file.
+  void KeepSplitInTest();
+  // A split put into the test and since replaced there (another test opened, a new one begun) is
+  // not this test's: the window shows it no more, so that no move by hand puts it back.
+  void TestChanged();
   TeamProblem CurrentProblem() const;
   int ParticipantCount() const;
   int CurrentGroupSize() const;
 
-  CellTable& m_sociomatrix;
-  CellTable& m_roster;
-  TEdit* m_countField;
+  TestDocument& m_test;
+  int m_testListener = 0;
+  std::optional<TestSplit> m_keptInTest;  // the split this window last put into the test
+  const CellTable& m_sociomatrix;
+  const CellTable& m_roster;
   SociogramData m_data;
   std::vector<std::string> m_subunits;  // of the persons read, "" for none
   TeamConstraints m_conditions;         // the pairs and fixed persons the list shows

@@ -185,6 +185,21 @@ void TestDocument::RunStep(const std::string& stepName, const std::function<void
   EndStep();
 }
 
+void TestDocument::EditSociomatrix(const std::string& stepName, const std::function<void(CellTable&)>& edit) {
+  RunStep(stepName, [&] { edit(m_sociomatrix); });
+}
+
+void TestDocument::EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit) {
+  RunStep(stepName, [&] { edit(m_roster); });
+}
+
+void TestDocument::EditSociomatrixJoiningLast(const std::string& stepName,
+                                              const std::function<void(CellTable&)>& edit) {
+  // Taking the last step back and writing everything anew keeps the two one step.
+  if (m_history->CanUndo() && !m_history->CanRedo() && m_history->UndoName() == stepName) m_history->Undo();
+  EditSociomatrix(stepName, edit);
+}
+
 void TestDocument::EndStep() {
   if (--m_stepDepth > 0 || !m_notifyAfterStep) return;
   m_notifyAfterStep = false;
@@ -194,6 +209,12 @@ void TestDocument::EndStep() {
 void TestDocument::SetFileName(std::string path) {
   if (path == m_fileName) return;
   m_fileName = std::move(path);
+  Notify();
+}
+
+void TestDocument::SetLock(std::shared_ptr<const TestFileKey> lock) {
+  if (lock == m_lock) return;
+  m_lock = std::move(lock);
   Notify();
 }
 
@@ -213,6 +234,7 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   contents.split = m_split;
   contents.surveySeed = SurveySeed();
+  contents.lock = m_lock;
   const int persons = DetailedPersonCount();
   contents.details.reserve(static_cast<std::size_t>(persons));
   for (int person = 1; person <= persons; ++person) contents.details.push_back(Details(person));
@@ -250,6 +272,7 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
   // The split is a result for the tables it was made from, not a step of their history: the
   // replaced test's split goes with it.
   SetSplit(std::move(replacement.split));
+  SetLock(std::move(replacement.lock));
 }
 
 int TestDocument::AddChangeListener(std::function<void()> listener) {

@@ -23,6 +23,7 @@ struct TestProperties {
 };
 
 struct TitleBlock;
+class TestFileKey;
 // The title block of a test from its properties, dated by the test's date or, when it has none,
 // by today (see painting/TitleBlock.h).
 TitleBlock TestTitleBlock(std::string heading, const TestProperties& properties, int groupSize);
@@ -50,9 +51,9 @@ struct PersonDetails {
 // report text, the test's properties and persons' details, the undo history over all of them, the
 // file the test was opened from or saved to, and whether it changed since.
 //
-// Windows show its tables and texts and send it their commands (RunStep); the files, documents,
-// comparison and sociogram read it. It knows nothing of Qt: the windows keep their controls in step
-// with it through the change listeners.
+// Windows show its tables and texts and send it their commands (RunStep, EditSociomatrix,
+// EditRoster); the files, documents, comparison and sociogram read it. It knows nothing of Qt: the windows
+// keep their controls in step with it through the change listeners.
 //
 // Persons are numbered from 1, as rows of the roster; details of person k are kept whatever the
 // group size, so shrinking the group and growing it again gives them back.
@@ -63,10 +64,13 @@ class TestDocument {
   TestDocument(const TestDocument&) = delete;
   TestDocument& operator=(const TestDocument&) = delete;
 
-  CellTable& Sociomatrix() { return m_sociomatrix; }
   const CellTable& Sociomatrix() const { return m_sociomatrix; }
-  CellTable& Roster() { return m_roster; }
   const CellTable& Roster() const { return m_roster; }
+  // The tables themselves, for the main and roster windows' grids alone: a grid edits its table in
+  // place as the user types, pastes or moves the current cell, and the history records those
+  // changes from the table. Everyone else reads the tables above and writes through the commands.
+  CellTable& SociomatrixForGrid() { return m_sociomatrix; }
+  CellTable& RosterForGrid() { return m_roster; }
 
   // The count field's text (the group size as the user typed it) and the report text as it stands.
   const std::string& CountText() const { return m_countText; }
@@ -105,10 +109,25 @@ class TestDocument {
   // Runs a command as one undo step (see TableHistory::Record).
   void RunStep(const std::string& stepName, const std::function<void()>& command,
                bool replacesReport = false);
+  // Writes into the sociomatrix (the roster) as one undo step.
+  void EditSociomatrix(const std::string& stepName, const std::function<void(CellTable&)>& edit);
+  void EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit);
+  // Writes into the sociomatrix as one step with the last one, e.g. a respondent's answers given
+  // one by one: undoing it brings the test back to before both. The last step must be `stepName`
+  // with nothing undone since; else the write is a step of its own.
+  void EditSociomatrixJoiningLast(const std::string& stepName, const std::function<void(CellTable&)>& edit);
+  // Names the state the undo steps reached: any step, undo or redo changes it. A command that
+  // means to join its own last step compares it with the id it saw after that step.
+  std::uint64_t StepStateId() const { return m_history->StateId(); }
 
   // The test file the test was opened from or last saved to; "" before either.
   const std::string& FileName() const { return m_fileName; }
   void SetFileName(std::string path);
+  // The key the test's file is locked with (see LockedTestFile.h), null while it is not locked:
+  // every save of the test and its recovery copies are locked with it. Opening a test puts the key
+  // of its file (or none) in place; it is not a step of the history.
+  const std::shared_ptr<const TestFileKey>& Lock() const { return m_lock; }
+  void SetLock(std::shared_ptr<const TestFileKey> lock);
   // Whether the test changed since it was last opened or saved.
   bool IsModified() const { return m_history->HasUnsavedChanges() || m_splitChangedSinceSave; }
   // The test as it stands is saved (or was just opened).
@@ -126,6 +145,7 @@ class TestDocument {
     std::string unknownFields;
     std::optional<TestSplit> split;
     std::uint32_t surveySeed = 0;
+    std::shared_ptr<const TestFileKey> lock;  // null: the file is not locked
   };
   // A copy of the test as it stands, e.g. to save on another thread.
   Contents Snapshot() const;
@@ -152,6 +172,7 @@ class TestDocument {
   std::string m_reportText;
   std::string m_fileName;
   std::optional<TestSplit> m_split;
+  std::shared_ptr<const TestFileKey> m_lock;
   bool m_splitChangedSinceSave = false;
   std::unique_ptr<TableHistory> m_history;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;

@@ -1,5 +1,6 @@
 #include "testdocument/TestDocumentFile.h"
 
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1491,7 +1492,14 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
 
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress) {
-  const std::string bytes = TestFileBytes(contents, progress);
+  std::string plain = TestFileBytes(contents, progress);
+  std::string locked;
+  if (contents.lock) {
+    // The plain bytes stay in memory only, and are wiped once locked.
+    locked = LockTestBytes(plain, *contents.lock);
+    sodium_memzero(plain.data(), plain.size());
+  }
+  const std::string& bytes = contents.lock ? locked : plain;
   const auto failure = [&path](const std::string& detail) {
     return PlatformError("Не вдалося зберегти тест у файл \"" + ExpandFileName(path) +
                          "\". Файл, що був там раніше, не змінено.\n" + detail);
@@ -1513,13 +1521,25 @@ void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents&
 }
 
 bool IsTestDocumentFile(const std::string& path) {
-  return LooksLikeTestDocument(LoadBytesFromFile(path, 64));
+  const std::string head = LoadBytesFromFile(path, 64);
+  return LooksLikeTestDocument(head) || IsLockedTestBytes(head);
 }
 
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress,
-                                   std::string* warning) {
+                                   std::string* warning, const Secret* password) {
   if (warning) warning->clear();
   RefuseWhatIsNoTestFile(path);
+  if (IsLockedTestFile(path)) {
+    if (!password)
+      throw PlatformError("Тест \"" + ExpandFileName(path) +
+                          "\" захищено паролем: відкрийте його через «Файл» → «Відкрити…».");
+    UnlockedTest unlocked = UnlockTestBytes(
+        LoadBytesFromFile(path, kMaxTestDocumentBytes + kMaxTestDocumentBytes / 64), *password, path);
+    TestDocument::Contents contents = ReadTestDocumentBytes(unlocked.bytes, path, progress, warning);
+    sodium_memzero(unlocked.bytes.data(), unlocked.bytes.size());
+    contents.lock = std::move(unlocked.key);
+    return contents;
+  }
   if (!IsTestDocumentFile(path)) {
     OpenedTest test = LoadTestFile(path, progress);
     if (warning) *warning = test.encodingWarning;

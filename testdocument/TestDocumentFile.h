@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "progress/Progress.h"
+#include "testdocument/LockedTestFile.h"
 #include "testdocument/TestDocument.h"
 
 // The test file (".hurtohraf"): UTF-8 JSON holding everything a test is (see docs/test-file.md).
@@ -21,7 +22,8 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
                                              const ProgressCallback& progress = {},
                                              std::string* warning = nullptr);
 
-// Writes the test file atomically; throws PlatformError when it cannot be written.
+// Writes the test file atomically, locked with the contents' key when they carry one; throws
+// PlatformError with a Ukrainian message saying what failed and where when it cannot be written.
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress = {});
 
@@ -29,8 +31,10 @@ void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents&
 // Throws PlatformError "Cannot open file ..." for a file that cannot be read.
 bool IsTestDocumentFile(const std::string& path);
 
-// Opens a saved test of either kind, told apart by content: a test file or a text export. Throws
-// PlatformError as the reader of that kind does. `warning`, when given, receives what the user
-// should know of a file that opened ("" when nothing), e.g. a text export mixing two encodings.
+// Opens a saved test of any kind, told apart by content: a test file, a test file locked with a
+// password (unlocked with `password`; the contents then carry its key) or a text export. Throws
+// PlatformError as the reader of that kind does, and for a locked file without a password.
+// `warning`, when given, receives what the user should know of a file that opened ("" when
+// nothing), e.g. a text export mixing two encodings.
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress = {},
-                                   std::string* warning = nullptr);
+                                   std::string* warning = nullptr, const Secret* password = nullptr);

@@ -548,12 +548,12 @@ void CellTable::Notify(Touched touched) const {
   for (const auto& [id, listener] : m_listeners) listener();
 }
 
-int CellTable::AddChangeListener(std::function<void()> listener) {
+int CellTable::AddChangeListener(std::function<void()> listener) const {
   m_listeners.emplace_back(m_nextListenerId, std::move(listener));
   return m_nextListenerId++;
 }
 
-void CellTable::RemoveChangeListener(int id) {
+void CellTable::RemoveChangeListener(int id) const {
   std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
 }
 

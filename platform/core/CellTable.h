@@ -162,9 +162,9 @@ class CellTable {
   // the one above, in the order added, when texts or the column or row count change, and not for
   // sizes, fixed cells or the current cell alone, so that moving about a grid costs such a view
   // nothing. The returned id removes the listener again; a listener must be removed before its
-  // owner dies.
-  int AddChangeListener(std::function<void()> listener);
-  void RemoveChangeListener(int id);
+  // owner dies. Following a table changes nothing of it, so a reader may follow one it cannot change.
+  int AddChangeListener(std::function<void()> listener) const;
+  void RemoveChangeListener(int id) const;
   // Holds the listeners' calls back while it lives, then calls them once for all the changes made
   // meanwhile (none when nothing changed): for commands that change many cells one by one.
   class HeldNotifications;
@@ -257,8 +257,8 @@ class CellTable {
   int m_anchorCol = 1;
   int m_anchorRow = 1;
   std::function<void()> m_changed;
-  std::vector<std::pair<int, std::function<void()>>> m_listeners;
-  int m_nextListenerId = 1;
+  mutable std::vector<std::pair<int, std::function<void()>>> m_listeners;
+  mutable int m_nextListenerId = 1;
   CellTableChanges* m_recorder = nullptr;
   mutable bool m_notificationsHeld = false;
   mutable std::optional<Touched> m_heldTouch;  // the widest change held back, if any

@@ -61,9 +61,10 @@ class TypedNameFileDialog : public QFileDialog {
   std::optional<QString> m_quotedName;
 };
 
-// Shows the real dialog; nothing when the user cancels.
+// Shows the real dialog; nothing when the user cancels. filterIndex: the filter chosen, from 1, in
+// and out.
 std::optional<std::string> AskUser(QWidget* owner, bool save, const QString& filter,
-                                   const std::string& lastName) {
+                                   const std::string& lastName, int& filterIndex) {
   KeepToolkitSettingsOutOfTheUsersFolder();
   TypedNameFileDialog dialog(owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -72,8 +73,13 @@ std::optional<std::string> AskUser(QWidget* owner, bool save, const QString& fil
   // An open dialog takes a name that does not exist too: opening it then fails in the caller.
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!filter.isEmpty()) dialog.setNameFilter(QtNameFilter(filter));
+  const QStringList nameFilters = dialog.nameFilters();
+  if (filterIndex >= 1 && filterIndex <= nameFilters.size())
+    dialog.selectNameFilter(nameFilters[filterIndex - 1]);
   if (!lastName.empty()) dialog.selectFile(QFile::decodeName(lastName.c_str()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter()); chosen >= 0)
+    filterIndex = static_cast<int>(chosen) + 1;
   if (dialog.QuotedName()) return QFile::encodeName(*dialog.QuotedName()).toStdString();
   if (dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
@@ -112,7 +118,7 @@ TFileDialog::TFileDialog(QWidget* owner) : m_owner(owner) {}
 bool TFileDialog::Execute() {
   std::optional<std::string> chosen;
   if (QueuedAnswers().empty()) {
-    chosen = AskUser(m_owner, IsSaveDialog(), m_filter, m_fileName);
+    chosen = AskUser(m_owner, IsSaveDialog(), m_filter, m_fileName, m_filterIndex);
   } else {
     chosen = QueuedAnswers().front();
     QueuedAnswers().pop_front();

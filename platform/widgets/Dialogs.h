@@ -23,6 +23,10 @@ class TFileDialog {
   // Extension without its dot, added to a chosen name that has none; empty adds nothing.
   const QString& DefaultExt() const { return m_defaultExt; }
   void SetDefaultExt(const QString& extension) { m_defaultExt = extension; }
+  // The filter shown chosen, from 1 in the order of Filter(): the one the dialog opens with, and
+  // after Execute() the one the user left chosen (an answered dialog keeps it).
+  int FilterIndex() const { return m_filterIndex; }
+  void SetFilterIndex(int index) { m_filterIndex = index; }
 
   // Shows the dialog; true when the user confirmed a name, false when the user cancelled.
   bool Execute();
@@ -37,6 +41,7 @@ class TFileDialog {
   QWidget* m_owner;
   QString m_filter;
   QString m_defaultExt;
+  int m_filterIndex = 1;
   std::string m_fileName;
 };
 

@@ -11,6 +11,7 @@
 #include "answers/DelimitedText.h"
 #include "answers/NameMatcher.h"
 #include "tests/core/TestSupport.h"
+#include "tests/support/NameKeyCases.h"
 
 namespace {
 
@@ -93,6 +94,24 @@ TEST(NameMatcherTest, FindsEachKindAndRefusesAmbiguity) {
     EXPECT_EQ(match.person, c.person);
   }
   EXPECT_EQ(matcher.Match("Петренко").candidates, (std::vector<int>{1, 2}));
+}
+
+TEST(NameMatcherTest, MatchesByTheNameKeyOfTheComparison) {
+  for (const NameKeyCase& c : kNameKeyCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameKey(c.first) == NameKey(c.second), c.same);
+    // A roster name in Windows-1251, as the roster keeps it, and an answer in UTF-8.
+    const CellTable roster = RosterTable({{Ansi("солдат"), Ansi(c.first)}});
+    const NameMatch match = NameMatcher::FromRoster(roster, 1).Match(c.second);
+    if (c.same) {
+      EXPECT_EQ(match.kind, MatchKind::Normalised);
+      EXPECT_EQ(match.person, 1);
+    } else {
+      // At most a loose match (a typo), never the same name.
+      EXPECT_NE(match.kind, MatchKind::Exact);
+      EXPECT_NE(match.kind, MatchKind::Normalised);
+    }
+  }
 }
 
 TEST(NameMatcherTest, SameNameTwiceInTheRosterIsAmbiguous) {

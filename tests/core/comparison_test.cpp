@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "comparison/ComparisonScenes.h"
 #include "comparison/ComparisonText.h"
+#include "tests/support/NameKeyCases.h"
 
 namespace {
 
@@ -50,19 +51,18 @@ const ComparedPerson& PersonNamed(const Comparison& comparison, const std::strin
   throw std::runtime_error("no person " + name);
 }
 
-TEST(PersonMatchKey, IgnoresCaseSpacesAndApostropheVariants) {
-  const std::vector<std::pair<const char*, const char*>> same = {
-      {"Іванов І.І.", "  іванов   і.і. "},
-      {"ҐЕЛЕТА Є.Ї.", "ґелета є.ї."},
-      {"Smith J.", "SMITH   j."},
-      {"Щур Ё.", "щур ё."},
-      {"Мар'яненко С.П.", "мар’яненко с.п."},
-      {"Мар`яненко С.П.", "Мар‘яненко С.П."},
-  };
-  for (const auto& [a, b] : same) EXPECT_EQ(PersonMatchKey(Ansi(a)), PersonMatchKey(Ansi(b))) << a;
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("Іванов І.П.")));
-  EXPECT_NE(PersonMatchKey(Ansi("Іванов І.І.")), PersonMatchKey(Ansi("ІвановІ.І.")));
-  EXPECT_EQ(PersonMatchKey("   "), "");
+TEST(Comparison, PairsPersonsByTheNameKeyOfTheImport) {
+  for (const NameKeyCase& c : kNameKeyCases) {
+    SCOPED_TRACE(c.name);
+    const GroupFixture before{{{Ansi("солдат"), Ansi(c.first)}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
+                              {{1, 2, "+"}}};
+    const GroupFixture after{{{Ansi("солдат"), Ansi("Бойко Б.Б.")}, {Ansi("солдат"), Ansi(c.second)}},
+                             {{2, 1, "+"}}};
+    const Comparison comparison = CompareTests(TestOf(before), TestOf(after));
+    ASSERT_EQ(comparison.persons.size(), c.same ? 2u : 3u);
+    EXPECT_EQ(comparison.persons[1].presence, c.same ? Presence::Both : Presence::Arrived);
+    EXPECT_EQ(CountsOf(comparison, TieSort::Choice), c.same ? Counts(1, 1, 0, 0, 1) : Counts(0, 0, 0, 0, 0));
+  }
 }
 
 TEST(Comparison, IdenticalTestsChangeNothing) {
@@ -190,6 +190,31 @@ TEST(Comparison, RepeatedNamesArePairedInOrderAndSaidSo) {
   EXPECT_EQ(CountsOf(c, TieSort::Choice), Counts(1, 1, 1, 1, 0));
 }
 
+TEST(Comparison, APairingByOrderIsSaidSoWhenEitherTestRepeatsTheName) {
+  struct Case {
+    const char* earlier;
+    const char* later;
+    bool inOrder;
+  };
+  const Case cases[] = {
+      {"AB", "BA", false},
+      {"AAB", "BA", true},  // the earlier test alone repeats A
+      {"AB", "BAA", true},  // the later test alone repeats A
+      {"AAB", "BAA", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.earlier) + " / " + c.later);
+    const Comparison comparison = CompareTests(TestOf({Named(c.earlier), {}}), TestOf({Named(c.later), {}}));
+    const auto a =
+        std::find_if(comparison.persons.begin(), comparison.persons.end(),
+                     [](const ComparedPerson& p) { return p.name == "A" && p.presence == Presence::Both; });
+    ASSERT_NE(a, comparison.persons.end());
+    EXPECT_EQ(a->pairedInOrder, c.inOrder);
+    EXPECT_EQ(comparison.repeatedNames, c.inOrder);
+    EXPECT_FALSE(PersonNamed(comparison, "B").pairedInOrder);
+  }
+}
+
 TEST(Comparison, HandPairingJoinsAMisspeltName) {
   const GroupFixture before{{{Ansi("солдат"), Ansi("Коваленко К.К.")}, {Ansi("солдат"), Ansi("Бойко Б.Б.")}},
                             {{1, 2, "+"}, {2, 1, "+"}}};
@@ -252,6 +277,34 @@ TEST(Comparison, BeyondTheFiveLargestOnlyLabelChangesAreListed) {
   const Comparison c = CompareTests(TestOf(before), TestOf(after));
   EXPECT_EQ(NamesOf(c, c.rose), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6"}));
   EXPECT_TRUE(c.fell.empty());
+}
+
+TEST(Comparison, AtMostFiveRisesAndFallsAreListedWithoutALabelChange) {
+  // 31 persons: each of the first `changed` is chosen once in one test and twice in the other,
+  // "Ізольований" both times, so only the five largest changes are listed.
+  struct Case {
+    int changed;
+    std::size_t listed;
+  };
+  const Case cases[] = {{4, 4}, {5, 5}, {6, 5}, {7, 5}};
+  Persons persons;
+  for (int k = 1; k <= 31; ++k) persons.emplace_back("", "P" + std::to_string(k));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changed);
+    GroupFixture once{persons, {}};
+    GroupFixture twice{persons, {}};
+    for (int k = 1; k <= c.changed; ++k) {
+      once.marks.push_back({31, k, "+"});
+      twice.marks.push_back({31, k, "+"});
+      twice.marks.push_back({30, k, "+"});
+    }
+    std::vector<std::string> expected;
+    for (std::size_t k = 1; k <= c.listed; ++k) expected.push_back("P" + std::to_string(k));
+    const Comparison rising = CompareTests(TestOf(once), TestOf(twice));
+    EXPECT_EQ(NamesOf(rising, rising.rose), expected);
+    const Comparison falling = CompareTests(TestOf(twice), TestOf(once));
+    EXPECT_EQ(NamesOf(falling, falling.fell), expected);
+  }
 }
 
 TEST(Comparison, CliquesPersistDissolveAndAppear) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "../support/PlantedCompany.h"
@@ -191,6 +192,37 @@ TEST(SociogramGroupLayout, PinnedPersonsStayWherePinned) {
       EXPECT_EQ(layout.positions[140].y, 0);
       EXPECT_GE(layout.extent, Distance(layout.positions[5], {}) + kPersonRadius - 1e-9);
     }
+  }
+}
+
+// A pin beyond reach, from a file or a drag, is clamped to it along each axis; one of no number
+// pins no one: the person goes where the layout puts them. Every place stays a number.
+TEST(SociogramGroupLayout, PinsBeyondReachAreClampedAndPinsOfNoNumberIgnored) {
+  const PlantedCompany company = MakePlantedCompany();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    SceneRequest request = RequestFor(variant, company);
+    const SociogramScene unpinned = BuildSociogramScene(InputOf(company), request);
+    request.layout.pinned.resize(PlantedCompany::kSize);
+    request.layout.pinned[5] = WorldPoint{1e308, -infinity};
+    request.layout.pinned[7] = WorldPoint{std::nan(""), 3};
+    request.layout.pinned[9] = WorldPoint{-2 * kWorldReach, kWorldReach / 2};
+    const SociogramScene scene = BuildSociogramScene(InputOf(company), request);
+    const SociogramLayout& layout = scene.layout;
+    EXPECT_EQ(layout.positions[5].x, kWorldReach);
+    EXPECT_EQ(layout.positions[5].y, -kWorldReach);
+    EXPECT_EQ(layout.positions[9].x, -kWorldReach);
+    EXPECT_EQ(layout.positions[9].y, kWorldReach / 2);
+    if (!variant.freeLayout) {
+      EXPECT_EQ(layout.positions[7].x, unpinned.layout.positions[7].x);
+      EXPECT_EQ(layout.positions[7].y, unpinned.layout.positions[7].y);
+    }
+    for (const WorldPoint& p : layout.positions) {
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), kWorldReach);
+    }
+    EXPECT_TRUE(std::isfinite(layout.extent));
   }
 }
 

@@ -448,8 +448,8 @@ TEST(TestDocumentTest, UndoesDetailsAndPropertiesAndTellsItsListenersOncePerStep
 
 TEST(TestDocumentTest, ReplaceIsOneStepThatKeepsTheShownSizes) {
   TestDocument test;
-  test.Sociomatrix().SetDefaultRowHeight(20);
-  test.Sociomatrix().SetColWidths(1, 25);
+  test.SociomatrixForGrid().SetDefaultRowHeight(20);
+  test.SociomatrixForGrid().SetColWidths(1, 25);
   test.SetDetails(5, {Ansi("стара"), "", false, PinnedPosition{1, 2}, ""});
   test.MarkSaved();
 
@@ -572,3 +572,36 @@ TEST_F(TestDocumentFileOnDiskTest, SaysWhatAPathIsWhenItIsNoTestFile) {
 }
 
 }  // namespace
+
+TEST(TestDocumentTest, AStepJoinedWithTheLastOneUndoesBoth) {
+  TestDocument test;
+  const auto mark = [](int col, const char* text) {
+    return [col, text](CellTable& sociomatrix) { sociomatrix.SetCells(col, 1, text); };
+  };
+  test.EditSociomatrix("відповіді №1", mark(2, "+"));
+  test.EditSociomatrixJoiningLast("відповіді №1", mark(3, "-"));
+  EXPECT_EQ(test.History().StepCount(), 1u);
+  EXPECT_EQ(test.Sociomatrix().Cells(3, 1), "-");
+  test.History().Undo();
+  EXPECT_EQ(test.Sociomatrix().Cells(2, 1), "");
+  EXPECT_EQ(test.Sociomatrix().Cells(3, 1), "");
+
+  // A last step of another name, or one taken back, is not joined: the write is a step of its own.
+  test.History().Redo();
+  test.EditSociomatrix("позначка", mark(4, "+"));
+  test.EditSociomatrixJoiningLast("відповіді №1", mark(5, "+"));
+  EXPECT_EQ(test.History().StepCount(), 3u);
+  test.History().Undo();
+  EXPECT_EQ(test.Sociomatrix().Cells(4, 1), "+");
+  test.History().Undo();
+  test.EditSociomatrixJoiningLast("відповіді №1", mark(6, "+"));
+  EXPECT_EQ(test.Sociomatrix().Cells(3, 1), "-");
+  EXPECT_EQ(test.History().StepCount(), 2u);
+
+  // The state id tells a command whether its own step is still the last one.
+  const auto reached = test.StepStateId();
+  test.History().Undo();
+  EXPECT_NE(test.StepStateId(), reached);
+  test.History().Redo();
+  EXPECT_EQ(test.StepStateId(), reached);
+}

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -301,4 +302,58 @@ TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {
   document.teams.reset();
   WriteWorkbook(PathOf("без груп.xlsx"), document, group.matrix, "");
   EXPECT_EQ(ReadBack(PathOf("без груп.xlsx")).count("Групи"), 0u);
+}
+
+TEST_F(WorkbookTest, TheTestsSplitIsShownOnlyWhileItFitsAndSaysWhatItBreaks) {
+  const RandomGroup group(5);
+  TestSplit kept;
+  kept.groupCount = 2;
+  kept.participants = {0, 1, 2, 3};
+  kept.groupOf = {0, 0, 0, 1};
+  kept.constraints = {2, 2, 0, {}, {{0, 1}}, {}};
+  struct Case {
+    const char* name;
+    std::function<void(TestSplit&)> change;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"as kept", [](TestSplit&) {}, true},
+      {"a person beyond the group", [](TestSplit& split) { split.participants.back() = 5; }, false},
+      {"a group it does not have", [](TestSplit& split) { split.groupOf.back() = 2; }, false},
+      {"persons and groups apart", [](TestSplit& split) { split.groupOf.pop_back(); }, false},
+      {"a person twice",
+       [](TestSplit& split) {
+         split.participants = {0, 1, 1, 3};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSplit split = kept;
+    c.change(split);
+    ReportDocument document = group.Document();
+    SetDocumentTeams(document, split, group.matrix, group.roster);
+    EXPECT_EQ(document.teams.has_value(), c.shown);
+    if (!c.shown) {
+      EXPECT_TRUE(document.teamsBroken.empty());
+    }
+  }
+
+  ReportDocument document = group.Document();
+  SetDocumentTeams(document, kept, group.matrix, group.roster);
+  ASSERT_EQ(document.teams->size(), 4u);
+  EXPECT_EQ((*document.teams)[3].person, "Прізвище 4");
+  EXPECT_EQ((*document.teams)[3].group, 2);
+  const std::vector<std::string> broken = {"Група 2: 1 ос., а треба щонайменше 2.",
+                                           "Прізвище 1 і Прізвище 2 мають бути окремо."};
+  EXPECT_EQ(document.teamsBroken, broken);
+  WriteWorkbook(PathOf("порушено.xlsx"), document, group.matrix, "");
+  auto sheets = ReadBack(PathOf("порушено.xlsx"));
+  const ReadSheet& teams = sheets["Групи"];
+  EXPECT_EQ(teams.At(7, 1).value, "Порушено: " + broken[0]);
+  EXPECT_EQ(teams.At(8, 1).value, "Порушено: " + broken[1]);
+
+  SetDocumentTeams(document, std::nullopt, group.matrix, group.roster);
+  EXPECT_FALSE(document.teams.has_value());
+  EXPECT_TRUE(document.teamsBroken.empty());
 }

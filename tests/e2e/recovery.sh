@@ -19,7 +19,11 @@ work=$(mktemp -d)
 trap 'stop_session; rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-copy="$work/home/.local/share/hurtohraf/recovery.hurtohraf"
+data="$work/home/.local/share/hurtohraf"
+
+# The crash copy of the program started last: its own name holds its process id.
+copy_of() { compgen -G "$data/recovery-$1-*.hurtohraf" | head -n 1; }
+no_copies() { ! compgen -G "$data/recovery-*.hurtohraf" >/dev/null; }
 
 start() {
   start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$program"
@@ -30,7 +34,8 @@ main=$(wait_window "Гуртограф")
 focus_window "$main"
 # The first cell takes a "+": the test now has an unsaved change.
 xdotool key plus
-wait_for "the crash copy" test -s "$copy"
+wait_for "the crash copy" eval 'copy=$(copy_of "$PROGRAM_PID") && test -s "$copy"'
+copy=$(copy_of "$PROGRAM_PID")
 [ "$(stat -c %a "$copy")" = 600 ] || fail "the crash copy has mode $(stat -c %a "$copy"), not 600"
 [ "$(stat -c %a "$(dirname "$copy")")" = 700 ] || fail "the crash copy's folder is open to others"
 grep -q '"chooses":\[1\]' "$copy" || fail "the crash copy lacks the mark: $(cat "$copy")"
@@ -38,6 +43,7 @@ kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 E2E_PIDS=()
 [ -s "$copy" ] || fail "the crash copy is gone after the kill"
+[ -e "$copy.lock" ] || fail "the killed program's lock is gone"
 
 # Started again: the offer, answered with Enter ("Відновити").
 start
@@ -48,6 +54,9 @@ focus_window "$offer"
 sleep 0.5
 xdotool key Return
 wait_for "the restored test's unsaved mark in the title" xdotool search --onlyvisible --name '^Гуртограф\*$'
+# The restored copy is the new program's own now.
+[ ! -e "$copy" ] || fail "the restored copy kept the killed program's name"
+copy=$(copy_of "$PROGRAM_PID") || fail "the restored copy is not the new program's"
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 E2E_PIDS=()
@@ -60,6 +69,7 @@ focus_window "$offer"
 sleep 0.5
 xdotool key Tab Return
 wait_for "the crash copy to be removed" test ! -e "$copy"
+no_copies || fail "copies are left: $(ls "$data")"
 main=$(wait_window "Гуртограф")
 close_window "$main"
 wait_program_end

@@ -329,7 +329,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   const std::string pdf = PathOf(QStringLiteral("рота.pdf")).toStdString();
   DocumentSectionChoice sections;
   sections.Choose(DocumentSection::Matrix, matrix);
-  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {});
+  SaveReportPdf(pdf, Form1->Test(), sections, {});
   const QByteArray whole = ReadBytes(pdf);
   QVERIFY(static_cast<qulonglong>(whole.size()) > limit);
 
@@ -340,7 +340,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   long long painted = 0;
   try {
     SaveReportPdf(
-        pdf, Form1->Test(), sections, std::nullopt, [&](long long, long long) { ++painted; }, limit);
+        pdf, Form1->Test(), sections, [&](long long, long long) { ++painted; }, limit);
     QFAIL("no error");
   } catch (const PlatformError& error) {
     const QString message = QString::fromUtf8(error.what());
@@ -353,7 +353,7 @@ void TestDocuments::documentOverTheLimitIsRefusedWithTheEarlierFileIntact() {
   QCOMPARE(ReadBytes(pdf), QByteArray("earlier"));
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"рота.pdf"});
   // At a limit the whole document keeps to, it is written.
-  SaveReportPdf(pdf, Form1->Test(), sections, std::nullopt, {}, static_cast<std::uint64_t>(whole.size()));
+  SaveReportPdf(pdf, Form1->Test(), sections, {}, static_cast<std::uint64_t>(whole.size()));
   QCOMPARE(ReadBytes(pdf).size(), whole.size());
 }
 

@@ -81,6 +81,26 @@ class TestFileDialog : public QObject {
     QVERIFY(!dialog->Execute());
   }
 
+  // The dialog opens with the filter chosen before, and gives back the one the user left chosen.
+  void filterChosenInTheDialogIsKept() {
+    QTemporaryDir folder;
+    TSaveDialog dialog;
+    dialog.SetFilter(QStringLiteral("GraphML|*.graphml|GEXF|*.gexf|Pajek|*.net"));
+    dialog.SetFileName(folder.filePath(QStringLiteral("мережа")).toStdString());
+    dialog.SetFilterIndex(2);
+    QString shown;
+    QTimer::singleShot(0, qApp, [&shown] {
+      auto* real = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(real);
+      shown = real->selectedNameFilter();
+      real->selectNameFilter(real->nameFilters().at(2));
+    });
+    AnswerRealDialog(QString());
+    QVERIFY(dialog.Execute());
+    QCOMPARE(shown, QStringLiteral("GEXF (*.gexf)"));
+    QCOMPARE(dialog.FilterIndex(), 3);
+  }
+
   void dialogsWriteNothingIntoTheUsersFolders() { QCOMPARE(EntriesIn(g_home->path()), QStringList()); }
 };
 

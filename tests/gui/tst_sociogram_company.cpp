@@ -258,7 +258,7 @@ class TestSociogramCompany : public QObject {
 
     // A mark step: person 5 now chooses person 30.
     const WorldPoint other = view->Scene()->layout.positions[20];
-    m_test->RunStep("позначка", [this] { m_test->Sociomatrix().SetCells(30, 5, "+"); });
+    m_test->EditSociomatrix("позначка", [](CellTable& sociomatrix) { sociomatrix.SetCells(30, 5, "+"); });
     QTRY_VERIFY(m_window->IsCurrent());
     QCOMPARE(view->Scene()->layout.positions[4].x, pinned.x);
     QCOMPARE(view->Scene()->layout.positions[4].y, pinned.y);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,11 +14,15 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "WindowTestSupport.h"
@@ -36,6 +41,8 @@
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
 #include "testdocument/TestDocument.h"
+
+Q_DECLARE_METATYPE(PinnedPosition)
 
 namespace {
 
@@ -164,6 +171,59 @@ void CheckPreviewAndPrint() {
   QVERIFY(pdftotext.waitForFinished(60000));
   const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
   QVERIFY2(text.contains(QStringLiteral("Підрозділ: 2 рота")), qPrintable(text.left(2000)));
+}
+
+// Pins person 1 of the worked example at `place`, as a test file or a drag may.
+void PinFirstPerson(const PinnedPosition& place) {
+  TestDocument& test = Form1->Test();
+  test.RunStep("закріплення", [&] {
+    PersonDetails details = test.Details(1);
+    details.pinned = place;
+    test.SetDetails(1, details);
+  });
+  QTRY_VERIFY(SociogramForm->IsCurrent());
+}
+
+// Clicks "Скасувати" of the first progress dialog that shows as soon as it shows the work under
+// way: the picture painted, while it is encoded and written.
+class CancelWhileRunning : public ProgressDialogWatch {
+ public:
+  bool Cancelled() const { return m_cancelled; }
+
+ protected:
+  void OnShow(QProgressDialog& dialog) override {
+    if (m_asked) return;
+    m_asked = true;
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [this, poll, &dialog] {
+      if (dialog.value() <= dialog.minimum()) return;
+      poll->stop();
+      m_cancelled = true;
+      emit dialog.canceled();
+      dialog.cancel();
+    });
+    poll->start(5);
+  }
+
+ private:
+  bool m_asked = false;
+  bool m_cancelled = false;
+};
+
+const double kLargest = std::numeric_limits<double>::max();
+const double kInfinity = std::numeric_limits<double>::infinity();
+const double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+
+// Places no layout gives, as rows named for what they are.
+const std::vector<std::pair<const char*, PinnedPosition>>& FarPlaces() {
+  static const std::vector<std::pair<const char*, PinnedPosition>> places = {
+      {"1e308", {1e308, 1e308}},
+      {"largest double", {-kLargest, 20}},
+      {"infinity", {kInfinity, -kInfinity}},
+      {"not a number", {kNoNumber, 5}},
+      {"beyond reach", {3e9, -3e9}},
+  };
+  return places;
 }
 
 }  // namespace
@@ -669,6 +729,99 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(SociogramForm->View->Scene()->data.PersonCount(), 30);
     SociogramForm->ExportPng("sociogram_30.png", QSize(1600, 1200));
     QCOMPARE(QImage(QStringLiteral("sociogram_30.png")).size(), QSize(1600, 1200));
+  }
+
+  // The pictures stay bounded wherever a person is pinned: far out, at infinity, at no number.
+  void aFarPinIsClampedAndItsPictureMade_data() {
+    QTest::addColumn<PinnedPosition>("place");
+    QTest::addColumn<bool>("freeLayout");
+    for (const auto& [name, place] : FarPlaces()) QTest::addRow("%s, rings", name) << place << false;
+    // The free layout's forces pull every person towards a pinned one.
+    QTest::addRow("1e308, free") << PinnedPosition{1e308, 1e308} << true;
+    QTest::addRow("infinity, free") << PinnedPosition{kInfinity, -kInfinity} << true;
+    QTest::addRow("not a number, free") << PinnedPosition{kNoNumber, 5} << true;
+  }
+
+  void aFarPinIsClampedAndItsPictureMade() {
+    QFETCH(PinnedPosition, place);
+    QFETCH(bool, freeLayout);
+    if (freeLayout) {
+      SociogramForm->FreeLayoutToggle->trigger();
+      QTRY_VERIFY(SociogramForm->IsCurrent());
+    }
+    PinFirstPerson(place);
+    const SociogramScene& scene = *SociogramForm->View->Scene();
+    for (const WorldPoint& p : scene.layout.positions) {
+      QVERIFY(std::isfinite(p.x) && std::isfinite(p.y));
+      QVERIFY(std::abs(p.x) <= kWorldReach && std::abs(p.y) <= kWorldReach);
+    }
+    QVERIFY(std::isfinite(scene.layout.extent));
+    // The view paints it as it stands and fitted to it.
+    QVERIFY(!SociogramForm->View->viewport()->grab().isNull());
+    SociogramForm->FitCommand->trigger();
+    QVERIFY(!SociogramForm->View->viewport()->grab().isNull());
+
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("a.png").toStdString();
+    SociogramForm->ExportPng(png, QSize(640, 480));
+    QCOMPARE(QImageReader(QString::fromStdString(png)).size(), QSize(640, 480));
+  }
+
+  void aSceneOfAnyPlacesIsPainted_data() {
+    QTest::addColumn<PinnedPosition>("place");
+    QTest::addColumn<double>("extent");
+    // The extent of the place: as large, infinite, or no number.
+    for (const auto& [name, place] : FarPlaces())
+      QTest::addRow("%s", name) << place << std::hypot(place.x, place.y);
+  }
+
+  // The painters and exports by themselves, given a scene whose first person lies anywhere and whose
+  // extent says anything: each ends, and paints the persons within reach.
+  void aSceneOfAnyPlacesIsPainted() {
+    QFETCH(PinnedPosition, place);
+    QFETCH(double, extent);
+    auto scene = std::make_shared<SociogramScene>(*SociogramForm->View->Scene());
+    scene->layout.positions[0] = {place.x, place.y};
+    scene->layout.extent = extent;
+    const TitleBlock title = TestTitleBlock("Соціограма", Form1->Test().Properties(), 3);
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("a.png").toStdString();
+    WriteSociogramPng(png, *scene, {}, title, QSize(1600, 1200));
+    QCOMPARE(QImageReader(QString::fromStdString(png)).size(), QSize(1600, 1200));
+    WriteSociogramSvg(dir.filePath("a.svg").toStdString(), *scene, {}, title);
+    WriteSociogramPdf(dir.filePath("a.pdf").toStdString(), *scene, {}, title);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      PaintSociogramPicture(painter, QRectF(image.rect()), *scene, {});
+    }
+    SociogramForm->View->SetScene(scene);
+    QVERIFY(!SociogramForm->View->viewport()->grab().isNull());
+  }
+
+  // "Скасувати" while the largest picture of a far pin is painted and written: the export ends, its
+  // thread with it, and writes nothing.
+  void aCancelledExportStopsItsThread() {
+    PinFirstPerson({1e308, 1e308});
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QTemporaryDir dir;
+    const std::string png = dir.filePath("a.png").toStdString();
+    SetProgressDialogDelay(0);
+    const CancelWhileRunning cancel;
+    bool stopped = false;
+    try {
+      SociogramForm->ExportPng(png, QSize(kMaxPictureSide, kMaxPictureSide));
+    } catch (const OperationCancelled&) {
+      stopped = true;
+    }
+    SetProgressDialogDelay(500);
+    QVERIFY(cancel.Cancelled());
+    QVERIFY(stopped);
+    // Its thread has ended with it, or ends a moment later: none is left painting.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QVERIFY(!IsLongWorkRunning());
+    QVERIFY(!QFile::exists(QString::fromStdString(png)));
   }
 };
 

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include "sociomatrix/Sociomatrix.h"
 #include "teams/TeamsWindow.h"
 #include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -222,15 +224,47 @@ class TestTeamsWindow : public QObject {
     Form1->SaveWorkbookClick();
     const QStringList cells = SheetCells(path, QStringLiteral("Групи"));
     const QStringList expected = {
-        "1,1,s,Група", "1,2,s,Особа",  "1,3,s,Звання", "1,4,s,Обрав у групі", "1,5,s,Відхилив у групі",
-        "2,1,n,1.0",   "2,2,s,Особа1", "2,3,s,солдат", "2,4,n,1.0",           "2,5,n,0.0",
-        "3,1,n,1.0",   "3,2,s,Особа2", "3,3,s,солдат", "3,4,n,1.0",           "3,5,n,0.0",
-        "4,1,n,2.0",   "4,2,s,Особа3", "4,3,s,солдат", "4,4,n,0.0",           "4,5,n,0.0",
-        "5,1,n,2.0",   "5,2,s,Особа4", "5,3,s,солдат", "5,4,n,2.0",           "5,5,n,0.0",
-        "6,1,n,2.0",   "6,2,s,Особа5", "6,3,s,солдат", "6,4,n,2.0",           "6,5,n,0.0",
-        "7,1,n,2.0",   "7,2,s,Особа6", "7,3,s,солдат", "7,4,n,2.0",           "7,5,n,0.0",
+        "1,1,s,Група",
+        "1,2,s,Особа",
+        "1,3,s,Звання",
+        "1,4,s,Обрав у групі",
+        "1,5,s,Відхилив у групі",
+        "2,1,n,1.0",
+        "2,2,s,Особа1",
+        "2,3,s,солдат",
+        "2,4,n,1.0",
+        "2,5,n,0.0",
+        "3,1,n,1.0",
+        "3,2,s,Особа2",
+        "3,3,s,солдат",
+        "3,4,n,1.0",
+        "3,5,n,0.0",
+        "4,1,n,2.0",
+        "4,2,s,Особа3",
+        "4,3,s,солдат",
+        "4,4,n,0.0",
+        "4,5,n,0.0",
+        "5,1,n,2.0",
+        "5,2,s,Особа4",
+        "5,3,s,солдат",
+        "5,4,n,2.0",
+        "5,5,n,0.0",
+        "6,1,n,2.0",
+        "6,2,s,Особа5",
+        "6,3,s,солдат",
+        "6,4,n,2.0",
+        "6,5,n,0.0",
+        "7,1,n,2.0",
+        "7,2,s,Особа6",
+        "7,3,s,солдат",
+        "7,4,n,2.0",
+        "7,5,n,0.0",
+        // The split moved by hand breaks the sizes the search kept.
+        "9,1,s,Порушено: Група 1: 2 ос., а треба щонайменше 3.",
+        "10,1,s,Порушено: Група 2: 4 ос., а можна щонайбільше 3.",
     };
     QCOMPARE(cells, expected);
+    QVERIFY(Form1->Test().Split()->movedByHand);
 
     const QString pdf = m_dir->filePath(QStringLiteral("звіт.pdf"));
     QueueFileDialogAnswer(pdf.toStdString());
@@ -242,8 +276,44 @@ class TestTeamsWindow : public QObject {
                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                              .join('\n');
     QVERIFY(text.contains(
-        QStringLiteral("Розподіл на групи\nГрупа 1\nсолдат Особа1 — обрав у групі 1, відхилив у групі 0")));
+        QStringLiteral("щонайбільше 3.\nГрупа 1\nсолдат Особа1 — обрав у групі 1, відхилив у групі 0")));
     QVERIFY(text.contains(QStringLiteral("Група 2\nсолдат Особа3 — обрав у групі 0, відхилив у групі 0")));
+    QVERIFY(
+        text.contains(QStringLiteral("Розподіл на групи\nПорушено: Група 1: 2 ос., а треба щонайменше 3.\n"
+                                     "Порушено: Група 2: 4 ос., а можна щонайбільше 3.")));
+  }
+
+  void aSplitGoesWithItsTest() {
+    BuildTwoTrios();
+    TeamsForm->ShowBeside(Form1);
+    RunAndWait(TeamsForm->TeamsRunButton);
+    QVERIFY(Form1->Test().Split());
+    QVERIFY(!Form1->Test().Split()->movedByHand);
+    QVERIFY(Form1->Test().IsModified());
+    QCOMPARE(GroupsSheetOfSavedWorkbook("до.xlsx").size(), 35);
+
+    // Another test of other persons, opened while the window still shows the split.
+    TestDocument::Contents other = Form1->Test().Snapshot();
+    other.split.reset();
+    for (int k = 1; k <= 6; ++k) other.roster.SetCells(1, k, Ansi("Інша") + IntToStr(k));
+    const QString testFile = m_dir->filePath(QStringLiteral("інший.hurtohraf"));
+    SaveTestDocumentFile(testFile.toStdString(), other);
+    Form1->OpenTest(testFile.toStdString());
+    QVERIFY(!Form1->Test().Split());
+    // Nor does the window show it any more: a move by hand cannot bring it into this test.
+    QVERIFY(!TeamsForm->ShownSplit());
+    QCOMPARE(TeamsForm->Result->topLevelItemCount(), 0);
+    QVERIFY(GroupsSheetOfSavedWorkbook("після.xlsx").isEmpty());
+  }
+
+  // A split of six persons in a group of four would name persons it no longer has: it is left out.
+  void aSplitOfMorePersonsThanTheGroupHasIsLeftOut() {
+    BuildTwoTrios();
+    TeamsForm->ShowBeside(Form1);
+    RunAndWait(TeamsForm->TeamsRunButton);
+    Form2->Edit1->SetText("4");
+    QVERIFY(Form1->Test().Split());
+    QVERIFY(GroupsSheetOfSavedWorkbook("менше.xlsx").isEmpty());
   }
 
   void constraintsThatCannotHoldProposeNothing() {
@@ -297,6 +367,16 @@ class TestTeamsWindow : public QObject {
   }
 
  private:
+  // Saves the workbook as the user does, under `name` in the test's folder: the cells of its
+  // "Групи" sheet, none when it has no such sheet.
+  QStringList GroupsSheetOfSavedWorkbook(const char* name) {
+    const QString path = m_dir->filePath(QString::fromUtf8(name));
+    QueueFileDialogAnswer(path.toStdString());
+    Form1->SaveWorkbookClick();
+    if (!QFileInfo::exists(path)) qFatal("the workbook was not saved");
+    return SheetCells(path, QStringLiteral("Групи"));
+  }
+
   std::unique_ptr<QTemporaryDir> m_dir;
 };
 

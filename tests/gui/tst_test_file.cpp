@@ -88,6 +88,7 @@ void TestTestFile::fileMenuBeginsWithTheTestCommands() {
       {"OpenTestItem", "Відкрити…", QKeySequence(Qt::CTRL | Qt::Key_O)},
       {"SaveTestItem", "Зберегти", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"SaveTestAsItem", "Зберегти як…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {"SaveEncryptedItem", "Зберегти з паролем…", QKeySequence()},
       {"TestPropertiesItem", "Властивості тесту…", QKeySequence()},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -366,8 +367,8 @@ void TestTestFile::theSplitAndTheSurveySeedOpenAgainWithTheTest() {
 }
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
-  const QString path = QString::fromStdString(PathIn("state/recovery.hurtohraf"));
-  RecoveryCopy copy(Test(), path);
+  RecoveryCopy copy(Test(), QString::fromStdString(PathIn("state")));
+  const QString& path = copy.Path();
   MakeTest();
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), RecoveryCopy::kFirstCopyDelay + 5000);
   QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -381,10 +382,12 @@ void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
 void TestTestFile::crashCopyIsOfferedAndRestored() {
   MakeTest();
   const std::string expected = ShownTest();
+  // A copy of the single name an older version kept.
   const QString path = QString::fromStdString(PathIn("recovery.hurtohraf"));
   SaveTestDocumentFile(path.toStdString(), Test().Snapshot());
   QueueSaveChangesAnswer(TSaveChangesAnswer::Discard);
   Form1->NewTestClick();
+  RecoveryCopy own(Test(), m_dir.path());
 
   QTimer::singleShot(0, this, [] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -392,9 +395,12 @@ void TestTestFile::crashCopyIsOfferedAndRestored() {
     for (QAbstractButton* button : box->buttons())
       if (button->text() == QStringLiteral("Відновити")) button->click();
   });
-  QVERIFY(OfferRecovery(Form1, Test(), path));
+  QVERIFY(OfferRecovery(Form1, Test(), own));
   QCOMPARE(ShownTest(), expected);
   QVERIFY(Test().IsModified());
+  // It is this program's copy now.
+  QVERIFY(!QFile::exists(path));
+  QCOMPARE(TestFileBytes(LoadAnyTest(own.Path().toStdString())), expected);
 }
 
 WINDOW_TEST_MAIN(TestTestFile)
