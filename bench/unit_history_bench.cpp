@@ -1,11 +1,19 @@
 // A unit's history: 5 tests of a platoon and 3 tests of 10 000 persons with 8 marks each, every
-// later test the earlier one with a tenth of the marks moved and a few persons replaced.
+// later test the earlier one with a tenth of the marks moved and a few persons replaced; and the
+// window's showing of it, the part that runs on the GUI thread.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <random>
 
+#include "BenchSupport.h"
 #include "comparison/UnitHistory.h"
+#include "comparison/UnitHistoryWindow.h"
 #include "platform/core/Convert.h"
+#include "progress/ProgressDialog.h"
 
 namespace {
 
@@ -44,6 +52,31 @@ void BM_UnitHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_UnitHistory)->Args({150, 5})->Args({10000, 3})->Unit(benchmark::kMillisecond);
 
+// Opening the window on the test on screen: the history is built on another thread, the tables
+// filled on the GUI thread. Reported: the whole, and the GUI thread's longest stretch without
+// handling events, as a timer firing every millisecond sees it.
+void BM_UnitHistoryWindowOpened(benchmark::State& state) {
+  const HistoryTest test = MakeTest(static_cast<int>(state.range(0)), 0, 7u);
+  SetProgressDialogDelay(100000);
+  long long longestStall = 0;
+  for (auto _ : state) {
+    UnitHistoryWindow window([&test] { return test; }, nullptr);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
+      longestStall = std::max(longestStall, sinceTick.elapsed());
+      sinceTick.restart();
+    });
+    ticks.start(1);
+    window.Open();
+    QCoreApplication::processEvents();
+    longestStall = std::max(longestStall, sinceTick.elapsed());
+  }
+  state.counters["longest_gui_stall_ms"] = static_cast<double>(longestStall);
+}
+BENCHMARK(BM_UnitHistoryWindowOpened)->Arg(150)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+OFFSCREEN_BENCHMARK_MAIN()
