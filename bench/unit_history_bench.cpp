@@ -60,7 +60,7 @@ void BM_UnitHistoryWindowOpened(benchmark::State& state) {
   SetProgressDialogDelay(100000);
   long long longestStall = 0;
   for (auto _ : state) {
-    UnitHistoryWindow window([&test] { return test; }, nullptr);
+    UnitHistoryWindow window([&test] { return HistoryTest(test); }, nullptr);
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer ticks;

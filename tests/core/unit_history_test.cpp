@@ -158,33 +158,13 @@ TEST(UnitHistory, RefusesLinksItCannotKeep) {
 // two to one to none.
 TEST(UnitHistory, RunFlagsOnAHandMadeFixture) {
   const Persons persons = Named({"Адамчук А.А.", "Бойко Б.Б.", "Вовк В.В.", "Яременко Я.Я."});
-  const GroupFixture first{persons,
-                           {{1, 2, "+"},
-                            {1, 4, "-"},
-                            {2, 3, "+"},
-                            {2, 4, "-"},
-                            {3, 1, "+"},
-                            {3, 4, "-"},
-                            {4, 1, "+"},
-                            {4, 2, "-"}}};
-  const GroupFixture second{persons,
-                            {{1, 2, "+"},
-                             {1, 4, "-"},
-                             {2, 3, "+"},
-                             {2, 4, "-"},
-                             {3, 1, "+"},
-                             {3, 4, "-"},
-                             {4, 2, "+"},
-                             {4, 3, "-"}}};
-  const GroupFixture third{persons,
-                           {{1, 2, "+"},
-                            {1, 4, "-"},
-                            {2, 3, "+"},
-                            {2, 4, "-"},
-                            {3, 2, "+"},
-                            {3, 4, "-"},
-                            {4, 2, "+"},
-                            {4, 3, "-"}}};
+  const auto test = [&](std::vector<Mark> marks) {
+    marks.insert(marks.end(), {{1, 2, "+"}, {1, 4, "-"}, {2, 3, "+"}, {2, 4, "-"}, {3, 4, "-"}});
+    return GroupFixture{persons, std::move(marks)};
+  };
+  const GroupFixture first = test({{3, 1, "+"}, {4, 1, "+"}, {4, 2, "-"}});
+  const GroupFixture second = test({{3, 1, "+"}, {4, 2, "+"}, {4, 3, "-"}});
+  const GroupFixture third = test({{3, 2, "+"}, {4, 2, "+"}, {4, 3, "-"}});
   const UnitHistory history = BuildUnitHistory(
       {TestOf(first, "2026-01-01"), TestOf(second, "2026-02-01"), TestOf(third, "2026-03-01")});
   const HistoryPerson& rejected = history.persons[3];
