@@ -676,26 +676,46 @@ void PaintOverviewNode(QPainter& painter, const OverviewNode& node, double scale
   painter.translate(centre);
   painter.scale(1 / scale, 1 / scale);
   const double radius = node.radius * scale;
-  QFont bold = painter.font();
-  bold.setBold(true);
   const QFontMetricsF metrics(painter.font());
   const double line = metrics.height();
-  QStringList lines{QStringLiteral("%1 ос. · згуртованість %2").arg(node.size).arg(CohesionText(node.cohesion))};
+  const double width = 1.8 * radius;
   // Lines of text fit across the circle where its chord is wide enough: about 1.6 radii high.
   const int room = std::max(0, static_cast<int>(1.6 * radius / line) - 2);
+  const QString cohesion = CohesionText(node.cohesion);
+  const QString figures = QStringLiteral("%1 ос. · згуртованість %2").arg(node.size).arg(cohesion);
+  // The figures in as few words as the circle's width needs.
+  QStringList lines;
+  for (const QString& words : {figures, QStringLiteral("%1 ос., %2").arg(node.size).arg(cohesion),
+                               QStringLiteral("%1 ос.").arg(node.size)}) {
+    lines = {words};
+    if (metrics.horizontalAdvance(words) <= width) break;
+  }
   const int attention = static_cast<int>(node.attention.size());
   const int named = attention <= room ? attention : std::max(0, room - 1);
   for (int i = 0; i < named; ++i) lines << nameOf(node.attention[i]);
-  if (named < attention) lines << QStringLiteral("… і ще %1").arg(attention - named);
-  if (attention == 0 && room > 0) lines << QStringLiteral("уваги не потребує ніхто");
+  if (named < attention)
+    lines << (named == 0 ? QStringLiteral("уваги: %1").arg(attention)
+                         : QStringLiteral("… і ще %1").arg(attention - named));
+  const QString nobody = QStringLiteral("уваги не потребує ніхто");
+  if (attention == 0 && room > 0 && metrics.horizontalAdvance(nobody) <= width) lines << nobody;
   const int shown = std::min(static_cast<int>(lines.size()), room + 1);
-  const double width = 1.8 * radius;
   double y = -(shown + 1) * line / 2;
+  // The name is never cut short: where the circle is narrower, it lies on a light ground over it.
+  QFont bold = painter.font();
+  bold.setBold(true);
+  const QFontMetricsF boldMetrics(bold);
+  const QString label = ToQString(node.label);
+  const double labelWidth = boldMetrics.horizontalAdvance(label);
+  const QRectF labelBox(-std::max(width, labelWidth) / 2, y, std::max(width, labelWidth), line);
+  if (labelWidth > width) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    painter.drawRect(labelBox.adjusted((labelBox.width() - labelWidth) / 2 - 2 * pixel, 0,
+                                       -(labelBox.width() - labelWidth) / 2 + 2 * pixel, 0));
+  }
   painter.setPen(Qt::black);
   painter.setFont(bold);
-  const QFontMetricsF boldMetrics(bold);
-  painter.drawText(QRectF(-width / 2, y, width, line), Qt::AlignCenter,
-                   boldMetrics.elidedText(ToQString(node.label), Qt::ElideMiddle, width));
+  painter.drawText(labelBox, Qt::AlignCenter, label);
   bold.setBold(false);
   painter.setFont(bold);
   for (int i = 0; i < shown; ++i) {

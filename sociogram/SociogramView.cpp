@@ -359,7 +359,8 @@ QPointF SubunitOverviewView::PointOfNode(int node) const {
 void SubunitOverviewView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (m_overview) PaintSubunitOverview(painter, QRectF(rect()), *m_overview, [this](int n) { return NameOf(n); });
+  if (m_overview)
+    PaintSubunitOverview(painter, QRectF(rect()), *m_overview, [this](int n) { return NameOf(n); });
 }
 
 void SubunitOverviewView::mouseDoubleClickEvent(QMouseEvent* event) {

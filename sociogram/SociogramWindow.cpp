@@ -652,8 +652,8 @@ void SociogramWindow::ShowOverview(int groupSize, const std::vector<std::string>
   View->ClearScene();
   Overview->SetOverview(std::move(overview), std::move(names));
   m_stack->setCurrentWidget(Overview);
-  PersonPanel->setPlainText(QStringLiteral(
-      "Двічі клацніть підрозділ, щоб відкрити його; Backspace — назад до рівня вище."));
+  PersonPanel->setPlainText(
+      QStringLiteral("Двічі клацніть підрозділ, щоб відкрити його; Backspace — назад до рівня вище."));
   SubgroupPanel->clear();
   ShowAttentionPanel(whole);
 }
@@ -701,8 +701,7 @@ void SociogramWindow::FillScopeCombo(const std::vector<std::string>& subunits) {
   ScopeCombo->addItem(QStringLiteral("Уся група"), WholeGroup);
   const std::vector<std::string> choices = SubunitChoices(subunits);
   if (!choices.empty()) ScopeCombo->addItem(kOverviewScope, SubunitsOverview);
-  for (const std::string& subunit : choices)
-    ScopeCombo->addItem(ToQString(subunit), OneSubunit);
+  for (const std::string& subunit : choices) ScopeCombo->addItem(ToQString(subunit), OneSubunit);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки в один крок"), PersonOneStep);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки у два кроки"), PersonTwoSteps);
   ScopeCombo->addItem(QStringLiteral("Позначені особи (Ctrl і клацання)"), PickedPersons);

@@ -76,8 +76,8 @@ class SociogramWindow : public QWidget {
   TMenuItem* LegendToggle = nullptr;
   TMenuItem* UnpinAllCommand = nullptr;
   TMenuItem* FitCommand = nullptr;
-  // "Показати": the whole group, the overview of sub-units, a sub-unit, the selected person with their ties one or two steps
-  // away, or the persons picked with Ctrl and a click.
+  // "Показати": the whole group, the overview of sub-units, a sub-unit, the selected person with their ties
+  // one or two steps away, or the persons picked with Ctrl and a click.
   QComboBox* ScopeCombo = nullptr;
   // "Кільця за:": the report's status labels, the sociometric groups or the groups beyond chance
   // ("Значущістю", the default above kSignificanceRingsFrom persons until the user chooses).
@@ -164,9 +164,9 @@ class SociogramWindow : public QWidget {
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
   int m_testListener = 0;
-  int m_scopePerson = -1;  // number from 1 of the person a person scope shows
-  QString m_scopeShown;    // the scope last chosen
-  bool m_scopeChosen = false;   // by the user: the overview is no longer the default
+  int m_scopePerson = -1;        // number from 1 of the person a person scope shows
+  QString m_scopeShown;          // the scope last chosen
+  bool m_scopeChosen = false;    // by the user: the overview is no longer the default
   std::string m_overviewParent;  // the sub-unit whose levels the overview shows, "" for the top
   QToolBar* m_toolBar = nullptr;
   QToolBar* m_optionsBar = nullptr;

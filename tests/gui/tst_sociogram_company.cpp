@@ -130,7 +130,8 @@ class TestSociogramCompany : public QObject {
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_VERIFY(m_window->IsCurrent());
-    if (!overview && m_window->ScopeCombo->currentText() == kOverviewScope) Choose(QStringLiteral("Уся група"));
+    if (!overview && m_window->ScopeCombo->currentText() == kOverviewScope)
+      Choose(QStringLiteral("Уся група"));
   }
 
   void Choose(const QString& scope) {
@@ -554,8 +555,14 @@ class TestSociogramCompany : public QObject {
     QDir().mkpath(QStringLiteral("artefacts"));
     for (const int size : {40, 150}) {
       Open(size, true, true);
+      // Person 7 rejected by most of their squad: the first node names them.
+      m_test->EditSociomatrix("позначки", [](CellTable& sociomatrix) {
+        for (int giver : {1, 2, 3, 4, 5, 6, 8}) sociomatrix.SetCells(7, giver, "-");
+      });
       Choose(kOverviewScope);
       QCOMPARE(m_window->Overview->Overview()->nodes.size(), size == 40 ? 2u : 5u);
+      const std::vector<int>& attention = m_window->Overview->Overview()->nodes[0].attention;
+      QVERIFY(std::find(attention.begin(), attention.end(), 7) != attention.end());
       const QString file = QStringLiteral("artefacts/sociogram_overview_%1.png").arg(size);
       QVERIFY(m_window->grab().save(file));
     }
