@@ -639,7 +639,9 @@ void PaintOverviewEdges(QPainter& painter, const SubunitOverview& overview, doub
     QStringList counts;
     const auto draw = [&](long long count, const QColor& colour, Qt::PenStyle style, double side) {
       if (count <= 0) return;
-      QPen pen(colour, (1 + 7 * std::sqrt(static_cast<double>(count) / most)) * pixel / scale, style);
+      QPen pen(colour,
+               (1 + 7 * std::sqrt(static_cast<double>(count) / static_cast<double>(most))) * pixel / scale,
+               style);
       pen.setCapStyle(Qt::FlatCap);
       painter.setPen(pen);
       const QPointF shift = both ? across * side : QPointF();

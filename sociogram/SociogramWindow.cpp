@@ -655,7 +655,9 @@ void SociogramWindow::ShowOverview(int groupSize, const std::vector<std::string>
   PersonPanel->setPlainText(
       QStringLiteral("Двічі клацніть підрозділ, щоб відкрити його; Backspace — назад до рівня вище."));
   SubgroupPanel->clear();
-  ShowAttentionPanel(whole);
+  // A sub-unit's overview lists only its own persons needing attention.
+  ShowAttentionPanel(
+      m_overviewParent.empty() ? whole : RestrictedData(whole, PersonsOfSubunit(subunits, m_overviewParent)));
 }
 
 void SociogramWindow::ShowScope(int index) {

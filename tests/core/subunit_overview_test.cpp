@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../support/PlantedCompany.h"
+#include "sociogram/Sociogram.h"
 #include "sociogram/SubunitFigures.h"
 #include "sociogram/SubunitOverview.h"
 
@@ -118,6 +119,28 @@ TEST(SubunitOverview, ThePlantedCompaniesEdgesHoldEveryMarkAcrossSubunits) {
     EXPECT_EQ(platoon.nodes[2].size, 10);
     ExpectApart(platoon);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sub-unit's picture lists those of its persons the whole group's list names, by their numbers.
+TEST(SubunitOverview, APartKeepsItsPersonsNeedingAttention) {
+  PlantedCompany company = MakePlantedCompany();
+  for (int giver : {1, 2, 3, 4, 5, 6, 8}) company.marks.SetCells(7, giver, "-");
+  const SociogramData whole = BuildSociogramData(company.marks, company.roster, PlantedCompany::kSize);
+  ASSERT_FALSE(whole.attention.empty());
+  EXPECT_EQ(whole.attention[0].number, 7);
+  const SociogramData squad =
+      RestrictedData(whole, PersonsOfSubunit(company.subunits, Ansi("1 взвод / 1 відділення")));
+  ASSERT_EQ(squad.attention.size(), 1u);
+  EXPECT_EQ(squad.attention[0].number, 7);
+  const SociogramData other = RestrictedData(whole, PersonsOfSubunit(company.subunits, Ansi("2 взвод")));
+  EXPECT_TRUE(other.attention.empty());
+  // A part of a part: numbers are those of the whole group.
+  EXPECT_EQ(RestrictedData(squad, {5, 6}).attention.size(), 1u);
+  EXPECT_TRUE(RestrictedData(squad, {0, 1}).attention.empty());
 }
 
 }  // namespace

@@ -569,7 +569,16 @@ class TestSociogramCompany : public QObject {
     QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
                        m_window->Overview->PointOfNode(0).toPoint());
     QTRY_VERIFY(m_window->IsCurrent());
+    QVERIFY(m_window->AttentionPanel->toPlainText().contains(QStringLiteral("Боєць 7")));
     QVERIFY(m_window->grab().save(QStringLiteral("artefacts/sociogram_overview_150_platoon.png")));
+    // Another platoon's overview lists none of the first's.
+    QTest::keyClick(m_window->Overview, Qt::Key_Backspace);
+    QTRY_VERIFY(m_window->IsCurrent());
+    QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                       m_window->Overview->PointOfNode(1).toPoint());
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->Overview->Overview()->parent, Ansi("2 взвод"));
+    QVERIFY(!m_window->AttentionPanel->toPlainText().contains(QStringLiteral("Боєць 7")));
 
     const PlantedCompany battalion = MakePlantedSquads(100);
     const int size = static_cast<int>(battalion.subunits.size());
