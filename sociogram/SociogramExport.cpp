@@ -140,3 +140,50 @@ void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
                }
              }));
 }
+
+void PaintOverviewPage(QPainter& painter, const QRectF& area, const SubunitOverview& overview,
+                       const OverviewNames& nameOf, const TitleBlock& title) {
+  const double titleHeight = PaintTitleBlock(painter, area, title);
+  PaintSubunitOverview(painter, area.adjusted(0, titleHeight + 10 * DevicePixel(painter), 0, 0), overview,
+                       nameOf);
+}
+
+void WriteOverviewPng(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title, QSize size) {
+  size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
+  WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
+               const double margin = std::min(area.width(), area.height()) * 0.02;
+               PaintOverviewPage(painter, area.adjusted(margin, margin, -margin, -margin), overview, nameOf,
+                                 title);
+             }));
+}
+
+void WriteOverviewSvg(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setTitle(QStringLiteral("Огляд підрозділів"));
+  generator.setResolution(96);
+  generator.setSize(kSvgSize);
+  generator.setViewBox(QRect(QPoint(0, 0), kSvgSize));
+  {
+    QPainter painter(&generator);
+    PaintOverviewPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40), overview,
+                      nameOf, title);
+  }
+  WriteBytes(path, bytes);
+}
+
+void WriteOverviewPdf(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title) {
+  WriteBytes(path, PaintedPdf(QStringLiteral("Огляд підрозділів"), [&](QPdfWriter& writer) {
+               writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+               writer.setResolution(300);
+               QPainter painter(&writer);
+               PaintOverviewPage(painter, QRectF(painter.viewport()), overview, nameOf, title);
+             }));
+}

@@ -125,6 +125,9 @@ class SubunitOverviewView : public QWidget {
   // names: the persons needing attention by number, as the nodes name them.
   void SetOverview(std::shared_ptr<const SubunitOverview> overview, std::map<int, QString> names);
   const SubunitOverview* Overview() const { return m_overview.get(); }
+  const std::shared_ptr<const SubunitOverview>& SharedOverview() const { return m_overview; }
+  // A person needing attention by number, as the overview names them.
+  QString NameOf(int number) const;
   // The node under a point of the widget, -1 for none; a node's centre in the widget.
   int NodeAt(QPointF point) const;
   QPointF PointOfNode(int node) const;
@@ -138,8 +141,6 @@ class SubunitOverviewView : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  QString NameOf(int number) const;
-
   std::shared_ptr<const SubunitOverview> m_overview;
   std::map<int, QString> m_names;
 };

@@ -276,10 +276,10 @@ void SociogramWindow::ConnectHandlers() {
   View->OnPersonDropped = [this](int person, WorldPoint place) { PinPerson(person, place); };
   PngCommand->OnClick = [this] { AskPngAndExport(); };
   SvgCommand->OnClick = [this] {
-    if (View->Scene() && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
+    if ((View->Scene() || OverviewShown()) && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
   };
   PdfCommand->OnClick = [this] {
-    if (View->Scene() && PdfDialog->Execute()) ExportPdf(PdfDialog->FileName());
+    if ((View->Scene() || OverviewShown()) && PdfDialog->Execute()) ExportPdf(PdfDialog->FileName());
   };
   PrintCommand->OnClick = [this] { PrintWithPreview(); };
   View->OnSelectionChanged = [this](int) { ShowPersonPanel(); };
@@ -478,9 +478,23 @@ void SociogramWindow::ShowPersonPanel() {
 }
 
 TitleBlock SociogramWindow::PictureTitle() const {
+  if (OverviewShown()) {
+    const std::string& parent = Overview->Overview()->parent;
+    return TestTitleBlock("Огляд підрозділів" + (parent.empty() ? "" : ": " + Cp1251ToUtf8(parent)),
+                          m_test.Properties(), GroupSizeNow().value_or(0));
+  }
   const std::string heading = "Соціограма";
   const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
   return TestTitleBlock(heading, m_test.Properties(), groupSize);
+}
+
+bool SociogramWindow::OverviewShown() const {
+  return m_stack->currentWidget() == Overview && Overview->Overview();
+}
+
+SociogramWindow::OverviewFile SociogramWindow::ShownOverview() const {
+  return {Overview->SharedOverview(), [view = Overview](int number) { return view->NameOf(number); },
+          PictureTitle()};
 }
 
 void SociogramWindow::PaintInBackground(const QString& label, const PictureWriter& paint) {
@@ -494,6 +508,11 @@ void SociogramWindow::PaintInBackground(const QString& label, const PictureWrite
 }
 
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewPng(path, *shown.overview, shown.names, shown.title, size);
+    return;
+  }
   PaintInBackground(kSavingLabel,
                     [&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
                                   const TitleBlock& title, const ProgressCallback& progress) {
@@ -502,6 +521,11 @@ void SociogramWindow::ExportPng(const std::string& path, QSize size) {
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewSvg(path, *shown.overview, shown.names, shown.title);
+    return;
+  }
   PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
                                           const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramSvg(path, scene, options, title, progress);
@@ -509,6 +533,11 @@ void SociogramWindow::ExportSvg(const std::string& path) {
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewPdf(path, *shown.overview, shown.names, shown.title);
+    return;
+  }
   PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
                                           const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramPdf(path, scene, options, title, progress);
@@ -516,7 +545,7 @@ void SociogramWindow::ExportPdf(const std::string& path) {
 }
 
 void SociogramWindow::AskPngAndExport() {
-  if (!View->Scene()) return;
+  if (!View->Scene() && !OverviewShown()) return;
   QDialog dialog(this);
   dialog.setWindowTitle(QStringLiteral("Розмір рисунка"));
   auto* form = new QFormLayout(&dialog);

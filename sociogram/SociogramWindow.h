@@ -99,7 +99,8 @@ class SociogramWindow : public QWidget {
   // Whether the picture shows the tables as they are: no change waiting, no computation running.
   bool IsCurrent() const;
 
-  // The export commands with the file (and for PNG the size) already chosen. The picture on
+  // The export commands with the file (and for PNG the size) already chosen; on the overview of
+  // sub-units they write it, painted at once. The picture on
   // screen is painted and written on another thread, the window alive, with the progress dialog
   // after half a second; its "Скасувати" throws OperationCancelled and writes nothing. Throw
   // PlatformError when the file cannot be written; nothing to export does nothing.
@@ -112,6 +113,14 @@ class SociogramWindow : public QWidget {
 
  private:
   std::optional<int> GroupSizeNow() const;
+  // Whether the overview of sub-units is shown, which the exports then write.
+  bool OverviewShown() const;
+  struct OverviewFile {
+    std::shared_ptr<const SubunitOverview> overview;
+    std::function<QString(int)> names;
+    TitleBlock title;
+  };
+  OverviewFile ShownOverview() const;
   // The title block of the exports and the printed page: the test's unit, date and question.
   TitleBlock PictureTitle() const;
   std::vector<std::string> SubunitsNow(int groupSize) const;

@@ -571,6 +571,20 @@ class TestSociogramCompany : public QObject {
     QTRY_VERIFY(m_window->IsCurrent());
     QVERIFY(m_window->AttentionPanel->toPlainText().contains(QStringLiteral("Боєць 7")));
     QVERIFY(m_window->grab().save(QStringLiteral("artefacts/sociogram_overview_150_platoon.png")));
+    // The exports write the overview shown, titled by it, its names readable in the SVG.
+    const QString base = QStringLiteral("artefacts/sociogram_overview_export_150_platoon");
+    m_window->ExportPng((base + ".png").toStdString(), QSize(1600, 1200));
+    m_window->ExportSvg((base + ".svg").toStdString());
+    m_window->ExportPdf((base + ".pdf").toStdString());
+    QCOMPARE(QImage(base + ".png").size(), QSize(1600, 1200));
+    QFile svg(base + ".svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString svgText = QString::fromUtf8(svg.readAll());
+    for (const char* text : {"Огляд підрозділів: 1 взвод", "1 відділення", "Боєць 7"})
+      QVERIFY2(svgText.contains(QString::fromUtf8(text)), text);
+    QFile pdf(base + ".pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
     // Another platoon's overview lists none of the first's.
     QTest::keyClick(m_window->Overview, Qt::Key_Backspace);
     QTRY_VERIFY(m_window->IsCurrent());
