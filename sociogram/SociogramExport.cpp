@@ -25,6 +25,25 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
   writer.Commit();
 }
 
+// The bytes of an SVG drawing of `size` pixels, stated at 96 pixels to the inch: at Qt's default of
+// 72 the file would claim a third more millimetres than its pixels take on a 96-dpi screen.
+QByteArray PaintedSvg(const QString& title, QSize size, const std::function<void(QPainter& painter)>& paint) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setTitle(title);
+  generator.setResolution(96);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  {
+    QPainter painter(&generator);
+    paint(painter);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
@@ -71,27 +90,14 @@ void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
       size.setHeight(kSvgSize.height() + static_cast<int>(std::ceil(keyArea.height())) + 20);
     }
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Соціограма"));
-  // The physical size follows from the resolution: at Qt's default of 72 the file would claim a
-  // third more millimetres than its pixels take on a 96-dpi screen.
-  generator.setResolution(96);
-  generator.setSize(size);
-  generator.setViewBox(QRect(QPoint(0, 0), size));
-  {
-    QPainter painter(&generator);
-    PaintSociogramPage(painter, pictureArea, scene, standalone, title, progress);
-    if (!keyArea.isEmpty()) {
-      const double line = QFontMetricsF(painter.font()).height() * 1.15;
-      painter.drawText(keyArea.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
-      PaintSociogramNumberKey(painter, keyArea.adjusted(0, 2 * line, 0, 0), scene.data, 0);
-    }
-  }
-  WriteBytes(path, bytes);
+  WriteBytes(path, PaintedSvg(QStringLiteral("Соціограма"), size, [&](QPainter& painter) {
+               PaintSociogramPage(painter, pictureArea, scene, standalone, title, progress);
+               if (!keyArea.isEmpty()) {
+                 const double line = QFontMetricsF(painter.font()).height() * 1.15;
+                 painter.drawText(keyArea.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
+                 PaintSociogramNumberKey(painter, keyArea.adjusted(0, 2 * line, 0, 0), scene.data, 0);
+               }
+             }));
 }
 
 void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramScene& scene,
@@ -160,21 +166,10 @@ void WriteOverviewPng(const std::string& path, const SubunitOverview& overview, 
 
 void WriteOverviewSvg(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
                       const TitleBlock& title) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Огляд підрозділів"));
-  generator.setResolution(96);
-  generator.setSize(kSvgSize);
-  generator.setViewBox(QRect(QPoint(0, 0), kSvgSize));
-  {
-    QPainter painter(&generator);
-    PaintOverviewPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40), overview,
-                      nameOf, title);
-  }
-  WriteBytes(path, bytes);
+  WriteBytes(path, PaintedSvg(QStringLiteral("Огляд підрозділів"), kSvgSize, [&](QPainter& painter) {
+               PaintOverviewPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40),
+                                 overview, nameOf, title);
+             }));
 }
 
 void WriteOverviewPdf(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
