@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/PlatformError.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "progress/BackgroundWork.h"
 #include "report/IndexText.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
@@ -87,7 +87,7 @@ TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
 
 TeamsWindow::~TeamsWindow() {
   m_test.RemoveChangeListener(m_testListener);
-  if (m_shared) m_shared->cancel = true;
+  m_watcher.cancel();
   m_watcher.waitForFinished();
 }
 
@@ -122,7 +122,7 @@ void TeamsWindow::CreateComponents() {
   CancelButton = named(new QPushButton(QStringLiteral("Скасувати"), this), "TeamsCancelButton");
   CancelButton->setEnabled(false);
   Progress = named(new QProgressBar(this), "TeamsProgress");
-  Progress->setRange(0, 1000);
+  Progress->setRange(0, kProgressSteps);
   Progress->setValue(0);
   Objective = named(new QLabel(Utf8(TeamObjectiveStatement()), this), "TeamsObjective");
   Objective->setWordWrap(true);
@@ -202,6 +202,7 @@ void TeamsWindow::ConnectHandlers() {
   connect(Participants, &QListWidget::itemChanged, this, [this] { CountChanged(); });
   connect(ParticipantsCombo, &QComboBox::activated, this, [this] { TakeParticipantsChosen(); });
   connect(&m_pollTimer, &QTimer::timeout, this, [this] { Poll(); });
+  connect(&m_watcher, &QFutureWatcher<Outcome>::progressValueChanged, Progress, &QProgressBar::setValue);
   connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { Finished(); });
   Result->OnPersonDropped = [this](int person, int group) { MovePerson(person, group); };
 }
@@ -352,9 +353,7 @@ void TeamsWindow::AnotherClick() {
   Start(m_variants);
 }
 
-void TeamsWindow::CancelClick() {
-  if (m_shared) m_shared->cancel = true;
-}
+void TeamsWindow::CancelClick() { m_watcher.cancel(); }
 
 void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
   m_shared = std::make_shared<Shared>();
@@ -364,41 +363,33 @@ void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
   Progress->setValue(0);
   for (QPushButton* button : {TeamsRunButton, AnotherButton}) button->setEnabled(false);
   CancelButton->setEnabled(true);
-  m_watcher.setFuture(QtConcurrent::run([shared, problem, excluded = std::move(excluded)] {
-    TeamSearchOptions options;
-    options.excluded = excluded;
-    options.progress = [shared](long long done, long long total) {
-      if (shared->cancel) throw OperationCancelled();
-      const std::lock_guard lock(shared->mutex);
-      shared->done = done;
-      shared->total = total;
-    };
-    options.improved = [shared](const TeamSplit& split) {
-      const std::lock_guard lock(shared->mutex);
-      shared->best = split;
-    };
-    Outcome outcome;
-    try {
-      outcome.split = SplitIntoTeams(problem, options);
-    } catch (const PlatformError& error) {
-      outcome.error = error.what();
-    } catch (const OperationCancelled&) {
-      outcome.cancelled = true;
-    }
-    return outcome;
-  }));
+  m_watcher.setFuture(
+      StartInBackground([shared, problem, excluded = std::move(excluded)](const ProgressCallback& progress) {
+        TeamSearchOptions options;
+        options.excluded = excluded;
+        options.progress = progress;
+        options.improved = [shared](const TeamSplit& split) {
+          const std::lock_guard lock(shared->mutex);
+          shared->best = split;
+        };
+        Outcome outcome;
+        try {
+          outcome.split = SplitIntoTeams(problem, options);
+        } catch (const PlatformError& error) {
+          outcome.error = error.what();
+        } catch (const OperationCancelled&) {
+        }
+        return outcome;
+      }));
   m_pollTimer.start();
 }
 
-// Shows the work done and the best split so far, at most ten times a second.
+// Shows the best split found so far, at most ten times a second.
 void TeamsWindow::Poll() {
   if (!m_shared) return;
   std::optional<TeamSplit> best;
   {
     const std::lock_guard lock(m_shared->mutex);
-    if (m_shared->total > 0)
-      Progress->setValue(static_cast<int>(1000.0 * static_cast<double>(m_shared->done) /
-                                          static_cast<double>(m_shared->total)));
     best.swap(m_shared->best);
   }
   if (best) {
@@ -410,7 +401,8 @@ void TeamsWindow::Poll() {
 void TeamsWindow::Finished() {
   m_pollTimer.stop();
   Poll();
-  const Outcome outcome = m_watcher.result();
+  // A cancelled future keeps no result: the search was cancelled, whether or not it got to its end.
+  const Outcome outcome = m_watcher.isCanceled() ? Outcome{} : m_watcher.result();
   CancelButton->setEnabled(false);
   TeamsRunButton->setEnabled(true);
   if (outcome.split) {
@@ -422,7 +414,7 @@ void TeamsWindow::Finished() {
         outcome.split->proven
             ? QStringLiteral("Варіант %1. Доведено: кращого розподілу немає.").arg(m_variants.size())
             : QStringLiteral("Варіант %1. Найкращий знайдений розподіл.").arg(m_variants.size()));
-  } else if (outcome.cancelled) {
+  } else if (m_watcher.isCanceled()) {
     if (m_computed) m_variants.push_back(*m_computed);
     Status->setText(m_shown ? QStringLiteral("Пошук скасовано; показано найкращий знайдений розподіл.")
                             : QStringLiteral("Пошук скасовано."));

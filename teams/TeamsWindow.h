@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -111,15 +110,12 @@ class TeamsWindow : public QWidget {
   struct Outcome {
     std::optional<TeamSplit> split;
     std::string error;
-    bool cancelled = false;
   };
-  // What the worker shares with the window while it runs.
+  // The best split found so far, which the worker hands to the window while it runs; its progress
+  // and cancel go through the future (BackgroundWork.h).
   struct Shared {
     std::mutex mutex;
     std::optional<TeamSplit> best;
-    long long done = 0;
-    long long total = 0;
-    std::atomic<bool> cancel = false;
   };
 
   void CreateComponents();
