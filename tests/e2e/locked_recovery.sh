@@ -49,14 +49,7 @@ holds_no_roster_text() {
 answer_password() {
   local dialog
   dialog=$(wait_new_window "$1")
-  focus_window "$dialog"
-  sleep 0.3
-  type_text "$password"
-  if [ "${2:-}" = twice ]; then
-    xdotool key Tab
-    type_text "$password"
-  fi
-  xdotool key Return
+  type_into_dialog "$dialog" "$password" "${2:-}"
   wait_window_gone "$dialog"
 }
 
