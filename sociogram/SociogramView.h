@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QTransform>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "painting/BackgroundImage.h"
 #include "sociogram/SociogramPainter.h"
 
 // The sociogram on screen: a custom-painted scroll area (no scene graph: its index does not scale
@@ -52,7 +52,7 @@ class SociogramView : public QAbstractScrollArea {
   // The viewport rectangle a person's circle, outline and label take.
   QRect PersonArea(int person) const;
   // Whether an image of the ties is still being painted.
-  bool TiesPending() const { return m_layerWatcher.isRunning(); }
+  bool TiesPending() const { return m_layer.Painting(); }
 
   // Called when the selection changes by a click (-1: none).
   std::function<void(int person)> OnSelectionChanged;
@@ -86,7 +86,6 @@ class SociogramView : public QAbstractScrollArea {
   LayerKey CurrentLayerKey() const;
   void PaintTies(QPainter& painter, const QRectF& visible);
   void RequestTieLayer();
-  void TieLayerReady();
   void SetHovered(int person);
   void EndDrag();
   SociogramScene& EditableScene();
@@ -106,8 +105,5 @@ class SociogramView : public QAbstractScrollArea {
   bool m_dragMoved = false;
 
   std::optional<RingLabels> m_ringLabels;  // for m_scene as it is, at the zoom they hold
-  QImage m_layer;
-  LayerKey m_layerKey;
-  LayerKey m_pendingKey;
-  QFutureWatcher<QImage> m_layerWatcher;
+  BackgroundImage<LayerKey> m_layer{[this] { viewport()->update(); }};
 };
