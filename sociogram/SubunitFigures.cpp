@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 
 #include "sociogram/Sociogram.h"
 #include "sociomatrix/Marks.h"
@@ -11,10 +12,13 @@ std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n
   const auto count =
       static_cast<std::ptrdiff_t>(std::min(subunits.size(), static_cast<size_t>(std::max(n, 0))));
   std::vector<std::string> own(subunits.begin(), subunits.begin() + count);
+  // The persons (from 0, ascending) of every sub-unit and level, in one pass over the persons.
+  std::map<std::string, std::vector<int>> membersOf;
+  for (int p = 0; p < static_cast<int>(own.size()); ++p)
+    for (const std::string& level : SubunitChoices({own[p]})) membersOf[level].push_back(p);
   std::vector<SubunitFigures> result;
-  for (const std::string& name : SubunitChoices(own)) {
-    const std::vector<int> members = PersonsOfSubunit(own, name);  // from 0, ascending
-    std::vector<char> inside(static_cast<size_t>(n) + 1, 0);       // person k is a member
+  for (const auto& [name, members] : membersOf) {
+    std::vector<char> inside(static_cast<size_t>(n) + 1, 0);  // person k is a member
     for (int member : members) inside[member + 1] = 1;
     SubunitFigures figures;
     figures.name = name;
