@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -136,16 +135,9 @@ bool ComparisonSociograms::ImageKey::operator==(const ImageKey& other) const {
          shown.broken == other.shown.broken && shown.kept == other.shown.kept;
 }
 
-ComparisonSociograms::ComparisonSociograms(QWidget* parent) : QWidget(parent) {
-  connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
-    m_image = m_watcher.result();
-    m_imageKey = m_pendingKey;
-    m_painting = false;
-    update();
-  });
-}
+ComparisonSociograms::ComparisonSociograms(QWidget* parent) : QWidget(parent) {}
 
-ComparisonSociograms::~ComparisonSociograms() { m_watcher.waitForFinished(); }
+ComparisonSociograms::~ComparisonSociograms() = default;
 
 void ComparisonSociograms::SetComparison(std::shared_ptr<const Comparison> comparison,
                                          std::shared_ptr<const ComparisonScenes> scenes) {
@@ -168,8 +160,8 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
                               m_shown);
     return;
   }
-  if (!m_image.isNull() && m_imageKey == CurrentKey()) {
-    painter.drawImage(QPointF(0, 0), m_image);
+  if (!m_image.Image().isNull() && m_image.ImageKey() == CurrentKey()) {
+    painter.drawImage(QPointF(0, 0), m_image.Image());
     return;
   }
   painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Соціограми малюються…"));
@@ -177,15 +169,13 @@ void ComparisonSociograms::paintEvent(QPaintEvent* event) {
 }
 
 void ComparisonSociograms::RequestImage() {
-  if (m_watcher.isRunning()) return;  // the finished image asks for a repaint, which asks again
-  m_pendingKey = CurrentKey();
-  m_painting = true;
-  m_watcher.setFuture(QtConcurrent::run([key = m_pendingKey, comparison = m_comparison] {
+  // The finished image asks for a repaint, which asks again.
+  m_image.Request(CurrentKey(), [comparison = m_comparison](const ImageKey& key) {
     QImage image(key.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintComparisonSociograms(painter, QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(8, 8, -8, -8),
                               *comparison, *key.scenes, key.shown);
     return image;
-  }));
+  });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <memory>
 
 #include "comparison/ComparisonScenes.h"
+#include "painting/BackgroundImage.h"
 
 // Which changes of ties the two sociograms draw.
 struct TieChangesShown {
@@ -38,7 +38,7 @@ class ComparisonSociograms : public QWidget {
   const TieChangesShown& Shown() const { return m_shown; }
   const ComparisonScenes* Scenes() const { return m_scenes.get(); }
   // Whether an image of the picture is being painted, until it is shown.
-  bool IsPainting() const { return m_painting; }
+  bool IsPainting() const { return m_image.Painting(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -58,9 +58,5 @@ class ComparisonSociograms : public QWidget {
   std::shared_ptr<const Comparison> m_comparison;
   std::shared_ptr<const ComparisonScenes> m_scenes;
   TieChangesShown m_shown;
-  QImage m_image;
-  ImageKey m_imageKey;
-  ImageKey m_pendingKey;
-  QFutureWatcher<QImage> m_watcher;
-  bool m_painting = false;
+  BackgroundImage<ImageKey> m_image{[this] { update(); }};
 };

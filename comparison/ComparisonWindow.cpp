@@ -6,14 +6,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QPromise>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -29,6 +27,7 @@
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
+#include "progress/BackgroundWork.h"
 #include "progress/ProgressDialog.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -403,8 +402,8 @@ void ComparisonWindow::Recompare(ComparedTest before, ComparedTest after, HandPa
 void ComparisonWindow::Start(Work work) {
   m_busy = true;
   QWidget* over = isVisible() ? this : m_owner;
-  m_progress =
-      new QProgressDialog(QStringLiteral("Порівняння тестів…"), QStringLiteral("Скасувати"), 0, 1000, over);
+  m_progress = new QProgressDialog(QStringLiteral("Порівняння тестів…"), QStringLiteral("Скасувати"), 0,
+                                   kProgressSteps, over);
   m_progress->setObjectName(QStringLiteral("ComparisonProgress"));
   m_progress->setWindowModality(Qt::WindowModal);
   m_progress->setMinimumDuration(300);
@@ -413,16 +412,10 @@ void ComparisonWindow::Start(Work work) {
   connect(m_progress, &QProgressDialog::canceled, &m_watcher,
           &QFutureWatcher<std::shared_ptr<Outcome>>::cancel);
   m_progress->setValue(0);
-  m_watcher.setFuture(QtConcurrent::run([work = std::move(work), separator = DecimalSeparator()](
-                                            QPromise<std::shared_ptr<Outcome>>& promise) {
-    promise.setProgressRange(0, 1000);
+  m_watcher.setFuture(StartInBackground([work = std::move(work),
+                                         separator = DecimalSeparator()](const ProgressCallback& progress) {
     auto outcome = std::make_shared<Outcome>();
     try {
-      const ProgressCallback progress = [&promise](long long done, long long total) {
-        if (promise.isCanceled()) throw OperationCancelled();
-        total = std::max(1LL, total);
-        promise.setProgressValue(static_cast<int>(std::clamp(done, 0LL, total) * 1000 / total));
-      };
       *outcome = work(progress);
       outcome->scenes = std::make_shared<const ComparisonScenes>(BuildComparisonScenes(*outcome->comparison));
       outcome->texts = std::make_shared<const ShownTexts>(*outcome->comparison, separator);
@@ -430,7 +423,7 @@ void ComparisonWindow::Start(Work work) {
     } catch (...) {
       outcome->error = std::current_exception();
     }
-    promise.addResult(std::move(outcome));
+    return outcome;
   }));
 }
 

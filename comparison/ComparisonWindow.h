@@ -117,8 +117,7 @@ class ComparisonWindow : public QWidget {
 
   bool m_busy = false;
   QProgressDialog* m_progress = nullptr;
-  // The computation's progress and cancel go through Qt's own channel: its promise reports
-  // progress, which the watcher hands to the dialog (at most 25 times a second), and the dialog's
-  // cancel cancels the future, which the work sees at its next report.
+  // The computation's progress and cancel go through the future (BackgroundWork.h): the watcher
+  // hands the progress to the dialog, and the dialog's cancel cancels the future.
   QFutureWatcher<std::shared_ptr<Outcome>> m_watcher;
 };

@@ -11,3 +11,15 @@
 // unwinds like any failure, so it leaves what it was changing as it was (a file not written, a table
 // not loaded).
 using ProgressCallback = std::function<void(long long done, long long total)>;
+
+// The one counter every progress display shows: the work done as a share of the whole, in
+// kProgressSteps steps, whatever unit the work counts in (it may pass an int's range). A whole of 0
+// or less counts as 1.
+constexpr int kProgressSteps = 1000;
+constexpr int ProgressSteps(long long done, long long total) {
+  const long long whole = total > 0 ? total : 1;
+  const long long part = done < 0 ? 0 : (done > whole ? whole : done);
+  // Beyond 2^40 the product would pass a long long's range; a long double holds every long long.
+  if (whole <= (1LL << 40)) return static_cast<int>(part * kProgressSteps / whole);
+  return static_cast<int>(static_cast<long double>(part) * kProgressSteps / static_cast<long double>(whole));
+}

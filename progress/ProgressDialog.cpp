@@ -7,17 +7,14 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-#include <algorithm>
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "progress/BackgroundWork.h"
+
 namespace {
 
-// The dialog's range: work counts in its own units (rows, bytes), which may pass an int's range.
-constexpr int kSteps = 1000;
 // Events are processed at most this often: often enough for smooth repainting and a prompt
 // cancel (20 times a second), rarely enough to cost the work next to nothing.
 constexpr qint64 kEventIntervalMs = 50;
@@ -62,17 +59,13 @@ class LongWork {
 
 // The dialog, not shown yet.
 std::unique_ptr<QProgressDialog> MakeProgressDialog(QWidget* owner, const QString& label) {
-  auto dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Скасувати"), 0, kSteps, owner);
+  auto dialog =
+      std::make_unique<QProgressDialog>(label, QStringLiteral("Скасувати"), 0, kProgressSteps, owner);
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->setMinimumDuration(0);
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
   return dialog;
-}
-
-int DialogValue(long long done, long long total) {
-  const long long whole = total > 0 ? total : 1;
-  return static_cast<int>(std::clamp(done, 0LL, whole) * kSteps / whole);
 }
 
 class ProgressReporter {
@@ -96,7 +89,7 @@ class ProgressReporter {
       m_sinceEvents.start();
       return;
     }
-    m_dialog->setValue(DialogValue(done, total));
+    m_dialog->setValue(ProgressSteps(done, total));
     QCoreApplication::processEvents();
     m_sinceEvents.start();
     if (m_dialog->wasCanceled()) throw OperationCancelled();
@@ -121,33 +114,16 @@ void RunWithProgress(QWidget* owner, const QString& label,
 
 void RunInBackground(QWidget* owner, const QString& label,
                      const std::function<void(const ProgressCallback&)>& work) {
-  struct Shared {
-    std::atomic<long long> done{0};
-    std::atomic<long long> total{0};
-    std::atomic<bool> cancelled{false};
-  };
-  const auto shared = std::make_shared<Shared>();
-  const ProgressCallback progress = [shared](long long done, long long total) {
-    shared->done = done;
-    shared->total = total;
-    if (shared->cancelled) throw OperationCancelled();
-  };
   const LongWork running;
   std::exception_ptr failure;
+  BackgroundWork<void> background([&work, &failure](const ProgressCallback& progress) {
+    try {
+      work(progress);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
   QEventLoop loop;
-  std::unique_ptr<QProgressDialog> dialog;
-  QTimer ticks;
-  QObject::connect(&ticks, &QTimer::timeout,
-                   [&] { dialog->setValue(DialogValue(shared->done, shared->total)); });
-  const auto showDialog = [&] {
-    dialog = MakeProgressDialog(owner, label);
-    QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(),
-                     [shared] { shared->cancelled = true; });
-    dialog->show();
-    ticks.start(kEventIntervalMs);
-  };
-  // Without a delay the dialog is there before the work begins.
-  if (ProgressDialogDelay() <= 0) showDialog();
   QFutureWatcher<void> watcher;
   // Set from the event loop, so that whether the dialog shows depends on what this thread has seen.
   bool finished = false;
@@ -155,13 +131,20 @@ void RunInBackground(QWidget* owner, const QString& label,
     finished = true;
     loop.quit();
   });
-  watcher.setFuture(QtConcurrent::run([&work, &progress, &failure] {
-    try {
-      work(progress);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }));
+  std::unique_ptr<QProgressDialog> dialog;
+  QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop, [&dialog](int steps) {
+    if (dialog) dialog->setValue(steps);
+  });
+  watcher.setFuture(background.Future());
+  const auto showDialog = [&] {
+    dialog = MakeProgressDialog(owner, label);
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, &watcher, &QFutureWatcher<void>::cancel);
+    dialog->setValue(watcher.progressValue());
+    dialog->show();
+  };
+  // Without a delay the dialog is there before the work begins.
+  if (ProgressDialogDelay() <= 0) showDialog();
+  background.Start();
   if (!dialog) {
     // Until the dialog shows, the windows repaint and timers run; the user's input waits.
     QTimer::singleShot(ProgressDialogDelay(), &loop, &QEventLoop::quit);

@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -37,10 +36,9 @@ SociogramView::SociogramView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setMouseTracking(true);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(false);
-  connect(&m_layerWatcher, &QFutureWatcher<QImage>::finished, this, &SociogramView::TieLayerReady);
 }
 
-SociogramView::~SociogramView() { m_layerWatcher.waitForFinished(); }
+SociogramView::~SociogramView() = default;
 
 void SociogramView::SetScene(std::shared_ptr<const SociogramScene> scene) {
   const double oldExtent = m_scene ? PictureExtent(m_scene->layout) : -1;
@@ -60,7 +58,7 @@ void SociogramView::ClearScene() {
   m_ringLabels.reset();
   EndDrag();
   m_options.selected = m_options.hovered = -1;
-  m_layer = QImage();
+  m_layer.Clear();
   viewport()->update();
 }
 
@@ -179,35 +177,28 @@ void SociogramView::PaintTies(QPainter& painter, const QRectF& visible) {
     return;
   }
   const LayerKey key = CurrentLayerKey();
-  if (!m_layer.isNull() && m_layerKey.scene == key.scene) {
+  if (!m_layer.Image().isNull() && m_layer.ImageKey().scene == key.scene) {
     // The last image, carried from the view it was painted for to the present one.
     painter.save();
-    painter.setTransform(m_layerKey.transform.inverted() * key.transform);
-    painter.drawImage(QPointF(0, 0), m_layer);
+    painter.setTransform(m_layer.ImageKey().transform.inverted() * key.transform);
+    painter.drawImage(QPointF(0, 0), m_layer.Image());
     painter.restore();
   }
-  if (!(m_layerKey == key)) RequestTieLayer();
+  if (!(m_layer.ImageKey() == key)) RequestTieLayer();
 }
 
 void SociogramView::RequestTieLayer() {
-  if (m_layerWatcher.isRunning()) return;  // TieLayerReady asks again for the view of then
-  m_pendingKey = CurrentLayerKey();
+  // The finished layer repaints the view, which asks again for the view of then.
   const double unit = Unit();
   const QRectF visible = VisibleWorld(viewport()->rect());
-  m_layerWatcher.setFuture(QtConcurrent::run([scene = m_scene, key = m_pendingKey, unit, visible] {
+  m_layer.Request(CurrentLayerKey(), [scene = m_scene, unit, visible](const LayerKey& key) {
     QImage image(key.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setTransform(key.transform);
     PaintSociogramTies(painter, *scene, key.options, unit, visible);
     return image;
-  }));
-}
-
-void SociogramView::TieLayerReady() {
-  m_layer = m_layerWatcher.result();
-  m_layerKey = m_pendingKey;
-  viewport()->update();
+  });
 }
 
 void SociogramView::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QTransform>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "painting/BackgroundImage.h"
 #include "sociogram/SociogramPainter.h"
 
 // The sociogram on screen: a custom-painted scroll area (no scene graph: its index does not scale
@@ -54,7 +54,7 @@ class SociogramView : public QAbstractScrollArea {
   // The viewport rectangle a person's circle, outline and label take.
   QRect PersonArea(int person) const;
   // Whether an image of the ties is still being painted.
-  bool TiesPending() const { return m_layerWatcher.isRunning(); }
+  bool TiesPending() const { return m_layer.Painting(); }
 
   // Called when the selection changes by a click (-1: none).
   std::function<void(int person)> OnSelectionChanged;
@@ -88,7 +88,6 @@ class SociogramView : public QAbstractScrollArea {
   LayerKey CurrentLayerKey() const;
   void PaintTies(QPainter& painter, const QRectF& visible);
   void RequestTieLayer();
-  void TieLayerReady();
   void SetHovered(int person);
   void EndDrag();
   SociogramScene& EditableScene();
@@ -108,10 +107,7 @@ class SociogramView : public QAbstractScrollArea {
   bool m_dragMoved = false;
 
   std::optional<RingLabels> m_ringLabels;  // for m_scene as it is, at the zoom they hold
-  QImage m_layer;
-  LayerKey m_layerKey;
-  LayerKey m_pendingKey;
-  QFutureWatcher<QImage> m_layerWatcher;
+  BackgroundImage<LayerKey> m_layer{[this] { viewport()->update(); }};
 };
 
 // The overview of sub-units on screen, fitted to the view. A double-click on a sub-unit opens it;

@@ -20,6 +20,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "progress/Progress.h"
 #include "report/IndexText.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
@@ -178,7 +179,7 @@ void TeamsWindow::CreateComponents() {
   CancelButton = named(new QPushButton(QStringLiteral("Скасувати"), this), "TeamsCancelButton");
   CancelButton->setEnabled(false);
   Progress = named(new QProgressBar(this), "TeamsProgress");
-  Progress->setRange(0, 1000);
+  Progress->setRange(0, kProgressSteps);
   Progress->setValue(0);
   Objective = named(new QLabel(Utf8(TeamObjectiveStatement()), this), "TeamsObjective");
   Objective->setWordWrap(true);
@@ -475,9 +476,7 @@ void TeamsWindow::Poll() {
   std::optional<TeamSplit> best;
   {
     const std::lock_guard lock(m_shared->mutex);
-    if (m_shared->total > 0)
-      Progress->setValue(static_cast<int>(1000.0 * static_cast<double>(m_shared->done) /
-                                          static_cast<double>(m_shared->total)));
+    if (m_shared->total > 0) Progress->setValue(ProgressSteps(m_shared->done, m_shared->total));
     best.swap(m_shared->best);
   }
   if (!best) return;

@@ -71,6 +71,15 @@ std::shared_ptr<const TestFileKey> TestFileKey::FromPassword(const Secret& passw
 
 TestFileKey::~TestFileKey() { sodium_memzero(m_key.data(), m_key.size()); }
 
+bool TestFileKey::IsDerivedFrom(const Secret& password) const {
+  EnsureSodium();
+  std::array<unsigned char, kKeyBytes> candidate{};
+  DeriveKey(password, m_derivation, m_salt, candidate);
+  const bool same = sodium_memcmp(candidate.data(), m_key.data(), candidate.size()) == 0;
+  sodium_memzero(candidate.data(), candidate.size());
+  return same;
+}
+
 bool IsLockedTestBytes(std::string_view head) { return head.starts_with(kMagic); }
 
 bool IsLockedTestFile(const std::string& path) {

@@ -32,6 +32,10 @@ class TestFileKey {
                                                          KeyDerivation derivation = {});
   ~TestFileKey();
   TestFileKey(const TestFileKey&) = delete;
+
+  // Whether the key comes from the password: derives it again with this key's salt and parameters,
+  // so it takes as long as the first derivation.
+  bool IsDerivedFrom(const Secret& password) const;
   TestFileKey& operator=(const TestFileKey&) = delete;
 
   static constexpr std::size_t kSaltBytes = 16;

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PasswordDialog::PasswordDialog(const QString& prompt, bool repeat, QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(const QString& prompt, bool repeat, QWidget* parent, bool mayBeEmpty)
+    : QDialog(parent), m_mayBeEmpty(mayBeEmpty) {
   setObjectName(QStringLiteral("PasswordDialog"));
   setWindowTitle(QStringLiteral("Пароль"));
   auto* layout = new QVBoxLayout(this);
@@ -43,7 +44,7 @@ PasswordDialog::PasswordDialog(const QString& prompt, bool repeat, QWidget* pare
 void PasswordDialog::UpdateAcceptance() {
   const bool matches = !m_repeat || m_repeat->text() == m_password->text();
   if (m_mismatch) m_mismatch->setVisible(!matches && !m_repeat->text().isEmpty());
-  m_ok->setEnabled(!m_password->text().isEmpty() && matches);
+  m_ok->setEnabled((m_mayBeEmpty || !m_password->text().isEmpty()) && matches);
 }
 
 Secret PasswordDialog::TakePassword() {
@@ -54,8 +55,8 @@ Secret PasswordDialog::TakePassword() {
   return password;
 }
 
-std::optional<Secret> AskPassword(QWidget* owner, const QString& prompt, bool repeat) {
-  PasswordDialog dialog(prompt, repeat, owner);
+std::optional<Secret> AskPassword(QWidget* owner, const QString& prompt, bool repeat, bool mayBeEmpty) {
+  PasswordDialog dialog(prompt, repeat, owner, mayBeEmpty);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.TakePassword();
 }

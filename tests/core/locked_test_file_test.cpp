@@ -40,6 +40,18 @@ TEST(LockedTestFile, AWrongPasswordIsRefused) {
   EXPECT_NE(ErrorOf([&] { UnlockTestBytes(locked, Secret(), "т"); }), "");
 }
 
+TEST(LockedTestFile, AKeyTellsWhetherItComesFromAPassword) {
+  const auto key = TestFileKey::FromPassword(Secret("правильний"), kQuick);
+  EXPECT_TRUE(key->IsDerivedFrom(Secret("правильний")));
+  for (const char* other : {"неправильний", "правильни", "правильний ", ""})
+    EXPECT_FALSE(key->IsDerivedFrom(Secret(other))) << other;
+  // The same password under another salt gives another key; each still knows its password.
+  const auto again = TestFileKey::FromPassword(Secret("правильний"), kQuick);
+  EXPECT_TRUE(again->IsDerivedFrom(Secret("правильний")));
+  const std::string locked = LockTestBytes(kPlain, *key);
+  EXPECT_TRUE(UnlockTestBytes(locked, Secret("правильний"), "т").key->IsDerivedFrom(Secret("правильний")));
+}
+
 TEST(LockedTestFile, AFlippedByteAnywhereOrACutAnywhereIsFound) {
   const Secret password("пароль");
   const std::string locked = LockTestBytes(kPlain, *TestFileKey::FromPassword(password, kQuick));

@@ -24,6 +24,18 @@ menu_command() {
 # its client area's top-left corner (the window's designed layout).
 readonly LOAD_BUTTON=(267 422) COUNT_FIELD=(63 421) SMALL_APPLY=(144 422) LARGE_APPLY=(419 406)
 
+# The platoon's sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest
+# header text (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's
+# top-left corner from the main window's top-left corner (menu bar and the grid's border), measured
+# once.
+readonly GRID_LEFT=1 GRID_TOP=19 HEADER_WIDTH=150 HEADER_HEIGHT=182 CELL=20
+
+# The centre of sociomatrix cell (col, row) on the screen, for col, row >= 1, into CX and CY.
+cell_centre() {
+  CX=$((MAIN_X + ${SCALE:-1} * (GRID_LEFT + HEADER_WIDTH + 1 + ($1 - 1) * (CELL + 1) + CELL / 2)))
+  CY=$((MAIN_Y + ${SCALE:-1} * (GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2)))
+}
+
 # Fails when the program shows a window that is not expected now (e.g. an error message).
 expect_windows() {
   local expected

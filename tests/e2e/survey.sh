@@ -31,14 +31,7 @@ before=$(geometries)
 enter_pin() {
   local dialog
   dialog=$(wait_window "PIN психолога")
-  focus_window "$dialog"
-  sleep 0.2
-  type_text "$1"
-  if [ "${2:-}" = twice ]; then
-    xdotool key Tab
-    type_text "$1"
-  fi
-  xdotool key Return
+  type_into_dialog "$dialog" "$1" "${2:-}"
   PIN_DIALOG=$dialog
 }
 

@@ -37,18 +37,8 @@ on_exit() {
 }
 trap on_exit EXIT
 
-# The sociomatrix after a build: column 0 is 150 wide, row 0 as high as its tallest header text
-# (14 lines of 13 px), the other rows and columns 20, grid lines 1. The cell area's top-left corner
-# from the main window's top-left corner (menu bar and the grid's border), measured once.
-readonly GRID_LEFT=1 GRID_TOP=19 HEADER_WIDTH=150 HEADER_HEIGHT=182 CELL=20
 readonly SCALE=${E2E_SCALE:-1}
 shots=$artefacts/whole_test$( ((SCALE == 1)) || echo "_x$SCALE")
-
-# The centre of sociomatrix cell (col, row) on the screen, for col, row >= 1, into CX and CY.
-cell_centre() {
-  CX=$((MAIN_X + SCALE * (GRID_LEFT + HEADER_WIDTH + 1 + ($1 - 1) * (CELL + 1) + CELL / 2)))
-  CY=$((MAIN_Y + SCALE * (GRID_TOP + HEADER_HEIGHT + 1 + ($2 - 1) * (CELL + 1) + CELL / 2)))
-}
 
 # Whether the centre of sociomatrix cell (col, row) is black on the screen now.
 cell_is_black() {
@@ -135,7 +125,7 @@ expect_windows "$main"
 export_and_compare() {
   local before
   before=$(visible_windows)
-  menu_command 0 7 17
+  menu_command 0 8 18
   answer_file_dialog "$before" "$work/$1"
   wait_for "the export file $1" test -s "$work/$1"
   expect_windows "$main"
@@ -166,7 +156,7 @@ export_and_compare export2.txt expected_reexport.txt
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
 before=$(visible_windows)
-menu_command 0 10 17
+menu_command 0 11 18
 answer_file_dialog "$before" "$work/report.pdf"
 wait_for "the PDF" test -s "$work/report.pdf"
 expect_windows "$main"
@@ -181,7 +171,7 @@ done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r'
 # "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
 # index equal to what the tallies on "Матриця" give.
 before=$(visible_windows)
-menu_command 0 8 17
+menu_command 0 9 18
 answer_file_dialog "$before" "$work/platoon.xlsx"
 wait_for "the workbook" test -s "$work/platoon.xlsx"
 expect_windows "$main"

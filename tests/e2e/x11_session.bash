@@ -164,6 +164,19 @@ xlib.XCloseDisplay(display)
 EOF
 }
 
+# Types $2 into the first field of the dialog $1 (and into its second too when $3 is "twice": a new
+# password or PIN) and presses Return.
+type_into_dialog() {
+  focus_window "$1"
+  sleep 0.3
+  type_text "$2"
+  if [ "${3:-}" = twice ]; then
+    xdotool key Tab
+    type_text "$2"
+  fi
+  xdotool key Return
+}
+
 # Answers the file dialog that has opened since the windows $1 were listed: types the full path $2
 # into its file name field and presses Return.
 answer_file_dialog() {

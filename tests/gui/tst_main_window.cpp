@@ -144,6 +144,7 @@ class TestMainWindow : public QObject {
           {"SaveTestItem", "Зберегти"},
           {"SaveTestAsItem", "Зберегти як…"},
           {"SaveEncryptedItem", "Зберегти з паролем…"},
+          {"ChangePasswordItem", "Змінити пароль…"},
           {"TestPropertiesItem", "Властивості тесту…"},
           {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},

@@ -89,6 +89,7 @@ void TestTestFile::fileMenuBeginsWithTheTestCommands() {
       {"SaveTestItem", "Зберегти", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"SaveTestAsItem", "Зберегти як…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
       {"SaveEncryptedItem", "Зберегти з паролем…", QKeySequence()},
+      {"ChangePasswordItem", "Змінити пароль…", QKeySequence()},
       {"TestPropertiesItem", "Властивості тесту…", QKeySequence()},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
