@@ -1,5 +1,7 @@
 // The report of a big tallied group, n = 10 000 persons with 80 000 marks: the text alone, and the
 // report window's activation up to the text in its memo (offscreen unless a platform is set).
+// At n = 10 000 and 46 341 with eight marks each, the report's figures beside a hand-written pass that reads
+// every mark and tally once (BM_PlainPassOverMarks): the least any reading of the table does.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -12,6 +14,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Controls.h"
+#include "report/Figures.h"
 #include "report/Report.h"
 #include "report/Unit4.h"
 #include "roster/Unit2.h"
@@ -68,6 +71,53 @@ void BM_ReportWindowActivation(benchmark::State& state) {
   state.counters["lines"] = Form4->Memo1->blockCount();
 }
 BENCHMARK(BM_ReportWindowActivation)->Unit(benchmark::kMillisecond);
+
+// A group of n persons, each giving about eight marks, tallied.
+struct LargestGroup {
+  explicit LargestGroup(int n) { MakeGroup(roster, matrix, n, 8 * n); }
+  CellTable roster;
+  CellTable matrix;
+};
+
+void BM_ReportFigures(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
+  for (auto _ : state) benchmark::DoNotOptimize(FiguresFromTallies(matrix, n));
+}
+BENCHMARK(BM_ReportFigures)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
+
+void BM_ReportTextOfTheLargestGroup(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
+  const std::string size = IntToStr(n);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildReportText(size, group.roster, matrix, ','));
+}
+BENCHMARK(BM_ReportTextOfTheLargestGroup)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
+
+// The least any figures of the marks cost: every mark of rows 1..n and the two tally rows read
+// once along the rows, counting the marks each person received.
+void BM_PlainPassOverMarks(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const LargestGroup group(n);
+  const CellTable& matrix = group.matrix;
+  for (auto _ : state) {
+    std::vector<long long> marked(static_cast<std::size_t>(n) + 1);
+    std::vector<long long> tallied(static_cast<std::size_t>(n) + 1);
+    for (int row = 1; row <= n; ++row)
+      matrix.ForEachInRow(row, [&](int col, const std::string& text) {
+        if (col >= 1 && col <= n && (text == "+" || text == "-")) ++marked[static_cast<std::size_t>(col)];
+      });
+    for (int row = n + 1; row <= n + 2; ++row)
+      matrix.ForEachInRow(row, [&](int col, const std::string& text) {
+        if (col >= 1 && col <= n) tallied[static_cast<std::size_t>(col)] += StrToInt(text);
+      });
+    benchmark::DoNotOptimize(marked.data());
+    benchmark::DoNotOptimize(tallied.data());
+  }
+}
+BENCHMARK(BM_PlainPassOverMarks)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

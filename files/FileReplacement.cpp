@@ -133,10 +133,33 @@ int CreateTemporaryIn(const std::string& folder, const std::string& target, std:
 
 std::string SaveBackupPath(const std::string& path) { return ResolveLinks(path) + "~"; }
 
-bool HasInterruptedSaveBackup(const std::string& path) {
-  struct stat info {};
-  return ::lstat(SaveBackupPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+std::string InterruptedSaveBackup(const std::string& path) {
+  const auto isRegular = [](const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  };
+  std::string beside = SaveBackupPath(path);
+  if (isRegular(beside)) return beside;
+  // A save through another hard link of the same file left its backup beside that name.
+  struct stat file {};
+  const std::string target = ResolveLinks(path);
+  if (::stat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2) return {};
+  const fs::path folder =
+      fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path();
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 2 || name.back() != '~') continue;
+    struct stat other {};
+    const std::string linked = (folder / name.substr(0, name.size() - 1)).string();
+    if (::lstat(linked.c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino &&
+        isRegular(entry.path().string()))
+      return entry.path().string();
+  }
+  return {};
 }
+
+bool HasInterruptedSaveBackup(const std::string& path) { return !InterruptedSaveBackup(path).empty(); }
 
 std::string FolderWriteProblem(const std::string& folder, int error) {
   const std::string name = "\"" + ExpandFileName(folder) + "\"";

@@ -86,8 +86,13 @@ class FileWriteError : public PlatformError {
 // Where a save that rewrites `path` in place keeps the earlier content until the new is written:
 // "<name>~" beside the file the path names once its symbolic links are followed.
 std::string SaveBackupPath(const std::string& path);
-// Whether a save of `path` was interrupted while rewriting it, so that SaveBackupPath(path) holds
-// the content the file had before that save; the program offers it when the file is opened.
+// The backup a save of the file `path` names left when it was interrupted while rewriting it,
+// holding the content the file had before that save; "" when there is none. It is
+// SaveBackupPath(path), or, for a file with other hard links, the backup beside another name of
+// the same file in its folder (the same device and inode), where a save through that name left it.
+// The program offers it when the file is opened.
+std::string InterruptedSaveBackup(const std::string& path);
+// Whether InterruptedSaveBackup(path) finds a backup.
 bool HasInterruptedSaveBackup(const std::string& path);
 
 // A Ukrainian sentence saying what an error code means for writing into `folder`: that it is full,

@@ -27,20 +27,43 @@ Status ClassifyStatus(long long balance, long long divisor, double statusIndex) 
   return Status::Isolated;
 }
 
-// Mutual marks of persons 1..n as the report reads them: person k has one for every row j = 1..n
-// whose cell (k, j) holds a "+" (or "-") answered by the same mark in cell (j, k), so a diagonal mark
-// answers itself. The stored cells of the choice rows are visited once each, which spares the long
-// header and tally rows that a pass down every column would search.
+// The "+" and "-" of persons 1..n, by giver and then receiver; the diagonal's only when asked for.
+std::vector<GivenMark> MarksOf(const CellTable& sociomatrix, int n, bool withDiagonal) {
+  std::vector<GivenMark> marks;
+  for (int row = 1; row <= n; ++row) {
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if ((withDiagonal ? IsInChoiceArea(col, row, n) : IsChoiceCell(col, row, n)) && IsMark(text))
+        marks.push_back({row, col, IsChoice(text)});
+    });
+  }
+  return marks;
+}
+
+// Mutual marks of persons 1..n as the report reads them: person k has one for every person j whose
+// "+" (or "-") to k is answered by the same mark from k to j, so a diagonal mark answers itself.
+// The choice rows are read once; the marks each person received are then laid out by a counting
+// sort, and each person's given and received marks, both ordered by the other person, are merged:
+// no mark's answer is looked up.
 std::vector<Received> CountMutual(const CellTable& sociomatrix, int n) {
   std::vector<Received> counts(static_cast<size_t>(n) + 1);
-  for (int j = 1; j <= n; ++j) {
-    sociomatrix.ForEachInRow(j, [&](int k, const std::string& mark) {
-      if (!IsInChoiceArea(k, j, n)) return;
-      const bool choice = IsChoice(mark);
-      if (!choice && !IsRejection(mark)) return;
-      if (sociomatrix.Cells(j, k) != mark) return;
-      ++(choice ? counts[k].choices : counts[k].rejections);
-    });
+  const std::vector<GivenMark> marks = MarksOf(sociomatrix, n, true);
+  std::vector<std::size_t> firstReceived(static_cast<size_t>(n) + 2, 0);
+  for (const GivenMark& mark : marks) ++firstReceived[static_cast<size_t>(mark.receiver) + 1];
+  for (std::size_t k = 1; k < firstReceived.size(); ++k) firstReceived[k] += firstReceived[k - 1];
+  std::vector<const GivenMark*> received(marks.size());
+  std::vector<std::size_t> next(firstReceived.begin(), firstReceived.end() - 1);
+  for (const GivenMark& mark : marks) received[next[static_cast<size_t>(mark.receiver)]++] = &mark;
+
+  std::size_t given = 0;
+  for (int k = 1; k <= n; ++k) {
+    std::size_t from = firstReceived[static_cast<size_t>(k)];
+    const std::size_t end = firstReceived[static_cast<size_t>(k) + 1];
+    for (; given < marks.size() && marks[given].giver == k; ++given) {
+      const GivenMark& mark = marks[given];
+      while (from < end && received[from]->giver < mark.receiver) ++from;
+      if (from < end && received[from]->giver == mark.receiver && received[from]->choice == mark.choice)
+        ++(mark.choice ? counts[static_cast<size_t>(k)].choices : counts[static_cast<size_t>(k)].rejections);
+    }
   }
   return counts;
 }
@@ -106,13 +129,7 @@ GroupFigures FiguresFromTallies(const CellTable& sociomatrix, int n) {
 }
 
 std::vector<GivenMark> MarksOfChoiceCells(const CellTable& sociomatrix, int n) {
-  std::vector<GivenMark> marks;
-  for (int row = 1; row <= n; ++row) {
-    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (IsChoiceCell(col, row, n) && IsMark(text)) marks.push_back({row, col, IsChoice(text)});
-    });
-  }
-  return marks;
+  return MarksOf(sociomatrix, n, false);
 }
 
 MarkLookup::MarkLookup(const std::vector<GivenMark>& marks, int n)

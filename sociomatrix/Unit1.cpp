@@ -202,11 +202,11 @@ void TForm1::OpenTestClick() {
   if (OpenTestDialog->Execute()) OpenTest(OpenTestDialog->FileName());
 }
 
-bool TForm1::AskToOpenSaveBackup(const std::string& path) {
+bool TForm1::AskToOpenSaveBackup(const std::string& path, const std::string& backupPath) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Гуртограф"),
                   QStringLiteral("Збереження файлу \"%1\" минулого разу перервалося. Його попередній вміст "
                                  "лишився в \"%2\". Відкрити цю копію?")
-                      .arg(QString::fromStdString(path), QString::fromStdString(SaveBackupPath(path))),
+                      .arg(QString::fromStdString(path), QString::fromStdString(backupPath)),
                   QMessageBox::NoButton, this);
   QPushButton* backup = box.addButton(QStringLiteral("Відкрити копію"), QMessageBox::AcceptRole);
   box.addButton(QStringLiteral("Відкрити файл"), QMessageBox::RejectRole);
@@ -218,7 +218,8 @@ bool TForm1::AskToOpenSaveBackup(const std::string& path) {
 void TForm1::OpenTest(const std::string& path) {
   // A save killed while it rewrote the file in place left the earlier content beside it.
   std::string source = path;
-  if (HasInterruptedSaveBackup(path) && AskToOpenSaveBackup(path)) source = SaveBackupPath(path);
+  const std::string backup = InterruptedSaveBackup(path);
+  if (!backup.empty() && AskToOpenSaveBackup(path, backup)) source = backup;
   std::optional<Secret> password;
   if (IsLockedTestFile(source)) {
     password = AskPassword(this,

@@ -171,7 +171,7 @@ class TForm1 : public TForm {
   // The work of N8Click; true when the file was written.
   bool SaveTest();
   // Asks whether to open the earlier content an interrupted save of `path` left beside it.
-  bool AskToOpenSaveBackup(const std::string& path);
+  bool AskToOpenSaveBackup(const std::string& path, const std::string& backupPath);
   // Whether person `row` gave more marks than the test's properties asked for.
   bool IsOverLimits(int row) const;
 

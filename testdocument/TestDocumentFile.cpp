@@ -1,9 +1,15 @@
 #include "testdocument/TestDocumentFile.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "files/TextFile.h"
@@ -21,20 +27,36 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "hurtohraf-test";
 constexpr int kFormatMajor = 1;
-constexpr int kFormatMinor = 0;
-// A test file of the largest group with every mark a person may give is far smaller than this;
-// the parsed file takes several times its size in memory.
+// 1.1 added the split into groups and the survey's seed; a file without either is written as 1.0,
+// byte for byte what an earlier program wrote.
+constexpr std::string_view kVersionWithoutNewMembers = "1.0";
+constexpr std::string_view kVersion = "1.1";
+// A test file of the largest group with every mark a person may give is far smaller than this.
 constexpr std::size_t kMaxTestDocumentBytes = std::size_t{256} << 20;
-// Deeper than any field the program writes, and than any sane newer field; the parser is not
+// Deeper than any member the program writes, and than any sane newer one; the parser is not
 // recursive, this bounds what a hostile file costs.
 constexpr int kMaxDepth = 64;
 constexpr long long kMaxMarks = 1LL << 26;
+// The values a known member other than the marks and cells may hold: the split of the largest
+// group with its conditions needs a few hundred thousand; this bounds the memory of a hostile one.
+constexpr std::size_t kMaxMemberValues = std::size_t{1} << 21;
+// How far from the sociogram's centre a pinned person may stand, in its units (pixels at zoom 1):
+// far beyond where the layout of the largest group puts anyone.
+constexpr double kPinReach = 1e6;
+// The largest roster: the header row and a row for each person of the largest group.
+constexpr int kMaxRosterRows = kMaxGroupSize + 1;
 
-const char* const kKnownFields[] = {"format",      "version",        "unit",          "date",      "question",
-                                    "choiceLimit", "rejectionLimit", "groupSizeText", "groupSize", "roster",
-                                    "sociomatrix", "persons",        "report"};
+const char* const kKnownFields[] = {"format",    "version",     "unit",           "date",
+                                    "question",  "choiceLimit", "rejectionLimit", "groupSizeText",
+                                    "groupSize", "roster",      "sociomatrix",    "persons",
+                                    "report",    "split",       "surveySeed"};
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
+
+template <std::size_t N>
+bool IsKnown(const std::string& key, const char* const (&known)[N]) {
+  return std::any_of(std::begin(known), std::end(known), [&key](const char* name) { return key == name; });
+}
 
 std::string Utf8(const std::string& ansi) { return Cp1251ToUtf8(ansi); }
 
@@ -51,106 +73,340 @@ TableShape ShapeOf(const CellTable& table) {
   return {table.RowCount(), table.ColCount(), table.FixedRows(), table.FixedCols()};
 }
 
-// The roster as rebuilding gives it: the window's shape and headers, the persons' ranks and names.
-CellTable RosterBase(const TableShape& shape,
-                     const std::vector<std::pair<std::string, std::string>>& persons) {
-  CellTable roster;
-  ShapeRosterTable(roster);
-  WriteRosterHeaders(roster);
-  roster.SetColCount(shape.columns);
-  roster.SetRowCount(shape.rows);
-  for (std::size_t k = 0; k < persons.size(); ++k) {
-    const int row = static_cast<int>(k) + 1;
-    roster.SetCells(0, row, persons[k].first);
-    roster.SetCells(1, row, persons[k].second);
-  }
-  return roster;
-}
-
 // The number of persons whose marks the sociomatrix holds: n of an (n + 4)-square table.
 int MarkedPersons(const TableShape& shape) {
   return shape.rows == shape.columns && shape.rows >= 5 ? shape.rows - 4 : 0;
 }
 
-// The sociomatrix as building it from the roster gives it, before any mark.
-CellTable SociomatrixBase(const TableShape& shape, const CellTable& roster) {
-  CellTable matrix;
-  const int n = MarkedPersons(shape);
-  if (n > 0) BuildSociomatrix(matrix, roster, IntToStr(n));
-  matrix.SetColCount(shape.columns);
-  matrix.SetRowCount(shape.rows);
-  return matrix;
-}
-
-bool IsMarkCell(int col, int row, int n, const std::string& text) {
+bool IsMarkCell(int col, int row, int n, std::string_view text) {
   return IsInChoiceArea(col, row, n) && IsMark(text);
 }
 
-// The cells within the table's size where `table` differs from `base`, leaving out the marks.
-Json DifferingCells(const CellTable& table, const CellTable& base, int marked) {
-  Json cells = Json::array();
+// ---------------------------------------------------------------------------------------------
+// Writing: straight into one buffer, texts escaped as nlohmann/json's dump() escapes them.
+
+void AppendInteger(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Writes the JSON escape of a byte that JSON does not take as it is (a quote, a backslash, a
+// control character), as nlohmann/json's dump() writes it; returns its length.
+std::size_t WriteEscape(unsigned char c, char* to) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char* shortForm = c == '"'    ? "\\\""
+                          : c == '\\' ? "\\\\"
+                          : c == '\b' ? "\\b"
+                          : c == '\f' ? "\\f"
+                          : c == '\n' ? "\\n"
+                          : c == '\r' ? "\\r"
+                          : c == '\t' ? "\\t"
+                                      : nullptr;
+  if (shortForm != nullptr) {
+    to[0] = shortForm[0];
+    to[1] = shortForm[1];
+    return 2;
+  }
+  const char form[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+  std::copy(std::begin(form), std::end(form), to);
+  return sizeof form;
+}
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// A JSON string of UTF-8 text.
+void AppendString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!NeedsEscape(c)) {
+      out.push_back(ch);
+      continue;
+    }
+    char escape[6];
+    out.append(escape, WriteEscape(c, escape));
+  }
+  out.push_back('"');
+}
+
+// A JSON string of a Windows-1251 text, converted byte by byte as Cp1251ToUtf8 converts it. The
+// bytes go through a small buffer: most texts are names, two bytes a letter in UTF-8.
+void AppendAnsi(std::string& out, std::string_view ansi) {
+  struct Utf8Letter {
+    char bytes[4] = {};
+    std::size_t size = 0;
+  };
+  static const std::array<Utf8Letter, 128> kUpperHalf = [] {
+    std::array<Utf8Letter, 128> letters;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const std::string utf8 = Utf8(std::string(1, static_cast<char>(byte)));
+      Utf8Letter& letter = letters[static_cast<std::size_t>(byte - 0x80)];
+      letter.size = std::min(utf8.size(), sizeof letter.bytes);
+      std::copy_n(utf8.begin(), letter.size, letter.bytes);
+    }
+    return letters;
+  }();
+  char buffer[1024];
+  std::size_t used = 0;
+  buffer[used++] = '"';
+  for (const char ch : ansi) {
+    if (used + 8 > sizeof buffer) {
+      out.append(buffer, used);
+      used = 0;
+    }
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      const Utf8Letter& letter = kUpperHalf[c - 0x80];
+      std::copy_n(letter.bytes, sizeof letter.bytes, buffer + used);
+      used += letter.size;
+    } else if (NeedsEscape(c)) {
+      used += WriteEscape(c, buffer + used);
+    } else {
+      buffer[used++] = ch;
+    }
+  }
+  buffer[used++] = '"';
+  out.append(buffer, used);
+}
+
+void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
+
+// The tally labels a build of the sociomatrix writes below and right of the persons, from the
+// builder itself: (0, n + 1 + k) and (n + 1 + k, 0) hold rowLabels[k] and columnLabels[k].
+struct TallyLabels {
+  std::string rowLabels[3];
+  std::string columnLabels[3];
+};
+
+const TallyLabels& Labels() {
+  static const TallyLabels labels = [] {
+    CellTable roster;
+    roster.SetColCount(2);
+    roster.SetRowCount(2);
+    CellTable matrix;
+    BuildSociomatrix(matrix, roster, "1");
+    TallyLabels built;
+    for (int k = 0; k < 3; ++k) {
+      built.rowLabels[k] = matrix.Cells(0, 2 + k);
+      built.columnLabels[k] = matrix.Cells(2 + k, 0);
+    }
+    return built;
+  }();
+  return labels;
+}
+
+// Visits the cells of one row of the table as rebuilding it from the persons gives it, in column
+// order (see docs/test-file.md).
+using BaseRow = std::function<void(int row, const std::function<void(int col, const std::string&)>&)>;
+
+BaseRow RosterBaseRow(const CellTable& roster) {
+  // Rows below the header hold the persons' ranks and names: the file lists a person for every row.
+  return [header0 = Ansi("Військове звання"), header1 = Ansi("Прізвище та ініціали"), &roster](
+             int row, const std::function<void(int, const std::string&)>& visit) {
+    if (row == 0) {
+      visit(0, header0);
+      visit(1, header1);
+      return;
+    }
+    for (int col = 0; col < 2; ++col)
+      if (const std::string& text = roster.Cells(col, row); !text.empty()) visit(col, text);
+  };
+}
+
+BaseRow SociomatrixBaseRow(const CellTable& roster, int n) {
+  return [&roster, n](int row, const std::function<void(int, const std::string&)>& visit) {
+    if (n <= 0) return;
+    const TallyLabels& labels = Labels();
+    if (row == 0) {
+      for (int k = 1; k <= n; ++k) {
+        const std::string& name = roster.Cells(1, k);
+        if (!name.empty()) visit(k, VerticalForm(name));
+      }
+      for (int k = 0; k < 3; ++k) visit(n + 1 + k, labels.columnLabels[k]);
+    } else if (row <= n) {
+      const std::string& name = roster.Cells(1, row);
+      if (!name.empty()) visit(0, name);
+    } else if (row <= n + 3) {
+      visit(0, labels.rowLabels[row - n - 1]);
+    }
+  };
+}
+
+void AppendCell(std::string& out, bool& first, int col, int row, const std::string& ansi) {
+  out += first ? "[" : ",[";
+  first = false;
+  AppendInteger(out, col);
+  out.push_back(',');
+  AppendInteger(out, row);
+  out.push_back(',');
+  AppendAnsi(out, ansi);
+  out.push_back(']');
+}
+
+// The table's layout and the cells within its size where it differs from its base, leaving out
+// the marks.
+// The marks of a table's rows as its cells are written, so that the persons' lines need not read
+// the rows again: row r's are [start[r], start[r + 1]) of `receivers`, a choice as the receiver's
+// column, a rejection as its negative.
+struct MarksByRow {
+  std::vector<int> receivers;
+  std::vector<std::size_t> start;
+};
+
+void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRow, int marked,
+                 MarksByRow* marks = nullptr) {
+  out += "{\"rows\":";
+  AppendInteger(out, table.RowCount());
+  out += ",\"columns\":";
+  AppendInteger(out, table.ColCount());
+  out += ",\"fixedRows\":";
+  AppendInteger(out, table.FixedRows());
+  out += ",\"fixedColumns\":";
+  AppendInteger(out, table.FixedCols());
+  out += ",\"cells\":[";
+  bool first = true;
   const int rows = table.RowCount();
   const int columns = table.ColCount();
+  std::vector<std::pair<int, const std::string*>> own;
   for (int row = 0; row < rows; ++row) {
-    std::vector<std::pair<int, const std::string*>> own;
+    own.clear();
+    if (marks) marks->start.push_back(marks->receivers.size());
     table.ForEachInRow(row, [&](int col, const std::string& text) {
-      if (col < columns && !IsMarkCell(col, row, marked, text)) own.emplace_back(col, &text);
+      if (col >= columns) return;
+      if (!IsMarkCell(col, row, marked, text))
+        own.emplace_back(col, &text);
+      else if (marks)
+        marks->receivers.push_back(IsChoice(text) ? col : -col);
     });
     std::size_t next = 0;
-    base.ForEachInRow(row, [&](int col, const std::string& text) {
+    baseRow(row, [&](int col, const std::string& text) {
       if (col >= columns) return;
       for (; next < own.size() && own[next].first < col; ++next)
-        cells.push_back(Json::array({own[next].first, row, Utf8(*own[next].second)}));
+        AppendCell(out, first, own[next].first, row, *own[next].second);
       if (next < own.size() && own[next].first == col) {
-        if (*own[next].second != text) cells.push_back(Json::array({col, row, Utf8(*own[next].second)}));
+        if (*own[next].second != text) AppendCell(out, first, col, row, *own[next].second);
         ++next;
       } else if (!IsMarkCell(col, row, marked, table.Cells(col, row))) {
-        cells.push_back(Json::array({col, row, ""}));
+        AppendCell(out, first, col, row, std::string());
       }
     });
-    for (; next < own.size(); ++next)
-      cells.push_back(Json::array({own[next].first, row, Utf8(*own[next].second)}));
+    for (; next < own.size(); ++next) AppendCell(out, first, own[next].first, row, *own[next].second);
   }
-  return cells;
+  if (marks) marks->start.push_back(marks->receivers.size());
+  out += "]}";
 }
 
-Json TableJson(const CellTable& table, const CellTable& base, int marked) {
-  Json json = Json::object();
-  json["rows"] = table.RowCount();
-  json["columns"] = table.ColCount();
-  json["fixedRows"] = table.FixedRows();
-  json["fixedColumns"] = table.FixedCols();
-  json["cells"] = DifferingCells(table, base, marked);
-  return json;
+// The members of a JSON object's text, each as its key's and its value's bytes; nothing for a text
+// that is no object.
+std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_view object);
+
+void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person,
+                  const MarksByRow& marks, std::vector<int>& chooses, std::vector<int>& rejects) {
+  out += "{\"number\":";
+  AppendInteger(out, person);
+  out += ",\"rank\":";
+  AppendAnsi(out, contents.roster.Cells(0, person));
+  out += ",\"name\":";
+  AppendAnsi(out, contents.roster.Cells(1, person));
+  static const PersonDetails kNone;
+  const PersonDetails& details = person <= static_cast<int>(contents.details.size())
+                                     ? contents.details[static_cast<std::size_t>(person - 1)]
+                                     : kNone;
+  if (!details.subunit.empty()) {
+    out += ",\"subunit\":";
+    AppendAnsi(out, details.subunit);
+  }
+  if (!details.note.empty()) {
+    out += ",\"note\":";
+    AppendAnsi(out, details.note);
+  }
+  if (details.noAnswer) out += ",\"noAnswer\":true";
+  if (details.pinned) {
+    out += ",\"pinned\":{\"x\":";
+    AppendNumber(out, details.pinned->x);
+    out += ",\"y\":";
+    AppendNumber(out, details.pinned->y);
+    out += "}";
+  }
+  chooses.clear();
+  rejects.clear();
+  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
+    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
+         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
+      const int receiver = marks.receivers[k];
+      if (receiver > 0)
+        chooses.push_back(receiver);
+      else
+        rejects.push_back(-receiver);
+    }
+  }
+  for (const auto* list : {&chooses, &rejects}) {
+    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
+    for (std::size_t k = 0; k < list->size(); ++k) {
+      if (k > 0) out.push_back(',');
+      AppendInteger(out, (*list)[k]);
+    }
+    out.push_back(']');
+  }
+  for (const auto& [key, value] : RawMembers(details.unknownFields)) {
+    out.push_back(',');
+    out += key;
+    out.push_back(':');
+    out += value;
+  }
+  out.push_back('}');
 }
 
-Json PersonJson(const TestDocument::Contents& contents, int person, int marked) {
-  Json json = Json::object();
-  json["number"] = person;
-  json["rank"] = Utf8(contents.roster.Cells(0, person));
-  json["name"] = Utf8(contents.roster.Cells(1, person));
-  const PersonDetails details = person <= static_cast<int>(contents.details.size())
-                                    ? contents.details[static_cast<std::size_t>(person - 1)]
-                                    : PersonDetails{};
-  if (!details.subunit.empty()) json["subunit"] = Utf8(details.subunit);
-  if (!details.note.empty()) json["note"] = Utf8(details.note);
-  if (details.noAnswer) json["noAnswer"] = true;
-  if (details.pinned) json["pinned"] = Json::object({{"x", details.pinned->x}, {"y", details.pinned->y}});
-  Json chooses = Json::array();
-  Json rejects = Json::array();
-  if (person <= marked) {
-    contents.sociomatrix.ForEachInRow(person, [&](int col, const std::string& text) {
-      if (!IsMarkCell(col, person, marked, text)) return;
-      (IsChoice(text) ? chooses : rejects).push_back(col);
-    });
+void AppendPairs(std::string& out, const char* name, const std::vector<std::pair<int, int>>& pairs) {
+  out += ",\"";
+  out += name;
+  out += "\":[";
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    out += k > 0 ? ",[" : "[";
+    AppendInteger(out, pairs[k].first);
+    out.push_back(',');
+    AppendInteger(out, pairs[k].second);
+    out.push_back(']');
   }
-  json["chooses"] = std::move(chooses);
-  json["rejects"] = std::move(rejects);
-  if (!details.unknownFields.empty()) {
-    const Json unknown = Json::parse(details.unknownFields);
-    for (const auto& [key, value] : unknown.items()) json[key] = value;
+  out.push_back(']');
+}
+
+// The split with persons and groups numbered from 1, as everywhere in the file.
+void AppendSplit(std::string& out, const TestSplit& split) {
+  const TeamConstraints& conditions = split.constraints;
+  out += "{\"groupCount\":";
+  AppendInteger(out, split.groupCount);
+  out += ",\"participants\":[";
+  for (std::size_t k = 0; k < split.participants.size(); ++k) {
+    if (k > 0) out.push_back(',');
+    AppendInteger(out, split.participants[k] + 1);
   }
-  return json;
+  out += "],\"groups\":[";
+  for (std::size_t k = 0; k < split.groupOf.size(); ++k) {
+    if (k > 0) out.push_back(',');
+    AppendInteger(out, split.groupOf[k] + 1);
+  }
+  out += "],\"proven\":";
+  out += split.proven ? "true" : "false";
+  out += ",\"movedByHand\":";
+  out += split.movedByHand ? "true" : "false";
+  out += ",\"conditions\":{\"groupCount\":";
+  AppendInteger(out, conditions.groupCount);
+  out += ",\"minSize\":";
+  AppendInteger(out, conditions.minSize);
+  out += ",\"maxSize\":";
+  AppendInteger(out, conditions.maxSize);
+  std::vector<std::pair<int, int>> pairs;
+  for (const PersonPair& pair : conditions.together) pairs.emplace_back(pair.first + 1, pair.second + 1);
+  AppendPairs(out, "together", pairs);
+  pairs.clear();
+  for (const PersonPair& pair : conditions.apart) pairs.emplace_back(pair.first + 1, pair.second + 1);
+  AppendPairs(out, "apart", pairs);
+  pairs.clear();
+  for (const FixedPerson& fixed : conditions.fixed) pairs.emplace_back(fixed.person + 1, fixed.group + 1);
+  AppendPairs(out, "fixed", pairs);
+  out += "}}";
 }
 
 // The persons the file lists: every roster row, every person of the sociomatrix, every person
@@ -160,84 +416,322 @@ int PersonCount(const TestDocument::Contents& contents) {
                    static_cast<int>(contents.details.size()), 0});
 }
 
-void WriteMember(TextWriter& out, bool& first, std::string_view key, const Json& value) {
-  out.Write(first ? "{\n  " : ",\n  ");
-  first = false;
-  out.Write(Json(std::string(key)).dump());
-  out.Write(": ");
-  out.Write(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+void BeginMember(std::string& out, std::string_view key) {
+  out += out.empty() ? "{\n  " : ",\n  ";
+  out += key;
+  out += ": ";
 }
 
-void WriteTestDocument(TextWriter& out, const TestDocument::Contents& contents,
-                       const ProgressCallback& progress) {
-  const int persons = PersonCount(contents);
-  const TableShape matrixShape = ShapeOf(contents.sociomatrix);
-  const int marked = MarkedPersons(matrixShape);
-  std::vector<std::pair<std::string, std::string>> names;
-  names.reserve(static_cast<std::size_t>(persons));
-  for (int person = 1; person <= persons; ++person)
-    names.emplace_back(contents.roster.Cells(0, person), contents.roster.Cells(1, person));
-  const CellTable rosterBase = RosterBase(ShapeOf(contents.roster), names);
-  const CellTable matrixBase = SociomatrixBase(matrixShape, contents.roster);
+void AppendTextMember(std::string& out, const char* key, const std::string& ansi) {
+  BeginMember(out, std::string("\"") + key + "\"");
+  AppendAnsi(out, ansi);
+}
 
-  bool first = true;
-  WriteMember(out, first, "format", std::string(kFormatName));
-  WriteMember(out, first, "version", IntToStr(kFormatMajor) + "." + IntToStr(kFormatMinor));
-  WriteMember(out, first, "unit", Utf8(contents.properties.unit));
-  WriteMember(out, first, "date", Utf8(contents.properties.date));
-  WriteMember(out, first, "question", Utf8(contents.properties.question));
-  WriteMember(out, first, "choiceLimit", contents.properties.choiceLimit);
-  WriteMember(out, first, "rejectionLimit", contents.properties.rejectionLimit);
-  WriteMember(out, first, "groupSizeText", Utf8(contents.countText));
-  const std::optional<int> groupSize = TryGroupSize(contents.countText);
-  WriteMember(out, first, "groupSize", groupSize ? Json(*groupSize) : Json(nullptr));
-  WriteMember(out, first, "roster", TableJson(contents.roster, rosterBase, 0));
-  WriteMember(out, first, "sociomatrix", TableJson(contents.sociomatrix, matrixBase, marked));
-  if (!contents.unknownFields.empty()) {
-    const Json unknown = Json::parse(contents.unknownFields);
-    for (const auto& [key, value] : unknown.items()) WriteMember(out, first, key, value);
+void AppendIntegerMember(std::string& out, const char* key, long long value) {
+  BeginMember(out, std::string("\"") + key + "\"");
+  AppendInteger(out, value);
+}
+
+std::string WriteTestDocument(const TestDocument::Contents& contents, const ProgressCallback& progress) {
+  const int persons = PersonCount(contents);
+  const int marked = MarkedPersons(ShapeOf(contents.sociomatrix));
+  const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0;
+
+  std::string out;
+  // A person's line is rarely longer than this; reserving it spares the copies of growing.
+  out.reserve(4096 + static_cast<std::size_t>(persons) * 320);
+  BeginMember(out, "\"format\"");
+  AppendString(out, kFormatName);
+  BeginMember(out, "\"version\"");
+  AppendString(out, hasNewMembers ? kVersion : kVersionWithoutNewMembers);
+  AppendTextMember(out, "unit", contents.properties.unit);
+  AppendTextMember(out, "date", contents.properties.date);
+  AppendTextMember(out, "question", contents.properties.question);
+  AppendIntegerMember(out, "choiceLimit", contents.properties.choiceLimit);
+  AppendIntegerMember(out, "rejectionLimit", contents.properties.rejectionLimit);
+  AppendTextMember(out, "groupSizeText", contents.countText);
+  BeginMember(out, "\"groupSize\"");
+  if (const std::optional<int> groupSize = TryGroupSize(contents.countText))
+    AppendInteger(out, *groupSize);
+  else
+    out += "null";
+  BeginMember(out, "\"roster\"");
+  AppendTable(out, contents.roster, RosterBaseRow(contents.roster), 0);
+  BeginMember(out, "\"sociomatrix\"");
+  MarksByRow marks;
+  AppendTable(out, contents.sociomatrix, SociomatrixBaseRow(contents.roster, marked), marked, &marks);
+  if (contents.surveySeed != 0) AppendIntegerMember(out, "surveySeed", contents.surveySeed);
+  if (contents.split) {
+    BeginMember(out, "\"split\"");
+    AppendSplit(out, *contents.split);
   }
-  out.Write(",\n  \"persons\": [");
+  for (const auto& [key, value] : RawMembers(contents.unknownFields)) {
+    BeginMember(out, key);
+    out += value;
+  }
+  out += ",\n  \"persons\": [";
+  std::vector<int> chooses;
+  std::vector<int> rejects;
   for (int person = 1; person <= persons; ++person) {
-    out.Write(person == 1 ? "\n    " : ",\n    ");
-    out.Write(PersonJson(contents, person, marked).dump(-1, ' ', false, Json::error_handler_t::replace));
+    out += person == 1 ? "\n    " : ",\n    ";
+    AppendPerson(out, contents, person, marks, chooses, rejects);
     if (progress && person % 1024 == 0) progress(person, persons);
   }
-  out.Write(persons > 0 ? "\n  ]" : "]");
-  WriteMember(out, first, "report", Utf8(contents.reportText));
-  out.Write("\n}\n");
+  out += persons > 0 ? "\n  ]" : "]";
+  AppendTextMember(out, "report", contents.reportText);
+  out += "\n}\n";
+  return out;
 }
 
-// Builds the parsed document as nlohmann's own parser does, moving each text into place rather
-// than copying it, and without the per-value callback of a parse with a filter: the depth is
-// checked as containers open, progress is told every 65 536 values.
-class DomBuilder {
+// ---------------------------------------------------------------------------------------------
+// Reading: nlohmann/json's parser hands its events to the reader, which puts each value in its
+// place as it comes; no tree of the whole file is built.
+
+// Where the parser stands in the bytes. The parser reads through iterators that share one cursor,
+// so that a member unknown to this version can be kept as the very bytes it was written in.
+struct Cursor {
+  const char* at = nullptr;
+};
+
+class CursorIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  CursorIterator() = default;
+  explicit CursorIterator(Cursor* cursor) : m_cursor(cursor) {}
+  reference operator*() const { return *m_cursor->at; }
+  CursorIterator& operator++() {
+    ++m_cursor->at;
+    return *this;
+  }
+  CursorIterator operator++(int) {
+    CursorIterator before = *this;
+    ++m_cursor->at;
+    return before;
+  }
+  bool operator==(const CursorIterator& other) const { return m_cursor->at == other.m_cursor->at; }
+
+ private:
+  Cursor* m_cursor = nullptr;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where the value of a member begins, from the end of its key: past blanks, the colon, blanks.
+const char* ValueStart(const char* afterKey, const char* end) {
+  while (afterKey < end && (IsBlank(*afterKey) || *afterKey == ':')) ++afterKey;
+  return afterKey;
+}
+
+// Where a number, literal or string that the parser accepted ends.
+const char* ScalarEnd(const char* start, const char* end) {
+  if (start < end && *start == '"') {
+    for (const char* at = start + 1; at < end; ++at) {
+      if (*at == '\\')
+        ++at;
+      else if (*at == '"')
+        return at + 1;
+    }
+    return end;
+  }
+  const char* at = start;
+  while (at < end && !IsBlank(*at) && *at != ',' && *at != '}' && *at != ']') ++at;
+  return at;
+}
+
+// Runs nlohmann's parser over the bytes with `handler`, which sees the shared cursor.
+template <typename Handler>
+void ParseEvents(std::string_view bytes, Cursor& cursor, Handler& handler) {
+  Cursor end{bytes.data() + bytes.size()};
+  cursor.at = bytes.data();
+  Json::sax_parse(CursorIterator(&cursor), CursorIterator(&end), &handler);
+}
+
+// Collects the members of one object as raw bytes (see RawMembers).
+class RawMemberEvents {
  public:
   using Number = Json::number_integer_t;
   using Unsigned = Json::number_unsigned_t;
   using Float = Json::number_float_t;
   using String = Json::string_t;
 
-  // `checkDepth` is given the depth of every container as it opens (the root is 0) and throws to
-  // stop the parse.
-  DomBuilder(Json& root, std::function<void(int depth)> checkDepth)
-      : m_root(root), m_checkDepth(std::move(checkDepth)) {}
+  RawMemberEvents(const Cursor& cursor, const char* end) : m_cursor(cursor), m_end(end) {}
+  std::vector<std::pair<std::string, std::string_view>> members;
 
-  std::function<void(long long events)> progress;
-
-  bool null() { return Put(nullptr) != nullptr; }
-  bool boolean(bool value) { return Put(value) != nullptr; }
-  bool number_integer(Number value) { return Put(value) != nullptr; }
-  bool number_unsigned(Unsigned value) { return Put(value) != nullptr; }
-  bool number_float(Float value, const String&) { return Put(value) != nullptr; }
-  bool string(String& value) { return Put(std::move(value)) != nullptr; }
-  bool binary(Json::binary_t& value) { return Put(std::move(value)) != nullptr; }
-  bool start_object(std::size_t) { return Open(Json::value_t::object); }
-  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool null() { return Scalar(); }
+  bool boolean(bool) { return Scalar(); }
+  bool number_integer(Number) { return Scalar(); }
+  bool number_unsigned(Unsigned) { return Scalar(); }
+  bool number_float(Float, const String&) { return Scalar(); }
+  bool string(String&) { return Scalar(); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return Open(); }
+  bool start_array(std::size_t) { return m_depth > 0 && Open(); }
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
   bool key(String& name) {
-    m_member = &(*m_open.back())[std::move(name)];
+    if (m_depth == 1) {
+      m_key = Json(name).dump();
+      m_valueStart = ValueStart(m_cursor.at, m_end);
+    }
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    members.clear();
+    return false;
+  }
+
+ private:
+  bool Scalar() {
+    if (m_depth == 1)
+      members.emplace_back(
+          m_key, std::string_view(m_valueStart,
+                                  static_cast<std::size_t>(ScalarEnd(m_valueStart, m_end) - m_valueStart)));
+    return m_depth > 0;
+  }
+  bool Open() {
+    ++m_depth;
+    return true;
+  }
+  bool Close() {
+    if (--m_depth == 1)
+      members.emplace_back(
+          m_key, std::string_view(m_valueStart, static_cast<std::size_t>(m_cursor.at - m_valueStart)));
+    return true;
+  }
+
+  const Cursor& m_cursor;
+  const char* m_end;
+  const char* m_valueStart = nullptr;
+  std::string m_key;
+  int m_depth = 0;
+};
+
+std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_view object) {
+  if (object.empty()) return {};
+  Cursor cursor;
+  RawMemberEvents events(cursor, object.data() + object.size());
+  ParseEvents(object, cursor, events);
+  return std::move(events.members);
+}
+
+// Raw members joined into one object's text, a later one of a key taking the place of an earlier.
+// The values are views of the bytes read, which outlive it: a large member is copied once, into the
+// text.
+class RawObject {
+ public:
+  void Add(std::string key, std::string_view value) {
+    const auto same = std::find_if(m_members.begin(), m_members.end(),
+                                   [&key](const auto& member) { return member.first == key; });
+    if (same != m_members.end())
+      same->second = value;
+    else
+      m_members.emplace_back(std::move(key), value);
+  }
+  std::string Text() const {
+    if (m_members.empty()) return {};
+    std::size_t size = 2;
+    for (const auto& [key, value] : m_members) size += key.size() + value.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text.push_back('{');
+    for (const auto& [key, value] : m_members) {
+      if (text.size() > 1) text.push_back(',');
+      text += key;
+      text.push_back(':');
+      text += value;
+    }
+    text.push_back('}');
+    return text;
+  }
+  void Clear() { m_members.clear(); }
+
+ private:
+  std::vector<std::pair<std::string, std::string_view>> m_members;
+};
+
+// A cell of a table's "cells", checked once the table's size is known.
+struct CellEntry {
+  long long col = 0;
+  long long row = 0;
+  std::string text;  // UTF-8
+};
+
+struct TableMember {
+  bool present = false;
+  Json layout = Json::object();  // rows, columns, fixedRows, fixedColumns
+  std::vector<CellEntry> cells;
+  bool cellsPresent = false;
+  bool cellsAreArray = true;
+};
+
+// A person's known members other than the marks, in the order of kKnownPersonFields; null where
+// the file gives none.
+using PersonFields = std::array<Json, std::size(kKnownPersonFields)>;
+
+std::size_t PersonFieldIndex(std::string_view key) {
+  for (std::size_t k = 0; k < std::size(kKnownPersonFields); ++k)
+    if (key == kKnownPersonFields[k]) return k;
+  return std::size(kKnownPersonFields);
+}
+
+struct PersonMarks {
+  std::vector<int> chooses;  // ascending, distinct
+  std::vector<int> rejects;
+};
+
+class Reader {
+ public:
+  using Number = Json::number_integer_t;
+  using Unsigned = Json::number_unsigned_t;
+  using Float = Json::number_float_t;
+  using String = Json::string_t;
+
+  Reader(std::string fileName, const ProgressCallback& progress)
+      : m_fileName(std::move(fileName)), m_progress(progress) {}
+
+  TestDocument::Contents Read(std::string_view bytes, std::string* warning) {
+    if (bytes.size() > kMaxTestDocumentBytes)
+      Refuse("він більший за " + IntToStr(static_cast<long long>(kMaxTestDocumentBytes >> 20)) + " МБ");
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    m_begin = bytes.data();
+    m_end = bytes.data() + bytes.size();
+    try {
+      ParseEvents(bytes, m_cursor, *this);
+    } catch (const Json::parse_error& error) {
+      Refuse("це не JSON або файл обрізано (байт " + IntToStr(static_cast<long long>(error.byte)) + ")");
+    } catch (const Json::out_of_range&) {
+      // A number with more digits or a larger exponent than any number can hold.
+      Refuse("у ньому є число, завелике для будь-якого поля");
+    }
+    if (!m_rootIsObject) Refuse("це не об'єкт JSON");
+    return Finish(warning);
+  }
+
+  // The parser's events.
+  bool null() { return Scalar(Json(nullptr)); }
+  bool boolean(bool value) { return Scalar(Json(value)); }
+  bool number_integer(Number value) { return InCell() ? CellInteger(value) : Scalar(Json(value)); }
+  bool number_unsigned(Unsigned value) {
+    return InCell() && value <= static_cast<Unsigned>(std::numeric_limits<long long>::max())
+               ? CellInteger(static_cast<long long>(value))
+               : Scalar(Json(value));
+  }
+  bool number_float(Float value, const String&) { return Scalar(Json(value)); }
+  bool string(String& value) { return InCell() ? CellText(value) : Scalar(Json(std::move(value))); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(String& name) {
+    m_keyEnd = m_cursor.at;
+    m_key = std::move(name);
     return true;
   }
   template <class Exception>
@@ -246,147 +740,420 @@ class DomBuilder {
   }
 
  private:
-  template <typename Value>
-  Json* Put(Value&& value) {
-    if (progress && ++m_events % 65536 == 0) progress(m_events);
-    if (m_open.empty()) {
-      m_root = Json(std::forward<Value>(value));
-      return &m_root;
-    }
-    Json& container = *m_open.back();
-    if (container.is_array()) {
-      container.emplace_back(std::forward<Value>(value));
-      return &container.back();
-    }
-    *m_member = Json(std::forward<Value>(value));
-    return m_member;
-  }
-  bool Open(Json::value_t type) {
-    m_checkDepth(static_cast<int>(m_open.size()));
-    m_open.push_back(Put(type));
-    return true;
-  }
-  bool Close() {
-    m_open.pop_back();
-    return true;
-  }
+  // What the innermost open container is to the reader.
+  enum class Place {
+    Root,     // the test's object
+    Table,    // "roster" or "sociomatrix"
+    Cells,    // a table's "cells"
+    Persons,  // "persons"
+    Person,   // one of them
+    Marks,    // a person's "chooses" or "rejects"
+    Cell,     // one of them: [column, row, "text"]
+    Value,    // inside a known member built as a small tree ("pinned", "split", ...)
+    Kept,     // inside a member unknown to this version, kept as its bytes
+    Skipped,  // inside what the file does not need: a non-object root, a table's own extras
+  };
 
-  Json& m_root;
-  std::function<void(int)> m_checkDepth;
-  std::vector<Json*> m_open;
-  Json* m_member = nullptr;
-  long long m_events = 0;
-};
-
-class Reader {
- public:
-  Reader(std::string fileName, const ProgressCallback& progress)
-      : m_fileName(std::move(fileName)), m_progress(progress) {}
-
-  TestDocument::Contents Read(std::string_view bytes) {
-    if (bytes.size() > kMaxTestDocumentBytes)
-      Refuse("він більший за " + IntToStr(static_cast<long long>(kMaxTestDocumentBytes >> 20)) + " МБ");
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-    Json root = Parse(bytes);
-    if (!root.is_object()) Refuse("це не об'єкт JSON");
-    CheckFormat(root);
-
-    TestDocument::Contents contents;
-    contents.properties.unit = Text(root, "unit");
-    contents.properties.date = Text(root, "date");
-    contents.properties.question = Text(root, "question");
-    contents.properties.choiceLimit = Integer(root, "choiceLimit", 0, kMaxGroupSize);
-    contents.properties.rejectionLimit = Integer(root, "rejectionLimit", 0, kMaxGroupSize);
-    contents.countText = Text(root, "groupSizeText");
-
-    const TableShape rosterShape = Shape(root, "roster", kMaxGroupSize + 1);
-    const TableShape matrixShape = Shape(root, "sociomatrix", kMaxTestTableSize);
-    const int marked = MarkedPersons(matrixShape);
-
-    const Json& persons = Member(root, "persons");
-    if (!persons.is_array()) Refuse("поле \"persons\" не є масивом");
-    if (persons.size() > static_cast<std::size_t>(kMaxTestTableSize)) Refuse("у ньому забагато осіб");
-    std::vector<std::pair<std::string, std::string>> names;
-    names.reserve(persons.size());
-    std::vector<std::vector<int>> chooses(persons.size()), rejects(persons.size());
-    long long marks = 0;
-    for (std::size_t i = 0; i < persons.size(); ++i) {
-      const Json& person = persons[i];
-      const int number = static_cast<int>(i) + 1;
-      if (!person.is_object()) Refuse("особа " + IntToStr(number) + " не є об'єктом JSON");
-      if (Integer(person, "number", 1, kMaxTestTableSize) != number)
-        Refuse("особи не йдуть по порядку: " + IntToStr(number) + "-й запис має інший номер");
-      names.emplace_back(Text(person, "rank", number), Text(person, "name", number));
-      PersonDetails details;
-      details.subunit = Text(person, "subunit", number);
-      details.note = Text(person, "note", number);
-      details.noAnswer = Flag(person, "noAnswer");
-      details.pinned = Pin(person, number);
-      details.unknownFields = UnknownFields(person, kKnownPersonFields);
-      contents.details.push_back(std::move(details));
-      chooses[i] = Marks(person, "chooses", number, marked);
-      rejects[i] = Marks(person, "rejects", number, marked);
-      marks += static_cast<long long>(chooses[i].size() + rejects[i].size());
-      if (marks > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
-      for (int receiver : chooses[i])
-        if (std::binary_search(rejects[i].begin(), rejects[i].end(), receiver))
-          Refuse("особа " + IntToStr(number) + " і обирає, і відхиляє особу " + IntToStr(receiver));
-      Report(static_cast<long long>(i), static_cast<long long>(persons.size()));
-    }
-    while (!contents.details.empty() && contents.details.back() == PersonDetails{})
-      contents.details.pop_back();
-
-    contents.roster = RosterBase(rosterShape, names);
-    ApplyCells(root["roster"], contents.roster, rosterShape, "roster");
-    Restore(contents.roster, rosterShape);
-    contents.sociomatrix = SociomatrixBase(matrixShape, contents.roster);
-    for (std::size_t i = 0; i < persons.size(); ++i) {
-      const int giver = static_cast<int>(i) + 1;
-      for (int receiver : chooses[i]) contents.sociomatrix.SetCells(receiver, giver, "+");
-      for (int receiver : rejects[i]) contents.sociomatrix.SetCells(receiver, giver, "-");
-    }
-    ApplyCells(root["sociomatrix"], contents.sociomatrix, matrixShape, "sociomatrix");
-    Restore(contents.sociomatrix, matrixShape);
-    contents.reportText = LongText(root, "report");
-    contents.unknownFields = UnknownFields(root, kKnownFields);
-    return contents;
-  }
-
- private:
   [[noreturn]] void Refuse(const std::string& reason) const {
     throw PlatformError("Файл \"" + ExpandFileName(m_fileName) + "\" не є тестом Гуртографа: " + reason +
                         ".");
   }
 
-  Json Parse(std::string_view bytes) {
-    Json root;
-    DomBuilder builder(root, [this](int depth) {
-      if (depth > kMaxDepth) Refuse("у ньому понад " + IntToStr(kMaxDepth) + " рівнів вкладення");
-    });
-    const long long estimate = std::max<long long>(1, static_cast<long long>(bytes.size()) / 8);
-    builder.progress = [&](long long events) { Report(std::min(events, estimate), estimate); };
-    try {
-      Json::sax_parse(bytes.begin(), bytes.end(), &builder);
-    } catch (const Json::parse_error& error) {
-      Refuse("це не JSON або файл обрізано (байт " + IntToStr(static_cast<long long>(error.byte)) + ")");
-    } catch (const Json::out_of_range&) {
-      // A number with more digits or a larger exponent than any number can hold.
-      Refuse("у ньому є число, завелике для будь-якого поля");
+  // Parsing is told as the first three quarters of the work, putting what it read in place as the
+  // last.
+  long long ProgressTotal() const { return 4 * std::max<long long>(1, m_end - m_begin); }
+  void Tick() {
+    if (m_progress && ++m_events % 65536 == 0) m_progress(3 * (m_cursor.at - m_begin), ProgressTotal());
+  }
+
+  // --- values outside any container of their own
+
+  bool Scalar(Json value) {
+    Tick();
+    if (m_places.empty()) return true;  // a root that is no object
+    switch (m_places.back()) {
+      case Place::Root:
+        RootMember(std::move(value));
+        break;
+      case Place::Table:
+        TableValue(std::move(value));
+        break;
+      case Place::Cells:
+      case Place::Cell:
+        Refuse(CellFormMessage());
+        break;
+      case Place::Persons:
+        Refuse("особа " + IntToStr(PersonNumber()) + " не є об'єктом JSON");
+        break;
+      case Place::Person:
+        PersonMember(std::move(value));
+        break;
+      case Place::Marks:
+        Mark(value);
+        break;
+      case Place::Value:
+        PutValue(std::move(value));
+        break;
+      case Place::Kept:
+      case Place::Skipped:
+        break;
     }
-    return root;
+    return true;
   }
 
-  void Report(long long done, long long total) const {
-    if (m_progress && (done % 4096 == 0 || done == total)) m_progress(done, total);
+  void RootMember(Json value) {
+    if (IsKnown(m_key, kKnownFields)) {
+      if (m_key == "format" || m_key == "version") CheckEarly(m_key, value);
+      m_root[m_key] = std::move(value);
+    } else {
+      KeepScalar(m_unknown);
+    }
   }
 
-  void CheckFormat(const Json& root) const {
-    const auto format = root.find("format");
-    if (format == root.end() || !format->is_string() || format->get<std::string>() != kFormatName)
+  void TableValue(Json value) { m_tables[m_table].layout[m_key] = std::move(value); }
+
+  void PersonMember(Json value) {
+    if (m_key == "chooses" || m_key == "rejects") {
+      Refuse("поле \"" + m_key + "\" особи " + IntToStr(PersonNumber()) + " не є масивом");
+    } else if (IsKnown(m_key, kKnownPersonFields)) {
+      m_person[PersonFieldIndex(m_key)] = std::move(value);
+    } else {
+      KeepScalar(m_personUnknown);
+    }
+  }
+
+  void KeepScalar(RawObject& into) {
+    const char* start = ValueStart(m_keyEnd, m_end);
+    into.Add(Json(m_key).dump(),
+             std::string_view(start, static_cast<std::size_t>(ScalarEnd(start, m_end) - start)));
+  }
+
+  void Mark(const Json& value) {
+    const int giver = PersonNumber();
+    if (!value.is_number_integer() || value.get<long long>() < 1 ||
+        value.get<long long>() > kMaxTestTableSize)
+      Refuse(MarkOutsideMessage(giver, value.dump()));
+    const int receiver = static_cast<int>(value.get<long long>());
+    (m_marksAreChoices ? m_marks.chooses : m_marks.rejects).push_back(receiver);
+    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+  }
+
+  static std::string MarkOutsideMessage(int giver, const std::string& value) {
+    return "особа " + IntToStr(giver) + " має позначку поза соціоматрицею (" + value + ")";
+  }
+
+  // --- containers
+
+  bool Open(bool object) {
+    Tick();
+    if (m_depth > kMaxDepth) Refuse("у ньому понад " + IntToStr(kMaxDepth) + " рівнів вкладення");
+    ++m_depth;
+    if (m_places.empty() && m_depth == 1) {
+      m_rootIsObject = object;
+      m_places.push_back(object ? Place::Root : Place::Skipped);
+      return true;
+    }
+    switch (m_places.back()) {
+      case Place::Root:
+        OpenRootMember(object);
+        break;
+      case Place::Table:
+        if (m_key == "cells" && !object) {
+          m_tables[m_table].cells.clear();
+          m_tables[m_table].cellsPresent = true;
+          m_tables[m_table].cellsAreArray = true;
+          m_places.push_back(Place::Cells);
+        } else {
+          if (m_key == "cells") {
+            m_tables[m_table].cellsPresent = true;
+            m_tables[m_table].cellsAreArray = false;
+          }
+          m_places.push_back(Place::Skipped);
+        }
+        break;
+      case Place::Cells:
+        if (object) Refuse(CellFormMessage());
+        m_cell = CellEntry{};
+        m_cellParts = 0;
+        m_places.push_back(Place::Cell);
+        break;
+      case Place::Cell:
+        Refuse(CellFormMessage());
+      case Place::Persons:
+        if (!object) Refuse("особа " + IntToStr(PersonNumber()) + " не є об'єктом JSON");
+        m_person.fill(Json());
+        m_personUnknown.Clear();
+        m_marks = {};
+        m_places.push_back(Place::Person);
+        break;
+      case Place::Person:
+        if (m_key == "chooses" || m_key == "rejects") {
+          if (object) Refuse("поле \"" + m_key + "\" особи " + IntToStr(PersonNumber()) + " не є масивом");
+          m_marksAreChoices = m_key == "chooses";
+          (m_marksAreChoices ? m_marks.chooses : m_marks.rejects).clear();
+          m_places.push_back(Place::Marks);
+        } else if (IsKnown(m_key, kKnownPersonFields)) {
+          OpenValue(m_person[PersonFieldIndex(m_key)], object);
+        } else {
+          OpenKept(m_personUnknown);
+        }
+        break;
+      case Place::Marks:
+        Refuse(MarkOutsideMessage(PersonNumber(), object ? "{…}" : "[…]"));
+      case Place::Value:
+        OpenNested(object);
+        break;
+      case Place::Kept:
+      case Place::Skipped:
+        m_places.push_back(m_places.back());
+        break;
+    }
+    return true;
+  }
+
+  void OpenRootMember(bool object) {
+    if (m_key == "roster" || m_key == "sociomatrix") {
+      m_table = m_key == "roster" ? 0 : 1;
+      if (!object) {
+        m_tables[m_table] = TableMember{};
+        m_places.push_back(Place::Skipped);
+        return;
+      }
+      m_tables[m_table] = TableMember{};
+      m_tables[m_table].present = true;
+      m_places.push_back(Place::Table);
+    } else if (m_key == "persons") {
+      m_personsPresent = true;
+      m_personsAreArray = !object;
+      m_names.clear();
+      m_details.clear();
+      m_personMarks.clear();
+      m_markCount = 0;
+      m_places.push_back(object ? Place::Skipped : Place::Persons);
+    } else if (IsKnown(m_key, kKnownFields)) {
+      OpenValue(m_root[m_key], object);
+    } else {
+      OpenKept(m_unknown);
+    }
+  }
+
+  // Starts building a known member's value as a small tree at `target`.
+  void OpenValue(Json& target, bool object) {
+    target = object ? Json::object() : Json::array();
+    m_valueValues = 0;
+    m_valueMember = m_key;
+    m_values.assign(1, &target);
+    m_places.push_back(Place::Value);
+  }
+
+  void OpenNested(bool object) {
+    Json* added = PutValue(object ? Json::object() : Json::array());
+    m_values.push_back(added);
+    m_places.push_back(Place::Value);
+  }
+
+  Json* PutValue(Json value) {
+    if (++m_valueValues > kMaxMemberValues)
+      Refuse("поле \"" + m_valueMember + "\" має понад " +
+             IntToStr(static_cast<long long>(kMaxMemberValues)) + " значень");
+    Json& container = *m_values.back();
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      return &container.back();
+    }
+    Json& member = container[m_key];
+    member = std::move(value);
+    return &member;
+  }
+
+  void OpenKept(RawObject& into) {
+    m_keptInto = &into;
+    m_keptKey = Json(m_key).dump();
+    m_keptStart = ValueStart(m_keyEnd, m_end);
+    m_places.push_back(Place::Kept);
+  }
+
+  bool Close() {
+    --m_depth;
+    const Place closed = m_places.back();
+    m_places.pop_back();
+    const bool ended = m_places.empty() || m_places.back() != closed;
+    switch (closed) {
+      case Place::Value:
+        m_values.pop_back();
+        break;
+      case Place::Cell:
+        if (m_cellParts != 3) Refuse(CellFormMessage());
+        m_tables[m_table].cells.push_back(std::move(m_cell));
+        break;
+      case Place::Kept:
+        if (ended)
+          m_keptInto->Add(std::move(m_keptKey),
+                          std::string_view(m_keptStart, static_cast<std::size_t>(m_cursor.at - m_keptStart)));
+        break;
+      case Place::Marks:
+        EndMarks();
+        break;
+      case Place::Person:
+        EndPerson();
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // --- what the events build
+
+  std::string CellFormMessage() const {
+    return "клітинку таблиці \"" + std::string(m_table == 0 ? "roster" : "sociomatrix") +
+           "\" задано не як [стовпець, рядок, текст]";
+  }
+
+  // A cell's parts come straight from the parser: most cells of a file are the tallies.
+  bool InCell() const { return !m_places.empty() && m_places.back() == Place::Cell; }
+
+  bool CellInteger(long long value) {
+    Tick();
+    if (m_cellParts == 0)
+      m_cell.col = value;
+    else if (m_cellParts == 1)
+      m_cell.row = value;
+    else
+      Refuse(CellFormMessage());
+    ++m_cellParts;
+    return true;
+  }
+
+  bool CellText(String& text) {
+    Tick();
+    if (m_cellParts != 2) Refuse(CellFormMessage());
+    m_cell.text = std::move(text);
+    ++m_cellParts;
+    return true;
+  }
+
+  void EndMarks() {
+    std::vector<int>& list = m_marksAreChoices ? m_marks.chooses : m_marks.rejects;
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+
+  int PersonNumber() const { return static_cast<int>(m_names.size()) + 1; }
+
+  void EndPerson() {
+    const int number = PersonNumber();
+    if (number > kMaxTestTableSize) Refuse("у ньому забагато осіб");
+    if (Integer(m_person, "number", 1, kMaxTestTableSize) != number)
+      Refuse("особи не йдуть по порядку: " + IntToStr(number) + "-й запис має інший номер");
+    std::string rank = Text(m_person, "rank", number);
+    std::string name = Text(m_person, "name", number);
+    PersonDetails details;
+    details.subunit = Text(m_person, "subunit", number);
+    details.note = Text(m_person, "note", number);
+    details.noAnswer = Flag(m_person, "noAnswer");
+    details.pinned = Pin(m_person, number);
+    details.unknownFields = m_personUnknown.Text();
+    for (int receiver : m_marks.chooses)
+      if (std::binary_search(m_marks.rejects.begin(), m_marks.rejects.end(), receiver))
+        Refuse("особа " + IntToStr(number) + " і обирає, і відхиляє особу " + IntToStr(receiver));
+    m_names.emplace_back(std::move(rank), std::move(name));
+    m_details.push_back(std::move(details));
+    m_personMarks.push_back(std::move(m_marks));
+    m_marks = {};
+  }
+
+  // --- once every event has come
+
+  TestDocument::Contents Finish(std::string* warning) {
+    CheckFormat();
+    TestDocument::Contents contents;
+    contents.properties.unit = Text(m_root, "unit");
+    contents.properties.date = Text(m_root, "date");
+    contents.properties.question = Text(m_root, "question");
+    contents.properties.choiceLimit = Integer(m_root, "choiceLimit", 0, kMaxGroupSize);
+    contents.properties.rejectionLimit = Integer(m_root, "rejectionLimit", 0, kMaxGroupSize);
+    contents.countText = Text(m_root, "groupSizeText");
+
+    const TableShape rosterShape = Shape(0, "roster", kMaxRosterRows);
+    const TableShape matrixShape = Shape(1, "sociomatrix", kMaxTestTableSize);
+    const int marked = MarkedPersons(matrixShape);
+    if (!m_personsPresent || !m_personsAreArray) Refuse("поле \"persons\" не є масивом");
+    for (std::size_t i = 0; i < m_personMarks.size(); ++i) {
+      const int giver = static_cast<int>(i) + 1;
+      for (const std::vector<int>* list : {&m_personMarks[i].chooses, &m_personMarks[i].rejects})
+        if (!list->empty() && (giver > marked || list->back() > marked))
+          Refuse(MarkOutsideMessage(giver, IntToStr(giver > marked ? list->front() : list->back())));
+    }
+    Report(1);
+
+    contents.roster = RosterBase(rosterShape);
+    ApplyCells(0, contents.roster, rosterShape);
+    Restore(contents.roster, rosterShape);
+    Report(2);
+    contents.sociomatrix = SociomatrixBase(matrixShape, contents.roster);
+    for (std::size_t i = 0; i < m_personMarks.size(); ++i) {
+      const int giver = static_cast<int>(i) + 1;
+      for (int receiver : m_personMarks[i].chooses) contents.sociomatrix.SetCells(receiver, giver, "+");
+      for (int receiver : m_personMarks[i].rejects) contents.sociomatrix.SetCells(receiver, giver, "-");
+    }
+    m_personMarks.clear();
+    Report(3);
+    ApplyCells(1, contents.sociomatrix, matrixShape);
+    Restore(contents.sociomatrix, matrixShape);
+    contents.reportText = LongText(m_root, "report");
+    contents.unknownFields = m_unknown.Text();
+    contents.surveySeed = static_cast<std::uint32_t>(
+        WideInteger(m_root, "surveySeed", 0, std::numeric_limits<std::uint32_t>::max()));
+    contents.details = std::move(m_details);
+    while (!contents.details.empty() && contents.details.back() == PersonDetails{})
+      contents.details.pop_back();
+    contents.split = ReadSplit(marked, warning);
+    Report(4);
+    return contents;
+  }
+
+  // Step `step` of the four after parsing is done.
+  void Report(long long step) const {
+    if (m_progress) m_progress(ProgressTotal() * (12 + step) / 16, ProgressTotal());
+  }
+
+  // The roster as rebuilding gives it: the window's shape and headers, the persons' ranks and names.
+  CellTable RosterBase(const TableShape& shape) const {
+    CellTable roster;
+    ShapeRosterTable(roster);
+    WriteRosterHeaders(roster);
+    roster.SetColCount(shape.columns);
+    roster.SetRowCount(shape.rows);
+    for (std::size_t k = 0; k < m_names.size(); ++k) {
+      const int row = static_cast<int>(k) + 1;
+      roster.SetCells(0, row, m_names[k].first);
+      roster.SetCells(1, row, m_names[k].second);
+    }
+    return roster;
+  }
+
+  // The sociomatrix as building it from the roster gives it, before any mark.
+  static CellTable SociomatrixBase(const TableShape& shape, const CellTable& roster) {
+    CellTable matrix;
+    const int n = MarkedPersons(shape);
+    if (n > 0) BuildSociomatrix(matrix, roster, IntToStr(n));
+    matrix.SetColCount(shape.columns);
+    matrix.SetRowCount(shape.rows);
+    return matrix;
+  }
+
+  // The format and version are checked as soon as they come, so that a newer file is told as such
+  // before anything of it that this version would refuse.
+  void CheckEarly(const std::string& key, const Json& value) const {
+    if (key == "format" && (!value.is_string() || value.get_ref<const std::string&>() != kFormatName))
       Refuse("у ньому немає позначки формату \"" + std::string(kFormatName) + "\"");
-    const auto version = root.find("version");
-    if (version == root.end() || !version->is_string()) Refuse("у ньому не вказано версію формату");
-    const std::string text = version->get<std::string>();
+    if (key == "version") CheckVersion(value);
+  }
+
+  void CheckVersion(const Json& version) const {
+    if (!version.is_string()) Refuse("у ньому не вказано версію формату");
+    const std::string& text = version.get_ref<const std::string&>();
     const std::optional<int> major = TryStrToInt(text.substr(0, text.find('.')));
     if (!major || *major < 1) Refuse("версія формату \"" + text + "\" невідома");
     if (*major > kFormatMajor)
@@ -395,15 +1162,30 @@ class Reader {
           "); ця версія відкриває формат " + IntToStr(kFormatMajor) + ".x. Оновіть програму.");
   }
 
-  const Json& Member(const Json& object, const char* key) const {
+  void CheckFormat() const {
+    const Json& format = Member(m_root, "format");
+    if (!format.is_string() || format.get_ref<const std::string&>() != kFormatName)
+      Refuse("у ньому немає позначки формату \"" + std::string(kFormatName) + "\"");
+    const auto version = m_root.find("version");
+    if (version == m_root.end()) Refuse("у ньому не вказано версію формату");
+    CheckVersion(*version);
+  }
+
+  static const Json& Member(const Json& object, const char* key) {
     static const Json kNull;
+    if (!object.is_object()) return kNull;
     const auto found = object.find(key);
     return found == object.end() ? kNull : *found;
   }
 
+  static const Json& Member(const PersonFields& person, const char* key) {
+    return person[PersonFieldIndex(key)];
+  }
+
   // A text field of the test, or of person `person` (from 1) when given. One longer than a cell may
   // be is refused, naming the field and the person: no name, rank, note or property comes near it.
-  std::string Text(const Json& object, const char* key, int person = 0) const {
+  template <typename Object>
+  std::string Text(const Object& object, const char* key, int person = 0) const {
     std::string text = LongText(object, key);
     if (text.size() > kMaxCellTextBytes)
       Refuse("поле \"" + std::string(key) + "\"" +
@@ -413,88 +1195,84 @@ class Reader {
   }
 
   // A text field of any length: the report, the user's own text, is bounded by the file's size only.
-  std::string LongText(const Json& object, const char* key) const {
+  template <typename Object>
+  std::string LongText(const Object& object, const char* key) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return {};
     if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\" не є текстом");
     return Utf8ToCp1251(value.get_ref<const std::string&>());
   }
 
-  bool Flag(const Json& object, const char* key) const {
+  template <typename Object>
+  bool Flag(const Object& object, const char* key) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return false;
     if (!value.is_boolean()) Refuse("поле \"" + std::string(key) + "\" не є true чи false");
     return value.get<bool>();
   }
 
-  int Integer(const Json& object, const char* key, int low, int high) const {
+  template <typename Object>
+  long long WideInteger(const Object& object, const char* key, long long low, long long high) const {
     const Json& value = Member(object, key);
     if (value.is_null() && low <= 0) return 0;
     if (!value.is_number_integer()) Refuse("поле \"" + std::string(key) + "\" не є цілим числом");
-    const long long number = value.get<long long>();
+    const bool tooLarge =
+        value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+    const long long number = tooLarge ? std::numeric_limits<long long>::max() : value.get<long long>();
     if (number < low || number > high)
-      Refuse("поле \"" + std::string(key) + "\" має значення " + IntToStr(number) + " поза межами " +
-             IntToStr(low) + "…" + IntToStr(high));
-    return static_cast<int>(number);
+      Refuse("поле \"" + std::string(key) + "\" має значення " +
+             (tooLarge ? value.dump() : IntToStr(number)) + " поза межами " + IntToStr(low) + "…" +
+             IntToStr(high));
+    return number;
   }
 
-  TableShape Shape(const Json& root, const char* key, int maxSize) const {
-    const Json& table = Member(root, key);
-    if (!table.is_object()) Refuse("немає таблиці \"" + std::string(key) + "\"");
+  template <typename Object>
+  int Integer(const Object& object, const char* key, int low, int high) const {
+    return static_cast<int>(WideInteger(object, key, low, high));
+  }
+
+  TableShape Shape(int index, const char* key, int maxSize) const {
+    const TableMember& table = m_tables[index];
+    if (!table.present) Refuse("немає таблиці \"" + std::string(key) + "\"");
     TableShape shape;
-    shape.rows = Integer(table, "rows", 1, maxSize);
-    shape.columns = Integer(table, "columns", 1, maxSize);
-    shape.fixedRows = Integer(table, "fixedRows", 0, shape.rows - 1);
-    shape.fixedColumns = Integer(table, "fixedColumns", 0, shape.columns - 1);
+    shape.rows = Integer(table.layout, "rows", 1, maxSize);
+    shape.columns = Integer(table.layout, "columns", 1, maxSize);
+    shape.fixedRows = Integer(table.layout, "fixedRows", 0, shape.rows - 1);
+    shape.fixedColumns = Integer(table.layout, "fixedColumns", 0, shape.columns - 1);
     return shape;
   }
 
-  std::optional<PinnedPosition> Pin(const Json& person, int number) const {
+  // A pinned place beyond the picture's reach is brought to its edge: the pin is where the user
+  // put the person, and a test whose marks are sound opens whatever a pin says.
+  std::optional<PinnedPosition> Pin(const PersonFields& person, int number) const {
     const Json& pinned = Member(person, "pinned");
     if (pinned.is_null()) return std::nullopt;
     const Json& x = Member(pinned, "x");
     const Json& y = Member(pinned, "y");
     if (!pinned.is_object() || !x.is_number() || !y.is_number())
       Refuse("місце особи " + IntToStr(number) + " на соціограмі задано не числами x і y");
-    return PinnedPosition{x.get<double>(), y.get<double>()};
+    return PinnedPosition{std::clamp(x.get<double>(), -kPinReach, kPinReach),
+                          std::clamp(y.get<double>(), -kPinReach, kPinReach)};
   }
 
-  std::vector<int> Marks(const Json& person, const char* key, int giver, int marked) const {
-    const Json& list = Member(person, key);
-    std::vector<int> receivers;
-    if (list.is_null()) return receivers;
-    if (!list.is_array())
-      Refuse("поле \"" + std::string(key) + "\" особи " + IntToStr(giver) + " не є масивом");
-    receivers.reserve(list.size());
-    for (const Json& value : list) {
-      if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > marked ||
-          giver > marked)
-        Refuse("особа " + IntToStr(giver) + " має позначку поза соціоматрицею (" + value.dump() + ")");
-      receivers.push_back(static_cast<int>(value.get<long long>()));
-    }
-    std::sort(receivers.begin(), receivers.end());
-    receivers.erase(std::unique(receivers.begin(), receivers.end()), receivers.end());
-    return receivers;
-  }
-
-  void ApplyCells(const Json& table, CellTable& target, const TableShape& shape, const char* name) const {
-    const Json& cells = Member(table, "cells");
-    if (cells.is_null()) return;
-    if (!cells.is_array()) Refuse("клітинки таблиці \"" + std::string(name) + "\" не є масивом");
-    for (const Json& cell : cells) {
-      if (!cell.is_array() || cell.size() != 3 || !cell[0].is_number_integer() ||
-          !cell[1].is_number_integer() || !cell[2].is_string())
-        Refuse("клітинку таблиці \"" + std::string(name) + "\" задано не як [стовпець, рядок, текст]");
-      const long long col = cell[0].get<long long>();
-      const long long row = cell[1].get<long long>();
-      if (col < 0 || row < 0 || col >= shape.columns || row >= shape.rows)
-        Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) + ") лежить поза таблицею \"" + name +
-               "\"");
+  void ApplyCells(int index, CellTable& target, const TableShape& shape) {
+    const char* name = index == 0 ? "roster" : "sociomatrix";
+    TableMember& table = m_tables[index];
+    if (!table.cellsPresent) return;
+    if (!table.cellsAreArray) Refuse("клітинки таблиці \"" + std::string(name) + "\" не є масивом");
+    for (CellEntry& cell : table.cells) {
+      if (cell.col < 0 || cell.row < 0 || cell.col >= shape.columns || cell.row >= shape.rows)
+        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) + ") лежить поза таблицею \"" +
+               name + "\"");
       // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
       // times its length, and the grid shows only the beginning of any text.
-      target.SetCells(static_cast<int>(col), static_cast<int>(row),
-                      Utf8ToCp1251(cell[2].get_ref<const std::string&>()));
+      const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      target.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row),
+                      ascii ? std::move(cell.text) : Utf8ToCp1251(cell.text));
     }
+    table.cells.clear();
   }
 
   static void Restore(CellTable& table, const TableShape& shape) {
@@ -508,20 +1286,158 @@ class Reader {
     table.RestoreLayout(layout);
   }
 
-  template <std::size_t N>
-  static std::string UnknownFields(const Json& object, const char* const (&known)[N]) {
-    Json unknown = Json::object();
-    for (const auto& item : object.items()) {
-      const std::string& key = item.key();
-      if (std::find_if(std::begin(known), std::end(known),
-                       [&key](const char* name) { return key == name; }) == std::end(known))
-        unknown[key] = item.value();
+  // --- the split into groups: derived from the marks, so one that does not fit the test is left
+  // out with a warning rather than keeping the test from opening.
+
+  struct SplitProblem {
+    std::string reason;
+  };
+
+  static int SplitInteger(const Json& object, const char* key, int low, int high, int absent) {
+    const Json& value = Member(object, key);
+    if (value.is_null()) return absent;
+    if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
+      throw SplitProblem{"поле \"" + std::string(key) + "\" не є цілим числом у межах " + IntToStr(low) +
+                         "…" + IntToStr(high)};
+    return static_cast<int>(value.get<long long>());
+  }
+
+  static bool SplitFlag(const Json& object, const char* key) {
+    const Json& value = Member(object, key);
+    if (value.is_null()) return false;
+    if (!value.is_boolean()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є true чи false"};
+    return value.get<bool>();
+  }
+
+  // A list of integers in low…high, each less 1: the file numbers persons and groups from 1.
+  static std::vector<int> SplitNumbers(const Json& object, const char* key, int low, int high) {
+    return NumbersIn(Member(object, key), key, low, high);
+  }
+
+  static std::vector<int> NumbersIn(const Json& list, const char* key, int low, int high) {
+    if (!list.is_array()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є масивом"};
+    std::vector<int> numbers;
+    numbers.reserve(list.size());
+    for (const Json& value : list) {
+      if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
+        throw SplitProblem{"у полі \"" + std::string(key) + "\" є значення поза межами " + IntToStr(low) +
+                           "…" + IntToStr(high)};
+      numbers.push_back(static_cast<int>(value.get<long long>()) - 1);
     }
-    return unknown.empty() ? std::string() : unknown.dump();
+    return numbers;
+  }
+
+  static std::vector<std::pair<int, int>> SplitPairs(const Json& object, const char* key, int firstHigh,
+                                                     int secondHigh) {
+    const Json& list = Member(object, key);
+    std::vector<std::pair<int, int>> pairs;
+    if (list.is_null()) return pairs;
+    if (!list.is_array()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є масивом"};
+    for (const Json& pair : list) {
+      if (!pair.is_array() || pair.size() != 2)
+        throw SplitProblem{"у полі \"" + std::string(key) + "\" є не пара"};
+      const std::vector<int> numbers = NumbersIn(pair, key, 1, kMaxTestTableSize);
+      if (numbers[0] + 1 > firstHigh || numbers[1] + 1 > secondHigh)
+        throw SplitProblem{"у полі \"" + std::string(key) + "\" є особа чи група поза межами"};
+      pairs.emplace_back(numbers[0], numbers[1]);
+    }
+    return pairs;
+  }
+
+  static TestSplit SplitOf(const Json& json, int n) {
+    if (!json.is_object()) throw SplitProblem{"це не об'єкт JSON"};
+    if (n < 1) throw SplitProblem{"у тесті немає осіб із позначками"};
+    TestSplit split;
+    split.participants = SplitNumbers(json, "participants", 1, n);
+    for (std::size_t k = 1; k < split.participants.size(); ++k)
+      if (split.participants[k] <= split.participants[k - 1])
+        throw SplitProblem{"учасники не йдуть за зростанням номерів"};
+    const int participants = static_cast<int>(split.participants.size());
+    split.groupCount = SplitInteger(json, "groupCount", 1, std::max(1, participants), 0);
+    if (split.groupCount == 0) throw SplitProblem{"не вказано кількість груп"};
+    split.groupOf = SplitNumbers(json, "groups", 1, split.groupCount);
+    if (split.groupOf.size() != split.participants.size())
+      throw SplitProblem{"груп указано не стільки, скільки учасників"};
+    split.proven = SplitFlag(json, "proven");
+    split.movedByHand = SplitFlag(json, "movedByHand");
+    const Json& conditionsJson = Member(json, "conditions");
+    if (!conditionsJson.is_null() && !conditionsJson.is_object())
+      throw SplitProblem{"умови задано не об'єктом JSON"};
+    TeamConstraints& conditions = split.constraints;
+    conditions.groupCount = SplitInteger(conditionsJson, "groupCount", 0, n, 0);
+    if (conditions.groupCount != 0 && conditions.groupCount != split.groupCount)
+      throw SplitProblem{"кількість груп не та, якої вимагають умови"};
+    conditions.minSize = SplitInteger(conditionsJson, "minSize", 0, n, 1);
+    conditions.maxSize = SplitInteger(conditionsJson, "maxSize", 0, n, 0);
+    if (conditions.maxSize != 0 && conditions.minSize > conditions.maxSize)
+      throw SplitProblem{"найменший розмір групи більший за найбільший"};
+    for (const auto& [first, second] : SplitPairs(conditionsJson, "together", n, n)) {
+      if (first == second) throw SplitProblem{"особа в парі \"разом\" сама з собою"};
+      conditions.together.push_back({first, second});
+    }
+    for (const auto& [first, second] : SplitPairs(conditionsJson, "apart", n, n)) {
+      if (first == second) throw SplitProblem{"особа в парі \"окремо\" сама з собою"};
+      conditions.apart.push_back({first, second});
+    }
+    for (const auto& [person, group] : SplitPairs(conditionsJson, "fixed", n, split.groupCount))
+      conditions.fixed.push_back({person, group});
+    return split;
+  }
+
+  std::optional<TestSplit> ReadSplit(int marked, std::string* warning) const {
+    const Json& json = Member(m_root, "split");
+    if (json.is_null()) return std::nullopt;
+    try {
+      return SplitOf(json, marked);
+    } catch (const SplitProblem& problem) {
+      if (warning)
+        *warning = "Розподіл на групи, збережений у файлі \"" + ExpandFileName(m_fileName) +
+                   "\", не відповідає тестові (" + problem.reason +
+                   "), тому його не відкрито. Тест відкрито без нього.";
+      return std::nullopt;
+    }
   }
 
   std::string m_fileName;
   const ProgressCallback& m_progress;
+  Cursor m_cursor;
+  const char* m_begin = nullptr;
+  const char* m_end = nullptr;
+  long long m_events = 0;
+
+  std::vector<Place> m_places;
+  int m_depth = 0;
+  bool m_rootIsObject = false;
+  std::string m_key;
+  const char* m_keyEnd = nullptr;
+
+  Json m_root = Json::object();  // the test's known members other than its tables and persons
+  RawObject m_unknown;
+  TableMember m_tables[2];
+  int m_table = 0;
+  CellEntry m_cell;
+  int m_cellParts = 0;  // of m_cell read so far
+
+  // A known member's value as it is built.
+  std::vector<Json*> m_values;
+  std::size_t m_valueValues = 0;
+  std::string m_valueMember;
+
+  // A member kept as its bytes.
+  RawObject* m_keptInto = nullptr;
+  std::string m_keptKey;
+  const char* m_keptStart = nullptr;
+
+  bool m_personsPresent = false;
+  bool m_personsAreArray = false;
+  PersonFields m_person;
+  RawObject m_personUnknown;
+  PersonMarks m_marks;
+  bool m_marksAreChoices = true;
+  long long m_markCount = 0;
+  std::vector<std::pair<std::string, std::string>> m_names;
+  std::vector<PersonDetails> m_details;
+  std::vector<PersonMarks> m_personMarks;
 };
 
 TestDocument::Contents ContentsOfOpenedTest(OpenedTest test) {
@@ -540,46 +1456,68 @@ bool LooksLikeTestDocument(std::string_view head) {
   return start != std::string_view::npos && head[start] == '{';
 }
 
-// Collects bytes in memory and wipes them when it goes.
-class WipedStringWriter : public TextWriter {
- public:
-  WipedStringWriter() = default;
-  WipedStringWriter(const WipedStringWriter&) = delete;
-  WipedStringWriter& operator=(const WipedStringWriter&) = delete;
-  ~WipedStringWriter() override { sodium_memzero(m_bytes.data(), m_bytes.size()); }
-  void Write(std::string_view text) override { m_bytes += text; }
-  void WriteRun(char c, size_t count) override { m_bytes.append(count, c); }
-  std::string_view Bytes() const { return m_bytes; }
-
- private:
-  std::string m_bytes;
-};
+// Refuses, saying what it is, a path that names no regular file (a named pipe, a device, a
+// socket: reading one would wait for a writer or never end) and a file in UTF-16, which neither a
+// test file nor a text export is.
+void RefuseWhatIsNoTestFile(const std::string& path) {
+  const std::string name = "\"" + ExpandFileName(path) + "\"";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    const char* what = S_ISFIFO(info.st_mode)   ? "іменований канал (FIFO)"
+                       : S_ISSOCK(info.st_mode) ? "сокет"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "пристрій"
+                                                                        : "не звичайний файл";
+    throw PlatformError(name + " — це " + std::string(what) +
+                        ", а не файл тесту. Виберіть файл тесту (.hurtohraf) або його текстовий експорт.");
+  }
+  const std::string head = LoadBytesFromFile(path, 4);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+    throw PlatformError(
+        "Файл " + name +
+        " записано в кодуванні UTF-16, а тест Гуртографа зберігається в UTF-8, а його текстовий "
+        "експорт — у Windows-1251. Збережіть файл в одному з цих кодувань і відкрийте знову.");
+}
 
 }  // namespace
 
-std::string TestFileBytes(const TestDocument::Contents& contents) {
-  StringWriter writer;
-  WriteTestDocument(writer, contents, {});
-  return writer.Bytes();
+std::string TestFileBytes(const TestDocument::Contents& contents, const ProgressCallback& progress) {
+  return WriteTestDocument(contents, progress);
+}
+
+TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
+                                             const ProgressCallback& progress, std::string* warning) {
+  if (warning) warning->clear();
+  return Reader(fileName, progress).Read(bytes, warning);
 }
 
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress) {
-  TextFileWriter writer(path, TextFileWriter::Verbatim);
+  std::string plain = TestFileBytes(contents, progress);
+  std::string locked;
   if (contents.lock) {
     // The plain bytes stay in memory only, and are wiped once locked.
-    WipedStringWriter plain;
-    WriteTestDocument(plain, contents, progress);
-    writer.Write(LockTestBytes(plain.Bytes(), *contents.lock));
-  } else {
-    WriteTestDocument(writer, contents, progress);
+    locked = LockTestBytes(plain, *contents.lock);
+    sodium_memzero(plain.data(), plain.size());
   }
-  writer.Commit();
-}
-
-TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName) {
-  const ProgressCallback none;
-  return Reader(fileName, none).Read(bytes);
+  const std::string& bytes = contents.lock ? locked : plain;
+  const auto failure = [&path](const std::string& detail) {
+    return PlatformError("Не вдалося зберегти тест у файл \"" + ExpandFileName(path) +
+                         "\". Файл, що був там раніше, не змінено.\n" + detail);
+  };
+  try {
+    FileReplacement file(path);
+    for (std::size_t written = 0; written < bytes.size();) {
+      const ssize_t wrote = ::write(file.Descriptor(), bytes.data() + written, bytes.size() - written);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) throw FileWriteError("Stream write error", wrote < 0 ? errno : ENOSPC, file.Folder());
+      written += static_cast<std::size_t>(wrote);
+    }
+    file.Commit();
+  } catch (const FileWriteError& error) {
+    throw failure(FolderWriteProblem(error.Folder(), error.Error()));
+  } catch (const PlatformError& error) {
+    throw failure(error.what());
+  }
 }
 
 bool IsTestDocumentFile(const std::string& path) {
@@ -590,13 +1528,14 @@ bool IsTestDocumentFile(const std::string& path) {
 TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallback& progress,
                                    std::string* warning, const Secret* password) {
   if (warning) warning->clear();
+  RefuseWhatIsNoTestFile(path);
   if (IsLockedTestFile(path)) {
     if (!password)
       throw PlatformError("Тест \"" + ExpandFileName(path) +
                           "\" захищено паролем: відкрийте його через «Файл» → «Відкрити…».");
     UnlockedTest unlocked = UnlockTestBytes(
         LoadBytesFromFile(path, kMaxTestDocumentBytes + kMaxTestDocumentBytes / 64), *password, path);
-    TestDocument::Contents contents = Reader(path, progress).Read(unlocked.bytes);
+    TestDocument::Contents contents = ReadTestDocumentBytes(unlocked.bytes, path, progress, warning);
     sodium_memzero(unlocked.bytes.data(), unlocked.bytes.size());
     contents.lock = std::move(unlocked.key);
     return contents;
@@ -607,5 +1546,5 @@ TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallba
     return ContentsOfOpenedTest(std::move(test));
   }
   const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
-  return Reader(path, progress).Read(bytes);
+  return ReadTestDocumentBytes(bytes, path, progress, warning);
 }

@@ -11,16 +11,21 @@
 
 inline constexpr const char* kTestFileExtension = "hurtohraf";
 
-// The bytes of the test file for the given contents.
-std::string TestFileBytes(const TestDocument::Contents& contents);
+// The two halves of the format, which saving and opening a file wrap: the bytes of the test file
+// for the given contents, and the contents of a test file's bytes.
+std::string TestFileBytes(const TestDocument::Contents& contents, const ProgressCallback& progress = {});
+// Throws PlatformError with a Ukrainian message naming `fileName` for anything that is no test file
+// of a version this program reads. `warning`, when given, receives what the user should know of a
+// file that opened ("" when nothing): a saved split into groups that does not fit the test is left
+// out and told of there.
+TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
+                                             const ProgressCallback& progress = {},
+                                             std::string* warning = nullptr);
+
 // Writes the test file atomically, locked with the contents' key when they carry one; throws
-// PlatformError when it cannot be written.
+// PlatformError with a Ukrainian message saying what failed and where when it cannot be written.
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
                           const ProgressCallback& progress = {});
-
-// Reads a test file's bytes. Throws PlatformError with a Ukrainian message naming the file for
-// anything that is no test file of a version this program reads.
-TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName);
 
 // Whether the file begins as a test file does (a JSON object), rather than as a text export.
 // Throws PlatformError "Cannot open file ..." for a file that cannot be read.

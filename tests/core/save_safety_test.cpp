@@ -394,4 +394,23 @@ TEST_F(SaveSafetyTest, TheBackupOfAnInterruptedSaveIsFoundBesideTheFileTheLinkNa
   EXPECT_FALSE(HasInterruptedSaveBackup(m_target.string())) << "a folder is no backup";
 }
 
+TEST_F(SaveSafetyTest, TheBackupOfAnInterruptedSaveIsFoundFromEveryHardLinkOfTheFile) {
+  WriteBytes(m_target, "partial");
+  fs::create_hard_link(m_target, m_dir / "other.dat");
+  WriteBytes(m_dir / "unrelated.dat", "another file");
+  WriteBytes(m_dir / "unrelated.dat~", "another file's backup");
+  EXPECT_EQ(InterruptedSaveBackup(PathOf("other.dat")), "") << "no backup of this file";
+  WriteBytes(m_dir / "target.dat~", "earlier");
+  for (const char* name : {"target.dat", "other.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(InterruptedSaveBackup(PathOf(name)), PathOf("target.dat~"));
+    EXPECT_TRUE(HasInterruptedSaveBackup(PathOf(name)));
+  }
+  // Once the names are two files again, the backup belongs to the one it lies beside.
+  fs::remove(m_dir / "other.dat");
+  WriteBytes(m_dir / "other.dat", "a file of its own");
+  EXPECT_EQ(InterruptedSaveBackup(PathOf("other.dat")), "");
+  EXPECT_EQ(InterruptedSaveBackup(PathOf("unrelated.dat")), PathOf("unrelated.dat~"));
+}
+
 }  // namespace

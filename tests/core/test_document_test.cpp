@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +39,12 @@ void ExpectSameTest(const TestDocument::Contents& a, const TestDocument::Content
   EXPECT_EQ(a.properties, b.properties);
   EXPECT_EQ(a.details, b.details);
   EXPECT_EQ(a.unknownFields, b.unknownFields);
+}
+
+// The bytes with the first `from` in them replaced by `to`.
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  bytes.replace(bytes.find(from), from.size(), to);
+  return bytes;
 }
 
 TestDocument::Contents RoundTrip(const TestDocument::Contents& contents) {
@@ -126,7 +136,8 @@ TEST(TestDocumentFileTest, KeepsUnknownFieldsOfTheSameMajorVersion) {
   bytes.replace(bytes.find("\"number\":2,"), 11, "\"number\":2,\"shoeSize\":44,");
   const TestDocument::Contents read = ReadTestDocumentBytes(bytes, "newer.hurtohraf");
   const std::string again = TestFileBytes(read);
-  EXPECT_NE(again.find("\"colour\": {\"a\":[1,2]}"), std::string::npos) << again;
+  // Kept as the very bytes the newer program wrote, blanks and all.
+  EXPECT_NE(again.find("\"colour\": {\"a\": [1, 2]}"), std::string::npos) << again;
   EXPECT_NE(again.find("\"shoeSize\":44"), std::string::npos) << again;
   ExpectSameTest(ReadTestDocumentBytes(again, "again.hurtohraf"), read);
 }
@@ -134,9 +145,7 @@ TEST(TestDocumentFileTest, KeepsUnknownFieldsOfTheSameMajorVersion) {
 TEST(TestDocumentFileTest, RefusesDamagedAndForeignFiles) {
   const std::string good = TestFileBytes(FullContents());
   const auto replaced = [&good](const std::string& from, const std::string& to) {
-    std::string bytes = good;
-    bytes.replace(bytes.find(from), from.size(), to);
-    return bytes;
+    return Replaced(good, from, to);
   };
   struct Case {
     const char* name;
@@ -209,6 +218,191 @@ TEST(TestDocumentFileTest, RefusesATextOverTheLimitNamingWhereItIs) {
           << message;
     }
   }
+}
+
+// A split of the worked example's three persons into two groups, with one condition of each kind.
+TestSplit ExampleSplit() {
+  TestSplit split;
+  split.constraints.groupCount = 2;
+  split.constraints.minSize = 1;
+  split.constraints.maxSize = 2;
+  split.constraints.together = {{0, 2}};
+  split.constraints.apart = {{1, 2}};
+  split.constraints.fixed = {{1, 1}};
+  split.groupCount = 2;
+  split.participants = {0, 1, 2};
+  split.groupOf = {0, 1, 0};
+  split.proven = true;
+  split.movedByHand = false;
+  return split;
+}
+
+TEST(TestDocumentFileTest, KeepsTheSplitAndTheSurveySeed) {
+  TestDocument::Contents contents = FullContents();
+  contents.split = ExampleSplit();
+  contents.surveySeed = 4294967295u;
+  const std::string bytes = TestFileBytes(contents);
+  EXPECT_NE(bytes.find("\"version\": \"1.1\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\"surveySeed\": 4294967295"), std::string::npos) << bytes;
+  EXPECT_NE(
+      bytes.find("\"split\": {\"groupCount\":2,\"participants\":[1,2,3],\"groups\":[1,2,1],\"proven\":true,"
+                 "\"movedByHand\":false,\"conditions\":{\"groupCount\":2,\"minSize\":1,\"maxSize\":2,"
+                 "\"together\":[[1,3]],\"apart\":[[2,3]],\"fixed\":[[2,2]]}}"),
+      std::string::npos)
+      << bytes;
+  std::string warning = "earlier";
+  const TestDocument::Contents read = ReadTestDocumentBytes(bytes, "split.hurtohraf", {}, &warning);
+  ExpectSameTest(read, contents);
+  EXPECT_EQ(read.split, contents.split);
+  EXPECT_EQ(read.surveySeed, contents.surveySeed);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(TestFileBytes(read), bytes);
+
+  // Without either the file is what a 1.0 program wrote, and such a program keeps both as members
+  // it does not know.
+  contents.split.reset();
+  contents.surveySeed = 0;
+  EXPECT_NE(TestFileBytes(contents).find("\"version\": \"1.0\""), std::string::npos);
+  EXPECT_EQ(TestFileBytes(contents).find("split"), std::string::npos);
+}
+
+// The file with its split's value replaced by an array.
+std::string WithoutSplitBody(std::string bytes) {
+  const std::size_t at = bytes.find("\"split\": ") + 9;
+  bytes.replace(at, bytes.find(",\n  \"persons\"") - at, "[1]");
+  return bytes;
+}
+
+TEST(TestDocumentFileTest, LeavesOutASplitThatDoesNotFitTheTestAndSaysWhy) {
+  TestDocument::Contents contents = FullContents();
+  contents.split = ExampleSplit();
+  const std::string good = TestFileBytes(contents);
+  const auto replaced = [&good](const std::string& from, const std::string& to) {
+    return Replaced(good, from, to);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a person beyond the group", replaced("\"participants\":[1,2,3]", "\"participants\":[1,2,4]"),
+       "полі \"participants\""},
+      {"a person numbered 0", replaced("\"participants\":[1,2,3]", "\"participants\":[0,2,3]"),
+       "полі \"participants\""},
+      {"participants out of order", replaced("\"participants\":[1,2,3]", "\"participants\":[2,1,3]"),
+       "за зростанням"},
+      {"a group beyond the count", replaced("\"groups\":[1,2,1]", "\"groups\":[1,3,1]"), "полі \"groups\""},
+      {"fewer groups than participants", replaced("\"groups\":[1,2,1]", "\"groups\":[1,2]"), "стільки"},
+      {"a count the conditions do not ask for",
+       replaced("\"conditions\":{\"groupCount\":2", "\"conditions\":{\"groupCount\":1"), "кількість груп"},
+      {"sizes the wrong way round", replaced("\"minSize\":1,\"maxSize\":2", "\"minSize\":3,\"maxSize\":2"),
+       "розмір"},
+      {"a pair with one person", replaced("\"together\":[[1,3]]", "\"together\":[[3,3]]"), "сама з собою"},
+      {"a pair beyond the group", replaced("\"apart\":[[2,3]]", "\"apart\":[[2,9]]"), "полі \"apart\""},
+      {"a person fixed to no group", replaced("\"fixed\":[[2,2]]", "\"fixed\":[[2,5]]"), "поза межами"},
+      {"no object", WithoutSplitBody(good), "не об'єкт"},
+      {"a flag that is no flag", replaced("\"proven\":true", "\"proven\":1"), "поле \"proven\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string warning;
+    TestDocument::Contents read;
+    ASSERT_EQ(ErrorOf([&] { read = ReadTestDocumentBytes(c.bytes, "split.hurtohraf", {}, &warning); }), "");
+    EXPECT_FALSE(read.split.has_value());
+    EXPECT_NE(warning.find("split.hurtohraf\", не відповідає тестові ("), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.reason), std::string::npos) << warning;
+    ExpectSameTest(read, contents);
+  }
+  for (const char* seed : {"-1", "4294967296", "1.5", "\"7\""}) {
+    SCOPED_TRACE(seed);
+    const std::string bytes =
+        replaced("\"split\": {", std::string("\"surveySeed\": ") + seed + ",\n  \"split\": {");
+    const std::string message = ErrorOf([&] { ReadTestDocumentBytes(bytes, "seed.hurtohraf"); });
+    EXPECT_NE(message.find("не є тестом Гуртографа: поле \"surveySeed\""), std::string::npos) << message;
+  }
+}
+
+TEST(TestDocumentFileTest, OpensTablesOfEverySizeThatCanBeSavedAndNoLarger) {
+  // The roster holds a header row and the largest group; the sociomatrix four rows and columns more.
+  const std::string good = TestFileBytes(TestDocument::Contents{});
+  const auto withTable = [&good](const char* table, int rows, int columns) {
+    std::string bytes = good;
+    const std::size_t at = bytes.find(std::string("\"") + table + "\": {\"rows\":");
+    bytes.replace(at, bytes.find('\n', at) - 1 - at,
+                  std::string("\"") + table + "\": {\"rows\":" + IntToStr(rows) + ",\"columns\":" +
+                      IntToStr(columns) + ",\"fixedRows\":0,\"fixedColumns\":0,\"cells\":[]}");
+    return bytes;
+  };
+  const struct {
+    const char* table;
+    int rows, columns;
+    bool opens;
+  } cases[] = {
+      {"roster", 1, 1, true},           {"roster", 46342, 46342, true},   {"roster", 46343, 2, false},
+      {"roster", 2, 46343, false},      {"sociomatrix", 1, 1, true},      {"sociomatrix", 46345, 46345, true},
+      {"sociomatrix", 46346, 7, false}, {"sociomatrix", 7, 46346, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + IntToStr(c.rows) + "x" + IntToStr(c.columns));
+    const std::string bytes = withTable(c.table, c.rows, c.columns);
+    TestDocument::Contents read;
+    const std::string message = ErrorOf([&] { read = ReadTestDocumentBytes(bytes, "size.hurtohraf"); });
+    if (c.opens) {
+      EXPECT_EQ(message, "");
+      const CellTable& table = std::string(c.table) == "roster" ? read.roster : read.sociomatrix;
+      EXPECT_EQ(table.RowCount(), c.rows);
+      EXPECT_EQ(table.ColCount(), c.columns);
+    } else {
+      EXPECT_NE(message.find("поза межами 1…"), std::string::npos) << message;
+    }
+  }
+  // The writer's largest: a group of 46 341 has a roster of 46 342 rows (see RoundTripsTheLargestGroup).
+}
+
+TEST(TestDocumentFileTest, BringsAPinBeyondThePicturesReachToItsEdge) {
+  const std::string good = TestFileBytes(FullContents());
+  const struct {
+    const char* pin;
+    PinnedPosition read;
+  } cases[] = {
+      {"{\"x\":1e308,\"y\":-1e308}", {1e6, -1e6}},
+      {"{\"x\":-1e6,\"y\":999999.5}", {-1e6, 999999.5}},
+      {"{\"x\":4,\"y\":-2.5e7}", {4, -1e6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pin);
+    std::string bytes = good;
+    const std::size_t at = bytes.find("\"pinned\":");
+    bytes.replace(at, bytes.find('}', at) + 1 - at, std::string("\"pinned\":") + c.pin);
+    const TestDocument::Contents read = ReadTestDocumentBytes(bytes, "pin.hurtohraf");
+    ASSERT_TRUE(read.details[0].pinned.has_value());
+    EXPECT_EQ(*read.details[0].pinned, c.read);
+  }
+  // JSON has no NaN or infinity; a number too large for a double is refused as any such number.
+  std::string bytes = good;
+  bytes.replace(bytes.find("12.5"), 4, "1e999");
+  EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(bytes, "pin.hurtohraf"); }).find("завелике"),
+            std::string::npos);
+  for (const char* literal : {"NaN", "Infinity", "-inf"}) {
+    std::string named = good;
+    named.replace(named.find("12.5"), 4, literal);
+    EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(named, "pin.hurtohraf"); }).find("не JSON"),
+              std::string::npos);
+  }
+}
+
+TEST(TestDocumentFileTest, KeepsUnknownMembersAsTheirBytes) {
+  std::string bytes = TestFileBytes(GroupContents(WorkedExampleGroup()));
+  const std::string topLevel = "\"list\": [0 ,0,\t0 ]";
+  const std::string textual = "\"text\": \"a \\\"quoted\\\" \\u0436 }\"";
+  bytes.replace(bytes.find("\"persons\""), 0, topLevel + ",\n  \"n\": 1.50e2,\n  " + textual + ",\n  ");
+  bytes.replace(bytes.find("\"number\":3,"), 11, "\"number\":3,\"deep\": {\"a\": [[], {}]},\"z\":true,");
+  const TestDocument::Contents read = ReadTestDocumentBytes(bytes, "kept.hurtohraf");
+  const std::string again = TestFileBytes(read);
+  for (const std::string& part : {topLevel, std::string("\"n\": 1.50e2"), textual})
+    EXPECT_NE(again.find("\n  " + part + ",\n"), std::string::npos) << part << "\n" << again;
+  EXPECT_NE(again.find("],\"deep\":{\"a\": [[], {}]},\"z\":true}"), std::string::npos) << again;
+  EXPECT_EQ(TestFileBytes(ReadTestDocumentBytes(again, "again.hurtohraf")), again);
 }
 
 class TestDocumentFileOnDiskTest : public TempFolderTest {};
@@ -300,6 +494,84 @@ TEST(TestDocumentTest, ASplitBelongsToItsTestAndCountsAsAChange) {
   test.History().Undo();
   EXPECT_EQ(test.SurveySeed(), 12345u);
 }
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TestDocumentFileOnDiskTest, SaysWhatFailedAndWhereWhenASaveCannotBeWritten) {
+  const std::string file = PathOf("рота.hurtohraf");
+  { std::ofstream(file) << "earlier"; }
+  const TestDocument::Contents big = GroupContents(WorkedExampleGroup());
+  TestDocument::Contents large = big;
+  large.reportText = std::string(1 << 20, 'x');
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = rlim_t{64} * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message = ErrorOf([&] { SaveTestDocumentFile(file, large); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_NE(
+      message.find("Не вдалося зберегти тест у файл \"" + file + "\". Файл, що був там раніше, не змінено."),
+      std::string::npos)
+      << message;
+  EXPECT_NE(message.find("перевищив найбільший дозволений розмір"), std::string::npos) << message;
+  EXPECT_NE(message.find(ExpandFileName(PathOf(""))), std::string::npos) << message;
+  EXPECT_EQ(message.find("Stream write error"), std::string::npos) << message;
+  EXPECT_EQ(FileText(file), "earlier");
+
+  const std::string missing = PathOf("немає/рота.hurtohraf");
+  const std::string noFolder = ErrorOf([&] { SaveTestDocumentFile(missing, big); });
+  EXPECT_NE(noFolder.find("Не вдалося зберегти тест у файл"), std::string::npos) << noFolder;
+  EXPECT_NE(noFolder.find("не існує"), std::string::npos) << noFolder;
+}
+
+TEST_F(TestDocumentFileOnDiskTest, SaysWhatAPathIsWhenItIsNoTestFile) {
+  const std::string fifo = PathOf("канал.hurtohraf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string utf16 = PathOf("юнікод.txt");
+  {
+    std::ofstream out(utf16, std::ios::binary);
+    out << std::string(
+        "\xFF\xFE"
+        "3\0\r\0\n\0",
+        8);
+  }
+  const std::string utf16BigEndian = PathOf("юнікод-be.txt");
+  {
+    std::ofstream out(utf16BigEndian, std::ios::binary);
+    out << std::string(
+        "\xFE\xFF\0"
+        "3",
+        4);
+  }
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {fifo, "— це іменований канал (FIFO), а не файл тесту"},
+      {"/dev/zero", "\"/dev/zero\" — це пристрій, а не файл тесту"},
+      {"/dev/null", "\"/dev/null\" — це пристрій, а не файл тесту"},
+      {utf16, "записано в кодуванні UTF-16"},
+      {utf16BigEndian, "записано в кодуванні UTF-16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    // Opening never waits for a writer to a named pipe.
+    const std::string message = ErrorOf([&] { LoadAnyTest(c.path); });
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(message.find("у першому рядку"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
 
 TEST(TestDocumentTest, AStepJoinedWithTheLastOneUndoesBoth) {
   TestDocument test;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -9,6 +11,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "WindowTestSupport.h"
 #include "app/RecoveryCopy.h"
@@ -57,6 +61,10 @@ class TestTestFile : public QObject {
   void propertiesAreOneUndoStepAndMarkRowsOverTheLimits();
   void questionOverAMegabyteIsRefusedAndTheDialogStays();
   void backupOfAnInterruptedSaveIsOffered();
+  void backupOfAnInterruptedSaveIsOfferedUnderEveryHardLink();
+  void savingWhereNoFileCanBeWrittenSaysWhatFailedAndWhere();
+  void openingAPipeADeviceOrAUtf16FileSaysWhatItIs();
+  void theSplitAndTheSurveySeedOpenAgainWithTheTest();
   void crashCopyIsWrittenAndRemovedWithTheChanges();
   void crashCopyIsOfferedAndRestored();
 
@@ -264,6 +272,98 @@ void TestTestFile::backupOfAnInterruptedSaveIsOffered() {
     QCOMPARE(ShownTest() == expected, answer == QStringLiteral("Відкрити копію"));
     QCOMPARE(Test().FileName(), path);
   }
+}
+
+void TestTestFile::backupOfAnInterruptedSaveIsOfferedUnderEveryHardLink() {
+  MakeTest();
+  const std::string expected = ShownTest();
+  const std::string path = PathIn("cut.hurtohraf");
+  const std::string otherName = PathIn("також.hurtohraf");
+  SaveTestDocumentFile(path, TestDocument::Blank());
+  std::filesystem::create_hard_link(path, otherName);
+  SaveTestDocumentFile(path + "~", Test().Snapshot());
+  Form1->MarkTestSaved();
+  QString question;
+  QTimer::singleShot(0, this, [&question] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    question = box->text();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == QStringLiteral("Відкрити копію")) button->click();
+  });
+  Form1->OpenTest(otherName);
+  QVERIFY2(question.contains(QString::fromStdString(path + "~")), qPrintable(question));
+  QCOMPARE(ShownTest(), expected);
+  QCOMPARE(Test().FileName(), otherName);
+}
+
+void TestTestFile::savingWhereNoFileCanBeWrittenSaysWhatFailedAndWhere() {
+  MakeTest();
+  const std::string folder = PathIn("немає");
+  const std::string path = folder + "/рота.hurtohraf";
+  ErrorCollector errors;
+  QueueFileDialogAnswer(path);
+  QTest::keyClick(Form1, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(errors.Messages().size(), size_t{1});
+  const std::string& message = errors.Messages()[0];
+  QVERIFY2(message.starts_with("Не вдалося зберегти тест у файл \"" + path + "\"."), message.c_str());
+  QVERIFY2(message.find("Теки \"" + folder + "\" не існує.") != std::string::npos, message.c_str());
+  QVERIFY(Test().IsModified());
+  QCOMPARE(Test().FileName(), std::string());
+}
+
+void TestTestFile::openingAPipeADeviceOrAUtf16FileSaysWhatItIs() {
+  MakeTest();
+  Form1->MarkTestSaved();
+  const std::string shown = ShownTest();
+  const std::string fifo = PathIn("канал.hurtohraf");
+  QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string utf16 = PathIn("юнікод.txt");
+  {
+    std::ofstream out(utf16, std::ios::binary);
+    out << std::string(
+        "\xFF\xFE"
+        "3\0\r\0\n\0",
+        8);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "— це іменований канал (FIFO), а не файл тесту."},
+      {"/dev/zero", "— це пристрій, а не файл тесту."},
+      {utf16, "записано в кодуванні UTF-16"},
+  };
+  for (const auto& [path, says] : cases) {
+    ErrorCollector errors;
+    QueueFileDialogAnswer(path);
+    QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(errors.Messages().size(), size_t{1});
+    QVERIFY2(errors.Messages()[0].find(says) != std::string::npos, errors.Messages()[0].c_str());
+    QCOMPARE(ShownTest(), shown);
+  }
+}
+
+void TestTestFile::theSplitAndTheSurveySeedOpenAgainWithTheTest() {
+  MakeTest();
+  TestSplit split;
+  split.groupCount = 2;
+  split.participants = {0, 1, 2};
+  split.groupOf = {1, 0, 1};
+  split.constraints.apart = {{0, 1}};
+  split.movedByHand = true;
+  Test().SetSplit(split);
+  Test().SetSurveySeed(77);
+  const std::string path = PathIn("групи.hurtohraf");
+  QueueFileDialogAnswer(path);
+  QTest::keyClick(Form1, Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(!Test().IsModified());
+  Form1->NewTestClick();
+  QVERIFY(!Test().Split());
+
+  QueueFileDialogAnswer(path);
+  QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(Test().Split());
+  QVERIFY(*Test().Split() == split);
+  QCOMPARE(Test().SurveySeed(), 77u);
+  QVERIFY(!Test().IsModified());
 }
 
 void TestTestFile::crashCopyIsWrittenAndRemovedWithTheChanges() {
