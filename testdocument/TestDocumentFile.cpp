@@ -27,8 +27,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "hurtohraf-test";
 constexpr int kFormatMajor = 1;
-// 1.1 added the split into groups and the survey's seed; a file without either is written as 1.0,
-// byte for byte what an earlier program wrote.
+// 1.1 added the split into groups, the survey's seed and the criteria beyond the first; a file
+// without any of them is written as 1.0, byte for byte what an earlier program wrote.
 constexpr std::string_view kVersionWithoutNewMembers = "1.0";
 constexpr std::string_view kVersion = "1.1";
 // A test file of the largest group with every mark a person may give is far smaller than this.
@@ -46,10 +46,17 @@ constexpr double kPinReach = 1e6;
 // The largest roster: the header row and a row for each person of the largest group.
 constexpr int kMaxRosterRows = kMaxGroupSize + 1;
 
-const char* const kKnownFields[] = {"format",    "version",     "unit",           "date",
-                                    "question",  "choiceLimit", "rejectionLimit", "groupSizeText",
-                                    "groupSize", "roster",      "sociomatrix",    "persons",
-                                    "report",    "split",       "surveySeed"};
+const char* const kKnownFields[] = {
+    "format",         "version",       "unit",       "date",   "question",    "choiceLimit",
+    "rejectionLimit", "groupSizeText", "groupSize",  "roster", "sociomatrix", "persons",
+    "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
+const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
+                                             "rejectionLimit", "sociomatrix", "persons"};
+// The values the criteria beyond the first may hold together: they are read as a tree, which takes
+// a few dozen bytes a value.
+constexpr long long kMaxCriteriaValues = 1LL << 24;
+// Far beyond any weight a psychologist gives one question against another.
+constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
 
@@ -301,6 +308,40 @@ void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRo
 // that is no object.
 std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_view object);
 
+// Person `person`'s "chooses" and "rejects", each member after a comma.
+void AppendMarks(std::string& out, int person, const MarksByRow& marks, std::vector<int>& chooses,
+                 std::vector<int>& rejects) {
+  chooses.clear();
+  rejects.clear();
+  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
+    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
+         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
+      const int receiver = marks.receivers[k];
+      if (receiver > 0)
+        chooses.push_back(receiver);
+      else
+        rejects.push_back(-receiver);
+    }
+  }
+  for (const auto* list : {&chooses, &rejects}) {
+    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
+    for (std::size_t k = 0; k < list->size(); ++k) {
+      if (k > 0) out.push_back(',');
+      AppendInteger(out, (*list)[k]);
+    }
+    out.push_back(']');
+  }
+}
+
+void AppendRawMembers(std::string& out, std::string_view object) {
+  for (const auto& [key, value] : RawMembers(object)) {
+    out.push_back(',');
+    out += key;
+    out.push_back(':');
+    out += value;
+  }
+}
+
 void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person,
                   const MarksByRow& marks, std::vector<int>& chooses, std::vector<int>& rejects) {
   out += "{\"number\":";
@@ -329,32 +370,8 @@ void AppendPerson(std::string& out, const TestDocument::Contents& contents, int 
     AppendNumber(out, details.pinned->y);
     out += "}";
   }
-  chooses.clear();
-  rejects.clear();
-  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
-    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
-         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
-      const int receiver = marks.receivers[k];
-      if (receiver > 0)
-        chooses.push_back(receiver);
-      else
-        rejects.push_back(-receiver);
-    }
-  }
-  for (const auto* list : {&chooses, &rejects}) {
-    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
-    for (std::size_t k = 0; k < list->size(); ++k) {
-      if (k > 0) out.push_back(',');
-      AppendInteger(out, (*list)[k]);
-    }
-    out.push_back(']');
-  }
-  for (const auto& [key, value] : RawMembers(details.unknownFields)) {
-    out.push_back(',');
-    out += key;
-    out.push_back(':');
-    out += value;
-  }
+  AppendMarks(out, person, marks, chooses, rejects);
+  AppendRawMembers(out, details.unknownFields);
   out.push_back('}');
 }
 
@@ -409,6 +426,36 @@ void AppendSplit(std::string& out, const TestSplit& split) {
   out += "}}";
 }
 
+// A criterion beyond the first: its terms, its sociomatrix over the test's roster, and the marks of
+// each person of it.
+void AppendCriterion(std::string& out, const Criterion& criterion, const CellTable& roster) {
+  out += "{\"question\":";
+  AppendAnsi(out, criterion.terms.question);
+  out += ",\"kind\":";
+  AppendString(out, CriterionKindName(criterion.terms.kind));
+  out += ",\"weight\":";
+  AppendNumber(out, criterion.terms.weight);
+  out += ",\"choiceLimit\":";
+  AppendInteger(out, criterion.terms.choiceLimit);
+  out += ",\"rejectionLimit\":";
+  AppendInteger(out, criterion.terms.rejectionLimit);
+  AppendRawMembers(out, criterion.terms.unknownFields);
+  out += ",\n     \"sociomatrix\":";
+  const int marked = MarkedPersons(ShapeOf(criterion.sociomatrix));
+  MarksByRow marks;
+  AppendTable(out, criterion.sociomatrix, SociomatrixBaseRow(roster, marked), marked, &marks);
+  out += ",\n     \"persons\":[";
+  std::vector<int> chooses;
+  std::vector<int> rejects;
+  for (int person = 1; person <= marked; ++person) {
+    out += person == 1 ? "\n      {\"number\":" : ",\n      {\"number\":";
+    AppendInteger(out, person);
+    AppendMarks(out, person, marks, chooses, rejects);
+    out.push_back('}');
+  }
+  out += "]}";
+}
+
 // The persons the file lists: every roster row, every person of the sociomatrix, every person
 // with details.
 int PersonCount(const TestDocument::Contents& contents) {
@@ -435,7 +482,9 @@ void AppendIntegerMember(std::string& out, const char* key, long long value) {
 std::string WriteTestDocument(const TestDocument::Contents& contents, const ProgressCallback& progress) {
   const int persons = PersonCount(contents);
   const int marked = MarkedPersons(ShapeOf(contents.sociomatrix));
-  const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0;
+  const bool hasFirstTerms = contents.kind != CriterionKind::Other || contents.weight != 1;
+  const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0 || hasFirstTerms ||
+                             !contents.moreCriteria.empty();
 
   std::string out;
   // A person's line is rarely longer than this; reserving it spares the copies of growing.
@@ -449,6 +498,12 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   AppendTextMember(out, "question", contents.properties.question);
   AppendIntegerMember(out, "choiceLimit", contents.properties.choiceLimit);
   AppendIntegerMember(out, "rejectionLimit", contents.properties.rejectionLimit);
+  if (hasFirstTerms) {
+    BeginMember(out, "\"kind\"");
+    AppendString(out, CriterionKindName(contents.kind));
+    BeginMember(out, "\"weight\"");
+    AppendNumber(out, contents.weight);
+  }
   AppendTextMember(out, "groupSizeText", contents.countText);
   BeginMember(out, "\"groupSize\"");
   if (const std::optional<int> groupSize = TryGroupSize(contents.countText))
@@ -464,6 +519,14 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   if (contents.split) {
     BeginMember(out, "\"split\"");
     AppendSplit(out, *contents.split);
+  }
+  if (!contents.moreCriteria.empty()) {
+    BeginMember(out, "\"moreCriteria\"");
+    for (std::size_t k = 0; k < contents.moreCriteria.size(); ++k) {
+      out += k == 0 ? "[\n    " : ",\n    ";
+      AppendCriterion(out, contents.moreCriteria[k], contents.roster);
+    }
+    out += "\n  ]";
   }
   for (const auto& [key, value] : RawMembers(contents.unknownFields)) {
     BeginMember(out, key);
@@ -795,10 +858,17 @@ class Reader {
         PutValue(std::move(value));
         break;
       case Place::Kept:
+        CountCriteriaValue();
+        break;
       case Place::Skipped:
         break;
     }
     return true;
+  }
+
+  void CountCriteriaValue() {
+    if (m_keptInto == &m_moreCriteria && ++m_criteriaValues > kMaxCriteriaValues)
+      Refuse("поле \"moreCriteria\" має понад " + IntToStr(kMaxCriteriaValues) + " значень");
   }
 
   void RootMember(Json value) {
@@ -904,6 +974,9 @@ class Reader {
         OpenNested(object);
         break;
       case Place::Kept:
+        CountCriteriaValue();
+        m_places.push_back(m_places.back());
+        break;
       case Place::Skipped:
         m_places.push_back(m_places.back());
         break;
@@ -930,6 +1003,10 @@ class Reader {
       m_personMarks.clear();
       m_markCount = 0;
       m_places.push_back(object ? Place::Skipped : Place::Persons);
+    } else if (m_key == "moreCriteria") {
+      // Read as a tree once the roster is known; kept as its bytes meanwhile.
+      m_criteriaValues = 0;
+      OpenKept(m_moreCriteria);
     } else if (IsKnown(m_key, kKnownFields)) {
       OpenValue(m_root[m_key], object);
     } else {
@@ -1101,6 +1178,9 @@ class Reader {
     Report(3);
     ApplyCells(1, contents.sociomatrix, matrixShape);
     Restore(contents.sociomatrix, matrixShape);
+    contents.kind = Kind(m_root);
+    contents.weight = Weight(m_root);
+    contents.moreCriteria = MoreCriteria(contents.roster);
     contents.reportText = LongText(m_root, "report");
     contents.unknownFields = m_unknown.Text();
     contents.surveySeed = static_cast<std::uint32_t>(
@@ -1111,6 +1191,114 @@ class Reader {
     contents.split = ReadSplit(marked, warning);
     Report(4);
     return contents;
+  }
+
+  // --- the criteria beyond the first
+
+  template <typename Object>
+  CriterionKind Kind(const Object& object) const {
+    const Json& value = Member(object, "kind");
+    if (value.is_null()) return CriterionKind::Other;
+    const std::optional<CriterionKind> kind =
+        value.is_string() ? CriterionKindOfName(value.get_ref<const std::string&>()) : std::nullopt;
+    if (!kind) Refuse("поле \"kind\" не є жодним із видів критерію (ділова, особиста, лідерство, інша)");
+    return *kind;
+  }
+
+  template <typename Object>
+  double Weight(const Object& object) const {
+    const Json& value = Member(object, "weight");
+    if (value.is_null()) return 1;
+    if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > kMaxCriterionWeight)
+      Refuse("поле \"weight\" не є числом від 0 до " + IntToStr(static_cast<long long>(kMaxCriterionWeight)));
+    return value.get<double>();
+  }
+
+  std::vector<Criterion> MoreCriteria(const CellTable& roster) const {
+    std::vector<Criterion> criteria;
+    if (m_root.contains("moreCriteria")) Refuse("поле \"moreCriteria\" не є масивом");
+    const std::string text = m_moreCriteria.Text();
+    if (text.empty()) return criteria;
+    // The bytes passed the parser already, within the bounds of depth and values.
+    const Json list = Json::parse(text).begin().value();
+    if (!list.is_array()) Refuse("поле \"moreCriteria\" не є масивом");
+    for (std::size_t k = 0; k < list.size(); ++k) criteria.push_back(ReadCriterion(list[k], k + 2, roster));
+    return criteria;
+  }
+
+  // Criterion `number` (from 2) of the file.
+  Criterion ReadCriterion(const Json& object, std::size_t number, const CellTable& roster) const {
+    const std::string which = " критерію " + IntToStr(static_cast<long long>(number));
+    if (!object.is_object()) Refuse("опис" + which + " не є об'єктом JSON");
+    Criterion criterion;
+    criterion.terms.question = Text(object, "question");
+    criterion.terms.kind = Kind(object);
+    criterion.terms.weight = Weight(object);
+    criterion.terms.choiceLimit = Integer(object, "choiceLimit", 0, kMaxGroupSize);
+    criterion.terms.rejectionLimit = Integer(object, "rejectionLimit", 0, kMaxGroupSize);
+    RawObject unknown;
+    std::vector<std::string> dumped;
+    dumped.reserve(object.size());
+    for (const auto& [key, value] : object.items()) {
+      if (IsKnown(key, kKnownCriterionFields)) continue;
+      dumped.push_back(value.dump());
+      unknown.Add(Json(key).dump(), dumped.back());
+    }
+    criterion.terms.unknownFields = unknown.Text();
+
+    const Json& table = Member(object, "sociomatrix");
+    if (!table.is_object()) Refuse("немає таблиці \"sociomatrix\"" + which);
+    TableShape shape;
+    shape.rows = Integer(table, "rows", 1, kMaxTestTableSize);
+    shape.columns = Integer(table, "columns", 1, kMaxTestTableSize);
+    shape.fixedRows = Integer(table, "fixedRows", 0, shape.rows - 1);
+    shape.fixedColumns = Integer(table, "fixedColumns", 0, shape.columns - 1);
+    const int marked = MarkedPersons(shape);
+    CellTable& matrix = criterion.sociomatrix;
+    matrix = SociomatrixBase(shape, roster);
+
+    const Json& persons = Member(object, "persons");
+    if (!persons.is_null() && !persons.is_array()) Refuse("поле \"persons\"" + which + " не є масивом");
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+      const int giver = static_cast<int>(i) + 1;
+      const Json& person = persons[i];
+      if (!person.is_object() || Integer(person, "number", 1, kMaxTestTableSize) != giver)
+        Refuse("особи" + which + " не йдуть по порядку: " + IntToStr(giver) + "-й запис має інший номер");
+      for (const char* key : {"chooses", "rejects"}) {
+        const Json& marks = Member(person, key);
+        if (marks.is_null()) continue;
+        if (!marks.is_array())
+          Refuse("поле \"" + std::string(key) + "\" особи " + IntToStr(giver) + which + " не є масивом");
+        for (const Json& receiver : marks) {
+          if (!receiver.is_number_integer() || giver > marked || receiver.get<long long>() < 1 ||
+              receiver.get<long long>() > marked)
+            Refuse(MarkOutsideMessage(giver, receiver.dump()) + which);
+          const int col = static_cast<int>(receiver.get<long long>());
+          const std::string mark = key[0] == 'c' ? "+" : "-";
+          if (const std::string& before = matrix.Cells(col, giver);
+              IsMarkCell(col, giver, marked, before) && before != mark)
+            Refuse("особа " + IntToStr(giver) + which + " і обирає, і відхиляє особу " + IntToStr(col));
+          matrix.SetCells(col, giver, mark);
+        }
+      }
+    }
+    const Json& cells = Member(table, "cells");
+    if (!cells.is_null() && !cells.is_array())
+      Refuse("клітинки таблиці \"sociomatrix\"" + which + " не є масивом");
+    for (const Json& cell : cells) {
+      if (!cell.is_array() || cell.size() != 3 || !cell[0].is_number_integer() ||
+          !cell[1].is_number_integer() || !cell[2].is_string())
+        Refuse("клітинку таблиці \"sociomatrix\"" + which + " задано не як [стовпець, рядок, текст]");
+      const long long col = cell[0].get<long long>();
+      const long long row = cell[1].get<long long>();
+      if (col < 0 || row < 0 || col >= shape.columns || row >= shape.rows)
+        Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) +
+               ") лежить поза таблицею \"sociomatrix\"" + which);
+      matrix.SetCells(static_cast<int>(col), static_cast<int>(row),
+                      Utf8ToCp1251(cell[2].get_ref<const std::string&>()));
+    }
+    Restore(matrix, shape);
+    return criterion;
   }
 
   // Step `step` of the four after parsing is done.
@@ -1413,6 +1601,8 @@ class Reader {
 
   Json m_root = Json::object();  // the test's known members other than its tables and persons
   RawObject m_unknown;
+  RawObject m_moreCriteria;  // "moreCriteria" when it is an array or object
+  long long m_criteriaValues = 0;
   TableMember m_tables[2];
   int m_table = 0;
   CellEntry m_cell;

@@ -5,6 +5,7 @@
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 #include "tests/core/TestSupport.h"
 
 namespace {
@@ -182,6 +183,127 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   test.RemoveCriterion("видалення критерію", 0);
   EXPECT_EQ(test.CriterionCount(), 1);
   EXPECT_EQ(test.Terms(0), leader);
+}
+
+// The worked example with a second criterion of other marks, and the first one's kind and weight.
+void OpenTwoCriteria(TestDocument& test) {
+  OpenWorkedExample(test);
+  CriterionTerms first = test.Terms(0);
+  first.kind = CriterionKind::Service;
+  first.weight = 2;
+  test.SetTerms(0, first);
+  test.AddCriterion("додавання критерію", LeaveTerms());
+  Mark(test, 3, 1, "+");
+  Mark(test, 1, 2, "-");
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+void ExpectSameCriteria(const TestDocument& a, const TestDocument& b) {
+  ASSERT_EQ(a.CriterionCount(), b.CriterionCount());
+  for (int k = 0; k < a.CriterionCount(); ++k) {
+    EXPECT_EQ(a.Terms(k), b.Terms(k)) << k;
+    EXPECT_EQ(TableText(a.CriterionSociomatrix(k)), TableText(b.CriterionSociomatrix(k))) << k;
+  }
+}
+
+TEST(CriteriaFileTest, EveryCriterionGoesThroughTheFileOnce) {
+  TestDocument test;
+  OpenTwoCriteria(test);
+  const std::string bytes = TestFileBytes(test.Snapshot());
+  EXPECT_NE(bytes.find("\"version\": \"1.1\""), std::string::npos);
+  EXPECT_NE(bytes.find("\"kind\": \"ділова\""), std::string::npos);
+  EXPECT_EQ(Occurrences(bytes, "\"moreCriteria\""), 1U);
+  EXPECT_EQ(Occurrences(bytes, "З ким би ви провели відпустку?"), 1U);
+  EXPECT_EQ(Occurrences(bytes, "З ким би ви пішли в розвідку?"), 1U);
+
+  TestDocument opened;
+  opened.Replace(ReadTestDocumentBytes(bytes, "два.hurtohraf"), "відкриття");
+  EXPECT_EQ(opened.CurrentCriterion(), 0);
+  ExpectSameCriteria(opened, test);
+  // Saved again, nothing moves or doubles.
+  EXPECT_EQ(TestFileBytes(opened.Snapshot()), bytes);
+}
+
+TEST(CriteriaFileTest, AFileOfOneCriterionKeepsItsFormAndOpensAsOne) {
+  const std::string example = ReadBytes(TEST_DATA_DIR "/document/example.hurtohraf");
+  TestDocument opened;
+  opened.Replace(ReadTestDocumentBytes(example, "example.hurtohraf"), "відкриття");
+  EXPECT_EQ(opened.CriterionCount(), 1);
+  EXPECT_EQ(opened.Terms(0).kind, CriterionKind::Other);
+  EXPECT_EQ(opened.Terms(0).weight, 1);
+  EXPECT_EQ(opened.Terms(0).question, opened.Properties().question);
+  const std::string saved = TestFileBytes(opened.Snapshot());
+  EXPECT_NE(saved.find("\"version\": \"1.0\""), std::string::npos);
+  EXPECT_EQ(saved.find("\"kind\""), std::string::npos);
+  EXPECT_EQ(saved.find("moreCriteria"), std::string::npos);
+}
+
+TEST(CriteriaFileTest, AReaderThatKnowsNoCriteriaKeepsTheFirstAndTheRestUntouched) {
+  TestDocument test;
+  OpenTwoCriteria(test);
+  const std::string bytes = TestFileBytes(test.Snapshot());
+  // An earlier reader knows none of the new members: to it they are members of a newer version,
+  // as these names are to this one.
+  std::string older = bytes;
+  for (const char* name : {"kind", "weight", "moreCriteria"})
+    older = Replaced(older, std::string("  \"") + name + "\": ", std::string("  \"newer-") + name + "\": ");
+  ASSERT_NE(older, bytes);
+
+  TestDocument opened;
+  opened.Replace(ReadTestDocumentBytes(older, "старий.hurtohraf"), "відкриття");
+  EXPECT_EQ(opened.CriterionCount(), 1);
+  EXPECT_EQ(TableText(opened.Sociomatrix()), TableText(test.CriterionSociomatrix(0)));
+  EXPECT_EQ(opened.Properties().question, test.Terms(0).question);
+
+  // Saved again, the later criteria are there as they were, once, and open in full.
+  const std::string resaved = TestFileBytes(opened.Snapshot());
+  EXPECT_EQ(Occurrences(resaved, "\"newer-moreCriteria\""), 1U);
+  std::string restored = resaved;
+  for (const char* name : {"kind", "weight", "moreCriteria"})
+    restored = Replaced(restored, std::string("\"newer-") + name + "\"", std::string("\"") + name + "\"");
+  TestDocument full;
+  full.Replace(ReadTestDocumentBytes(restored, "знову.hurtohraf"), "відкриття");
+  ExpectSameCriteria(full, test);
+}
+
+TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
+  TestDocument test;
+  OpenTwoCriteria(test);
+  const std::string bytes = TestFileBytes(test.Snapshot());
+  const struct {
+    const char* from;
+    const char* to;
+    const char* reason;
+  } cases[] = {
+      {"\"kind\":\"особиста\"", "\"kind\":\"весела\"", "видів критерію"},
+      {"\"weight\":1.0,", "\"weight\":-1,", "\"weight\""},
+      {"{\"number\":1,\"chooses\":[3]", "{\"number\":1,\"chooses\":[4]", "поза соціоматрицею"},
+      {"{\"number\":2,\"chooses\":[],\"rejects\":[1]", "{\"number\":2,\"chooses\":[1],\"rejects\":[1]",
+       "і обирає, і відхиляє"},
+      {"{\"number\":2,", "{\"number\":5,", "не йдуть по порядку"},
+  };
+  for (const auto& c : cases) {
+    const std::string changed = Replaced(bytes, c.from, c.to);
+    ASSERT_NE(changed, bytes) << c.from;
+    EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(changed, "t.hurtohraf"); }).find(c.reason),
+              std::string::npos)
+        << c.from;
+  }
+  std::string scalar = bytes.substr(0, bytes.find("\"moreCriteria\": [")) + "\"moreCriteria\": 3" +
+                       bytes.substr(bytes.find("\n  ]", bytes.find("\"moreCriteria\"")) + 4);
+  EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(scalar, "t.hurtohraf"); }).find("не є масивом"),
+            std::string::npos);
 }
 
 }  // namespace
