@@ -277,6 +277,25 @@ TEST(CriteriaFileTest, AReaderThatKnowsNoCriteriaKeepsTheFirstAndTheRestUntouche
   ExpectSameCriteria(full, test);
 }
 
+TEST(CriteriaFileTest, TheDocumentedExampleOpensWithBothCriteria) {
+  const std::string bytes = ReadBytes(TEST_DATA_DIR "/document/criteria.hurtohraf");
+  TestDocument opened;
+  opened.Replace(ReadTestDocumentBytes(bytes, "criteria.hurtohraf"), "відкриття");
+  ASSERT_EQ(opened.CriterionCount(), 2);
+  EXPECT_EQ(opened.Terms(0).kind, CriterionKind::Service);
+  EXPECT_EQ(opened.Terms(1).kind, CriterionKind::Personal);
+  EXPECT_EQ(opened.Terms(1).weight, 0.5);
+  EXPECT_EQ(opened.Terms(1).choiceLimit, 2);
+  EXPECT_EQ(opened.Sociomatrix().Cells(2, 1), "+");
+  EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(3, 1), "+");
+  EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(1, 2), "-");
+  EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(2, 3), "+");
+  EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(2, 1), "");
+  EXPECT_EQ(TestFileBytes(opened.Snapshot()), bytes);
+  opened.ChooseCriterion(1);
+  EXPECT_EQ(opened.Properties().question, Ansi("З ким би ви провели відпустку?"));
+}
+
 TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
   TestDocument test;
   OpenTwoCriteria(test);
