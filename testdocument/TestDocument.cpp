@@ -7,6 +7,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "roster/Roster.h"
+#include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
@@ -180,6 +181,17 @@ void TestDocument::SetTerms(int criterion, const CriterionTerms& terms) {
 const CellTable& TestDocument::CriterionSociomatrix(int criterion) const {
   if (criterion == CurrentCriterion() || criterion < 0 || criterion >= CriterionCount()) return m_sociomatrix;
   return *m_criterionTables[static_cast<std::size_t>(criterion)];
+}
+
+bool TestDocument::CriterionHasMarks(int criterion) const {
+  const CellTable& matrix = CriterionSociomatrix(criterion);
+  const int n = matrix.RowCount() - 4;
+  bool marked = false;
+  for (int row = 1; row <= n && !marked; ++row)
+    matrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      marked = marked || (IsChoiceCell(col, row, n) && IsMark(text));
+    });
+  return marked;
 }
 
 void TestDocument::KeepTablesFor(int count) {

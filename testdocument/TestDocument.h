@@ -106,6 +106,8 @@ class TestDocument {
   // Criterion k's terms and sociomatrix (the current one's is Sociomatrix()).
   CriterionTerms Terms(int criterion) const;
   const CellTable& CriterionSociomatrix(int criterion) const;
+  // Whether criterion k's sociomatrix holds a "+" or "-" of one person for another.
+  bool CriterionHasMarks(int criterion) const;
   // Sets criterion k's terms; within a step, as part of it, else as a step of its own.
   void SetTerms(int criterion, const CriterionTerms& terms);
   // Makes criterion k current; nothing for a number out of range. Not a step of the history.

@@ -145,6 +145,8 @@ class TestMainWindow : public QObject {
           {"SaveTestAsItem", "Зберегти як…"},
           {"SaveEncryptedItem", "Зберегти з паролем…"},
           {"TestPropertiesItem", "Властивості тесту…"},
+          {"AddCriterionItem", "Додати критерій…"},
+          {"RemoveCriterionItem", "Видалити критерій"},
           {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
