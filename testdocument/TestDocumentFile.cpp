@@ -52,9 +52,6 @@ const char* const kKnownFields[] = {
     "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
 const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
                                              "rejectionLimit", "sociomatrix", "persons"};
-// The values the criteria beyond the first may hold together: they are read as a tree, which takes
-// a few dozen bytes a value.
-constexpr long long kMaxCriteriaValues = 1LL << 24;
 // Far beyond any weight a psychologist gives one question against another.
 constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
@@ -805,16 +802,28 @@ class Reader {
  private:
   // What the innermost open container is to the reader.
   enum class Place {
-    Root,     // the test's object
-    Table,    // "roster" or "sociomatrix"
-    Cells,    // a table's "cells"
-    Persons,  // "persons"
-    Person,   // one of them
-    Marks,    // a person's "chooses" or "rejects"
-    Cell,     // one of them: [column, row, "text"]
-    Value,    // inside a known member built as a small tree ("pinned", "split", ...)
-    Kept,     // inside a member unknown to this version, kept as its bytes
-    Skipped,  // inside what the file does not need: a non-object root, a table's own extras
+    Root,      // the test's object
+    Table,     // "roster" or "sociomatrix"
+    Cells,     // a table's "cells"
+    Persons,   // "persons"
+    Person,    // one of them
+    Marks,     // a person's "chooses" or "rejects"
+    Cell,      // one of them: [column, row, "text"]
+    Value,     // inside a known member built as a small tree ("pinned", "split", ...)
+    Kept,      // inside a member unknown to this version, kept as its bytes
+    Criteria,  // inside "moreCriteria": its events go to the criteria's own places
+    Skipped,   // inside what the file does not need: a non-object root, a table's own extras
+  };
+
+  // "moreCriteria" as its events come: each criterion's values, checked once the roster is known.
+  enum class CriterionPlace { List, Criterion, Table, Cells, Cell, Persons, Person, Marks, Value, Skipped };
+  struct CriterionRead {
+    Json terms = Json::object();    // the known members other than the table and the persons
+    Json unknown = Json::object();  // the members this version does not know
+    TableMember table;
+    bool personsPresent = false;
+    std::vector<PersonMarks> marks;
+    std::vector<Json> numbers;  // each person's "number"
   };
 
   [[noreturn]] void Refuse(const std::string& reason) const {
@@ -834,6 +843,10 @@ class Reader {
   bool Scalar(Json value) {
     Tick();
     if (m_places.empty()) return true;  // a root that is no object
+    if (m_places.back() == Place::Criteria) {
+      CriteriaScalar(std::move(value));
+      return true;
+    }
     switch (m_places.back()) {
       case Place::Root:
         RootMember(std::move(value));
@@ -857,18 +870,12 @@ class Reader {
       case Place::Value:
         PutValue(std::move(value));
         break;
+      case Place::Criteria:
       case Place::Kept:
-        CountCriteriaValue();
-        break;
       case Place::Skipped:
         break;
     }
     return true;
-  }
-
-  void CountCriteriaValue() {
-    if (m_keptInto == &m_moreCriteria && ++m_criteriaValues > kMaxCriteriaValues)
-      Refuse("поле \"moreCriteria\" має понад " + IntToStr(kMaxCriteriaValues) + " значень");
   }
 
   void RootMember(Json value) {
@@ -973,10 +980,10 @@ class Reader {
       case Place::Value:
         OpenNested(object);
         break;
-      case Place::Kept:
-        CountCriteriaValue();
-        m_places.push_back(m_places.back());
+      case Place::Criteria:
+        CriteriaOpen(object);
         break;
+      case Place::Kept:
       case Place::Skipped:
         m_places.push_back(m_places.back());
         break;
@@ -1004,9 +1011,11 @@ class Reader {
       m_markCount = 0;
       m_places.push_back(object ? Place::Skipped : Place::Persons);
     } else if (m_key == "moreCriteria") {
-      // Read as a tree once the roster is known; kept as its bytes meanwhile.
-      m_criteriaValues = 0;
-      OpenKept(m_moreCriteria);
+      m_criteria.clear();
+      m_criterionPlaces.clear();
+      m_criteriaPresent = true;
+      m_places.push_back(Place::Criteria);
+      CriteriaOpen(object);
     } else if (IsKnown(m_key, kKnownFields)) {
       OpenValue(m_root[m_key], object);
     } else {
@@ -1052,6 +1061,11 @@ class Reader {
 
   bool Close() {
     --m_depth;
+    if (m_places.back() == Place::Criteria) {
+      CriteriaClose();
+      if (m_criterionPlaces.empty()) m_places.pop_back();
+      return true;
+    }
     const Place closed = m_places.back();
     m_places.pop_back();
     const bool ended = m_places.empty() || m_places.back() != closed;
@@ -1214,88 +1228,244 @@ class Reader {
     return value.get<double>();
   }
 
-  std::vector<Criterion> MoreCriteria(const CellTable& roster) const {
+  // --- "moreCriteria" as its events come
+
+  std::string CriterionName() const {
+    return " критерію " + IntToStr(static_cast<long long>(m_criteria.size()) + 1);
+  }
+
+  void CriteriaScalar(Json value) {
+    switch (m_criterionPlaces.back()) {
+      case CriterionPlace::List:
+        Refuse("опис" + CriterionName() + " не є об'єктом JSON");
+      case CriterionPlace::Criterion: {
+        CriterionRead& criterion = m_criteria.back();
+        (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key] =
+            std::move(value);
+        break;
+      }
+      case CriterionPlace::Table:
+        m_criteria.back().table.layout[m_key] = std::move(value);
+        if (m_key == "cells") {
+          m_criteria.back().table.cellsPresent = true;
+          m_criteria.back().table.cellsAreArray = false;
+        }
+        break;
+      case CriterionPlace::Cells:
+        Refuse(CriterionCellMessage());
+      case CriterionPlace::Cell:
+        CriterionCellPart(std::move(value));
+        break;
+      case CriterionPlace::Persons:
+        Refuse("особа " + IntToStr(static_cast<long long>(m_criteria.back().marks.size()) + 1) +
+               " критерію " + IntToStr(static_cast<long long>(m_criteria.size()) + 1) +
+               " не є об'єктом JSON");
+      case CriterionPlace::Person:
+        if (m_key == "chooses" || m_key == "rejects")
+          Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
+        if (m_key == "number") m_criteria.back().numbers.back() = std::move(value);
+        break;
+      case CriterionPlace::Marks:
+        CriterionMark(value);
+        break;
+      case CriterionPlace::Value:
+        PutValue(std::move(value));
+        break;
+      case CriterionPlace::Skipped:
+        break;
+    }
+  }
+
+  void CriteriaOpen(bool object) {
+    if (m_criterionPlaces.empty()) {
+      m_criteriaAreArray = !object;
+      m_criterionPlaces.push_back(object ? CriterionPlace::Skipped : CriterionPlace::List);
+      return;
+    }
+    switch (m_criterionPlaces.back()) {
+      case CriterionPlace::List:
+        if (!object) Refuse("опис" + CriterionName() + " не є об'єктом JSON");
+        m_criteria.emplace_back();
+        m_criterionPlaces.push_back(CriterionPlace::Criterion);
+        break;
+      case CriterionPlace::Criterion: {
+        CriterionRead& criterion = m_criteria.back();
+        if (m_key == "sociomatrix") {
+          criterion.table = TableMember{};
+          criterion.table.present = object;
+          m_criterionPlaces.push_back(object ? CriterionPlace::Table : CriterionPlace::Skipped);
+        } else if (m_key == "persons") {
+          if (object) Refuse("поле \"persons\"" + CriterionName() + " не є масивом");
+          criterion.personsPresent = true;
+          criterion.marks.clear();
+          criterion.numbers.clear();
+          m_criterionPlaces.push_back(CriterionPlace::Persons);
+        } else {
+          OpenCriterionValue(
+              (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key], object);
+        }
+        break;
+      }
+      case CriterionPlace::Table: {
+        TableMember& table = m_criteria.back().table;
+        if (m_key == "cells") {
+          table.cells.clear();
+          table.cellsPresent = true;
+          table.cellsAreArray = !object;
+        }
+        m_criterionPlaces.push_back(m_key == "cells" && !object ? CriterionPlace::Cells
+                                                                : CriterionPlace::Skipped);
+        break;
+      }
+      case CriterionPlace::Cells:
+        if (object) Refuse(CriterionCellMessage());
+        m_cell = CellEntry{};
+        m_cellParts = 0;
+        m_criterionPlaces.push_back(CriterionPlace::Cell);
+        break;
+      case CriterionPlace::Cell:
+        Refuse(CriterionCellMessage());
+      case CriterionPlace::Persons:
+        if (!object) CriteriaScalar(Json());
+        m_criteria.back().marks.emplace_back();
+        m_criteria.back().numbers.emplace_back();
+        m_criterionPlaces.push_back(CriterionPlace::Person);
+        break;
+      case CriterionPlace::Person:
+        if (m_key == "chooses" || m_key == "rejects") {
+          if (object) Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
+          m_marksAreChoices = m_key == "chooses";
+          m_criterionPlaces.push_back(CriterionPlace::Marks);
+        } else {
+          m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        }
+        break;
+      case CriterionPlace::Marks:
+        Refuse(MarkOutsideMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]") +
+               ", у" + CriterionName());
+      case CriterionPlace::Value:
+        m_values.push_back(PutValue(object ? Json::object() : Json::array()));
+        m_criterionPlaces.push_back(CriterionPlace::Value);
+        break;
+      case CriterionPlace::Skipped:
+        m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        break;
+    }
+  }
+
+  void OpenCriterionValue(Json& target, bool object) {
+    target = object ? Json::object() : Json::array();
+    m_valueValues = 0;
+    m_valueMember = m_key;
+    m_values.assign(1, &target);
+    m_criterionPlaces.push_back(CriterionPlace::Value);
+  }
+
+  void CriteriaClose() {
+    const CriterionPlace closed = m_criterionPlaces.back();
+    m_criterionPlaces.pop_back();
+    switch (closed) {
+      case CriterionPlace::Value:
+        m_values.pop_back();
+        break;
+      case CriterionPlace::Cell:
+        if (m_cellParts != 3) Refuse(CriterionCellMessage());
+        m_criteria.back().table.cells.push_back(std::move(m_cell));
+        break;
+      case CriterionPlace::Marks: {
+        PersonMarks& marks = m_criteria.back().marks.back();
+        std::vector<int>& list = m_marksAreChoices ? marks.chooses : marks.rejects;
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  std::string CriterionCellMessage() const {
+    return "клітинку таблиці \"sociomatrix\"" + CriterionName() + " задано не як [стовпець, рядок, текст]";
+  }
+
+  void CriterionCellPart(Json value) {
+    if (m_cellParts < 2 && value.is_number_integer() &&
+        !(value.is_number_unsigned() &&
+          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())))
+      (m_cellParts == 0 ? m_cell.col : m_cell.row) = value.get<long long>();
+    else if (m_cellParts == 2 && value.is_string())
+      m_cell.text = std::move(value.get_ref<std::string&>());
+    else
+      Refuse(CriterionCellMessage());
+    ++m_cellParts;
+  }
+
+  void CriterionMark(const Json& value) {
+    const int giver = static_cast<int>(m_criteria.back().marks.size());
+    if (!value.is_number_integer() || value.get<long long>() < 1 ||
+        value.get<long long>() > kMaxTestTableSize)
+      Refuse(MarkOutsideMessage(giver, value.dump()) + ", у" + CriterionName());
+    PersonMarks& marks = m_criteria.back().marks.back();
+    (m_marksAreChoices ? marks.chooses : marks.rejects).push_back(static_cast<int>(value.get<long long>()));
+    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+  }
+
+  // --- the criteria beyond the first, once the roster is known
+
+  std::vector<Criterion> MoreCriteria(const CellTable& roster) {
     std::vector<Criterion> criteria;
-    if (m_root.contains("moreCriteria")) Refuse("поле \"moreCriteria\" не є масивом");
-    const std::string text = m_moreCriteria.Text();
-    if (text.empty()) return criteria;
-    // The bytes passed the parser already, within the bounds of depth and values.
-    const Json list = Json::parse(text).begin().value();
-    if (!list.is_array()) Refuse("поле \"moreCriteria\" не є масивом");
-    for (std::size_t k = 0; k < list.size(); ++k) criteria.push_back(ReadCriterion(list[k], k + 2, roster));
+    if (m_root.contains("moreCriteria") || (m_criteriaPresent && !m_criteriaAreArray))
+      Refuse("поле \"moreCriteria\" не є масивом");
+    for (std::size_t k = 0; k < m_criteria.size(); ++k)
+      criteria.push_back(
+          MakeCriterion(m_criteria[k], " критерію " + IntToStr(static_cast<long long>(k) + 2), roster));
+    m_criteria.clear();
     return criteria;
   }
 
-  // Criterion `number` (from 2) of the file.
-  Criterion ReadCriterion(const Json& object, std::size_t number, const CellTable& roster) const {
-    const std::string which = " критерію " + IntToStr(static_cast<long long>(number));
-    if (!object.is_object()) Refuse("опис" + which + " не є об'єктом JSON");
+  Criterion MakeCriterion(CriterionRead& read, const std::string& which, const CellTable& roster) {
     Criterion criterion;
-    criterion.terms.question = Text(object, "question");
-    criterion.terms.kind = Kind(object);
-    criterion.terms.weight = Weight(object);
-    criterion.terms.choiceLimit = Integer(object, "choiceLimit", 0, kMaxGroupSize);
-    criterion.terms.rejectionLimit = Integer(object, "rejectionLimit", 0, kMaxGroupSize);
-    RawObject unknown;
-    std::vector<std::string> dumped;
-    dumped.reserve(object.size());
-    for (const auto& [key, value] : object.items()) {
-      if (IsKnown(key, kKnownCriterionFields)) continue;
-      dumped.push_back(value.dump());
-      unknown.Add(Json(key).dump(), dumped.back());
-    }
-    criterion.terms.unknownFields = unknown.Text();
-
-    const Json& table = Member(object, "sociomatrix");
-    if (!table.is_object()) Refuse("немає таблиці \"sociomatrix\"" + which);
+    criterion.terms.question = Text(read.terms, "question");
+    criterion.terms.kind = Kind(read.terms);
+    criterion.terms.weight = Weight(read.terms);
+    criterion.terms.choiceLimit = Integer(read.terms, "choiceLimit", 0, kMaxGroupSize);
+    criterion.terms.rejectionLimit = Integer(read.terms, "rejectionLimit", 0, kMaxGroupSize);
+    if (!read.unknown.empty()) criterion.terms.unknownFields = read.unknown.dump();
+    if (!read.table.present) Refuse("немає таблиці \"sociomatrix\"" + which);
     TableShape shape;
-    shape.rows = Integer(table, "rows", 1, kMaxTestTableSize);
-    shape.columns = Integer(table, "columns", 1, kMaxTestTableSize);
-    shape.fixedRows = Integer(table, "fixedRows", 0, shape.rows - 1);
-    shape.fixedColumns = Integer(table, "fixedColumns", 0, shape.columns - 1);
+    shape.rows = Integer(read.table.layout, "rows", 1, kMaxTestTableSize);
+    shape.columns = Integer(read.table.layout, "columns", 1, kMaxTestTableSize);
+    shape.fixedRows = Integer(read.table.layout, "fixedRows", 0, shape.rows - 1);
+    shape.fixedColumns = Integer(read.table.layout, "fixedColumns", 0, shape.columns - 1);
     const int marked = MarkedPersons(shape);
     CellTable& matrix = criterion.sociomatrix;
     matrix = SociomatrixBase(shape, roster);
-
-    const Json& persons = Member(object, "persons");
-    if (!persons.is_null() && !persons.is_array()) Refuse("поле \"persons\"" + which + " не є масивом");
-    for (std::size_t i = 0; i < persons.size(); ++i) {
+    for (std::size_t i = 0; i < read.marks.size(); ++i) {
       const int giver = static_cast<int>(i) + 1;
-      const Json& person = persons[i];
-      if (!person.is_object() || Integer(person, "number", 1, kMaxTestTableSize) != giver)
+      const Json& number = read.numbers[i];
+      if (!number.is_number_integer() || number.get<long long>() != giver)
         Refuse("особи" + which + " не йдуть по порядку: " + IntToStr(giver) + "-й запис має інший номер");
-      for (const char* key : {"chooses", "rejects"}) {
-        const Json& marks = Member(person, key);
-        if (marks.is_null()) continue;
-        if (!marks.is_array())
-          Refuse("поле \"" + std::string(key) + "\" особи " + IntToStr(giver) + which + " не є масивом");
-        for (const Json& receiver : marks) {
-          if (!receiver.is_number_integer() || giver > marked || receiver.get<long long>() < 1 ||
-              receiver.get<long long>() > marked)
-            Refuse(MarkOutsideMessage(giver, receiver.dump()) + which);
-          const int col = static_cast<int>(receiver.get<long long>());
-          const std::string mark = key[0] == 'c' ? "+" : "-";
-          if (const std::string& before = matrix.Cells(col, giver);
-              IsMarkCell(col, giver, marked, before) && before != mark)
-            Refuse("особа " + IntToStr(giver) + which + " і обирає, і відхиляє особу " + IntToStr(col));
-          matrix.SetCells(col, giver, mark);
-        }
-      }
+      const PersonMarks& marks = read.marks[i];
+      for (const std::vector<int>* list : {&marks.chooses, &marks.rejects})
+        if (!list->empty() && (giver > marked || list->back() > marked))
+          Refuse(MarkOutsideMessage(giver, IntToStr(giver > marked ? list->front() : list->back())) + ", у" +
+                 which);
+      for (int receiver : marks.chooses)
+        if (std::binary_search(marks.rejects.begin(), marks.rejects.end(), receiver))
+          Refuse("особа " + IntToStr(giver) + which + " і обирає, і відхиляє особу " + IntToStr(receiver));
+      for (int receiver : marks.chooses) matrix.SetCells(receiver, giver, "+");
+      for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
     }
-    const Json& cells = Member(table, "cells");
-    if (!cells.is_null() && !cells.is_array())
+    if (read.table.cellsPresent && !read.table.cellsAreArray)
       Refuse("клітинки таблиці \"sociomatrix\"" + which + " не є масивом");
-    for (const Json& cell : cells) {
-      if (!cell.is_array() || cell.size() != 3 || !cell[0].is_number_integer() ||
-          !cell[1].is_number_integer() || !cell[2].is_string())
-        Refuse("клітинку таблиці \"sociomatrix\"" + which + " задано не як [стовпець, рядок, текст]");
-      const long long col = cell[0].get<long long>();
-      const long long row = cell[1].get<long long>();
-      if (col < 0 || row < 0 || col >= shape.columns || row >= shape.rows)
-        Refuse("клітинка (" + IntToStr(col) + ", " + IntToStr(row) +
+    for (CellEntry& cell : read.table.cells) {
+      if (cell.col < 0 || cell.row < 0 || cell.col >= shape.columns || cell.row >= shape.rows)
+        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) +
                ") лежить поза таблицею \"sociomatrix\"" + which);
-      matrix.SetCells(static_cast<int>(col), static_cast<int>(row),
-                      Utf8ToCp1251(cell[2].get_ref<const std::string&>()));
+      const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      matrix.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row),
+                      ascii ? std::move(cell.text) : Utf8ToCp1251(cell.text));
     }
     Restore(matrix, shape);
     return criterion;
@@ -1601,8 +1771,10 @@ class Reader {
 
   Json m_root = Json::object();  // the test's known members other than its tables and persons
   RawObject m_unknown;
-  RawObject m_moreCriteria;  // "moreCriteria" when it is an array or object
-  long long m_criteriaValues = 0;
+  std::vector<CriterionRead> m_criteria;
+  std::vector<CriterionPlace> m_criterionPlaces;
+  bool m_criteriaPresent = false;
+  bool m_criteriaAreArray = true;
   TableMember m_tables[2];
   int m_table = 0;
   CellEntry m_cell;
