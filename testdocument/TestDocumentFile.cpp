@@ -1456,17 +1456,7 @@ class Reader {
       for (int receiver : marks.chooses) matrix.SetCells(receiver, giver, "+");
       for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
     }
-    if (read.table.cellsPresent && !read.table.cellsAreArray)
-      Refuse("клітинки таблиці \"sociomatrix\"" + which + " не є масивом");
-    for (CellEntry& cell : read.table.cells) {
-      if (cell.col < 0 || cell.row < 0 || cell.col >= shape.columns || cell.row >= shape.rows)
-        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) +
-               ") лежить поза таблицею \"sociomatrix\"" + which);
-      const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-      matrix.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row),
-                      ascii ? std::move(cell.text) : Utf8ToCp1251(cell.text));
-    }
+    PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
     Restore(matrix, shape);
     return criterion;
   }
@@ -1615,14 +1605,19 @@ class Reader {
   }
 
   void ApplyCells(int index, CellTable& target, const TableShape& shape) {
-    const char* name = index == 0 ? "roster" : "sociomatrix";
-    TableMember& table = m_tables[index];
+    PutCells(m_tables[index], target, shape,
+             std::string("\"") + (index == 0 ? "roster" : "sociomatrix") + "\"");
+  }
+
+  // Writes a table member's cells over `target`; `name` names the table in the messages.
+  void PutCells(TableMember& table, CellTable& target, const TableShape& shape,
+                const std::string& name) const {
     if (!table.cellsPresent) return;
-    if (!table.cellsAreArray) Refuse("клітинки таблиці \"" + std::string(name) + "\" не є масивом");
+    if (!table.cellsAreArray) Refuse("клітинки таблиці " + name + " не є масивом");
     for (CellEntry& cell : table.cells) {
       if (cell.col < 0 || cell.row < 0 || cell.col >= shape.columns || cell.row >= shape.rows)
-        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) + ") лежить поза таблицею \"" +
-               name + "\"");
+        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) + ") лежить поза таблицею " +
+               name);
       // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
       // times its length, and the grid shows only the beginning of any text.
       const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
