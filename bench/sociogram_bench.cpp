@@ -13,11 +13,13 @@
 #include <memory>
 #include <random>
 
+#include "../tests/support/PlantedCompany.h"
 #include "BenchSupport.h"
 #include "RandomTest.h"
 #include "platform/core/Convert.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
+#include "sociogram/SubunitOverview.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
@@ -122,6 +124,19 @@ void BM_FreeLayout(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ForceLayout(scene->data));
 }
 BENCHMARK(BM_FreeLayout)->Arg(150)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The overview of sub-units as the window makes it on the GUI thread: the whole group's figures
+// for the attention list, then the nodes and edges, for planted squads of 10, 3 to a platoon.
+void BM_SubunitOverview(benchmark::State& state) {
+  const PlantedCompany company =
+      MakePlantedSquads(static_cast<int>(state.range(0)) / PlantedCompany::kSquadSize);
+  const int n = static_cast<int>(company.subunits.size());
+  for (auto _ : state) {
+    const SociogramData whole = BuildSociogramData(company.marks, company.roster, n);
+    benchmark::DoNotOptimize(OverviewOfSubunits(company.marks, n, company.subunits, whole.attention));
+  }
+}
+BENCHMARK(BM_SubunitOverview)->Arg(150)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Layout and first paint of the view in a 1280 x 1024 window. At the largest group this is what
 // shows the persons; the ties' image is painted on another thread (BM_TieImage).

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -33,6 +36,7 @@
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "teams/TeamsWindow.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
@@ -417,6 +421,29 @@ void BM_SociogramPrintPreview(benchmark::State& state) {
   });
 }
 
+// The split into groups of ten as it runs for four seconds, then stopped, keeping the best split
+// found, which the window then shows; the window is opened before, untimed.
+void BM_TeamsSearch(benchmark::State& state) {
+  MeasureStall(
+      state,
+      [&] {
+        Trigger(Form1->findChild<TMenuItem*>(QStringLiteral("TeamsItem")));
+        TeamsForm->TeamCountSpin->setValue(static_cast<int>(state.range(0) / 10));
+      },
+      [&] {
+        TeamsForm->TeamsRunButton->click();
+        QEventLoop running;
+        QTimer::singleShot(4000, &running, [&] { TeamsForm->CancelButton->click(); });
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, &running, [&] {
+          if (!TeamsForm->IsComputing()) running.quit();
+        });
+        done.start(5);
+        running.exec();
+        QCoreApplication::processEvents();
+      });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -447,6 +474,7 @@ BENCHMARK(BM_SociogramSvg)->Apply(Sizes);
 BENCHMARK(BM_SociogramPdf)->Apply(Sizes);
 BENCHMARK(BM_SociogramPrintPreview)->Apply(Sizes);
 BENCHMARK(BM_PrintPreview)->Apply(Sizes);
+BENCHMARK(BM_TeamsSearch)->Arg(10000)->Arg(46341)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPreviewLongName)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DenseOpenTextExport)->Apply(DenseSize);
 BENCHMARK(BM_DenseOpenTestFile)->Apply(DenseSize);

@@ -1,10 +1,10 @@
-// Splitting a group into teams at the sizes the issue names: 18 persons into 3 groups of 6 (the
-// proof of the optimum), 150 into 15 groups of 10 (the local search, and how far its split is
-// from that of a run 100 times longer) and 1 000 into 100 groups of 10. Random groups in which
-// each person gives five "+" and three "-", mostly to near neighbours, as a company's platoons
-// choose among themselves.
+// Splitting a group into teams at the sizes the issue names: 18 persons into 3 groups of 6 and 30
+// into 5 of 6 (the proof of the optimum), 150 into 15 groups of 10 (the local search, and how far its split
+// is from that of a run 100 times longer) and 1 000 into 100 groups of 10. Random groups in which each person
+// gives five "+" and three "-", mostly to near neighbours, as a company's platoons choose among themselves.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <random>
 
@@ -49,6 +49,15 @@ void BM_Split18Into3Of6(benchmark::State& state, bool proofAlone) {
 BENCHMARK_CAPTURE(BM_Split18Into3Of6, search_then_proof, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Split18Into3Of6, proof_alone, true)->Unit(benchmark::kMillisecond);
 
+// 30 persons into five groups of six: the proof within the default budget of 30 s.
+void BM_Split30Into5Of6(benchmark::State& state) {
+  const TeamProblem problem = ProblemOf(30, 5);
+  TeamSplit split;
+  for (auto _ : state) split = SplitIntoTeams(problem);
+  SetScoreCounters(state, split);
+}
+BENCHMARK(BM_Split30Into5Of6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The reference for the gap: the same search with 100 times the work, about a minute.
 const TeamSplit& LongRunOf(const TeamProblem& problem, int effort) {
   static std::map<int, TeamSplit> runs;
@@ -57,15 +66,24 @@ const TeamSplit& LongRunOf(const TeamProblem& problem, int effort) {
     TeamSearchOptions options;
     options.effort = effort;
     options.seed = 99;
+    options.proofBudget = std::chrono::milliseconds(0);
     found = runs.emplace(effort, SplitIntoTeams(problem, options)).first;
   }
   return found->second;
 }
 
+// The local search alone at 150 and 1 000: a proof there spends its whole budget and ends
+// unproven.
+TeamSearchOptions LocalSearchAlone() {
+  TeamSearchOptions options;
+  options.proofBudget = std::chrono::milliseconds(0);
+  return options;
+}
+
 void BM_Split150Into15(benchmark::State& state) {
   const TeamProblem problem = ProblemOf(150, 15);
   TeamSplit split;
-  for (auto _ : state) split = SplitIntoTeams(problem);
+  for (auto _ : state) split = SplitIntoTeams(problem, LocalSearchAlone());
   SetScoreCounters(state, split);
   const int longEffort = static_cast<int>(state.range(0));
   if (longEffort > 0) {
@@ -87,7 +105,7 @@ BENCHMARK(BM_Split150Into15)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->I
 void BM_Split1000Into100(benchmark::State& state) {
   const TeamProblem problem = ProblemOf(1000, 100);
   TeamSplit split;
-  for (auto _ : state) split = SplitIntoTeams(problem);
+  for (auto _ : state) split = SplitIntoTeams(problem, LocalSearchAlone());
   SetScoreCounters(state, split);
 }
 BENCHMARK(BM_Split1000Into100)->Unit(benchmark::kMillisecond)->Iterations(1);

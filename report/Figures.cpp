@@ -1,6 +1,7 @@
 #include "report/Figures.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/core/Convert.h"
 #include "platform/core/RealArithmetic.h"
@@ -178,4 +179,21 @@ GroupFigures FiguresFromMarkList(const std::vector<GivenMark>& marks, int n) {
     group.persons[k - 1].rejectionsGiven = given[k].rejections;
   }
   return group;
+}
+
+GroupFigures FiguresOfSubgroup(const std::vector<GivenMark>& marks, const std::vector<int>& members) {
+  auto place = [&](int person) {
+    const auto at = std::lower_bound(members.begin(), members.end(), person);
+    return at != members.end() && *at == person ? static_cast<int>(at - members.begin()) + 1 : 0;
+  };
+  std::vector<GivenMark> among;
+  for (const GivenMark& mark : marks) {
+    const int giver = place(mark.giver);
+    const int receiver = place(mark.receiver);
+    if (giver > 0 && receiver > 0) among.push_back({giver, receiver, mark.choice});
+  }
+  std::sort(among.begin(), among.end(), [](const GivenMark& a, const GivenMark& b) {
+    return std::tie(a.giver, a.receiver) < std::tie(b.giver, b.receiver);
+  });
+  return FiguresFromMarkList(among, static_cast<int>(members.size()));
 }

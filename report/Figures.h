@@ -80,3 +80,9 @@ class MarkLookup {
 GroupFigures FiguresFromMarks(const CellTable& sociomatrix, int n);
 // The same from the list of marks of the choice cells MarksOfChoiceCells gives.
 GroupFigures FiguresFromMarkList(const std::vector<GivenMark>& marks, int n);
+
+// The figures of some of the persons taken alone, as if they were the whole group (a sub-unit, a
+// group of a split): of `marks` (persons from 1, in any order) those among `members` (persons from
+// 1, ascending, distinct) count, the members numbered 1.. in their order, so that persons[i] is
+// members[i]'s. Fewer than two members give the group without figures.
+GroupFigures FiguresOfSubgroup(const std::vector<GivenMark>& marks, const std::vector<int>& members);

@@ -290,6 +290,14 @@ SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>&
     if (index[tie.from] >= 0 && index[tie.to] >= 0)
       part.ties.push_back({index[tie.from], index[tie.to], tie.kind});
   }
+  // The part's own persons of the whole group's list, in its order, by their numbers in the group.
+  for (const AttentionPerson& attention : whole.attention) {
+    const int person = whole.numbers.empty() ? attention.number - 1 : -1;
+    const bool inside = person >= 0 ? person < whole.PersonCount() && index[person] >= 0
+                                    : std::find(part.numbers.begin(), part.numbers.end(), attention.number) !=
+                                          part.numbers.end();
+    if (inside) part.attention.push_back(attention);
+  }
   return part;
 }
 

@@ -117,7 +117,8 @@ std::vector<std::string> SubgroupListLines(const CellTable& sociomatrix, const C
                                            int groupSize);
 
 // Part of a group: the given persons (ascending, from 0) with the figures they have in the whole
-// group and the ties among them; their numbers stay those of the whole group.
+// group, those of them needing attention and the ties among them; their numbers stay those of the
+// whole group.
 SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>& persons);
 
 // The persons (ascending) within `steps` ties of any kind of `person`, the person included.

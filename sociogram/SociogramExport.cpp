@@ -25,6 +25,25 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
   writer.Commit();
 }
 
+// The bytes of an SVG drawing of `size` pixels, stated at 96 pixels to the inch: at Qt's default of
+// 72 the file would claim a third more millimetres than its pixels take on a 96-dpi screen.
+QByteArray PaintedSvg(const QString& title, QSize size, const std::function<void(QPainter& painter)>& paint) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setTitle(title);
+  generator.setResolution(96);
+  generator.setSize(size);
+  generator.setViewBox(QRect(QPoint(0, 0), size));
+  {
+    QPainter painter(&generator);
+    paint(painter);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void WriteSociogramPng(const std::string& path, const SociogramScene& scene,
@@ -71,27 +90,14 @@ void WriteSociogramSvg(const std::string& path, const SociogramScene& scene,
       size.setHeight(kSvgSize.height() + static_cast<int>(std::ceil(keyArea.height())) + 20);
     }
   }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setTitle(QStringLiteral("Соціограма"));
-  // The physical size follows from the resolution: at Qt's default of 72 the file would claim a
-  // third more millimetres than its pixels take on a 96-dpi screen.
-  generator.setResolution(96);
-  generator.setSize(size);
-  generator.setViewBox(QRect(QPoint(0, 0), size));
-  {
-    QPainter painter(&generator);
-    PaintSociogramPage(painter, pictureArea, scene, standalone, title, progress);
-    if (!keyArea.isEmpty()) {
-      const double line = QFontMetricsF(painter.font()).height() * 1.15;
-      painter.drawText(keyArea.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
-      PaintSociogramNumberKey(painter, keyArea.adjusted(0, 2 * line, 0, 0), scene.data, 0);
-    }
-  }
-  WriteBytes(path, bytes);
+  WriteBytes(path, PaintedSvg(QStringLiteral("Соціограма"), size, [&](QPainter& painter) {
+               PaintSociogramPage(painter, pictureArea, scene, standalone, title, progress);
+               if (!keyArea.isEmpty()) {
+                 const double line = QFontMetricsF(painter.font()).height() * 1.15;
+                 painter.drawText(keyArea.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
+                 PaintSociogramNumberKey(painter, keyArea.adjusted(0, 2 * line, 0, 0), scene.data, 0);
+               }
+             }));
 }
 
 void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramScene& scene,
@@ -138,5 +144,41 @@ void WriteSociogramPdf(const std::string& path, const SociogramScene& scene,
                  painter.drawText(page.topLeft() + QPointF(0, line), QString::fromUtf8(kNumberKeyHeading));
                  next = PaintSociogramNumberKey(painter, page.adjusted(0, 2 * line, 0, 0), scene.data, next);
                }
+             }));
+}
+
+void PaintOverviewPage(QPainter& painter, const QRectF& area, const SubunitOverview& overview,
+                       const OverviewNames& nameOf, const TitleBlock& title) {
+  const double titleHeight = PaintTitleBlock(painter, area, title);
+  PaintSubunitOverview(painter, area.adjusted(0, titleHeight + 10 * DevicePixel(painter), 0, 0), overview,
+                       nameOf);
+}
+
+void WriteOverviewPng(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title, QSize size) {
+  size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide)).expandedTo(QSize(1, 1));
+  WriteBytes(path, PaintedPng(size, [&](QPainter& painter, const QRectF& area) {
+               const double margin = std::min(area.width(), area.height()) * 0.02;
+               PaintOverviewPage(painter, area.adjusted(margin, margin, -margin, -margin), overview, nameOf,
+                                 title);
+             }));
+}
+
+void WriteOverviewSvg(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title) {
+  WriteBytes(path, PaintedSvg(QStringLiteral("Огляд підрозділів"), kSvgSize, [&](QPainter& painter) {
+               PaintOverviewPage(painter, QRectF(20, 20, kSvgSize.width() - 40, kSvgSize.height() - 40),
+                                 overview, nameOf, title);
+             }));
+}
+
+void WriteOverviewPdf(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title) {
+  WriteBytes(path, PaintedPdf(QStringLiteral("Огляд підрозділів"), [&](QPdfWriter& writer) {
+               writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+               writer.setResolution(300);
+               QPainter painter(&writer);
+               PaintOverviewPage(painter, QRectF(painter.viewport()), overview, nameOf, title);
              }));
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <string>
 
 #include "painting/TitleBlock.h"
@@ -47,3 +48,15 @@ void PaintSociogramPage(QPainter& painter, const QRectF& area, const SociogramSc
 QImage SociogramPageImage(QSize pageSize, int pageDpi, const SociogramScene& scene,
                           const SociogramPaintOptions& options, const TitleBlock& title,
                           const ProgressCallback& progress = {});
+
+// The overview of sub-units as the same files and page: the title block, then the overview fitted
+// into the rest of the area, its persons needing attention named by `nameOf`.
+using OverviewNames = std::function<QString(int number)>;
+void PaintOverviewPage(QPainter& painter, const QRectF& area, const SubunitOverview& overview,
+                       const OverviewNames& nameOf, const TitleBlock& title);
+void WriteOverviewPng(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title, QSize size);
+void WriteOverviewSvg(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title);
+void WriteOverviewPdf(const std::string& path, const SubunitOverview& overview, const OverviewNames& nameOf,
+                      const TitleBlock& title);

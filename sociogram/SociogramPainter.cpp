@@ -606,3 +606,155 @@ QString PersonToolTip(const SociogramData& data, int person) {
            ToQString(StatusLabelText(f.status)).trimmed(),
            QString::fromStdString(FloatToStr(f.compatibilityIndex, separator)));
 }
+
+namespace {
+
+constexpr double kOverviewMargin = 24;  // world units around the nodes
+
+QString CohesionText(double cohesion) {
+  QString text = QString::number(cohesion, 'f', 2);
+  text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+  return text;
+}
+
+QColor Blend(const QColor& from, const QColor& to, double t) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+void PaintOverviewEdges(QPainter& painter, const SubunitOverview& overview, double scale, double pixel) {
+  long long most = 1;
+  for (const OverviewEdge& edge : overview.edges) most = std::max({most, edge.choices, edge.rejections});
+  const QFontMetricsF metrics(painter.font());
+  for (const OverviewEdge& edge : overview.edges) {
+    const WorldPoint& a = overview.nodes[edge.from].place;
+    const WorldPoint& b = overview.nodes[edge.to].place;
+    const QPointF from(a.x, a.y), to(b.x, b.y);
+    const QLineF line(from, to);
+    if (line.length() <= 0) continue;
+    // The "+" and "-" of a pair side by side, so that neither hides the other.
+    const QPointF across = QPointF(-line.dy(), line.dx()) / line.length() * (4 * pixel / scale);
+    const bool both = edge.choices > 0 && edge.rejections > 0;
+    QStringList counts;
+    const auto draw = [&](long long count, const QColor& colour, Qt::PenStyle style, double side) {
+      if (count <= 0) return;
+      QPen pen(colour,
+               (1 + 7 * std::sqrt(static_cast<double>(count) / static_cast<double>(most))) * pixel / scale,
+               style);
+      pen.setCapStyle(Qt::FlatCap);
+      painter.setPen(pen);
+      const QPointF shift = both ? across * side : QPointF();
+      painter.drawLine(from + shift, to + shift);
+    };
+    draw(edge.choices, TieColour(TieKind::Choice), Qt::SolidLine, -1);
+    draw(edge.rejections, TieColour(TieKind::Rejection), Qt::DashLine, 1);
+    if (edge.choices > 0) counts << QStringLiteral("+%1").arg(edge.choices);
+    if (edge.rejections > 0) counts << QStringLiteral("−%1").arg(edge.rejections);
+    const QString text = counts.join(QStringLiteral("  "));
+    const QPointF middle = (from + to) / 2;
+    painter.save();
+    painter.translate(middle);
+    painter.scale(1 / scale, 1 / scale);
+    const QRectF box(-metrics.horizontalAdvance(text) / 2 - 2 * pixel, -metrics.height() / 2,
+                     metrics.horizontalAdvance(text) + 4 * pixel, metrics.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(box);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
+  }
+}
+
+void PaintOverviewNode(QPainter& painter, const OverviewNode& node, double scale, double pixel,
+                       const std::function<QString(int)>& nameOf) {
+  const QPointF centre(node.place.x, node.place.y);
+  painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5 * pixel / scale));
+  painter.setBrush(CohesionFill(node.cohesion));
+  painter.drawEllipse(centre, node.radius, node.radius);
+  // Text in device units, however small the circle is drawn.
+  painter.save();
+  painter.translate(centre);
+  painter.scale(1 / scale, 1 / scale);
+  const double radius = node.radius * scale;
+  const QFontMetricsF metrics(painter.font());
+  const double line = metrics.height();
+  const double width = 1.8 * radius;
+  // Lines of text fit across the circle where its chord is wide enough: about 1.6 radii high.
+  const int room = std::max(0, static_cast<int>(1.6 * radius / line) - 2);
+  const QString cohesion = CohesionText(node.cohesion);
+  const QString figures = QStringLiteral("%1 ос. · згуртованість %2").arg(node.size).arg(cohesion);
+  // The figures in as few words as the circle's width needs.
+  QStringList lines;
+  for (const QString& words : {figures, QStringLiteral("%1 ос., %2").arg(node.size).arg(cohesion),
+                               QStringLiteral("%1 ос.").arg(node.size)}) {
+    lines = {words};
+    if (metrics.horizontalAdvance(words) <= width) break;
+  }
+  const int attention = static_cast<int>(node.attention.size());
+  const int named = attention <= room ? attention : std::max(0, room - 1);
+  for (int i = 0; i < named; ++i) lines << nameOf(node.attention[i]);
+  if (named < attention)
+    lines << (named == 0 ? QStringLiteral("уваги: %1").arg(attention)
+                         : QStringLiteral("… і ще %1").arg(attention - named));
+  const QString nobody = QStringLiteral("уваги не потребує ніхто");
+  if (attention == 0 && room > 0 && metrics.horizontalAdvance(nobody) <= width) lines << nobody;
+  const int shown = std::min(static_cast<int>(lines.size()), room + 1);
+  double y = -(shown + 1) * line / 2;
+  // The name is never cut short: where the circle is narrower, it lies on a light ground over it.
+  QFont bold = painter.font();
+  bold.setBold(true);
+  const QFontMetricsF boldMetrics(bold);
+  const QString label = ToQString(node.label);
+  const double labelWidth = boldMetrics.horizontalAdvance(label);
+  const QRectF labelBox(-std::max(width, labelWidth) / 2, y, std::max(width, labelWidth), line);
+  if (labelWidth > width) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xff, 0xff));
+    painter.drawRect(labelBox.adjusted((labelBox.width() - labelWidth) / 2 - 2 * pixel, 0,
+                                       -(labelBox.width() - labelWidth) / 2 + 2 * pixel, 0));
+  }
+  painter.setPen(Qt::black);
+  painter.setFont(bold);
+  painter.drawText(labelBox, Qt::AlignCenter, label);
+  bold.setBold(false);
+  painter.setFont(bold);
+  for (int i = 0; i < shown; ++i) {
+    y += line;
+    painter.setPen(i == 0 || attention == 0 ? Qt::black : QColor(0x9a, 0x10, 0x10));
+    painter.drawText(QRectF(-width / 2, y, width, line), Qt::AlignCenter,
+                     metrics.elidedText(lines[i], Qt::ElideRight, width));
+  }
+  painter.restore();
+}
+
+}  // namespace
+
+QTransform OverviewToArea(const SubunitOverview& overview, const QRectF& area) {
+  const double reach = overview.extent + kOverviewMargin;
+  const double scale = std::min(area.width(), area.height()) / (2 * std::max(reach, 1.0));
+  QTransform transform;
+  transform.translate(area.center().x(), area.center().y());
+  transform.scale(scale, scale);
+  return transform;
+}
+
+QColor CohesionFill(double cohesion) {
+  const QColor neutral(0xee, 0xee, 0xee);
+  // Half the pairs of a squad choosing each other is a cohesion of about 0.1: the scale is full at 0.2.
+  const double t = std::clamp(std::isfinite(cohesion) ? cohesion / 0.2 : 0.0, -1.0, 1.0);
+  return t >= 0 ? Blend(neutral, QColor(0x7f, 0xcc, 0xb0), t) : Blend(neutral, QColor(0xf2, 0xa8, 0x7e), -t);
+}
+
+void PaintSubunitOverview(QPainter& painter, const QRectF& area, const SubunitOverview& overview,
+                          const std::function<QString(int number)>& nameOf) {
+  painter.save();
+  const double pixel = BeginPicture(painter);
+  const QTransform transform = OverviewToArea(overview, area);
+  const double scale = transform.m11();
+  painter.setTransform(transform, true);
+  PaintOverviewEdges(painter, overview, scale, pixel);
+  for (const OverviewNode& node : overview.nodes) PaintOverviewNode(painter, node, scale, pixel, nameOf);
+  painter.restore();
+}

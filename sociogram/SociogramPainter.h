@@ -13,6 +13,7 @@
 #include "platform/core/CellTable.h"
 #include "progress/Progress.h"
 #include "sociogram/SociogramLayout.h"
+#include "sociogram/SubunitOverview.h"
 
 // Drawing of the sociogram with any QPainter: the window's view, pictures, PDF and print. Every
 // pen and brush is opaque (a semi-transparent pen costs many times more over a mass of ties).
@@ -153,3 +154,13 @@ SociogramAreaPainter SociogramDocumentPainter(const CellTable& sociomatrix, cons
 // A person's label (surname and initials, or "№ k") and tooltip text, for the screen.
 QString PersonLabelText(const SociogramData& data, int person);
 QString PersonToolTip(const SociogramData& data, int person);
+
+// The overview of sub-units fitted into `area` (device units of the painter): edges under the
+// nodes, "+" dark blue and "-" red dashed side by side, each as wide as its count is among the
+// largest and labelled with it; each node a circle filled by its cohesion (light vermillion below
+// 0, grey at 0, bluish green above) with its name, size and cohesion, and below them in dark red
+// the persons needing attention by `nameOf` (a number to a name), as many as the circle holds.
+QTransform OverviewToArea(const SubunitOverview& overview, const QRectF& area);
+QColor CohesionFill(double cohesion);
+void PaintSubunitOverview(QPainter& painter, const QRectF& area, const SubunitOverview& overview,
+                          const std::function<QString(int number)>& nameOf);

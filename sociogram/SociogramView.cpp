@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/widgets/QtText.h"
+
 namespace {
 
 bool SameOptions(const SociogramPaintOptions& a, const SociogramPaintOptions& b) {
@@ -324,4 +326,66 @@ bool SociogramView::viewportEvent(QEvent* event) {
   }
   if (event->type() == QEvent::Leave) SetHovered(-1);
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+SubunitOverviewView::SubunitOverviewView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void SubunitOverviewView::SetOverview(std::shared_ptr<const SubunitOverview> overview,
+                                      std::map<int, QString> names) {
+  m_overview = std::move(overview);
+  m_names = std::move(names);
+  update();
+}
+
+QString SubunitOverviewView::NameOf(int number) const {
+  const auto found = m_names.find(number);
+  return found == m_names.end() ? QStringLiteral("№ %1").arg(number) : found->second;
+}
+
+int SubunitOverviewView::NodeAt(QPointF point) const {
+  if (!m_overview) return -1;
+  const QPointF world = OverviewToArea(*m_overview, QRectF(rect())).inverted().map(point);
+  return OverviewNodeAt(*m_overview, WorldPoint{world.x(), world.y()});
+}
+
+QPointF SubunitOverviewView::PointOfNode(int node) const {
+  const WorldPoint& place = m_overview->nodes[node].place;
+  return OverviewToArea(*m_overview, QRectF(rect())).map(QPointF(place.x, place.y));
+}
+
+void SubunitOverviewView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  if (m_overview)
+    PaintSubunitOverview(painter, QRectF(rect()), *m_overview, [this](int n) { return NameOf(n); });
+}
+
+void SubunitOverviewView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int node = NodeAt(event->position());
+  if (node >= 0 && OnSubunitOpened) OnSubunitOpened(m_overview->nodes[node].name);
+}
+
+bool SubunitOverviewView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && m_overview) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int node = NodeAt(help->pos());
+    if (node < 0) {
+      QToolTip::hideText();
+      return true;
+    }
+    const OverviewNode& shown = m_overview->nodes[node];
+    QStringList lines{ToQString(shown.name), QStringLiteral("Осіб: %1").arg(shown.size)};
+    QStringList names;
+    for (int number : shown.attention) names << NameOf(number);
+    lines << (names.isEmpty() ? QStringLiteral("Потребують уваги: немає")
+                              : QStringLiteral("Потребують уваги: ") + names.join(QStringLiteral(", ")));
+    lines << (shown.hasLowerLevels ? QStringLiteral("Подвійне клацання — огляд його підрозділів")
+                                   : QStringLiteral("Подвійне клацання — його соціограма"));
+    QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')), this);
+    return true;
+  }
+  return QWidget::event(event);
 }

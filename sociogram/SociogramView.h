@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QTransform>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "sociogram/SociogramPainter.h"
 
@@ -110,4 +112,35 @@ class SociogramView : public QAbstractScrollArea {
   LayerKey m_layerKey;
   LayerKey m_pendingKey;
   QFutureWatcher<QImage> m_layerWatcher;
+};
+
+// The overview of sub-units on screen, fitted to the view. A double-click on a sub-unit opens it;
+// a pointer resting on one shows its whole name, size, cohesion and who in it needs attention.
+class SubunitOverviewView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SubunitOverviewView(QWidget* parent = nullptr);
+
+  // names: the persons needing attention by number, as the nodes name them.
+  void SetOverview(std::shared_ptr<const SubunitOverview> overview, std::map<int, QString> names);
+  const SubunitOverview* Overview() const { return m_overview.get(); }
+  const std::shared_ptr<const SubunitOverview>& SharedOverview() const { return m_overview; }
+  // A person needing attention by number, as the overview names them.
+  QString NameOf(int number) const;
+  // The node under a point of the widget, -1 for none; a node's centre in the widget.
+  int NodeAt(QPointF point) const;
+  QPointF PointOfNode(int node) const;
+
+  // Called with a node's sub-unit on a double-click on it.
+  std::function<void(const std::string& subunit)> OnSubunitOpened;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  std::shared_ptr<const SubunitOverview> m_overview;
+  std::map<int, QString> m_names;
 };

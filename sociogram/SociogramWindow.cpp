@@ -39,6 +39,7 @@
 #include "report/IndexText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
+#include "sociogram/SubunitOverview.h"
 #include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
@@ -48,6 +49,10 @@ SociogramWindow* SociogramForm = nullptr;
 namespace {
 
 const QString kSavingLabel = QStringLiteral("Збереження соціограми…");
+
+enum ScopeKind { WholeGroup, OneSubunit, PersonOneStep, PersonTwoSteps, PickedPersons, SubunitsOverview };
+
+const QString kOverviewScope = QStringLiteral("Огляд підрозділів");
 
 QString Names(const SociogramData& data, const std::vector<int>& persons) {
   return persons.empty() ? QStringLiteral("—") : ToQString(JoinedPersonLabels(data, persons, ", "));
@@ -111,6 +116,9 @@ void SociogramWindow::CreateComponents() {
   m_stack = new QStackedWidget(this);
   m_stack->addWidget(View);
   m_stack->addWidget(Message);
+  Overview = new SubunitOverviewView(this);
+  Overview->setObjectName(QStringLiteral("SubunitOverview"));
+  m_stack->addWidget(Overview);
 
   PersonPanel = new QPlainTextEdit(this);
   PersonPanel->setObjectName(QStringLiteral("PersonPanel"));
@@ -203,6 +211,10 @@ void SociogramWindow::CreateToolBar() {
   PrintCommand->setShortcut(QKeySequence::Print);
   PrintCommand->setShortcutContext(Qt::WindowShortcut);
   addAction(PrintCommand);
+  OverviewUpCommand = new TMenuItem(QStringLiteral("OverviewUpCommand"), QStringLiteral("Рівнем вище"), this);
+  OverviewUpCommand->setShortcut(Qt::Key_Backspace);
+  OverviewUpCommand->setShortcutContext(Qt::WindowShortcut);
+  addAction(OverviewUpCommand);
 }
 
 void SociogramWindow::CreateMenu() {
@@ -259,13 +271,15 @@ void SociogramWindow::ConnectHandlers() {
     Refresh();
   });
   connect(ScopeCombo, &QComboBox::activated, this, [this] { ScopeChosen(); });
+  Overview->OnSubunitOpened = [this](const std::string& subunit) { OpenSubunit(subunit); };
+  OverviewUpCommand->OnClick = [this] { GoUpFromSubunit(); };
   View->OnPersonDropped = [this](int person, WorldPoint place) { PinPerson(person, place); };
   PngCommand->OnClick = [this] { AskPngAndExport(); };
   SvgCommand->OnClick = [this] {
-    if (View->Scene() && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
+    if ((View->Scene() || OverviewShown()) && SvgDialog->Execute()) ExportSvg(SvgDialog->FileName());
   };
   PdfCommand->OnClick = [this] {
-    if (View->Scene() && PdfDialog->Execute()) ExportPdf(PdfDialog->FileName());
+    if ((View->Scene() || OverviewShown()) && PdfDialog->Execute()) ExportPdf(PdfDialog->FileName());
   };
   PrintCommand->OnClick = [this] { PrintWithPreview(); };
   View->OnSelectionChanged = [this](int) { ShowPersonPanel(); };
@@ -330,6 +344,15 @@ void SociogramWindow::Refresh() {
   request->layout.pinned = PinsNow(*groupSize);
   request->previous = View->SharedScene();
   FillScopeCombo(request->layout.subunits);
+  const int overviewIndex = ScopeCombo->findData(SubunitsOverview);
+  if (!m_scopeChosen) {
+    ScopeCombo->setCurrentIndex(overviewIndex >= 0 && *groupSize > kOverviewFrom ? overviewIndex : 0);
+    m_scopeShown = ScopeCombo->currentText();
+  }
+  if (ScopeCombo->currentData().toInt() == SubunitsOverview) {
+    ShowOverview(*groupSize, request->layout.subunits);
+    return;
+  }
   QString title;
   request->scope = ScopeNow(request->layout.subunits, title);
   setWindowTitle(title.isEmpty() ? QStringLiteral("Соціограма") : QStringLiteral("Соціограма — ") + title);
@@ -378,13 +401,10 @@ void SociogramWindow::ApplyScene(std::shared_ptr<const SociogramScene> scene,
   View->SetScene(std::move(scene));
   m_stack->setCurrentWidget(View);
   ShowPersonPanel();
-  ShowAttentionPanel();
+  ShowAttentionPanel(View->Scene()->data);
 }
 
-void SociogramWindow::ShowAttentionPanel() {
-  const SociogramScene* scene = View->Scene();
-  if (!scene) return;
-  const SociogramData& picture = scene->data;
+void SociogramWindow::ShowAttentionPanel(const SociogramData& picture) {
   // Numbers of the whole group, as the attention list holds them, to this picture's persons.
   std::map<int, int> personOfNumber;
   for (int p = 0; p < picture.PersonCount(); ++p) personOfNumber[picture.NumberOf(p)] = p;
@@ -458,9 +478,23 @@ void SociogramWindow::ShowPersonPanel() {
 }
 
 TitleBlock SociogramWindow::PictureTitle() const {
+  if (OverviewShown()) {
+    const std::string& parent = Overview->Overview()->parent;
+    return TestTitleBlock("Огляд підрозділів" + (parent.empty() ? "" : ": " + Cp1251ToUtf8(parent)),
+                          m_test.Properties(), GroupSizeNow().value_or(0));
+  }
   const std::string heading = "Соціограма";
   const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
   return TestTitleBlock(heading, m_test.Properties(), groupSize);
+}
+
+bool SociogramWindow::OverviewShown() const {
+  return m_stack->currentWidget() == Overview && Overview->Overview();
+}
+
+SociogramWindow::OverviewFile SociogramWindow::ShownOverview() const {
+  return {Overview->SharedOverview(), [view = Overview](int number) { return view->NameOf(number); },
+          PictureTitle()};
 }
 
 void SociogramWindow::PaintInBackground(const QString& label, const PictureWriter& paint) {
@@ -474,6 +508,11 @@ void SociogramWindow::PaintInBackground(const QString& label, const PictureWrite
 }
 
 void SociogramWindow::ExportPng(const std::string& path, QSize size) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewPng(path, *shown.overview, shown.names, shown.title, size);
+    return;
+  }
   PaintInBackground(kSavingLabel,
                     [&path, size](const SociogramScene& scene, const SociogramPaintOptions& options,
                                   const TitleBlock& title, const ProgressCallback& progress) {
@@ -482,6 +521,11 @@ void SociogramWindow::ExportPng(const std::string& path, QSize size) {
 }
 
 void SociogramWindow::ExportSvg(const std::string& path) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewSvg(path, *shown.overview, shown.names, shown.title);
+    return;
+  }
   PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
                                           const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramSvg(path, scene, options, title, progress);
@@ -489,6 +533,11 @@ void SociogramWindow::ExportSvg(const std::string& path) {
 }
 
 void SociogramWindow::ExportPdf(const std::string& path) {
+  if (OverviewShown()) {  // a few dozen nodes: painted at once
+    const OverviewFile shown = ShownOverview();
+    WriteOverviewPdf(path, *shown.overview, shown.names, shown.title);
+    return;
+  }
   PaintInBackground(kSavingLabel, [&path](const SociogramScene& scene, const SociogramPaintOptions& options,
                                           const TitleBlock& title, const ProgressCallback& progress) {
     WriteSociogramPdf(path, scene, options, title, progress);
@@ -496,7 +545,7 @@ void SociogramWindow::ExportPdf(const std::string& path) {
 }
 
 void SociogramWindow::AskPngAndExport() {
-  if (!View->Scene()) return;
+  if (!View->Scene() && !OverviewShown()) return;
   QDialog dialog(this);
   dialog.setWindowTitle(QStringLiteral("Розмір рисунка"));
   auto* form = new QFormLayout(&dialog);
@@ -610,19 +659,80 @@ void SociogramWindow::UnpinAll() {
   Refresh();
 }
 
-namespace {
+void SociogramWindow::ShowOverview(int groupSize, const std::vector<std::string>& subunits) {
+  SociogramInput input = CopySociogramInput(m_sociomatrix, m_roster, groupSize);
+  input.answered = AnsweredNow(groupSize);
+  input.significanceLevel = SignificanceLevelCombo->currentData().toDouble();
+  const SociogramData whole = BuildSociogramData(input);
+  auto overview = std::make_shared<SubunitOverview>(
+      OverviewOfSubunits(m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent));
+  if (overview->nodes.empty() && !m_overviewParent.empty()) {  // that sub-unit is gone: the top level
+    m_overviewParent.clear();
+    overview = std::make_shared<SubunitOverview>(
+        OverviewOfSubunits(m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent));
+  }
+  std::map<int, QString> names;
+  for (const OverviewNode& node : overview->nodes)
+    for (const int number : node.attention) names[number] = ToQString(PersonLabel(whole, number - 1));
+  setWindowTitle(QStringLiteral("Соціограма — ") + kOverviewScope +
+                 (m_overviewParent.empty() ? QString() : QStringLiteral(": ") + ToQString(m_overviewParent)));
+  ++m_pictures;
+  m_panelPending = false;
+  View->ClearScene();
+  Overview->SetOverview(std::move(overview), std::move(names));
+  m_stack->setCurrentWidget(Overview);
+  PersonPanel->setPlainText(
+      QStringLiteral("Двічі клацніть підрозділ, щоб відкрити його; Backspace — назад до рівня вище."));
+  SubgroupPanel->clear();
+  // A sub-unit's overview lists only its own persons needing attention.
+  ShowAttentionPanel(
+      m_overviewParent.empty() ? whole : RestrictedData(whole, PersonsOfSubunit(subunits, m_overviewParent)));
+}
 
-enum ScopeKind { WholeGroup, OneSubunit, PersonOneStep, PersonTwoSteps, PickedPersons };
+void SociogramWindow::ShowScope(int index) {
+  m_scopeChosen = true;
+  ScopeCombo->setCurrentIndex(index);
+  m_scopeShown = ScopeCombo->currentText();
+  View->ClearScene();
+  m_changed = true;
+  Refresh();
+}
 
-}  // namespace
+void SociogramWindow::OpenSubunit(const std::string& subunit) {
+  const SubunitOverview* overview = Overview->Overview();
+  const auto node = std::find_if(overview->nodes.begin(), overview->nodes.end(),
+                                 [&](const OverviewNode& shown) { return shown.name == subunit; });
+  if (node != overview->nodes.end() && node->hasLowerLevels) {
+    m_overviewParent = subunit;
+    ShowScope(ScopeCombo->findData(SubunitsOverview));
+    return;
+  }
+  const int index = ScopeCombo->findText(ToQString(subunit));
+  if (index >= 0) ShowScope(index);
+}
+
+void SociogramWindow::GoUpFromSubunit() {
+  const int overviewIndex = ScopeCombo->findData(SubunitsOverview);
+  if (overviewIndex < 0) return;
+  const int kind = ScopeCombo->currentData().toInt();
+  if (kind == SubunitsOverview && !m_overviewParent.empty()) {
+    m_overviewParent = ParentSubunit(m_overviewParent);
+  } else if (kind == OneSubunit) {
+    m_overviewParent = ParentSubunit(FromQString(ScopeCombo->currentText()));
+  } else {
+    return;
+  }
+  ShowScope(overviewIndex);
+}
 
 void SociogramWindow::FillScopeCombo(const std::vector<std::string>& subunits) {
   const QString current = ScopeCombo->currentText();
   const QSignalBlocker blocker(ScopeCombo);
   ScopeCombo->clear();
   ScopeCombo->addItem(QStringLiteral("Уся група"), WholeGroup);
-  for (const std::string& subunit : SubunitChoices(subunits))
-    ScopeCombo->addItem(ToQString(subunit), OneSubunit);
+  const std::vector<std::string> choices = SubunitChoices(subunits);
+  if (!choices.empty()) ScopeCombo->addItem(kOverviewScope, SubunitsOverview);
+  for (const std::string& subunit : choices) ScopeCombo->addItem(ToQString(subunit), OneSubunit);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки в один крок"), PersonOneStep);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки у два кроки"), PersonTwoSteps);
   ScopeCombo->addItem(QStringLiteral("Позначені особи (Ctrl і клацання)"), PickedPersons);
@@ -674,6 +784,8 @@ void SociogramWindow::ScopeChosen() {
     PersonPanel->setPlainText(QStringLiteral("Спершу позначте осіб: утримуючи Ctrl, клацніть кожну."));
     return;
   }
+  m_scopeChosen = true;
+  if (kind == SubunitsOverview) m_overviewParent.clear();
   m_scopeShown = ScopeCombo->currentText();
   View->ClearScene();
   m_changed = true;

@@ -22,6 +22,7 @@ class QStackedWidget;
 class QTextDocument;
 class QToolBar;
 class SociogramView;
+class SubunitOverviewView;
 class TMenuItem;
 class TSaveDialog;
 class TestDocument;
@@ -40,6 +41,9 @@ class SociogramWindow : public QWidget {
   static constexpr int kInlineGroupSizeWithSuggestions = 500;
   // Above this group size the rings show the groups beyond chance unless the user chose otherwise.
   static constexpr int kSignificanceRingsFrom = 30;
+  // Above this group size, with sub-units given, the window opens on the overview of sub-units
+  // until the user chooses what to show.
+  static constexpr int kOverviewFrom = 40;
 
   // Follows a test, which must outlive the window: its tables, count text, sub-units and pins.
   explicit SociogramWindow(TestDocument& test, QWidget* parent = nullptr);
@@ -53,6 +57,10 @@ class SociogramWindow : public QWidget {
   void SplitChanged() { ApplyOptions(); }
 
   SociogramView* View = nullptr;
+  // "Огляд підрозділів": the sub-units of a level as nodes; a double-click opens one.
+  SubunitOverviewView* Overview = nullptr;
+  // Backspace: from a sub-unit's sociogram or overview up to the overview of the level above.
+  TMenuItem* OverviewUpCommand = nullptr;
   QLabel* Message = nullptr;  // the explanation shown instead of a picture
   QPlainTextEdit* PersonPanel = nullptr;
   QPlainTextEdit* SubgroupPanel = nullptr;
@@ -68,8 +76,8 @@ class SociogramWindow : public QWidget {
   TMenuItem* LegendToggle = nullptr;
   TMenuItem* UnpinAllCommand = nullptr;
   TMenuItem* FitCommand = nullptr;
-  // "Показати": the whole group, a sub-unit, the selected person with their ties one or two steps
-  // away, or the persons picked with Ctrl and a click.
+  // "Показати": the whole group, the overview of sub-units, a sub-unit, the selected person with their ties
+  // one or two steps away, or the persons picked with Ctrl and a click.
   QComboBox* ScopeCombo = nullptr;
   // "Кільця за:": the report's status labels, the sociometric groups or the groups beyond chance
   // ("Значущістю", the default above kSignificanceRingsFrom persons until the user chooses).
@@ -91,7 +99,8 @@ class SociogramWindow : public QWidget {
   // Whether the picture shows the tables as they are: no change waiting, no computation running.
   bool IsCurrent() const;
 
-  // The export commands with the file (and for PNG the size) already chosen. The picture on
+  // The export commands with the file (and for PNG the size) already chosen; on the overview of
+  // sub-units they write it, painted at once. The picture on
   // screen is painted and written on another thread, the window alive, with the progress dialog
   // after half a second; its "Скасувати" throws OperationCancelled and writes nothing. Throw
   // PlatformError when the file cannot be written; nothing to export does nothing.
@@ -104,6 +113,14 @@ class SociogramWindow : public QWidget {
 
  private:
   std::optional<int> GroupSizeNow() const;
+  // Whether the overview of sub-units is shown, which the exports then write.
+  bool OverviewShown() const;
+  struct OverviewFile {
+    std::shared_ptr<const SubunitOverview> overview;
+    std::function<QString(int)> names;
+    TitleBlock title;
+  };
+  OverviewFile ShownOverview() const;
   // The title block of the exports and the printed page: the test's unit, date and question.
   TitleBlock PictureTitle() const;
   std::vector<std::string> SubunitsNow(int groupSize) const;
@@ -113,6 +130,12 @@ class SociogramWindow : public QWidget {
   void FillScopeCombo(const std::vector<std::string>& subunits);
   std::optional<std::vector<int>> ScopeNow(const std::vector<std::string>& subunits, QString& title);
   void ScopeChosen();
+  // Shows the overview of the sub-units under m_overviewParent.
+  void ShowOverview(int groupSize, const std::vector<std::string>& subunits);
+  void OpenSubunit(const std::string& subunit);
+  void GoUpFromSubunit();
+  // Shows the choice of the combo, made by the window on the user's behalf.
+  void ShowScope(int index);
   void CreateComponents();
   void CreateToolBar();
   void CreateMenu();
@@ -132,7 +155,7 @@ class SociogramWindow : public QWidget {
   void ApplyOptions();
   void PickedChanged();
   void ShowPersonPanel();
-  void ShowAttentionPanel();
+  void ShowAttentionPanel(const SociogramData& picture);
   // Whether each of persons 1..groupSize answered (none marked "не відповів" without a test).
   std::vector<bool> AnsweredNow(int groupSize) const;
   void AskPngAndExport();
@@ -150,8 +173,10 @@ class SociogramWindow : public QWidget {
   int m_sociomatrixListener = 0;
   int m_rosterListener = 0;
   int m_testListener = 0;
-  int m_scopePerson = -1;  // number from 1 of the person a person scope shows
-  QString m_scopeShown;    // the scope last chosen
+  int m_scopePerson = -1;        // number from 1 of the person a person scope shows
+  QString m_scopeShown;          // the scope last chosen
+  bool m_scopeChosen = false;    // by the user: the overview is no longer the default
+  std::string m_overviewParent;  // the sub-unit whose levels the overview shows, "" for the top
   QToolBar* m_toolBar = nullptr;
   QToolBar* m_optionsBar = nullptr;
   QStackedWidget* m_stack = nullptr;

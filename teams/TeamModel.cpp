@@ -10,15 +10,15 @@
 MarksOfTie MarksOf(TieKind kind) {
   switch (kind) {
     case TieKind::Choice:
-      return {'+', 0};
+      return {kChoiceMark, {}};
     case TieKind::MutualChoice:
-      return {'+', '+'};
+      return {kChoiceMark, kChoiceMark};
     case TieKind::Rejection:
-      return {'-', 0};
+      return {kRejectionMark, {}};
     case TieKind::MutualRejection:
-      return {'-', '-'};
+      return {kRejectionMark, kRejectionMark};
     case TieKind::ChoiceAnsweredByRejection:
-      return {'+', '-'};
+      return {kChoiceMark, kRejectionMark};
   }
   return {};
 }
@@ -26,12 +26,22 @@ MarksOfTie MarksOf(TieKind kind) {
 PairWeights WeightsOfTie(TieKind kind) {
   const MarksOfTie marks = MarksOf(kind);
   PairWeights weights;
-  for (char mark : {marks.forward, marks.backward}) {
-    if (mark == '+') ++weights.choices;
-    if (mark == '-') ++weights.rejections;
+  for (std::string_view mark : {marks.forward, marks.backward}) {
+    if (IsChoice(mark)) ++weights.choices;
+    if (IsRejection(mark)) ++weights.rejections;
   }
   if (kind == TieKind::MutualRejection) weights.mutualRejections = 1;
   return weights;
+}
+
+TeamScore ScoreOfFigures(const PairWeights& inside, long long sizeSquares) {
+  return {inside.mutualRejections, inside.rejections, inside.choices, sizeSquares};
+}
+
+TeamScore ScoreOfFigures(const PairWeights& inside, const std::vector<long long>& sizes) {
+  long long squares = 0;
+  for (long long size : sizes) squares += size * size;
+  return ScoreOfFigures(inside, squares);
 }
 
 std::vector<int> CanonicalGroups(const std::vector<int>& groupOf) {
@@ -230,9 +240,7 @@ TeamScore TeamModel::ScoreOf(const std::vector<int>& unitGroup) const {
       if (edge.other > u && unitGroup[edge.other] == unitGroup[u]) sum += edge.weights;
   std::vector<long long> sizes(static_cast<size_t>(groupCount));
   for (int u = 0; u < UnitCount(); ++u) sizes[unitGroup[u]] += unitSize[u];
-  TeamScore score{sum.mutualRejections, sum.rejections, sum.choices, 0};
-  for (long long size : sizes) score.sizeSquares += size * size;
-  return score;
+  return ScoreOfFigures(sum, sizes);
 }
 
 std::string NoSplitMessage(const TeamSearchOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "teams/TeamSplit.h"
@@ -27,13 +28,18 @@ struct PairWeights {
   }
 };
 
-// The marks a tie stands for: from `from` to `to` and back ('+', '-' or none).
+// The marks a tie stands for: from `from` to `to` and back (kChoiceMark, kRejectionMark or none).
 struct MarksOfTie {
-  char forward = 0;
-  char backward = 0;
+  std::string_view forward;
+  std::string_view backward;
 };
 MarksOfTie MarksOf(TieKind kind);
 PairWeights WeightsOfTie(TieKind kind);
+
+// The objective's figures: the marks inside the groups and the sum of the squared sizes.
+TeamScore ScoreOfFigures(const PairWeights& inside, long long sizeSquares);
+// The same with the sizes of the groups given.
+TeamScore ScoreOfFigures(const PairWeights& inside, const std::vector<long long>& sizes);
 
 // Group numbers renumbered in order of first appearance, so that equal partitions compare equal.
 std::vector<int> CanonicalGroups(const std::vector<int>& groupOf);
@@ -71,17 +77,25 @@ class TeamModel {
   std::vector<std::string> m_labels;
 };
 
-// Steps of the proof tried after the local search for groups up to kTryExactLimit.
-constexpr long long kTryExactNodes = 3'000'000;
-
 // "No split keeps the constraints" (proven) and "none found" (by the local search) messages,
 // worded for another variant when splits were excluded.
 std::string NoSplitMessage(const TeamSearchOptions& options);
 std::string NoSplitFoundMessage(const TeamSearchOptions& options);
 
-// Branch and bound. Nothing when no split keeps the constraints (within the node limit, if any).
-// An incumbent that keeps the constraints bounds the search from the start.
-std::optional<TeamSplit> SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
-                                       long long nodeLimit, const std::optional<TeamSplit>& incumbent);
+// What the proof ended with: the best split that keeps the constraints, if any was found, and
+// whether the search went through to its end (then the split is proven, or that none exists).
+struct ExactOutcome {
+  std::optional<TeamSplit> split;
+  bool complete = false;
+};
+
+// Whether the proof's tables (a weight per unit and group) and its depth (one level per unit)
+// stay within what a search thread can hold.
+bool ProofFits(const TeamModel& model);
+
+// Branch and bound within options.proofBudget. An incumbent that keeps the constraints bounds the
+// search from the start. Progress is the time spent of the budget, in milliseconds.
+ExactOutcome SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
+                           const std::optional<TeamSplit>& incumbent);
 // Simulated annealing over moves and swaps, then a descent. Nothing when no split was found.
 std::optional<TeamSplit> SearchLocally(const TeamModel& model, const TeamSearchOptions& options);

@@ -15,6 +15,7 @@
 // result the same on every machine.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -39,23 +40,21 @@ class Exclusions {
   std::vector<std::vector<int>> m_canonical;
 };
 
-// The order of the objective on a change of the figures: negative is better.
-auto DeltaKey(const PairWeights& w, long long sizeSquares) {
-  return std::tuple(w.mutualRejections, w.rejections, -w.choices, sizeSquares);
-}
-constexpr auto kNoChange = std::tuple(0LL, 0LL, 0LL, 0LL);
-
-TeamScore ScoreFrom(const PairWeights& pairs, long long sizeSquares) {
-  return {pairs.mutualRejections, pairs.rejections, pairs.choices, sizeSquares};
-}
+// The order of the objective on a change of the figures: below no change's is better.
+auto DeltaKey(const PairWeights& w, long long sizeSquares) { return ScoreOfFigures(w, sizeSquares).Key(); }
 
 class ExactSearch {
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kReportInterval{10};
+
  public:
-  ExactSearch(const TeamModel& model, const TeamSearchOptions& options, long long nodeLimit)
+  ExactSearch(const TeamModel& model, const TeamSearchOptions& options)
       : m_model(model),
         m_options(options),
         m_exclusions(model, options),
-        m_nodeLimit(nodeLimit),
+        m_start(Clock::now()),
+        m_deadline(m_start + options.proofBudget),
+        m_lastReport(m_start),
         m_groups(model.groupCount),
         m_units(model.UnitCount()),
         m_group(static_cast<size_t>(m_units), -1),
@@ -79,25 +78,29 @@ class ExactSearch {
     });
     std::vector<int> position(static_cast<size_t>(m_units));
     for (int i = 0; i < m_units; ++i) position[m_order[i]] = i;
-    m_choicesFrom.assign(static_cast<size_t>(m_units) + 1, 0);
-    for (int u = 0; u < m_units; ++u)
+    m_choiceTies.resize(static_cast<size_t>(m_units));
+    for (int u = 0; u < m_units; ++u) {
       for (const UnitEdge& edge : model.edges[u])
-        if (edge.other > u)
-          m_choicesFrom[std::min(position[u], position[edge.other])] += edge.weights.choices;
-    for (int i = m_units - 1; i >= 0; --i) m_choicesFrom[i] += m_choicesFrom[i + 1];
+        if (edge.weights.choices > 0) m_choiceTies[u].push_back({edge.weights.choices, position[edge.other]});
+      std::sort(m_choiceTies[u].begin(), m_choiceTies[u].end(),
+                [](const ChoiceTie& a, const ChoiceTie& b) { return a.choices > b.choices; });
+    }
     for (int g = 0; g < m_groups; ++g)
       if (!m_labelled[g]) m_freeGroups.push_back(g);
   }
 
-  std::optional<TeamSplit> Run(const std::optional<TeamSplit>& incumbent) {
+  ExactOutcome Run(const std::optional<TeamSplit>& incumbent) {
     if (incumbent && incumbent->participants == m_model.participants) {
       m_best = m_model.UnitGroupsOf(*incumbent);
       m_bestScore = m_model.ScoreOf(m_best);
       m_found = !m_exclusions.Contains(m_best);
     }
     Place(0);
-    if (!m_found) return std::nullopt;
-    return m_model.SplitOf(m_best, m_bestScore, !m_stopped);
+    Report(Clock::now());
+    ExactOutcome outcome;
+    outcome.complete = !m_stopped;
+    if (m_found) outcome.split = m_model.SplitOf(m_best, m_bestScore, !m_stopped);
+    return outcome;
   }
 
  private:
@@ -162,39 +165,70 @@ class ExactSearch {
     return squares;
   }
 
-  // False when an unplaced unit has nowhere to go or the bound is no better than the best.
+  // The "+" from the unit to the unplaced units it may still share a group with: the heaviest
+  // `room` of them, as a sum for each count.
+  void UnplacedChoices(int unit, int depth) {
+    m_unplacedChoices.assign(1, 0);
+    for (const ChoiceTie& tie : m_choiceTies[unit])
+      if (tie.position >= depth) m_unplacedChoices.push_back(m_unplacedChoices.back() + tie.choices);
+  }
+
+  // False when an unplaced unit has nowhere to go or the bound is no better than the best. Each
+  // figure is bounded on its own: the "-" by the least each unplaced unit adds to the placed where
+  // it can go; the "+" also by the heaviest "+" among the unplaced that the room of that group
+  // lets join it, each such pair counted from both its ends.
   bool Promising(int depth) {
     PairWeights bound = m_current;
     bound += m_model.inside;
-    bound.choices += m_choicesFrom[depth];
+    long long doubledChoices = 0;
     for (int i = depth; i < m_units; ++i) {
       const int unit = m_order[i];
       Candidates(unit, m_candidates);
+      UnplacedChoices(unit, depth);
+      const long long unplacedTies = static_cast<long long>(m_unplacedChoices.size()) - 1;
       bool any = false;
       PairWeights least{0, 0, 0};
+      long long mostChoices = 0;
       for (int g : m_candidates) {
-        if (m_sizes[g] + m_model.unitSize[unit] > m_model.maxSize || Conflicts(unit, g)) continue;
+        const int room = m_model.maxSize - m_sizes[g] - m_model.unitSize[unit];
+        if (room < 0 || Conflicts(unit, g)) continue;
         const PairWeights& c = Connection(unit, g);
+        const long long choices = 2 * c.choices + m_unplacedChoices[std::min<long long>(room, unplacedTies)];
         if (!any) {
           least = c;
         } else {
           least.mutualRejections = std::min(least.mutualRejections, c.mutualRejections);
           least.rejections = std::min(least.rejections, c.rejections);
-          least.choices = std::max(least.choices, c.choices);
         }
+        mostChoices = std::max(mostChoices, choices);
         any = true;
       }
       if (!any) return false;
+      least.choices = 0;
       bound += least;
+      doubledChoices += mostChoices;
     }
+    bound.choices += doubledChoices / 2;
     if (!m_found) return true;
-    return ScoreFrom(bound, SizeBound()).BetterThan(m_bestScore);
+    return ScoreOfFigures(bound, SizeBound()).BetterThan(m_bestScore);
   }
 
+  void Report(Clock::time_point now) {
+    m_lastReport = now;
+    if (!m_options.progress) return;
+    const auto ms = [](Clock::duration d) -> long long {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    const long long budget = ms(m_deadline - m_start);
+    m_options.progress(std::min<long long>(ms(now - m_start), budget), budget);
+  }
+
+  // A node at 40 persons takes microseconds, one at thousands a millisecond: the clock is read at
+  // each, so that a cancel is seen within a few milliseconds whatever the size.
   void CountNode() {
-    ++m_nodes;
-    if (m_nodeLimit > 0 && m_nodes >= m_nodeLimit) m_stopped = true;
-    if ((m_nodes & 1023) == 0 && m_options.progress) m_options.progress(m_nodes, m_nodeLimit);
+    const Clock::time_point now = Clock::now();
+    if (now >= m_deadline) m_stopped = true;
+    if (now - m_lastReport >= kReportInterval) Report(now);
   }
 
   void Place(int depth) {
@@ -233,11 +267,18 @@ class ExactSearch {
   const TeamModel& m_model;
   const TeamSearchOptions& m_options;
   Exclusions m_exclusions;
-  long long m_nodeLimit;
+  Clock::time_point m_start;
+  Clock::time_point m_deadline;
+  Clock::time_point m_lastReport;
   int m_groups;
   int m_units;
   std::vector<int> m_order;
-  std::vector<long long> m_choicesFrom;  // "+" between units placed at or after each depth
+  struct ChoiceTie {
+    long long choices = 0;
+    int position = 0;  // of the other unit in the order of placing
+  };
+  std::vector<std::vector<ChoiceTie>> m_choiceTies;  // per unit, heaviest first
+  std::vector<long long> m_unplacedChoices;
   std::vector<int> m_group;
   std::vector<int> m_sizes;
   std::vector<int> m_fill;
@@ -251,7 +292,6 @@ class ExactSearch {
   bool m_found = false;
   std::vector<int> m_best;
   TeamScore m_bestScore;
-  long long m_nodes = 0;
   bool m_stopped = false;
 };
 
@@ -274,6 +314,7 @@ class Random {
 
 class Annealing {
   static constexpr long long kConnectionLimit = 4'000'000;
+  static constexpr long long kWorkBetweenCheckpoints = 200'000;
 
  public:
   Annealing(const TeamModel& model, const TeamSearchOptions& options)
@@ -422,6 +463,8 @@ class Annealing {
     });
     std::vector<PairWeights> toGroup(static_cast<size_t>(m_groups));
     for (int unit : order) {
+      m_work += m_groups;
+      if (m_work >= kWorkBetweenCheckpoints) Checkpoint(0, 1);
       for (const UnitEdge& edge : m_model.edges[unit])
         if (m_group[edge.other] >= 0) toGroup[m_group[edge.other]] += edge.weights;
       int chosen = -1;
@@ -545,6 +588,7 @@ class Annealing {
 
   // Of the exchanges of the unit for one member of the group, the one that lowers the energy most.
   bool BestSingleSwap(int unit, const std::vector<int>& members, Step& step) {
+    m_work += static_cast<long long>(members.size());
     if (m_connected) return BestConnectedSwap(unit, members, step);
     bool found = false;
     double best = 0;
@@ -662,7 +706,10 @@ class Annealing {
     m_bestChanged = true;
   }
 
+  // Every few thousand steps, or sooner when the steps weigh many members (a large group in few
+  // groups), so that a cancel is seen within milliseconds.
   void Checkpoint(long long done, long long total) {
+    m_work = 0;
     if (m_bestChanged && m_options.improved) m_options.improved(m_model.SplitOf(m_best, m_bestScore, false));
     m_bestChanged = false;
     if (m_options.progress) m_options.progress(done, total);
@@ -674,7 +721,7 @@ class Annealing {
     double temperature = hot;
     Step step;
     for (long long i = 0; i < iterations; ++i, temperature *= cooling) {
-      if ((i & 8191) == 0) Checkpoint(doneBefore + i, total);
+      if ((i & 8191) == 0 || m_work >= kWorkBetweenCheckpoints) Checkpoint(doneBefore + i, total);
       if (!RandomStep(step)) continue;
       const double rise = Energy(step.change, step.sizeChange);
       if (rise > 0 && m_random.Unit() >= std::exp(-rise / temperature)) continue;
@@ -688,12 +735,13 @@ class Annealing {
   void Descend(long long total) {
     bool improved = true;
     Step step;
-    auto better = [&](const Step& s) { return DeltaKey(s.change, s.sizeChange) < kNoChange; };
+    auto better = [&](const Step& s) { return DeltaKey(s.change, s.sizeChange) < TeamScore{}.Key(); };
     while (improved) {
       improved = false;
       for (size_t i = 0; i < m_movable.size(); ++i) {
         const int unit = m_movable[i];
-        if ((i & 255) == 0) Checkpoint(total - 1, total);
+        m_work += m_groups;
+        if ((i & 255) == 0 || m_work >= kWorkBetweenCheckpoints) Checkpoint(total - 1, total);
         for (int g = 0; g < m_groups; ++g) {
           if (g != m_group[unit] && MoveStep(unit, g, step) && better(step)) {
             Apply(step);
@@ -704,6 +752,7 @@ class Annealing {
       for (size_t i = 0; i < m_movable.size(); ++i) {
         if ((i & 255) == 0) Checkpoint(total - 1, total);
         for (size_t j = i + 1; j < m_movable.size(); ++j) {
+          if (++m_work >= kWorkBetweenCheckpoints) Checkpoint(total - 1, total);
           const int unit = m_movable[i];
           const int partner = m_movable[j];
           if (m_group[unit] == m_group[partner]) continue;
@@ -739,6 +788,7 @@ class Annealing {
   double m_mutualWeight = 1;
   double m_rejectionWeight = 1;
   double m_sizeWeight = 0;
+  long long m_work = 0;  // members weighed since the last checkpoint
   bool m_haveBest = false;
   bool m_bestChanged = false;
   std::vector<int> m_best;
@@ -747,9 +797,17 @@ class Annealing {
 
 }  // namespace
 
-std::optional<TeamSplit> SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
-                                       long long nodeLimit, const std::optional<TeamSplit>& incumbent) {
-  return ExactSearch(model, options, nodeLimit).Run(incumbent);
+bool ProofFits(const TeamModel& model) {
+  // A level of the search takes a few hundred bytes of a thread's stack of 8 MiB.
+  constexpr int kDepthLimit = 4'000;
+  constexpr long long kTableLimit = 4'000'000;
+  return model.UnitCount() <= kDepthLimit &&
+         static_cast<long long>(model.UnitCount()) * model.groupCount <= kTableLimit;
+}
+
+ExactOutcome SearchExactly(const TeamModel& model, const TeamSearchOptions& options,
+                           const std::optional<TeamSplit>& incumbent) {
+  return ExactSearch(model, options).Run(incumbent);
 }
 
 std::optional<TeamSplit> SearchLocally(const TeamModel& model, const TeamSearchOptions& options) {

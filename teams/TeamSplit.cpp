@@ -7,6 +7,7 @@
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "report/Figures.h"
+#include "sociomatrix/Marks.h"
 #include "teams/TeamModel.h"
 
 std::vector<std::vector<int>> TeamSplit::Groups() const {
@@ -35,12 +36,13 @@ void Report(const TeamSearchOptions& options, const TeamSplit& split) {
 
 }  // namespace
 
-TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options, long long nodeLimit) {
+TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options) {
   const TeamModel model(problem);
-  std::optional<TeamSplit> found = SearchExactly(model, options, nodeLimit, std::nullopt);
-  if (!found) throw PlatformError(NoSplitMessage(options));
-  Report(options, *found);
-  return *found;
+  const ExactOutcome outcome = SearchExactly(model, options, std::nullopt);
+  if (!outcome.split)
+    throw PlatformError(outcome.complete ? NoSplitMessage(options) : NoSplitFoundMessage(options));
+  Report(options, *outcome.split);
+  return *outcome.split;
 }
 
 TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions& options) {
@@ -50,20 +52,34 @@ TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions
   return *found;
 }
 
+namespace {
+
+// The progress of one step of a search of two, as a share of one count.
+ProgressCallback StepProgress(const ProgressCallback& progress, int step) {
+  if (!progress) return {};
+  return [progress, step](long long done, long long total) {
+    constexpr long long kStepWhole = 1'000'000;
+    const long long part =
+        total > 0 ? static_cast<long long>(static_cast<double>(kStepWhole) * static_cast<double>(done) /
+                                           static_cast<double>(total))
+                  : 0;
+    progress(step * kStepWhole + part, 2 * kStepWhole);
+  };
+}
+
+}  // namespace
+
 TeamSplit SplitIntoTeams(const TeamProblem& problem, const TeamSearchOptions& options) {
   const TeamModel model(problem);
-  const int n = static_cast<int>(model.participants.size());
-  // A long search is not worth it where the proof follows at once; its split still starts the
-  // proof with a good bound.
-  TeamSearchOptions searchOptions = options;
-  if (n <= kExactLimit) searchOptions.progress = {};
-  std::optional<TeamSplit> found = SearchLocally(model, searchOptions);
-  if (n <= kTryExactLimit) {
-    const long long limit = n <= kExactLimit ? 0 : kTryExactNodes;
+  TeamSearchOptions stepOptions = options;
+  stepOptions.progress = StepProgress(options.progress, 0);
+  std::optional<TeamSplit> found = SearchLocally(model, stepOptions);
+  if (ProofFits(model) && options.proofBudget.count() > 0) {
+    stepOptions.progress = StepProgress(options.progress, 1);
     // The proof starts from the search's split, so whatever it ends with is no worse.
-    std::optional<TeamSplit> exact = SearchExactly(model, options, limit, found);
-    if (exact) found = exact;
-    if (!exact && limit == 0) throw PlatformError(NoSplitMessage(options));
+    const ExactOutcome exact = SearchExactly(model, stepOptions, found);
+    if (exact.split) found = exact.split;
+    if (!found && exact.complete) throw PlatformError(NoSplitMessage(options));
   }
   if (!found) throw PlatformError(NoSplitFoundMessage(options));
   Report(options, *found);
@@ -74,69 +90,59 @@ TeamScore ScoreSplit(const TeamProblem& problem, int groupCount, const std::vect
   std::map<int, int> indexOf;
   for (size_t i = 0; i < problem.participants.size(); ++i)
     indexOf[problem.participants[i]] = static_cast<int>(i);
-  TeamScore score;
+  PairWeights inside;
   for (const Tie& tie : problem.ties) {
     const auto from = indexOf.find(tie.from);
     const auto to = indexOf.find(tie.to);
     if (from == indexOf.end() || to == indexOf.end()) continue;
     if (groupOf[from->second] != groupOf[to->second]) continue;
-    const PairWeights w = WeightsOfTie(tie.kind);
-    score.mutualRejections += w.mutualRejections;
-    score.rejections += w.rejections;
-    score.choices += w.choices;
+    inside += WeightsOfTie(tie.kind);
   }
   std::vector<long long> sizes(static_cast<size_t>(groupCount));
   for (int group : groupOf) ++sizes[group];
-  for (long long size : sizes) score.sizeSquares += size * size;
-  return score;
+  return ScoreOfFigures(inside, sizes);
 }
 
 int EffectiveGroupCount(const TeamProblem& problem) { return TeamModel(problem).groupCount; }
 
 std::vector<TeamGroupFigures> TeamFigures(const TeamProblem& problem, const TeamSplit& split) {
   const std::vector<std::vector<int>> groups = split.Groups();
-  std::map<int, std::pair<int, int>> place;  // person: group, index among the group's members
+  std::map<int, int> groupOfPerson;
   for (size_t g = 0; g < groups.size(); ++g)
-    for (size_t i = 0; i < groups[g].size(); ++i)
-      place[groups[g][i]] = {static_cast<int>(g), static_cast<int>(i)};
+    for (int person : groups[g]) groupOfPerson[person] = static_cast<int>(g);
   std::vector<TeamGroupFigures> figures(groups.size());
-  // Each group's marks as a small sociomatrix, so that its cohesion comes from the report's own
-  // formula.
-  std::vector<CellTable> matrices(groups.size());
-  for (size_t g = 0; g < groups.size(); ++g) {
-    for (int person : groups[g]) figures[g].members.push_back({person, 0, 0, 0, true});
-  }
+  std::vector<std::vector<GivenMark>> marks(groups.size());  // persons from 1
   for (const Tie& tie : problem.ties) {
-    const auto from = place.find(tie.from);
-    const auto to = place.find(tie.to);
-    if (from == place.end() || to == place.end() || from->second.first != to->second.first) continue;
-    const int g = from->second.first;
-    TeamMemberFigures& a = figures[g].members[from->second.second];
-    TeamMemberFigures& b = figures[g].members[to->second.second];
+    const auto from = groupOfPerson.find(tie.from);
+    const auto to = groupOfPerson.find(tie.to);
+    if (from == groupOfPerson.end() || to == groupOfPerson.end() || from->second != to->second) continue;
+    const int g = from->second;
     const PairWeights w = WeightsOfTie(tie.kind);
     figures[g].choices += w.choices;
     figures[g].rejections += w.rejections;
     figures[g].mutualRejections += w.mutualRejections;
-    const MarksOfTie marks = MarksOf(tie.kind);
-    const int rowA = from->second.second + 1;
-    const int rowB = to->second.second + 1;
-    if (marks.forward) {
-      const bool choice = marks.forward == '+';
-      ++(choice ? a.choicesGiven : a.rejectionsGiven);
-      if (choice) ++b.choicesReceived;
-      matrices[g].SetCells(rowB, rowA, std::string(1, marks.forward));
-    }
-    if (marks.backward) {
-      const bool choice = marks.backward == '+';
-      ++(choice ? b.choicesGiven : b.rejectionsGiven);
-      if (choice) ++a.choicesReceived;
-      matrices[g].SetCells(rowA, rowB, std::string(1, marks.backward));
-    }
+    const MarksOfTie tieMarks = MarksOf(tie.kind);
+    if (!tieMarks.forward.empty()) marks[g].push_back({tie.from + 1, tie.to + 1, IsChoice(tieMarks.forward)});
+    if (!tieMarks.backward.empty())
+      marks[g].push_back({tie.to + 1, tie.from + 1, IsChoice(tieMarks.backward)});
   }
   for (size_t g = 0; g < groups.size(); ++g) {
-    for (TeamMemberFigures& member : figures[g].members)
+    std::vector<int> members;  // from 1
+    for (int person : groups[g]) members.push_back(person + 1);
+    // The group taken alone, so that its figures come from the report's own formulas.
+    const GroupFigures within = FiguresOfSubgroup(marks[g], members);
+    figures[g].cohesion = within.cohesion;
+    for (size_t i = 0; i < groups[g].size(); ++i) {
+      TeamMemberFigures member{groups[g][i], 0, 0, 0, true};
+      if (i < within.persons.size()) {
+        const PersonFigures& person = within.persons[i];
+        member.choicesGiven = static_cast<int>(person.choicesGiven);
+        member.rejectionsGiven = static_cast<int>(person.rejectionsGiven);
+        member.choicesReceived = static_cast<int>(person.choicesReceived);
+      }
       member.withoutSupport = member.choicesGiven == 0 && member.choicesReceived == 0;
-    figures[g].cohesion = FiguresFromMarks(matrices[g], static_cast<int>(groups[g].size())).cohesion;
+      figures[g].members.push_back(member);
+    }
   }
   return figures;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -85,23 +86,22 @@ struct TeamSearchOptions {
   std::function<void(const TeamSplit&)> improved;
   // Splits already shown: the result differs from each ("another variant").
   std::vector<TeamSplit> excluded;
+  // How long the proof may run; when it runs out the split is the best found, not proven, and
+  // which one that is may then depend on the machine's speed.
+  std::chrono::milliseconds proofBudget{30'000};
 };
 
-// Up to this many persons the split is proven optimal by branch and bound; up to kTryExactLimit
-// the proof is tried within a bounded number of steps after the local search.
-constexpr int kExactLimit = 14;
-constexpr int kTryExactLimit = 24;
-
-// The best split found: proven for small groups, from a seeded local search otherwise. Throws
-// PlatformError with a Ukrainian message saying which constraint cannot hold, or
-// OperationCancelled from the progress callback.
+// The best split: a seeded local search, then the proof by branch and bound, which starts from the
+// local search's split and ends with a better one or the proof that none is better, unless its
+// budget runs out first. Throws PlatformError with a Ukrainian message saying which constraint
+// cannot hold, or OperationCancelled from the progress callback. The progress is one count
+// over both: the local search's work, then the budget's time.
 TeamSplit SplitIntoTeams(const TeamProblem& problem, const TeamSearchOptions& options = {});
 
-// The two methods on their own. SplitExactly stops after nodeLimit steps of its search (0: none)
-// with its best split so far, not proven; it throws when no split keeps the constraints (only
-// within the limit is that proven).
-TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options = {},
-                       long long nodeLimit = 0);
+// The two methods on their own. SplitExactly stops when its budget runs out with its best split
+// so far, not proven; it throws when no split keeps the constraints (only within the budget is
+// that proven).
+TeamSplit SplitExactly(const TeamProblem& problem, const TeamSearchOptions& options = {});
 TeamSplit SplitByLocalSearch(const TeamProblem& problem, const TeamSearchOptions& options = {});
 
 // The score of any assignment of the problem's participants (groupOf as in TeamSplit).

@@ -1,6 +1,8 @@
 #include "teams/TeamsWindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,6 +29,8 @@ TeamsWindow* TeamsForm = nullptr;
 namespace {
 
 constexpr int kPersonRole = Qt::UserRole;
+// Up to this many persons each better split is shown as the search finds it.
+constexpr size_t kLiveSplitLimit = 2'000;
 constexpr int kGroupRole = Qt::UserRole + 1;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -45,6 +49,49 @@ QString CohesionText(double value, std::optional<double> before) {
   QString text = Decimal(value);
   if (before && Decimal(*before) != text) text += QStringLiteral(" (було %1)").arg(Decimal(*before));
   return text;
+}
+
+}  // namespace
+
+namespace {
+
+// The tree's items of a split: a group per top-level item, its members below, made apart from any
+// tree (so on any thread); with the figures' changes against `before` when given.
+QList<QTreeWidgetItem*> SplitItems(const SociogramData& data, const TeamProblem& problem,
+                                   const TeamSplit& split, const std::optional<TeamSplit>& before) {
+  const std::vector<TeamGroupFigures> figures = TeamFigures(problem, split);
+  std::vector<TeamGroupFigures> figuresBefore;
+  if (before) figuresBefore = TeamFigures(problem, *before);
+  QList<QTreeWidgetItem*> groupItems;
+  for (size_t g = 0; g < figures.size(); ++g) {
+    const TeamGroupFigures& group = figures[g];
+    const TeamGroupFigures* was = before ? &figuresBefore[g] : nullptr;
+    auto old = [&](long long TeamGroupFigures::*field) {
+      return was ? std::optional<long long>(was->*field) : std::nullopt;
+    };
+    const QString title =
+        QStringLiteral("Група %1: %2 ос.; «+» %3, «−» %4, згуртованість %5")
+            .arg(g + 1)
+            .arg(WithChange(static_cast<long long>(group.members.size()),
+                            was ? std::optional<long long>(was->members.size()) : std::nullopt))
+            .arg(WithChange(group.choices, old(&TeamGroupFigures::choices)))
+            .arg(WithChange(group.rejections, old(&TeamGroupFigures::rejections)))
+            .arg(CohesionText(group.cohesion, was ? std::optional<double>(was->cohesion) : std::nullopt));
+    auto* groupItem = new QTreeWidgetItem(QStringList{title});
+    groupItems.append(groupItem);
+    groupItem->setData(0, kGroupRole, static_cast<int>(g));
+    groupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+    for (const TeamMemberFigures& member : group.members) {
+      auto* item = new QTreeWidgetItem(
+          groupItem, {ToQString(PersonLabel(data, member.person)), ToQString(data.ranks[member.person]),
+                      QString::number(member.choicesGiven), QString::number(member.rejectionsGiven),
+                      member.withoutSupport ? QStringLiteral("без опори") : QString()});
+      item->setData(0, kPersonRole, member.person);
+      item->setData(0, kGroupRole, static_cast<int>(g));
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+  }
+  return groupItems;
 }
 
 }  // namespace
@@ -82,13 +129,22 @@ TeamsWindow::TeamsWindow(TestDocument& test, QWidget* parent)
   resize(900, 700);
   CreateComponents();
   ConnectHandlers();
+  m_testSeen = {m_test.FileName(), m_test.CountText()};
   m_testListener = m_test.AddChangeListener([this] { TestChanged(); });
+  // The thread pool waits for its work when the program ends: a quit stops the search first.
+  if (QCoreApplication::instance())
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { StopSearch(); });
 }
 
 TeamsWindow::~TeamsWindow() {
   m_test.RemoveChangeListener(m_testListener);
-  if (m_shared) m_shared->cancel = true;
+  StopSearch();
   m_watcher.waitForFinished();
+}
+
+void TeamsWindow::closeEvent(QCloseEvent* event) {
+  StopSearch();
+  QWidget::closeEvent(event);
 }
 
 void TeamsWindow::CreateComponents() {
@@ -332,9 +388,12 @@ void TeamsWindow::RunClick() {
   if (fresh.PersonCount() != Participants->count()) {
     ReadPersons();
   } else {
+    const bool relabel = fresh.names != m_data.names || fresh.ranks != m_data.ranks;
     m_data = std::move(fresh);
-    for (int person = 0; person < m_data.PersonCount(); ++person) {
+    for (int person = 0; relabel && person < m_data.PersonCount(); ++person) {
       const QString label = ToQString(PersonLabel(m_data, person));
+      // Each change of a list's item is a signal to its view: only the names that changed.
+      if (Participants->item(person)->text() == label) continue;
       Participants->item(person)->setText(label);
       FirstPerson->setItemText(person, label);
       SecondPerson->setItemText(person, label);
@@ -356,15 +415,27 @@ void TeamsWindow::CancelClick() {
   if (m_shared) m_shared->cancel = true;
 }
 
+void TeamsWindow::StopSearch() {
+  if (!m_shared) return;
+  m_shared->discard = true;
+  m_shared->cancel = true;
+}
+
 void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
   m_shared = std::make_shared<Shared>();
   const std::shared_ptr<Shared> shared = m_shared;
-  const TeamProblem problem = m_problem;
+  // One copy of what the search reads, shared: at 46 341 persons each copy takes milliseconds.
+  struct Input {
+    TeamProblem problem;
+    SociogramData data;
+  };
+  const auto input = std::make_shared<const Input>(Input{m_problem, m_data});
   Status->setText(QStringLiteral("Пошук розподілу…"));
   Progress->setValue(0);
   for (QPushButton* button : {TeamsRunButton, AnotherButton}) button->setEnabled(false);
   CancelButton->setEnabled(true);
-  m_watcher.setFuture(QtConcurrent::run([shared, problem, excluded = std::move(excluded)] {
+  m_watcher.setFuture(QtConcurrent::run([shared, input, excluded = std::move(excluded)] {
+    const TeamProblem& problem = input->problem;
     TeamSearchOptions options;
     options.excluded = excluded;
     options.progress = [shared](long long done, long long total) {
@@ -373,17 +444,25 @@ void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
       shared->done = done;
       shared->total = total;
     };
-    options.improved = [shared](const TeamSplit& split) {
+    Outcome outcome;
+    options.improved = [shared, &outcome](const TeamSplit& split) {
+      outcome.bestBeforeCancel = split;
       const std::lock_guard lock(shared->mutex);
       shared->best = split;
     };
-    Outcome outcome;
     try {
       outcome.split = SplitIntoTeams(problem, options);
     } catch (const PlatformError& error) {
       outcome.error = error.what();
     } catch (const OperationCancelled&) {
       outcome.cancelled = true;
+    }
+    if (!outcome.cancelled) outcome.bestBeforeCancel.reset();
+    // The tree of a large split takes longer to make than the window may stall: it is made here.
+    const std::optional<TeamSplit>& shown = outcome.split ? outcome.split : outcome.bestBeforeCancel;
+    if (shown && !shared->discard) {
+      outcome.items = std::make_shared<PreparedItems>();
+      outcome.items->items = SplitItems(input->data, problem, *shown, std::nullopt);
     }
     return outcome;
   }));
@@ -401,10 +480,18 @@ void TeamsWindow::Poll() {
                                           static_cast<double>(m_shared->total)));
     best.swap(m_shared->best);
   }
-  if (best) {
-    m_computed = best;
+  if (!best) return;
+  m_computed = best;
+  // A large group's tree takes longer to build than the window may stall: it shows the split
+  // once the search ends, and meanwhile the status shows how good the best so far is.
+  if (best->participants.size() <= kLiveSplitLimit) {
     ShowSplit(*best);
+    return;
   }
+  Status->setText(QStringLiteral("Пошук розподілу… Найкращий поки: взаємних «−» у групах %1, «−» %2, «+» %3.")
+                      .arg(best->score.mutualRejections)
+                      .arg(best->score.rejections)
+                      .arg(best->score.choices));
 }
 
 void TeamsWindow::Finished() {
@@ -416,14 +503,21 @@ void TeamsWindow::Finished() {
   if (outcome.split) {
     m_computed = outcome.split;
     m_variants.push_back(*outcome.split);
-    ShowSplit(*outcome.split);
+    ShowSplit(*outcome.split, outcome.items ? outcome.items->Take() : QList<QTreeWidgetItem*>{});
     Progress->setValue(Progress->maximum());
     Status->setText(
         outcome.split->proven
-            ? QStringLiteral("Варіант %1. Доведено: кращого розподілу немає.").arg(m_variants.size())
-            : QStringLiteral("Варіант %1. Найкращий знайдений розподіл.").arg(m_variants.size()));
+            ? QStringLiteral("Варіант %1: доведено найкращий розподіл, кращого немає.").arg(m_variants.size())
+            : QStringLiteral("Варіант %1: найкращий знайдений розподіл; довести, що кращого "
+                             "немає, за %2 с не вдалося.")
+                  .arg(m_variants.size())
+                  .arg(TeamSearchOptions{}.proofBudget.count() / 1000));
   } else if (outcome.cancelled) {
-    if (m_computed) m_variants.push_back(*m_computed);
+    if (outcome.bestBeforeCancel) {
+      m_computed = outcome.bestBeforeCancel;
+      m_variants.push_back(*m_computed);
+      if (outcome.items) ShowSplit(*m_computed, outcome.items->Take());
+    }
     Status->setText(m_shown ? QStringLiteral("Пошук скасовано; показано найкращий знайдений розподіл.")
                             : QStringLiteral("Пошук скасовано."));
   } else {
@@ -435,15 +529,15 @@ void TeamsWindow::Finished() {
   KeepSplitInTest();
 }
 
-void TeamsWindow::ShowSplit(const TeamSplit& split) {
+void TeamsWindow::ShowSplit(const TeamSplit& split, QList<QTreeWidgetItem*> items) {
   m_shown = split;
-  ShowFigures();
+  ShowFigures(std::move(items));
 }
 
 void TeamsWindow::MovePerson(int person, int group) {
   if (!m_shown || IsComputing()) return;
   m_shown = WithPersonMoved(m_problem, *m_shown, person, group);
-  ShowFigures();
+  ShowFigures({});
   KeepSplitInTest();
 }
 
@@ -456,50 +550,34 @@ void TeamsWindow::KeepSplitInTest() {
 }
 
 void TeamsWindow::TestChanged() {
+  // A search of a test that another one took the place of ("Відкрити…", "Новий тест": the file
+  // name or the count changes) is of no more use: it stops.
+  std::pair<std::string, std::string> test{m_test.FileName(), m_test.CountText()};
+  if (test != m_testSeen) {
+    m_testSeen = std::move(test);
+    StopSearch();
+  }
   if (!m_keptInTest || m_test.Split() == m_keptInTest || IsComputing()) return;
   m_keptInTest.reset();
   ForgetSplit();
 }
 
 // The groups of the split shown; after a move by hand, every figure with its change against the
-// split as computed.
-void TeamsWindow::ShowFigures() {
+// split as computed. Items made beforehand (on the search's thread) are taken as they are.
+void TeamsWindow::ShowFigures(QList<QTreeWidgetItem*> items) {
   emit ShownSplitChanged();
   Result->clear();
   WhatIf->clear();
-  if (!m_shown) return;
-  const std::vector<TeamGroupFigures> figures = TeamFigures(m_problem, *m_shown);
-  std::vector<TeamGroupFigures> before;
-  const bool moved = m_computed && m_computed->groupOf != m_shown->groupOf;
-  if (moved) before = TeamFigures(m_problem, *m_computed);
-  for (size_t g = 0; g < figures.size(); ++g) {
-    const TeamGroupFigures& group = figures[g];
-    const TeamGroupFigures* was = moved ? &before[g] : nullptr;
-    auto old = [&](long long TeamGroupFigures::*field) {
-      return was ? std::optional<long long>(was->*field) : std::nullopt;
-    };
-    const QString title =
-        QStringLiteral("Група %1: %2 ос.; «+» %3, «−» %4, згуртованість %5")
-            .arg(g + 1)
-            .arg(WithChange(static_cast<long long>(group.members.size()),
-                            was ? std::optional<long long>(was->members.size()) : std::nullopt))
-            .arg(WithChange(group.choices, old(&TeamGroupFigures::choices)))
-            .arg(WithChange(group.rejections, old(&TeamGroupFigures::rejections)))
-            .arg(CohesionText(group.cohesion, was ? std::optional<double>(was->cohesion) : std::nullopt));
-    auto* groupItem = new QTreeWidgetItem(Result, {title});
-    groupItem->setData(0, kGroupRole, static_cast<int>(g));
-    groupItem->setFirstColumnSpanned(true);
-    groupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
-    for (const TeamMemberFigures& member : group.members) {
-      auto* item = new QTreeWidgetItem(
-          groupItem, {ToQString(PersonLabel(m_data, member.person)), ToQString(m_data.ranks[member.person]),
-                      QString::number(member.choicesGiven), QString::number(member.rejectionsGiven),
-                      member.withoutSupport ? QStringLiteral("без опори") : QString()});
-      item->setData(0, kPersonRole, member.person);
-      item->setData(0, kGroupRole, static_cast<int>(g));
-      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-    }
+  if (!m_shown) {
+    qDeleteAll(items);
+    return;
   }
+  const bool moved = m_computed && m_computed->groupOf != m_shown->groupOf;
+  if (items.isEmpty()) items = SplitItems(m_data, m_problem, *m_shown, moved ? m_computed : std::nullopt);
+  // Put in at once: each change of an item already in the tree would cost a pass over the rows
+  // above it.
+  Result->addTopLevelItems(items);
+  for (QTreeWidgetItem* groupItem : items) groupItem->setFirstColumnSpanned(true);
   Result->expandAll();
   if (!moved) return;
   const TeamScore& now = m_shown->score;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/CellTable.h"
@@ -92,6 +93,9 @@ class TeamsWindow : public QWidget {
   // "Інший варіант": the next best split that differs from every one shown since "Розподілити".
   void AnotherClick();
   void CancelClick();
+  // Tells a search under way to stop; it ends within milliseconds and shows nothing more. Closing
+  // the window and quitting do the same.
+  void StopSearch();
   // Moves a person of the split shown to another group and shows how each figure changes.
   void MovePerson(int person, int group);
   // Whether a split is being computed.
@@ -107,11 +111,25 @@ class TeamsWindow : public QWidget {
   // The split shown changed, or none is shown any more.
   void ShownSplitChanged();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // The tree's items of a split made on the search's thread; deleted unless taken.
+  struct PreparedItems {
+    QList<QTreeWidgetItem*> items;
+    PreparedItems() = default;
+    PreparedItems(const PreparedItems&) = delete;
+    PreparedItems& operator=(const PreparedItems&) = delete;
+    ~PreparedItems() { qDeleteAll(items); }
+    QList<QTreeWidgetItem*> Take() { return std::exchange(items, {}); }
+  };
   struct Outcome {
     std::optional<TeamSplit> split;
     std::string error;
     bool cancelled = false;
+    std::optional<TeamSplit> bestBeforeCancel;  // the best split found, when cancelled
+    std::shared_ptr<PreparedItems> items;       // of the split or the best before the cancel
   };
   // What the worker shares with the window while it runs.
   struct Shared {
@@ -120,6 +138,7 @@ class TeamsWindow : public QWidget {
     long long done = 0;
     long long total = 0;
     std::atomic<bool> cancel = false;
+    std::atomic<bool> discard = false;  // nothing of the search will be shown
   };
 
   void CreateComponents();
@@ -131,8 +150,8 @@ class TeamsWindow : public QWidget {
   void Start(std::vector<TeamSplit> excluded);
   void Poll();
   void Finished();
-  void ShowSplit(const TeamSplit& split);
-  void ShowFigures();
+  void ShowSplit(const TeamSplit& split, QList<QTreeWidgetItem*> items = {});
+  void ShowFigures(QList<QTreeWidgetItem*> items);
   // Puts the split shown into the test, for its documents and its file.
   void KeepSplitInTest();
   // A split put into the test and since replaced there (another test opened, a new one begun) is
@@ -144,7 +163,8 @@ class TeamsWindow : public QWidget {
 
   TestDocument& m_test;
   int m_testListener = 0;
-  std::optional<TestSplit> m_keptInTest;  // the split this window last put into the test
+  std::optional<TestSplit> m_keptInTest;           // the split this window last put into the test
+  std::pair<std::string, std::string> m_testSeen;  // the test's file name and count text
   const CellTable& m_sociomatrix;
   const CellTable& m_roster;
   SociogramData m_data;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -246,10 +247,13 @@ TEST(TeamsTest, PlantedSquadsAreFound) {
   planted.groupCount = kSquads;
   planted.participants = Everyone(n);
   for (int person = 0; person < n; ++person) planted.groupOf.push_back(squadOf(person));
-  const TeamSplit found = SplitIntoTeams(problem, Quick());
+  // The local search alone: a proof for 150 persons would not end within any budget.
+  TeamSearchOptions options = Quick();
+  options.proofBudget = std::chrono::milliseconds(0);
+  const TeamSplit found = SplitIntoTeams(problem, options);
   EXPECT_TRUE(found.SamePartition(planted));
   EXPECT_EQ(found.score, ScoreSplit(problem, kSquads, planted.groupOf));
-  const TeamSplit again = SplitIntoTeams(problem, Quick());
+  const TeamSplit again = SplitIntoTeams(problem, options);
   EXPECT_EQ(again.groupOf, found.groupOf) << "the same seed gives the same split";
 }
 
@@ -270,7 +274,7 @@ TEST(TeamsTest, HardConstraintsHoldInEverySplit) {
     problem.constraints.fixed = {{4, 0}, {5, 1}, {6, 2}};
     const TeamSplit split = SplitIntoTeams(problem, Quick());
     EXPECT_TRUE(BrokenConstraints(problem, split).empty());
-    EXPECT_EQ(split.proven, n <= kExactLimit);
+    EXPECT_TRUE(split.proven);
     const std::vector<int>& g = split.groupOf;
     EXPECT_EQ(g[0], g[1]);
     EXPECT_EQ(g[1], g[7]);
@@ -334,10 +338,14 @@ TEST(TeamsTest, ConstraintsThatCannotHoldAreNamed) {
     const std::string error = ErrorOf([&] { SplitIntoTeams(problem, Quick()); });
     EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
   }
-  // Beyond the size of the proof the local search says it found none.
+  // At 30 persons the proof says no split exists; without its time the local search only says it
+  // found none.
   TeamProblem large = Problem(30, {}, 2, 1, 0);
   large.constraints.apart = {{0, 1}, {1, 2}, {0, 2}};
-  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, Quick()); }).rfind("Не вдалося знайти розподіл", 0), 0u);
+  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, Quick()); }).rfind(nobody, 0), 0u);
+  TeamSearchOptions withoutProof = Quick();
+  withoutProof.proofBudget = std::chrono::milliseconds(0);
+  EXPECT_EQ(ErrorOf([&] { SplitIntoTeams(large, withoutProof); }).rfind("Не вдалося знайти розподіл", 0), 0u);
 }
 
 TEST(TeamsTest, GroupCountFollowsTheLargestSizeWhenNotGiven) {
@@ -407,4 +415,47 @@ TEST(TeamsTest, ProgressReportsTheBestSoFarAndACancelStopsTheSearch) {
   for (size_t i = 1; i < reported.size(); ++i)
     EXPECT_TRUE(reported[i].score.BetterThan(reported[i - 1].score));
   EXPECT_TRUE(BrokenConstraints(problem, reported.back()).empty());
+}
+
+// Platoons of 30 into three crews of ten, a pair apart and three persons fixed: the split is the
+// proven optimum, the same as the proof alone gives from no split of the local search's.
+TEST(TeamsTest, ConditionsKeepTheSplitAtTheProvenOptimum) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::vector<PersonMark> marks;
+    for (int giver = 0; giver < 30; ++giver)
+      for (int m = 0; m < 6; ++m)
+        marks.push_back({giver, static_cast<int>(random() % 30), m < 4 ? '+' : '-'});
+    std::erase_if(marks, [](const PersonMark& m) { return m.giver == m.receiver; });
+    TeamProblem problem = Problem(30, marks, 3, 10, 10);
+    problem.constraints.apart = {{0, 1}};
+    problem.constraints.fixed = {{2, 0}, {3, 1}, {4, 1}};
+    const TeamSplit split = SplitIntoTeams(problem, Quick());
+    EXPECT_TRUE(split.proven);
+    EXPECT_TRUE(BrokenConstraints(problem, split).empty());
+    EXPECT_EQ(split.score, SplitExactly(problem, Quick()).score);
+  }
+}
+
+// When the budget runs out the split is the best found, keeps every condition, and is not proven;
+// the progress is one count to its end.
+TEST(TeamsTest, AProofOutOfTimeLeavesTheBestFound) {
+  std::mt19937 random(8);
+  TeamProblem problem = RandomProblem(random, 40, 8);
+  TeamSearchOptions options = Quick();
+  options.proofBudget = std::chrono::milliseconds(50);
+  long long lastDone = -1;
+  long long whole = 0;
+  options.progress = [&](long long done, long long total) {
+    if (whole == 0) whole = total;
+    EXPECT_EQ(total, whole);
+    EXPECT_GE(done, lastDone);
+    lastDone = done;
+  };
+  const TeamSplit split = SplitIntoTeams(problem, options);
+  EXPECT_FALSE(split.proven);
+  EXPECT_TRUE(BrokenConstraints(problem, split).empty());
+  EXPECT_EQ(split.score, ScoreSplit(problem, 8, split.groupOf));
+  EXPECT_EQ(lastDone, whole);
 }

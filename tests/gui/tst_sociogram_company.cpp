@@ -26,11 +26,14 @@
 #include "sociogram/SociogramPainter.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
+#include "sociogram/SubunitOverview.h"
 #include "sociogram/SubunitsDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
 namespace {
+
+const QString kOverviewScope = QStringLiteral("Огляд підрозділів");
 
 // The first `size` persons of the planted company as a test, with their sub-units or without.
 TestDocument::Contents CompanyTest(int size, bool withSubunits) {
@@ -116,7 +119,9 @@ class TestSociogramCompany : public QObject {
   std::unique_ptr<TestDocument> m_test;
   std::unique_ptr<SociogramWindow> m_window;
 
-  void Open(int size, bool withSubunits) {
+  // Opens the window on the company's first `size` persons; unless `overview`, on the whole group
+  // as a user would choose it where the window opens on the overview of sub-units.
+  void Open(int size, bool withSubunits, bool overview = false) {
     m_window.reset();
     m_test = std::make_unique<TestDocument>();
     m_test->Replace(CompanyTest(size, withSubunits), "відкриття тесту");
@@ -124,6 +129,14 @@ class TestSociogramCompany : public QObject {
     m_window->resize(1200, 900);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(m_window->IsCurrent());
+    if (!overview && m_window->ScopeCombo->currentText() == kOverviewScope)
+      Choose(QStringLiteral("Уся група"));
+  }
+
+  void Choose(const QString& scope) {
+    m_window->ScopeCombo->setCurrentIndex(m_window->ScopeCombo->findText(scope));
+    emit m_window->ScopeCombo->activated(m_window->ScopeCombo->currentIndex());
     QTRY_VERIFY(m_window->IsCurrent());
   }
 
@@ -137,8 +150,8 @@ class TestSociogramCompany : public QObject {
     Open(PlantedCompany::kSize, true);
     QComboBox* scope = m_window->ScopeCombo;
     QCOMPARE(scope->objectName(), QStringLiteral("SociogramScopeCombo"));
-    // The whole group, 5 platoons, 15 squads, the two person scopes and the persons picked.
-    QCOMPARE(scope->count(), 1 + 5 + 15 + 2 + 1);
+    // The whole group, the overview, 5 platoons, 15 squads, the two person scopes and the persons picked.
+    QCOMPARE(scope->count(), 1 + 1 + 5 + 15 + 2 + 1);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма"));
     const PersonFigures wholeFigures = m_window->View->Scene()->data.figures.persons[30];
 
@@ -167,6 +180,64 @@ class TestSociogramCompany : public QObject {
     // Person 31, the first of the platoon shown, and the eight tied to them (see the planted company).
     QCOMPARE(m_window->View->Scene()->data.PersonCount(), 9);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — Боєць 31 і зв'язки в один крок"));
+  }
+
+  // A company over 40 in sub-units opens on the overview of its platoons; a double-click opens a
+  // platoon's overview of its squads, then a squad's sociogram, and Backspace goes back up.
+  void overviewOfSubunitsIsTheDefaultAndOpensThemByDoubleClick() {
+    Open(40, true, true);
+    QCOMPARE(m_window->ScopeCombo->currentText(), QStringLiteral("Уся група"));
+    Open(PlantedCompany::kSize, false, true);
+    QCOMPARE(m_window->ScopeCombo->findText(kOverviewScope), -1);
+
+    Open(PlantedCompany::kSize, true, true);
+    QCOMPARE(m_window->ScopeCombo->currentText(), kOverviewScope);
+    QCOMPARE(m_window->Overview->objectName(), QStringLiteral("SubunitOverview"));
+    QVERIFY(m_window->Overview->isVisible());
+    QVERIFY(!m_window->View->Scene());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — Огляд підрозділів"));
+    const SubunitOverview* top = m_window->Overview->Overview();
+    QCOMPARE(top->nodes.size(), 5u);
+    QVERIFY(!top->edges.empty());
+    QVERIFY(m_window->AttentionPanel->toPlainText().startsWith(QStringLiteral("Потребують уваги")));
+    // The painted nodes carry their cohesion's fill.
+    const QImage shown = m_window->Overview->grab().toImage();
+    QCOMPARE(shown.pixel(m_window->Overview->PointOfNode(1).toPoint() + QPoint(0, -60)),
+             CohesionFill(top->nodes[1].cohesion).rgb());
+
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                       m_window->Overview->PointOfNode(1).toPoint());
+    QTRY_VERIFY(m_window->IsCurrent());
+    const SubunitOverview* platoon = m_window->Overview->Overview();
+    QCOMPARE(platoon->parent, Ansi("2 взвод"));
+    QCOMPARE(platoon->nodes.size(), 3u);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Соціограма — Огляд підрозділів: 2 взвод"));
+
+    QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                       m_window->Overview->PointOfNode(0).toPoint());
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->ScopeCombo->currentText(), QStringLiteral("2 взвод / 1 відділення"));
+    QVERIFY(m_window->View->isVisible());
+    QCOMPARE(m_window->View->Scene()->data.PersonCount(), 10);
+    QCOMPARE(m_window->View->Scene()->data.NumberOf(0), 31);
+
+    QTest::keyClick(m_window->View->viewport(), Qt::Key_Backspace);
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->ScopeCombo->currentText(), kOverviewScope);
+    QCOMPARE(m_window->Overview->Overview()->parent, Ansi("2 взвод"));
+    QTest::keyClick(m_window->Overview, Qt::Key_Backspace);
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->Overview->Overview()->parent, "");
+    QCOMPARE(m_window->Overview->Overview()->nodes.size(), 5u);
+    // At the top Backspace does nothing; the whole group, once chosen, stays through a change.
+    QTest::keyClick(m_window->Overview, Qt::Key_Backspace);
+    QCOMPARE(m_window->ScopeCombo->currentText(), kOverviewScope);
+    Choose(QStringLiteral("Уся група"));
+    m_test->EditSociomatrix("позначка", [](CellTable& sociomatrix) { sociomatrix.SetCells(30, 5, "+"); });
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->ScopeCombo->currentText(), QStringLiteral("Уся група"));
+    QCOMPARE(m_window->View->Scene()->data.PersonCount(), PlantedCompany::kSize);
   }
 
   void scopeShowsThePersonsPickedWithCtrlAndAClick() {
@@ -477,6 +548,75 @@ class TestSociogramCompany : public QObject {
       QVERIFY(m_window->grab().save(file));
       QVERIFY(!QImage(file).isNull());
     }
+  }
+
+  // The overview of sub-units at 40, 150 and a planted 1 000 (34 platoons), and one platoon's.
+  void keepsOverviewPicturesAsArtefacts() {
+    QDir().mkpath(QStringLiteral("artefacts"));
+    for (const int size : {40, 150}) {
+      Open(size, true, true);
+      // Person 7 rejected by most of their squad: the first node names them.
+      m_test->EditSociomatrix("позначки", [](CellTable& sociomatrix) {
+        for (int giver : {1, 2, 3, 4, 5, 6, 8}) sociomatrix.SetCells(7, giver, "-");
+      });
+      Choose(kOverviewScope);
+      QCOMPARE(m_window->Overview->Overview()->nodes.size(), size == 40 ? 2u : 5u);
+      const std::vector<int>& attention = m_window->Overview->Overview()->nodes[0].attention;
+      QVERIFY(std::find(attention.begin(), attention.end(), 7) != attention.end());
+      const QString file = QStringLiteral("artefacts/sociogram_overview_%1.png").arg(size);
+      QVERIFY(m_window->grab().save(file));
+    }
+    QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                       m_window->Overview->PointOfNode(0).toPoint());
+    QTRY_VERIFY(m_window->IsCurrent());
+    QVERIFY(m_window->AttentionPanel->toPlainText().contains(QStringLiteral("Боєць 7")));
+    QVERIFY(m_window->grab().save(QStringLiteral("artefacts/sociogram_overview_150_platoon.png")));
+    // The exports write the overview shown, titled by it, its names readable in the SVG.
+    const QString base = QStringLiteral("artefacts/sociogram_overview_export_150_platoon");
+    m_window->ExportPng((base + ".png").toStdString(), QSize(1600, 1200));
+    m_window->ExportSvg((base + ".svg").toStdString());
+    m_window->ExportPdf((base + ".pdf").toStdString());
+    QCOMPARE(QImage(base + ".png").size(), QSize(1600, 1200));
+    QFile svg(base + ".svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString svgText = QString::fromUtf8(svg.readAll());
+    for (const char* text : {"Огляд підрозділів: 1 взвод", "1 відділення", "Боєць 7"})
+      QVERIFY2(svgText.contains(QString::fromUtf8(text)), text);
+    QFile pdf(base + ".pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    // Another platoon's overview lists none of the first's.
+    QTest::keyClick(m_window->Overview, Qt::Key_Backspace);
+    QTRY_VERIFY(m_window->IsCurrent());
+    QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                       m_window->Overview->PointOfNode(1).toPoint());
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->Overview->Overview()->parent, Ansi("2 взвод"));
+    QVERIFY(!m_window->AttentionPanel->toPlainText().contains(QStringLiteral("Боєць 7")));
+
+    const PlantedCompany battalion = MakePlantedSquads(100);
+    const int size = static_cast<int>(battalion.subunits.size());
+    TestDocument::Contents contents;
+    contents.countText = IntToStr(size);
+    contents.sociomatrix = battalion.marks;
+    contents.roster = battalion.roster;
+    contents.roster.SetRowCount(size + 1);
+    for (const std::string& subunit : battalion.subunits) {
+      PersonDetails details;
+      details.subunit = subunit;
+      contents.details.push_back(details);
+    }
+    m_window.reset();
+    m_test = std::make_unique<TestDocument>();
+    m_test->Replace(contents, "відкриття тесту");
+    m_window = std::make_unique<SociogramWindow>(*m_test);
+    m_window->resize(1200, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(m_window->IsCurrent());
+    QCOMPARE(m_window->ScopeCombo->currentText(), kOverviewScope);
+    QCOMPARE(m_window->Overview->Overview()->nodes.size(), 34u);
+    QVERIFY(m_window->grab().save(QStringLiteral("artefacts/sociogram_overview_1000.png")));
   }
 };
 

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,15 @@ void BuildGroup(int n) {
 }
 
 void GiveMark(int giver, int receiver, const char* mark) { Sociomatrix().SetCells(receiver, giver, mark); }
+
+// Persons 1..n, each giving `choices` "+" and then `rejections` "-" to persons drawn at random.
+void BuildRandomGroup(int n, unsigned seed, int choices, int rejections) {
+  BuildGroup(n);
+  std::mt19937 random(seed);
+  for (int giver = 1; giver <= n; ++giver)
+    for (int m = 0; m < choices + rejections; ++m)
+      GiveMark(giver, 1 + static_cast<int>(random() % n), m < choices ? "+" : "-");
+}
 
 // Two trios that choose each other all round; Особа1 and Особа4 reject each other.
 void BuildTwoTrios() {
@@ -172,7 +182,8 @@ class TestTeamsWindow : public QObject {
     RunAndWait(TeamsForm->TeamsRunButton);
     const QList<QStringList> best = ShownGroups();
     QCOMPARE(best, (QList<QStringList>{{"Особа1", "Особа2", "Особа3"}, {"Особа4", "Особа5", "Особа6"}}));
-    QVERIFY(TeamsForm->Status->text().contains(QStringLiteral("Доведено")));
+    QVERIFY2(TeamsForm->Status->text().contains(QStringLiteral("доведено найкращий")),
+             qPrintable(TeamsForm->Status->text()));
     QVERIFY(TeamsForm->Result->topLevelItem(0)->text(0).startsWith(
         QStringLiteral("Група 1: 3 ос.; «+» 6, «−» 0")));
     QCOMPARE(TeamsForm->Result->topLevelItem(0)->child(0)->text(2), QStringLiteral("2"));
@@ -349,11 +360,7 @@ class TestTeamsWindow : public QObject {
   }
 
   void cancelKeepsTheBestSplitSoFar() {
-    constexpr int n = 400;
-    BuildGroup(n);
-    std::mt19937 random(4);
-    for (int giver = 1; giver <= n; ++giver)
-      for (int m = 0; m < 8; ++m) GiveMark(giver, 1 + static_cast<int>(random() % n), m < 5 ? "+" : "-");
+    BuildRandomGroup(400, 4, 5, 3);
     TeamsForm->ShowBeside(Form1);
     TeamsForm->TeamCountSpin->setValue(40);
     QTest::mouseClick(TeamsForm->TeamsRunButton, Qt::LeftButton);
@@ -364,6 +371,30 @@ class TestTeamsWindow : public QObject {
     QVERIFY2(TeamsForm->Status->text().startsWith(QStringLiteral("Пошук скасовано")),
              qPrintable(TeamsForm->Status->text()));
     if (TeamsForm->ShownSplit()) QCOMPARE(TeamsForm->Result->topLevelItemCount(), 40);
+  }
+
+  // A search of 3 000 persons in two groups runs for minutes; closing the window, opening another
+  // test (here a new one) or quitting stops it at once, keeping the best split found.
+  void closingOrANewTestStopsTheSearch() {
+    BuildRandomGroup(3000, 6, 4, 2);
+    TeamsForm->ShowBeside(Form1);
+    for (int way = 0; way < 2; ++way) {
+      QTest::mouseClick(TeamsForm->TeamsRunButton, Qt::LeftButton);
+      QTest::qWait(300);
+      QVERIFY(TeamsForm->IsComputing());
+      QElapsedTimer stopping;
+      stopping.start();
+      if (way == 0)
+        TeamsForm->close();
+      else
+        Form1->Test().Replace(TestDocument::Blank(), "новий тест");
+      QTRY_VERIFY_WITH_TIMEOUT(!TeamsForm->IsComputing(), 5000);
+      qInfo("the search stopped %lld ms after %s", static_cast<long long>(stopping.elapsed()),
+            way == 0 ? "the close" : "the new test");
+      QVERIFY2(TeamsForm->Status->text().startsWith(QStringLiteral("Пошук скасовано")),
+               qPrintable(TeamsForm->Status->text()));
+      if (way == 0) TeamsForm->ShowBeside(Form1);
+    }
   }
 
  private:
