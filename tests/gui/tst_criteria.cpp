@@ -1,6 +1,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include "WindowTestSupport.h"
@@ -9,6 +12,7 @@
 #include "platform/widgets/Menu.h"
 #include "testdocument/CriterionDialog.h"
 #include "testdocument/TestDocument.h"
+#include "testdocument/TestPropertiesDialog.h"
 
 namespace {
 
@@ -60,6 +64,7 @@ class TestCriteria : public QObject {
   void anAddedCriterionIsCurrentEmptyAndUndone();
   void theComboAndTheKeysStepThroughTheCriteria();
   void removingAsksBeforeLosingMarksAndIsUndone();
+  void propertiesListTheCriteriaAndEditTheCurrentOne();
 };
 
 void TestCriteria::init() {
@@ -177,6 +182,34 @@ void TestCriteria::removingAsksBeforeLosingMarksAndIsUndone() {
   QCOMPARE(Test().CurrentCriterion(), 1);
   QCOMPARE(Sociomatrix().Cells(1, 2), std::string("+"));
   QCOMPARE(Test().CriterionSociomatrix(0).Cells(2, 1), std::string("+"));
+}
+
+void TestCriteria::propertiesListTheCriteriaAndEditTheCurrentOne() {
+  QString listed = QStringLiteral("none");
+  QTimer::singleShot(0, [&listed] {
+    auto* dialog = qobject_cast<TestPropertiesDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    listed = dialog->CriteriaList->isVisible() ? dialog->CriteriaList->text() : QString();
+    dialog->reject();
+  });
+  Form1->TestPropertiesItem->trigger();
+  QCOMPARE(listed, QString());
+
+  AddCriterionThroughTheDialog(QStringLiteral("Кого б ви обрали командиром?"), 2);
+  QTimer::singleShot(0, [&listed] {
+    auto* dialog = qobject_cast<TestPropertiesDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    listed = dialog->CriteriaList->isVisible() ? dialog->CriteriaList->text() : QString();
+    QCOMPARE(dialog->QuestionEdit->toPlainText(), QStringLiteral("Кого б ви обрали командиром?"));
+    dialog->ChoiceLimitSpin->setValue(1);
+    dialog->accept();
+  });
+  Form1->TestPropertiesItem->trigger();
+  QVERIFY2(listed.contains(QStringLiteral("1. ")) &&
+               listed.contains(QStringLiteral("▸ 2. Кого б ви обрали командиром? — лідерство")),
+           qPrintable(listed));
+  QCOMPARE(Test().Terms(1).choiceLimit, 1);
+  QCOMPARE(Test().Terms(0).choiceLimit, 0);
 }
 
 WINDOW_TEST_MAIN(TestCriteria)
