@@ -10,6 +10,7 @@
 #include "app/NetworkCommands.h"
 #include "app/SubunitsCommands.h"
 #include "app/TeamsCommands.h"
+#include "app/UnitHistoryCommands.h"
 #include "help/Unit5.h"
 #include "help/Unit6.h"
 #include "report/Unit4.h"
@@ -74,6 +75,7 @@ void CreateForms() {
   InstallHistoryConfirmation(Form1, theTest->History());
   InstallHistoryProgress(Form1, theTest->History());
   InstallComparisonCommands(*Form1);
+  InstallUnitHistoryCommands(*Form1);
   InstallTeamsCommands(*Form1);
   InstallAnswersCommands(*Form1);
   InstallSubunitsCommands(*Form1, *theTest);

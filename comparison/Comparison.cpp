@@ -137,12 +137,15 @@ class PersonMatcher {
   std::vector<bool> m_byHand, m_inOrder;
 };
 
-// The ties of one test among persons present in both, each a key from < to of comparison persons
-// (from * count + to), sorted, per kind.
+// The ties of one test among persons present in both (and among `among`, when given), each a key
+// from < to of comparison persons (from * count + to), sorted, per kind.
 using TieKeys = std::array<std::vector<long long>, kTieSortCount>;
 
 TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& personOf,
-                      const std::vector<ComparedPerson>& persons) {
+                      const std::vector<ComparedPerson>& persons, const std::vector<bool>& among) {
+  const auto counted = [&](int person) {
+    return persons[person].presence == Presence::Both && (among.empty() || among[person]);
+  };
   const auto count = static_cast<long long>(persons.size());
   TieKeys keys;
   auto& choices = keys[static_cast<int>(TieSort::Choice)];
@@ -150,7 +153,7 @@ TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& person
   for (const GivenMark& mark : test.marks) {
     const int from = personOf[mark.giver - 1];
     const int to = personOf[mark.receiver - 1];
-    if (persons[from].presence != Presence::Both || persons[to].presence != Presence::Both) continue;
+    if (!counted(from) || !counted(to)) continue;
     (mark.choice ? choices : rejections).push_back(from * count + to);
   }
   const auto mutualOf = [count](const std::vector<long long>& directed, std::vector<long long>& mutual) {
@@ -181,18 +184,24 @@ std::vector<ComparedPair> PairsOf(const std::vector<long long>& keys, long long 
   return pairs;
 }
 
-void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparison& comparison) {
-  const TieKeys earlier = TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons);
-  const TieKeys later = TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons);
-  const auto count = static_cast<long long>(comparison.persons.size());
+std::array<TieChange, kTieSortCount> CountChanges(const TieKeys& earlier, const TieKeys& later) {
+  std::array<TieChange, kTieSortCount> changes;
   for (int sort = 0; sort < kTieSortCount; ++sort) {
-    TieChange& change = comparison.ties[sort];
+    TieChange& change = changes[sort];
     change.before = static_cast<long long>(earlier[sort].size());
     change.after = static_cast<long long>(later[sort].size());
     change.broken = static_cast<long long>(Difference(earlier[sort], later[sort]).size());
     change.kept = change.before - change.broken;
     change.formed = change.after - change.kept;
   }
+  return changes;
+}
+
+void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparison& comparison) {
+  const TieKeys earlier = TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons, {});
+  const TieKeys later = TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons, {});
+  const auto count = static_cast<long long>(comparison.persons.size());
+  comparison.ties = CountChanges(earlier, later);
   const auto mutual = [&](TieSort sort, std::vector<ComparedPair>& formed,
                           std::vector<ComparedPair>& broken) {
     const int s = static_cast<int>(sort);
@@ -263,6 +272,19 @@ void CompareCliques(Comparison& comparison) {
                       std::back_inserter(comparison.cliquesDissolved));
   std::set_difference(later.begin(), later.end(), earlier.begin(), earlier.end(),
                       std::back_inserter(comparison.cliquesAppeared));
+}
+
+void SuggestPairs(Comparison& comparison) {
+  std::vector<int> left, arrived;
+  std::vector<std::u32string> leftKeys, arrivedKeys;
+  for (int i = 0; i < static_cast<int>(comparison.persons.size()); ++i) {
+    const ComparedPerson& person = comparison.persons[i];
+    if (person.presence == Presence::Both) continue;
+    (person.presence == Presence::Left ? left : arrived).push_back(i);
+    (person.presence == Presence::Left ? leftKeys : arrivedKeys).push_back(NameKeyOfCp1251(person.name));
+  }
+  for (const auto& [a, b] : SuggestedNamePairs(leftKeys, arrivedKeys))
+    comparison.suggestedPairs.emplace_back(left[a], arrived[b]);
 }
 
 GroupIndices IndicesOf(const GroupFigures& figures) {
@@ -336,6 +358,7 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   matcher.PairByHand(handPairs);
   matcher.PairByName();
   matcher.Fill();
+  SuggestPairs(comparison);
   steps.Done(kMatched);
 
   comparison.dataBefore = BuildSociogramData(before.input);
@@ -363,6 +386,13 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   CompareCliques(comparison);
   steps.Done(kCliques);
   return comparison;
+}
+
+std::array<TieChange, kTieSortCount> TieChangesAmong(const ComparedTest& before, const ComparedTest& after,
+                                                     const Comparison& comparison,
+                                                     const std::vector<bool>& among) {
+  return CountChanges(TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons, among),
+                      TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons, among));
 }
 
 const char* TieSortName(TieSort sort) {

@@ -94,6 +94,9 @@ struct Comparison {
   std::vector<int> personOfBefore;  // per person of the earlier test, its index in persons
   std::vector<int> personOfAfter;
   bool repeatedNames = false;  // some persons were paired by the order of a repeated name
+  // Likely one person under a misspelt name (SuggestedNamePairs): (who left, who arrived), as
+  // indices into persons, for the user to pair by hand.
+  std::vector<ComparedPair> suggestedPairs;
 
   std::array<TieChange, kTieSortCount> ties;
   std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;
@@ -124,6 +127,13 @@ using HandPairs = std::vector<std::pair<int, int>>;
 // hand pairing naming a person who does not exist or is paired twice.
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,
                         const HandPairs& handPairs = {}, const ProgressCallback& progress = {});
+
+// The ties of `comparison.ties` counted among part of the persons only: `among` holds, per index
+// into comparison.persons, whether the person counts (persons not in both never do). `before`
+// and `after` are the tests `comparison` was made of.
+std::array<TieChange, kTieSortCount> TieChangesAmong(const ComparedTest& before, const ComparedTest& after,
+                                                     const Comparison& comparison,
+                                                     const std::vector<bool>& among);
 
 // The texts the comparison shows and writes, in UTF-8.
 const char* TieSortName(TieSort sort);        // "вибір", "відхилення", ...

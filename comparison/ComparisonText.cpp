@@ -160,5 +160,10 @@ std::vector<ComparisonList> ComparisonLists(const Comparison& comparison, char s
   add("Однакові імена зіставлено за порядком у списку — перевірте",
       PersonLines(comparison, [](const ComparedPerson& p) { return p.pairedInOrder; }));
   add("Зіставлено вручну", PersonLines(comparison, [](const ComparedPerson& p) { return p.pairedByHand; }));
+  std::vector<std::string> suggested;
+  for (const auto& [left, arrived] : comparison.suggestedPairs)
+    suggested.push_back(ComparedPersonName(comparison.persons[left]) + " — " +
+                        ComparedPersonName(comparison.persons[arrived]));
+  add("Можливо, одна особа з іншим написанням (\"Зіставити запропоновані\")", std::move(suggested));
   return lists;
 }

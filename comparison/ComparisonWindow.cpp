@@ -300,6 +300,7 @@ void ComparisonWindow::CreateToolBar() {
   };
   SwapCommand = item("SwapCommand", QStringLiteral("Поміняти місцями"));
   PairCommand = item("PairCommand", QStringLiteral("Зіставити вручну"));
+  PairSuggestedCommand = item("PairSuggestedCommand", QStringLiteral("Зіставити запропоновані"));
   UnpairCommand = item("UnpairCommand", QStringLiteral("Скасувати ручні пари"));
   m_toolBar->addSeparator();
   SaveWorkbookCommand = item("SaveWorkbookCommand", QStringLiteral("Зберегти порівняння…"));
@@ -312,6 +313,7 @@ void ComparisonWindow::CreateToolBar() {
   SwapCommand->OnClick = [this] { SwapTests(); };
   PairCommand->OnClick = [this] { PairSelected(); };
   UnpairCommand->OnClick = [this] { ForgetHandPairs(); };
+  PairSuggestedCommand->OnClick = [this] { PairSuggested(); };
   SaveWorkbookCommand->OnClick = [this] {
     if (m_comparison && WorkbookDialog->Execute()) SaveWorkbook(WorkbookDialog->FileName());
   };
@@ -353,6 +355,14 @@ void ComparisonWindow::PairByHand(int earlierPerson, int laterPerson) {
   if (m_busy || !m_comparison) return;
   HandPairs pairs = m_handPairs;
   pairs.emplace_back(earlierPerson, laterPerson);
+  Recompare(m_before, m_after, std::move(pairs));
+}
+
+void ComparisonWindow::PairSuggested() {
+  if (m_busy || !m_comparison || m_comparison->suggestedPairs.empty()) return;
+  HandPairs pairs = m_handPairs;
+  for (const auto& [left, arrived] : m_comparison->suggestedPairs)
+    pairs.emplace_back(m_comparison->persons[left].before, m_comparison->persons[arrived].after);
   Recompare(m_before, m_after, std::move(pairs));
 }
 

@@ -48,6 +48,8 @@ class ComparisonWindow : public QWidget {
   // "Зіставити вручну": pairs the two persons selected in the table, one who left and one who
   // arrived.
   void PairSelected();
+  // "Зіставити запропоновані": pairs by hand every suggested pair of a misspelt name.
+  void PairSuggested();
   // "Скасувати ручні пари": compares again with every person matched by name.
   void ForgetHandPairs();
   // The documents with the file already chosen; throw PlatformError when it cannot be written.
@@ -69,6 +71,7 @@ class ComparisonWindow : public QWidget {
   TMenuItem* SwapCommand = nullptr;
   TMenuItem* PairCommand = nullptr;
   TMenuItem* UnpairCommand = nullptr;
+  TMenuItem* PairSuggestedCommand = nullptr;
   TMenuItem* SaveWorkbookCommand = nullptr;
   TMenuItem* PdfCommand = nullptr;
   TMenuItem* FormedToggle = nullptr;

@@ -6,32 +6,18 @@
 
 namespace {
 
-void WriteHeaders(lxw_worksheet* sheet, const std::vector<std::string>& headers, lxw_format* bold) {
-  for (size_t col = 0; col < headers.size(); ++col)
-    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], bold);
-  worksheet_freeze_panes(sheet, 1, 0);
-}
-
-void WriteNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::optional<double> value) {
-  if (value) CheckXlsx(worksheet_write_number(sheet, row, col, *value, nullptr));
-}
-
-void WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
-  if (!text.empty()) WriteXlsxString(sheet, row, col, text, nullptr);
-}
-
 void WriteTiesSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold) {
-  WriteHeaders(sheet, kTieColumns, bold);
+  WriteXlsxHeaders(sheet, kTieColumns, bold);
   worksheet_set_column(sheet, 0, 0, 22, nullptr);
   worksheet_set_column(sheet, 1, 7, 12, nullptr);
   for (int sort = 0; sort < kTieSortCount; ++sort) {
     const TieChange& t = comparison.ties[sort];
     const auto row = static_cast<lxw_row_t>(sort + 1);
-    WriteText(sheet, row, 0, TieSortName(static_cast<TieSort>(sort)));
+    WriteXlsxText(sheet, row, 0, TieSortName(static_cast<TieSort>(sort)));
     const long long counts[] = {t.before, t.after, t.formed, t.broken, t.kept, t.Distance()};
     for (size_t col = 0; col < std::size(counts); ++col)
-      WriteNumber(sheet, row, static_cast<lxw_col_t>(col + 1), static_cast<double>(counts[col]));
-    WriteNumber(sheet, row, 7, t.Jaccard());
+      WriteXlsxNumber(sheet, row, static_cast<lxw_col_t>(col + 1), static_cast<double>(counts[col]));
+    WriteXlsxNumber(sheet, row, 7, t.Jaccard());
   }
 }
 
@@ -42,29 +28,29 @@ std::optional<double> Figure(const std::optional<PersonFigures>& figures, long l
 
 void WritePersonsSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold,
                        const ProgressCallback& progress) {
-  WriteHeaders(sheet,
-               {"Особа", "Звання було", "Звання стало", "Статус було", "Статус стало", "Зміна", "Мітка було",
-                "Мітка стало", "Отримав + було", "Отримав + стало", "Отримав - було", "Отримав - стало",
-                "Присутність"},
-               bold);
+  WriteXlsxHeaders(sheet,
+                   {"Особа", "Звання було", "Звання стало", "Статус було", "Статус стало", "Зміна",
+                    "Мітка було", "Мітка стало", "Отримав + було", "Отримав + стало", "Отримав - було",
+                    "Отримав - стало", "Присутність"},
+                   bold);
   worksheet_set_column(sheet, 0, 0, 30, nullptr);
   worksheet_set_column(sheet, 1, 12, 14, nullptr);
   const auto total = static_cast<long long>(comparison.persons.size());
   lxw_row_t row = 1;
   for (const ComparedPerson& p : comparison.persons) {
-    WriteText(sheet, row, 0, ComparedPersonName(p));
-    if (p.before >= 0) WriteText(sheet, row, 1, Cp1251ToUtf8(p.rankBefore));
-    if (p.after >= 0) WriteText(sheet, row, 2, Cp1251ToUtf8(p.rankAfter));
-    if (p.figuresBefore) WriteNumber(sheet, row, 3, p.figuresBefore->statusIndex);
-    if (p.figuresAfter) WriteNumber(sheet, row, 4, p.figuresAfter->statusIndex);
-    if (p.presence == Presence::Both) WriteNumber(sheet, row, 5, p.StatusChange());
-    WriteText(sheet, row, 6, StatusLabelOf(p.figuresBefore));
-    WriteText(sheet, row, 7, StatusLabelOf(p.figuresAfter));
-    WriteNumber(sheet, row, 8, Figure(p.figuresBefore, &PersonFigures::choicesReceived));
-    WriteNumber(sheet, row, 9, Figure(p.figuresAfter, &PersonFigures::choicesReceived));
-    WriteNumber(sheet, row, 10, Figure(p.figuresBefore, &PersonFigures::rejectionsReceived));
-    WriteNumber(sheet, row, 11, Figure(p.figuresAfter, &PersonFigures::rejectionsReceived));
-    WriteText(sheet, row, 12, PresenceName(p.presence));
+    WriteXlsxText(sheet, row, 0, ComparedPersonName(p));
+    if (p.before >= 0) WriteXlsxText(sheet, row, 1, Cp1251ToUtf8(p.rankBefore));
+    if (p.after >= 0) WriteXlsxText(sheet, row, 2, Cp1251ToUtf8(p.rankAfter));
+    if (p.figuresBefore) WriteXlsxNumber(sheet, row, 3, p.figuresBefore->statusIndex);
+    if (p.figuresAfter) WriteXlsxNumber(sheet, row, 4, p.figuresAfter->statusIndex);
+    if (p.presence == Presence::Both) WriteXlsxNumber(sheet, row, 5, p.StatusChange());
+    WriteXlsxText(sheet, row, 6, StatusLabelOf(p.figuresBefore));
+    WriteXlsxText(sheet, row, 7, StatusLabelOf(p.figuresAfter));
+    WriteXlsxNumber(sheet, row, 8, Figure(p.figuresBefore, &PersonFigures::choicesReceived));
+    WriteXlsxNumber(sheet, row, 9, Figure(p.figuresAfter, &PersonFigures::choicesReceived));
+    WriteXlsxNumber(sheet, row, 10, Figure(p.figuresBefore, &PersonFigures::rejectionsReceived));
+    WriteXlsxNumber(sheet, row, 11, Figure(p.figuresAfter, &PersonFigures::rejectionsReceived));
+    WriteXlsxText(sheet, row, 12, PresenceName(p.presence));
     if (progress && (row % 256 == 0 || static_cast<long long>(row) == total)) progress(row, total);
     ++row;
   }
@@ -72,7 +58,7 @@ void WritePersonsSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_f
 }
 
 void WriteGroupSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold) {
-  WriteHeaders(sheet, kGroupColumns, bold);
+  WriteXlsxHeaders(sheet, kGroupColumns, bold);
   worksheet_set_column(sheet, 0, 0, 26, nullptr);
   worksheet_set_column(sheet, 1, 2, 20, nullptr);
   const GroupIndices& a = comparison.groupBefore;
@@ -82,9 +68,9 @@ void WriteGroupSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_for
                                                           {"Індекс згуртованості", a.cohesion, b.cohesion}};
   lxw_row_t row = 1;
   for (const auto& [name, before, after] : rows) {
-    WriteText(sheet, row, 0, name);
-    WriteNumber(sheet, row, 1, before);
-    WriteNumber(sheet, row++, 2, after);
+    WriteXlsxText(sheet, row, 0, name);
+    WriteXlsxNumber(sheet, row, 1, before);
+    WriteXlsxNumber(sheet, row++, 2, after);
   }
 }
 

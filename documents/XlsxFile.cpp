@@ -116,3 +116,17 @@ void WriteXlsxFile(const std::string& path, bool constantMemory,
     }
   });
 }
+
+void WriteXlsxHeaders(lxw_worksheet* sheet, const std::vector<std::string>& headers, lxw_format* format) {
+  for (size_t col = 0; col < headers.size(); ++col)
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], format);
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
+void WriteXlsxNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::optional<double> value) {
+  if (value) CheckXlsx(worksheet_write_number(sheet, row, col, *value, nullptr));
+}
+
+void WriteXlsxText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& utf8) {
+  if (!utf8.empty()) WriteXlsxString(sheet, row, col, utf8, nullptr);
+}

@@ -3,7 +3,9 @@
 #include <xlsxwriter.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Writing a workbook with libxlsxwriter. The library opens its file by name: it packs the book
 // straight into the new, still unnamed file that replaces the target atomically, keeps each
@@ -17,6 +19,11 @@ void CheckXlsx(lxw_error error);
 // there, its last character "…": the library would refuse the whole book for it.
 void WriteXlsxString(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& utf8,
                      lxw_format* format);
+// The first row's headers in `format`, frozen above the rest.
+void WriteXlsxHeaders(lxw_worksheet* sheet, const std::vector<std::string>& headers, lxw_format* format);
+// A number, nothing for none; a UTF-8 text, nothing for an empty one.
+void WriteXlsxNumber(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::optional<double> value);
+void WriteXlsxText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& utf8);
 // A sheet added to the book, or the same error when the library could not add it.
 lxw_worksheet* AddXlsxSheet(lxw_workbook* book, const char* name);
 

@@ -1,5 +1,9 @@
 #include "roster/NameKey.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
 #include "platform/core/Text.h"
 
 namespace {
@@ -71,3 +75,48 @@ std::u32string NameKey(std::string_view utf8) {
 }
 
 std::u32string NameKeyOfCp1251(std::string_view cp1251) { return NameKey(Cp1251ToUtf8(cp1251)); }
+
+int NameKeyDistance(const std::u32string& a, const std::u32string& b, int limit) {
+  const auto lengthGap = static_cast<int>(a.size()) - static_cast<int>(b.size());
+  if (std::abs(lengthGap) > limit) return limit + 1;
+  std::vector<int> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), 0);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = static_cast<int>(i);
+    int smallest = row[0];
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const int above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+      smallest = std::min(smallest, row[j]);
+    }
+    if (smallest > limit) return limit + 1;
+  }
+  return std::min(row.back(), limit + 1);
+}
+
+std::vector<std::pair<int, int>> SuggestedNamePairs(const std::vector<std::u32string>& earlier,
+                                                    const std::vector<std::u32string>& later,
+                                                    const std::function<bool(int, int)>& may) {
+  constexpr size_t kShortest = 4;
+  std::vector<int> partnerOfEarlier(earlier.size(), -1), partnerOfLater(later.size(), -1);
+  std::vector<int> countOfEarlier(earlier.size(), 0), countOfLater(later.size(), 0);
+  for (int i = 0; i < static_cast<int>(earlier.size()); ++i) {
+    if (earlier[i].size() < kShortest) continue;
+    for (int j = 0; j < static_cast<int>(later.size()); ++j) {
+      if (later[j].size() < kShortest || (may && !may(i, j))) continue;
+      if (NameKeyDistance(earlier[i], later[j], kSuggestedNameDistance) > kSuggestedNameDistance) continue;
+      partnerOfEarlier[i] = j;
+      partnerOfLater[j] = i;
+      ++countOfEarlier[i];
+      ++countOfLater[j];
+    }
+  }
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < static_cast<int>(earlier.size()); ++i) {
+    const int j = partnerOfEarlier[i];
+    if (countOfEarlier[i] == 1 && countOfLater[j] == 1) pairs.emplace_back(i, j);
+  }
+  return pairs;
+}

@@ -225,6 +225,8 @@ TEST(Comparison, HandPairingJoinsAMisspeltName) {
   EXPECT_EQ(unpaired.persons[1].presence, Presence::Arrived);
   EXPECT_EQ(unpaired.persons[2].presence, Presence::Left);
   EXPECT_EQ(CountsOf(unpaired, TieSort::MutualChoice), Counts(0, 0, 0, 0, 0));
+  // The misspelt name is one letter from the one who left, and only from them: suggested.
+  EXPECT_EQ(unpaired.suggestedPairs, (std::vector<ComparedPair>{{2, 1}}));
 
   const Comparison paired = CompareTests(TestOf(before), TestOf(after), {{0, 1}});
   ASSERT_EQ(paired.persons.size(), 2u);
@@ -232,6 +234,22 @@ TEST(Comparison, HandPairingJoinsAMisspeltName) {
   EXPECT_FALSE(paired.persons[0].pairedByHand);
   EXPECT_EQ(paired.persons[1].before, 0);
   EXPECT_EQ(CountsOf(paired, TieSort::MutualChoice), Counts(1, 1, 0, 0, 1));
+  EXPECT_TRUE(paired.suggestedPairs.empty());
+}
+
+TEST(Comparison, NoSuggestionWhereTwoNamesAreAsCloseOrTooShort) {
+  const GroupFixture before{{{Ansi("солдат"), Ansi("Коваленко К.К.")}, {Ansi("солдат"), Ansi("Бойко")}}, {}};
+  const GroupFixture after{{{Ansi("солдат"), Ansi("Коваленко К.К")},
+                            {Ansi("солдат"), Ansi("Коваленка К.К.")},
+                            {Ansi("солдат"), Ansi("Бойк")}},
+                           {}};
+  const Comparison comparison = CompareTests(TestOf(before), TestOf(after));
+  // "Бойко" and "Бойк" are one letter apart, each the only one for the other.
+  ASSERT_EQ(comparison.suggestedPairs.size(), 1u);
+  EXPECT_EQ(comparison.persons[comparison.suggestedPairs[0].first].name, Ansi("Бойко"));
+  const GroupFixture shortNames{Named("AB"), {}};
+  const GroupFixture otherShort{Named("AC"), {}};
+  EXPECT_TRUE(CompareTests(TestOf(shortNames), TestOf(otherShort)).suggestedPairs.empty());
 }
 
 TEST(Comparison, HandPairingOutsideTheTestsOrTwiceIsRefused) {

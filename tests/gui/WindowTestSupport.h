@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -138,6 +139,17 @@ inline QByteArray ReadBytes(const QString& path) {
   return file.readAll();
 }
 inline QByteArray ReadBytes(const std::string& path) { return ReadBytes(QString::fromStdString(path)); }
+
+// The lines tests/core/read_workbook.py prints for a workbook: what openpyxl reads in it.
+inline QStringList ReadWorkbook(const std::string& path) {
+  const std::string command = "/usr/bin/python3 '" TEST_DATA_DIR "/../core/read_workbook.py' '" + path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  if (pipe) ::pclose(pipe);
+  return QString::fromStdString(output).split('\n', Qt::SkipEmptyParts);
+}
 
 // The roster window's table.
 inline CellTable& Roster() { return Form2->StringGrid1->Table(); }

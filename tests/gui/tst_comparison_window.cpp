@@ -51,17 +51,6 @@ GroupFixture Later() {
           {{1, 3, "+"}, {2, 3, "+"}, {4, 1, "-"}}};
 }
 
-// The lines read_workbook.py prints for a workbook.
-QStringList ReadWorkbook(const std::string& path) {
-  const std::string command = "/usr/bin/python3 '" TEST_DATA_DIR "/../core/read_workbook.py' '" + path + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  if (pipe) ::pclose(pipe);
-  return QString::fromStdString(output).split('\n', Qt::SkipEmptyParts);
-}
-
 // The texts of one row of a sheet as read back: "column=value" for each cell present.
 QStringList SheetRow(const QStringList& lines, const QString& sheet, int row) {
   QStringList cells;
@@ -215,6 +204,19 @@ class ComparisonWindowTest : public QObject {
     m_window->UnpairCommand->trigger();
     QTRY_VERIFY(!m_window->IsBusy());
     QCOMPARE(table->model()->rowCount(), 5);
+  }
+
+  void pairsTheSuggestedMisspeltNamesWithOneClick() {
+    Compare();
+    QVERIFY(m_window->ChangeLists->toPlainText().contains(QStringLiteral("Коваленко К.К. — Коваленко К.К")));
+    QCOMPARE(ShownCaption(m_window->PairSuggestedCommand), QStringLiteral("Зіставити запропоновані"));
+    m_window->PairSuggestedCommand->trigger();
+    QTRY_VERIFY(!m_window->IsBusy());
+    const QAbstractItemModel* persons = m_window->PersonTable->model();
+    QCOMPARE(persons->rowCount(), 4);
+    QCOMPARE(persons->index(RowOf(persons, "Коваленко К.К"), 2).data().toString(),
+             QStringLiteral("обидва (вручну)"));
+    QVERIFY(m_window->Result()->suggestedPairs.empty());
   }
 
   void saysWhenRepeatedNamesWerePairedInOrder() {

@@ -169,6 +169,7 @@ class TestMainWindow : public QObject {
           {"N15", "Створити звіт"},
           {"SociogramItem", "Соціограма"},
           {"CompareTestItem", "Порівняти з тестом…"},
+          {"UnitHistoryItem", "Динаміка підрозділу…"},
           {"TeamsItem", "Розподіл на групи…"}}},
         {{"N4", "Допомога"}, {{"ManualItem", "Посібник"}, {"N5", "Справка"}, {"N6", "Про програму"}}},
     };

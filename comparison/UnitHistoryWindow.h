@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comparison/UnitHistory.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class TOpenDialog;
+class TSaveDialog;
+
+// "Динаміка підрозділу": the unit over the tests the user adds one by one, the test on screen
+// among them from the start; not modal. Reading tests and following the persons run on another
+// thread with progress.
+class UnitHistoryWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // testOnScreen copies the test the main window shows (throws PlatformError when it is no group).
+  UnitHistoryWindow(std::function<HistoryTest()> testOnScreen, QWidget* owner);
+  ~UnitHistoryWindow() override;
+
+  // Shows the window, starting from the test on screen alone the first time.
+  void Open();
+  // "Додати тест…": asks for a saved test or a text export and adds it.
+  void ChooseAndAddTest();
+  // Adds the test at path in the order of the tests' dates. Errors of reading are shown; the
+  // window stays as it was.
+  void AddTest(const std::string& path);
+  // Makes the two persons of the table (indices into UnitHistory::persons) one.
+  void LinkPersons(int a, int b);
+  // "Зіставити вручну": links the two persons selected in the table of persons.
+  void LinkSelected();
+  // The suggestion's "Так, це одна особа".
+  void ConfirmSuggestion(int suggestion);
+  // "Зберегти книгу…" with the file already chosen; throws PlatformError when it cannot be written.
+  void SaveWorkbook(const std::string& path);
+
+  const UnitHistory* Result() const { return m_history.get(); }
+
+  QLabel* Titles = nullptr;
+  QPushButton* AddTestButton = nullptr;
+  QPushButton* LinkButton = nullptr;
+  QPushButton* SaveHistoryWorkbookButton = nullptr;
+  QTabWidget* Tabs = nullptr;
+  QTableWidget* AttentionTable = nullptr;
+  QTableWidget* SuggestionTable = nullptr;
+  QTableWidget* PersonTable = nullptr;
+  QTableWidget* PeriodTable = nullptr;
+  QLabel* PeriodNote = nullptr;
+  QTableWidget* SubunitTable = nullptr;
+  std::unique_ptr<TOpenDialog> OpenDialog;
+  std::unique_ptr<TSaveDialog> WorkbookDialog;
+
+ private:
+  // A test with the number that names it in links, whatever its place in the order.
+  struct Entry {
+    int id = 0;
+    HistoryTest test;
+  };
+  struct IdLink {
+    int firstTest, firstPerson, secondTest, secondPerson;
+  };
+
+  void CreateComponents();
+  void Rebuild(std::vector<Entry> entries, std::vector<IdLink> links);
+  void ShowHistory();
+  void ShowAttention();
+  void ShowSuggestions();
+  void ShowPersons();
+  void ShowPeriods();
+  void ShowSubunits();
+  IdLink ToIdLink(const std::pair<PersonPlace, PersonPlace>& link) const;
+
+  std::function<HistoryTest()> m_testOnScreen;
+  QWidget* m_owner;
+  std::vector<Entry> m_entries;  // in the order of their dates
+  std::vector<IdLink> m_links;
+  int m_nextId = 0;
+  std::shared_ptr<const UnitHistory> m_history;
+};

@@ -1,0 +1,199 @@
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "comparison/UnitHistoryWindow.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Menu.h"
+#include "progress/ProgressDialog.h"
+#include "report/TextExport.h"
+#include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocumentFile.h"
+
+namespace {
+
+// A saved test of the group as the text export writes it, dated by the file's last change.
+void SaveTest(const std::string& path, const GroupFixture& group, int month) {
+  CellTable matrix = group.MarkedMatrix();
+  ComputeTallies(matrix, group.Size());
+  RewriteHeaderRow(matrix, group.Size());
+  WriteTextExport(path, matrix, "");
+  using namespace std::chrono;
+  const sys_days day = year(2026) / month / 15;
+  std::filesystem::last_write_time(
+      path, file_clock::from_sys(time_point_cast<seconds>(sys_time<seconds>(day))) + hours(12));
+}
+
+// March: Антон and Борис choose each other, Коваленко К.К. chooses Антон and is rejected by Борис.
+GroupFixture March() {
+  return {{{"", Ansi("Антон")}, {"", Ansi("Борис")}, {"", Ansi("Коваленко К.К.")}},
+          {{1, 2, "+"}, {2, 1, "+"}, {3, 1, "+"}, {2, 3, "-"}}};
+}
+
+// April: the same persons and ties, and Антон rejects Коваленко too.
+GroupFixture April() {
+  return {{{"", Ansi("Борис")}, {"", Ansi("Антон")}, {"", Ansi("Коваленко К.К.")}},
+          {{1, 2, "+"}, {2, 1, "+"}, {3, 2, "+"}, {1, 3, "-"}, {2, 3, "-"}}};
+}
+
+// On screen, never saved: Коваленко misspelt, Дмитро new.
+GroupFixture OnScreen() {
+  return {{{"", Ansi("Борис")}, {"", Ansi("Коваленко К.К")}, {"", Ansi("Антон")}, {"", Ansi("Дмитро")}},
+          {{1, 3, "+"}, {3, 1, "+"}, {2, 3, "+"}, {4, 1, "-"}, {1, 2, "-"}}};
+}
+
+// The texts of one row of a sheet as read back: "column=value" for each cell present.
+QStringList SheetRow(const QStringList& lines, const QString& sheet, int row) {
+  QStringList cells;
+  for (const QString& line : lines) {
+    const QStringList f = line.split('\t');
+    if (f.size() > 4 && f[0] == sheet && f[1].toInt() == row) cells << f[2] + "=" + f[4];
+  }
+  return cells;
+}
+
+int RowNamed(const QTableWidget* table, const QString& name) {
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, 0) && table->item(r, 0)->text() == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+class UnitHistoryWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_dir;
+
+  std::string PathOf(const char* name) const {
+    return m_dir->filePath(QString::fromUtf8(name)).toStdString();
+  }
+
+  void ShowOnScreen(const GroupFixture& group) {
+    Form2->StringGrid1->Table().Assign(group.Roster());
+    Form2->Edit1->SetText(group.Size());
+    BuildSociomatrix(Form1->StringGrid1->Table(), Form2->StringGrid1->Table(), group.Size());
+    for (const Mark& m : group.marks) Form1->StringGrid1->Table().SetCells(m.receiver, m.giver, m.mark);
+  }
+
+ private slots:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    SetProgressDialogDelay(0);
+    CreateForms();
+  }
+  void cleanup() {
+    DestroyForms();
+    m_dir.reset();
+  }
+
+  void threeTestsASuggestedMatchAndTheWorkbook() {
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("UnitHistoryItem"));
+    QVERIFY(item);
+    QCOMPARE(ShownCaption(item), QStringLiteral("Динаміка підрозділу…"));
+    QVERIFY(Form1->N3->Submenu()->actions().contains(item));
+    ShowOnScreen(OnScreen());
+    item->trigger();
+    auto* window = Form1->findChild<UnitHistoryWindow*>(QStringLiteral("UnitHistoryWindow"));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->Result()->labels.size(), size_t{1});
+
+    // Added out of order, the tests stand by their dates; the test on screen, undated, last.
+    const std::string april = PathOf("квітень.txt"), march = PathOf("березень.txt");
+    SaveTest(april, April(), 4);
+    SaveTest(march, March(), 3);
+    auto* add = window->findChild<QPushButton*>(QStringLiteral("AddTestButton"));
+    QVERIFY(add);
+    QCOMPARE(add->text(), QStringLiteral("Додати тест…"));
+    QueueFileDialogAnswer(april);
+    add->click();
+    QueueFileDialogAnswer(march);
+    add->click();
+    const UnitHistory* history = window->Result();
+    QCOMPARE(history->labels, (std::vector<std::string>{"березень.txt", "квітень.txt", "тест на екрані"}));
+    QCOMPARE(history->persons.size(), size_t{5});
+    QCOMPARE(window->Tabs->tabText(0), QStringLiteral("Потребують уваги"));
+
+    // Коваленко К.К. and the misspelt Коваленко К.К are offered as one person; one click joins them.
+    QCOMPARE(window->SuggestionTable->rowCount(), 1);
+    QCOMPARE(window->SuggestionTable->item(0, 0)->text(), QStringLiteral("Коваленко К.К."));
+    auto* confirm = qobject_cast<QPushButton*>(window->SuggestionTable->cellWidget(0, 2));
+    QVERIFY(confirm);
+    confirm->click();
+    history = window->Result();
+    QCOMPARE(history->persons.size(), size_t{4});
+    QCOMPARE(window->SuggestionTable->rowCount(), 0);
+
+    // Коваленко: no "+" and rejected in all three tests, first in the attention list.
+    QVERIFY(window->AttentionTable->rowCount() >= 1);
+    QCOMPARE(window->AttentionTable->item(0, 0)->text(), QStringLiteral("Коваленко К.К"));
+    QVERIFY(window->AttentionTable->item(0, 2)->text().contains(
+        QStringLiteral("ізольований у 3 тестах поспіль")));
+    const int kovalenko = RowNamed(window->PersonTable, QStringLiteral("Коваленко К.К"));
+    QVERIFY(kovalenko >= 0);
+    QCOMPARE(window->PersonTable->item(kovalenko, 3)->text(), QStringLiteral("1"));
+    QCOMPARE(window->PersonTable->item(kovalenko, 6)->text(), QStringLiteral("2"));
+    // Sorted by the "-" of the second test: Коваленко's 2 after the others' 0, and Дмитро, absent
+    // from it, after every number.
+    window->PersonTable->sortByColumn(6, Qt::AscendingOrder);
+    QCOMPARE(window->PersonTable->item(2, 0)->text(), QStringLiteral("Коваленко К.К"));
+    QCOMPARE(window->PersonTable->item(3, 0)->text(), QStringLiteral("Дмитро"));
+    QCOMPARE(window->PeriodTable->rowCount(), 2 * kTieSortCount);
+
+    const std::string book = PathOf("динаміка.xlsx");
+    QueueFileDialogAnswer(book);
+    window->SaveHistoryWorkbookButton->click();
+    const QStringList lines = ReadWorkbook(book);
+    QCOMPARE(SheetRow(lines, "Динаміка", 1),
+             (QStringList{"1=Особа", "2=Підрозділ", "3=\"+\"", "4=\"-\"", "5=Значущість", "6=\"+\"",
+                          "7=\"-\"", "8=Значущість", "9=\"+\"", "10=\"-\"", "11=Значущість", "12=Ознаки"}));
+    QStringList kovalenkoRow;
+    for (int row = 2; row <= 5; ++row)
+      if (SheetRow(lines, "Динаміка", row).contains("1=Коваленко К.К"))
+        kovalenkoRow = SheetRow(lines, "Динаміка", row);
+    QVERIFY(kovalenkoRow.contains("3=0.0"));
+    QVERIFY(kovalenkoRow.contains("4=1.0"));
+    QVERIFY(kovalenkoRow.contains("7=2.0"));
+    QCOMPARE(kovalenkoRow.filter(QRegularExpression("^(5|8|11)=\\S")).size(), 3);
+    QVERIFY(kovalenkoRow.filter(QRegularExpression("^12=.*ізольований у 3 тестах поспіль")).size() == 1);
+    QCOMPARE(SheetRow(lines, "Періоди", 1),
+             (QStringList{"1=Період", "2=Вид", "3=З'явилися", "4=Зникли", "5=Збереглися", "6=Жаккар"}));
+    // Between March and April the mutual choice of Антон and Борис is kept, and Коваленко's choice.
+    QCOMPARE(SheetRow(lines, "Періоди", 2),
+             (QStringList{"1=березень.txt → квітень.txt", "2=вибір", "3=0.0", "4=0.0", "5=3.0", "6=1.0"}));
+    QVERIFY(lines.contains("#sheet\tПідрозділи\tA2\t-"));
+  }
+
+  void aFileThatIsNoTestLeavesTheWindowAsItWas() {
+    ShowOnScreen(OnScreen());
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("UnitHistoryItem"));
+    item->trigger();
+    auto* window = Form1->findChild<UnitHistoryWindow*>(QStringLiteral("UnitHistoryWindow"));
+    const std::string broken = PathOf("не тест.txt");
+    std::FILE* file = std::fopen(broken.c_str(), "wb");
+    std::fputs("no test here", file);
+    std::fclose(file);
+    std::vector<std::string> messages;
+    SetErrorReporter([&](const std::string& message) { messages.push_back(message); });
+    QueueFileDialogAnswer(broken);
+    window->AddTestButton->click();
+    SetErrorReporter({});
+    QCOMPARE(messages.size(), size_t{1});
+    QCOMPARE(window->Result()->labels.size(), size_t{1});
+  }
+};
+
+WINDOW_TEST_MAIN(UnitHistoryWindowTest)
+#include "tst_unit_history_window.moc"
