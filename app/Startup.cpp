@@ -18,6 +18,7 @@
 #include "roster/Unit3.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/CriterionDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestPropertiesDialog.h"
 
@@ -43,6 +44,16 @@ void ConnectWindows() {
   Form1->Windows.properties = [] {
     TestPropertiesDialog dialog(*theTest, Form1);
     return dialog.exec() == QDialog::Accepted;
+  };
+  Form1->Windows.addCriterion = [] {
+    CriterionDialog dialog(Form1);
+    if (dialog.exec() != QDialog::Accepted) return;
+    CriterionTerms terms = dialog.Terms();
+    // The new question asks for as many choices as the one shown, until its properties say otherwise.
+    const CriterionTerms shown = theTest->Terms(theTest->CurrentCriterion());
+    terms.choiceLimit = shown.choiceLimit;
+    terms.rejectionLimit = shown.rejectionLimit;
+    theTest->AddCriterion("додавання критерію", terms);
   };
   Form2->EditPerson = [](int row) { Form3->EditRow(row); };
 }

@@ -27,7 +27,8 @@ struct Test {
           return std::vector<CellTable*>{&matrix, &roster};
         },
         {[this] { return groupSize; }, [this](const std::string& text) { groupSize = text; }},
-        {[] { return std::string(); }, [](const std::string&) {}}});
+        {[] { return std::string(); }, [](const std::string&) {}},
+        {}});
   }
 
   void Mark(int n) {

@@ -63,6 +63,7 @@ TableHistory::Step TableHistory::Begin(const std::string& name, bool replacesRep
   m_countAtBegin = m_subjects.countField.read();
   step.countField = TextChange{m_settledCount ? *m_settledCount : m_countAtBegin, {}};
   if (replacesReport) step.reportText = TextChange{m_subjects.reportText.read(), {}};
+  if (m_subjects.arrangement.read) step.arrangement.before = m_subjects.arrangement.read();
   return step;
 }
 
@@ -72,6 +73,7 @@ void TableHistory::Finish(Step& step, bool cancelled) {
     record.after = record.table->Layout();
   }
   step.countField->after = m_subjects.countField.read();
+  if (m_subjects.arrangement.read) step.arrangement.after = m_subjects.arrangement.read();
   step.commandChangedCount = step.countField->after != m_countAtBegin;
   if (step.countField->after == step.countField->before) step.countField.reset();
   if (step.reportText) {
@@ -174,6 +176,10 @@ void TableHistory::DropOldest() {
 
 const std::string& TableHistory::UndoName() const { return m_undo.empty() ? kNoName : m_undo.back().name; }
 
+const std::string& TableHistory::UndoArrangement() const {
+  return m_undo.empty() ? kNoName : m_undo.back().arrangement.after;
+}
+
 const std::string& TableHistory::RedoName() const { return m_redo.empty() ? kNoName : m_redo.back().name; }
 
 void TableHistory::Undo() {
@@ -189,6 +195,8 @@ void TableHistory::Take(std::deque<Step>& from, std::deque<Step>& to, bool forwa
   m_applying = true;
   try {
     Step& step = from.back();
+    if (m_subjects.arrangement.write)
+      m_subjects.arrangement.write(forward ? step.arrangement.before : step.arrangement.after);
     RunLong(RunApplying, (forward ? "Повторення: " : "Скасування: ") + step.name + "…",
             [&](const ProgressCallback& progress) { Apply(step, forward, progress); });
   } catch (...) {

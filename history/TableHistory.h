@@ -34,6 +34,10 @@ class TableHistory {
     std::function<std::vector<CellTable*>()> tables;
     TextAccess countField;
     TextAccess reportText;
+    // Optional: where the tables stood when a step was made (e.g. which of several contents a shown
+    // table held). A step is undone with the tables put back where they stood after it, and redone
+    // with them where they stood before it, so that its changes land on what they were made on.
+    TextAccess arrangement;
   };
 
   static constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
@@ -52,6 +56,8 @@ class TableHistory {
   // The name of the step Undo() (Redo()) would take back (do again); "" when there is none.
   const std::string& UndoName() const;
   const std::string& RedoName() const;
+  // Where the tables stood after the step Undo() would take back ("" when there is none).
+  const std::string& UndoArrangement() const;
   // Take back the last step, do again the last step taken back; nothing when there is none or a
   // step is running. Cancelled through RunApplying's progress, they throw OperationCancelled and
   // leave the test and the history as they were.
@@ -113,6 +119,7 @@ class TableHistory {
     std::optional<TextChange> countField;
     bool commandChangedCount = false;  // beyond what was typed before it ran
     std::optional<TextChange> reportText;
+    TextChange arrangement;
     std::size_t bytes = 0;
   };
 

@@ -1,6 +1,8 @@
 #include "sociomatrix/Unit1.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,9 +15,11 @@
 #include "documents/DocumentSectionsMenu.h"
 #include "files/FileReplacement.h"
 #include "history/TableHistory.h"
+#include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PasswordDialog.h"
+#include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -78,6 +82,14 @@ void TForm1::CreateMenu() {
   SaveTestAsItem = item("SaveTestAsItem", QStringLiteral("Зберегти як…"));
   SaveTestAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   TestPropertiesItem = item("TestPropertiesItem", QStringLiteral("Властивості тесту…"));
+  AddCriterionItem = item("AddCriterionItem", QStringLiteral("Додати критерій…"));
+  RemoveCriterionItem = item("RemoveCriterionItem", QStringLiteral("Видалити критерій"));
+  NextCriterionItem = item("NextCriterionItem", QStringLiteral("Наступний критерій"));
+  NextCriterionItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+  PreviousCriterionItem = item("PreviousCriterionItem", QStringLiteral("Попередній критерій"));
+  PreviousCriterionItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  addAction(NextCriterionItem);
+  addAction(PreviousCriterionItem);
   for (TMenuItem* command : {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem}) addAction(command);
   N7 = item("N7", QStringLiteral("Очистити таблицю"));
   N8 = item("N8", QStringLiteral("Зберегти тест в тхт файл"));
@@ -109,9 +121,9 @@ void TForm1::CreateMenu() {
                           [this] { return CurrentDocumentFacts(m_test); });
 
   for (TMenuItem* top : {N1, EditMenu, N2, N3, N4}) MainMenu1->Add(top);
-  for (TMenuItem* command :
-       {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem, TestPropertiesItem, N7, N8, SaveWorkbookItem,
-        PrintReportItem, SaveReportPdfItem, DocumentSectionsMenu, N14})
+  for (TMenuItem* command : {NewTestItem, OpenTestItem, SaveTestItem, SaveTestAsItem, TestPropertiesItem,
+                             AddCriterionItem, RemoveCriterionItem, N7, N8, SaveWorkbookItem, PrintReportItem,
+                             SaveReportPdfItem, DocumentSectionsMenu, N14})
     N1->Add(command);
   for (TMenuItem* command : {UndoItem, RedoItem}) EditMenu->Add(command);
   N2->Add(N12);
@@ -129,6 +141,21 @@ void TForm1::CreateMenu() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(MainMenu1);
+  CriterionBar = new QWidget(this);
+  CriterionBar->setObjectName(QStringLiteral("CriterionBar"));
+  auto* bar = new QHBoxLayout(CriterionBar);
+  bar->setContentsMargins(4, 2, 4, 2);
+  auto* criterionLabel = new QLabel(QStringLiteral("Критерій:"), CriterionBar);
+  CriterionCombo = new QComboBox(CriterionBar);
+  CriterionCombo->setObjectName(QStringLiteral("CriterionCombo"));
+  CriterionCombo->setAccessibleName(QStringLiteral("Критерій"));
+  CriterionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CriterionCombo->setFocusPolicy(Qt::ClickFocus);
+  criterionLabel->setBuddy(CriterionCombo);
+  bar->addWidget(criterionLabel);
+  bar->addWidget(CriterionCombo, 1);
+  CriterionBar->hide();
+  layout->addWidget(CriterionBar);
   layout->addWidget(StringGrid1);
 }
 
@@ -138,6 +165,11 @@ void TForm1::ConnectHandlers() {
   SaveTestItem->OnClick = [this] { SaveTestClick(); };
   SaveTestAsItem->OnClick = [this] { SaveTestAsClick(); };
   TestPropertiesItem->OnClick = [this] { TestPropertiesClick(); };
+  AddCriterionItem->OnClick = [this] { AddCriterionClick(); };
+  RemoveCriterionItem->OnClick = [this] { RemoveCriterionClick(); };
+  NextCriterionItem->OnClick = [this] { StepCriterion(1); };
+  PreviousCriterionItem->OnClick = [this] { StepCriterion(-1); };
+  connect(CriterionCombo, &QComboBox::activated, this, [this](int index) { m_test.ChooseCriterion(index); });
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -171,6 +203,7 @@ void TForm1::FollowTest() {
   m_testListener = m_test.AddChangeListener([this] {
     UpdateEditMenu();
     UpdateTitle();
+    UpdateCriteria();
     RefreshCurrentMarkToolTip();
     m_staleCountsCheck.start();
     // The limits and the group size decide the header tints and the blacked-out cells.
@@ -178,8 +211,54 @@ void TForm1::FollowTest() {
   });
   UpdateEditMenu();
   UpdateTitle();
+  UpdateCriteria();
   UpdateStaleCounts();
 }
+
+void TForm1::UpdateCriteria() {
+  const int count = m_test.CriterionCount();
+  QStringList captions;
+  for (int k = 0; k < count; ++k) {
+    const QString question = ToQString(m_test.Terms(k).question).simplified();
+    captions.push_back(QString::number(k + 1) + QStringLiteral(". ") +
+                       (question.isEmpty() ? QStringLiteral("(без питання)") : question));
+  }
+  QStringList shown;
+  for (int k = 0; k < CriterionCombo->count(); ++k) shown.push_back(CriterionCombo->itemText(k));
+  if (shown != captions) {
+    const QSignalBlocker blocker(CriterionCombo);
+    CriterionCombo->clear();
+    CriterionCombo->addItems(captions);
+  }
+  CriterionCombo->setCurrentIndex(m_test.CurrentCriterion());
+  CriterionBar->setVisible(count > 1);
+  NextCriterionItem->setEnabled(m_test.CurrentCriterion() + 1 < count);
+  PreviousCriterionItem->setEnabled(m_test.CurrentCriterion() > 0);
+}
+
+void TForm1::AddCriterionClick() {
+  if (Windows.addCriterion) Windows.addCriterion();
+}
+
+void TForm1::RemoveCriterionClick() {
+  if (m_test.CriterionCount() < 2)
+    throw PlatformError(
+        "У тесті лише один критерій: його не можна видалити, лише змінити у «Властивостях тесту».");
+  const int current = m_test.CurrentCriterion();
+  if (m_test.CriterionHasMarks(current)) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Гуртограф"),
+                    QStringLiteral("Видалити критерій «%1» разом з його позначками?")
+                        .arg(ToQString(m_test.Terms(current).question).simplified()),
+                    QMessageBox::NoButton, this);
+    QPushButton* remove = box.addButton(QStringLiteral("Видалити"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Скасувати"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != remove) return;
+  }
+  m_test.RemoveCriterion("видалення критерію", current);
+}
+
+void TForm1::StepCriterion(int step) { m_test.ChooseCriterion(m_test.CurrentCriterion() + step); }
 
 void TForm1::UpdateStaleCounts() {
   // Not while long work may hold the table half changed: once it is done.

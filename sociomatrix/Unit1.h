@@ -11,6 +11,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "sociomatrix/Sociomatrix.h"
 
+class QComboBox;
 class QLabel;
 class TOpenDialog;
 class TSaveDialog;
@@ -34,6 +35,7 @@ class TForm1 : public TForm {
   struct OtherWindows {
     std::function<void()> roster, report, help, about, sociogram;
     std::function<bool()> properties;  // true when the user accepted the dialog
+    std::function<void()> addCriterion;
   };
   OtherWindows Windows;
 
@@ -66,6 +68,16 @@ class TForm1 : public TForm {
   TMenuItem* SaveReportPdfItem = nullptr;
   // "Файл" -> "Розділи документа": the sections of the printed report and its PDF, for the session.
   TMenuItem* DocumentSectionsMenu = nullptr;
+  // "Файл" -> "Додати критерій…", "Видалити критерій"; Ctrl+PgDown and Ctrl+PgUp step through the
+  // criteria.
+  TMenuItem* AddCriterionItem = nullptr;
+  TMenuItem* RemoveCriterionItem = nullptr;
+  TMenuItem* NextCriterionItem = nullptr;
+  TMenuItem* PreviousCriterionItem = nullptr;
+  // "Критерій" above the grid: the current criterion, shown while the test has two or more, so that
+  // a test of one looks as it always did.
+  QWidget* CriterionBar = nullptr;
+  QComboBox* CriterionCombo = nullptr;
   // In the menu bar's corner while a mark changed since the tallies were last counted.
   QLabel* StaleCountsLabel = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
@@ -109,6 +121,11 @@ class TForm1 : public TForm {
   // "Скасувати" and "Повторити" (also from the roster window's shortcuts).
   void UndoItemClick();
   void RedoItemClick();
+  void AddCriterionClick();
+  // Asks first when the current criterion holds a mark; refuses the only criterion.
+  void RemoveCriterionClick();
+  // Makes current the criterion `step` places after (before) the current one, when there is one.
+  void StepCriterion(int step);
   // Asks before closing when the test has unsaved changes; true when the window may close.
   bool FormCloseQuery();
   // Asks whether to save unsaved changes before the test is closed (the window closing) or
@@ -158,6 +175,8 @@ class TForm1 : public TForm {
   void FollowTest();
   void UpdateEditMenu();
   void UpdateTitle();
+  // The combo and the criterion commands follow the test's criteria.
+  void UpdateCriteria();
   // Shows StaleCountsLabel exactly while the tallies disagree with the marks.
   void UpdateStaleCounts();
   // Who marks whom in the current cell and how, "" outside the choice area.

@@ -7,6 +7,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "roster/Roster.h"
+#include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
 
 namespace {
@@ -16,11 +17,19 @@ namespace {
 enum PropertyRow {
   kUnitRow,
   kDateRow,
-  kQuestionRow,
-  kChoiceLimitRow,
-  kRejectionLimitRow,
   kUnknownFieldsRow,
-  kSurveySeedRow
+  kSurveySeedRow,
+  kCriterionCountRow,
+  kCurrentCriterionRow
+};
+// Columns of the criteria table, row k for criterion k.
+enum CriterionColumn {
+  kQuestionCol,
+  kKindCol,
+  kWeightCol,
+  kChoiceLimitCol,
+  kRejectionLimitCol,
+  kTermsUnknownCol
 };
 // Columns of the details table, row k for person k.
 enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
@@ -63,6 +72,18 @@ void WriteDetails(CellTable& table, int person, const PersonDetails& details) {
   table.SetCells(kUnknownFieldsCol, person, details.unknownFields);
 }
 
+// A criterion's sociomatrix as a build for the persons of `shown` leaves it: its header row and
+// column, no mark and no tally.
+CellTable UnmarkedLike(const CellTable& shown) {
+  CellTable table = shown.Detached();
+  for (int row = 1; row < table.RowCount(); ++row) {
+    std::string header = table.Cells(0, row);
+    table.ClearRow(row);
+    table.SetCells(0, row, std::move(header));
+  }
+  return table;
+}
+
 }  // namespace
 
 TestDocument::TestDocument() {
@@ -71,8 +92,12 @@ TestDocument::TestDocument() {
   m_countText = std::move(blank.countText);
   TableHistory::Subjects subjects;
   subjects.tables = [this] {
-    return std::vector<CellTable*>{&m_sociomatrix, &m_roster, &m_properties, &m_details};
+    std::vector<CellTable*> tables{&m_sociomatrix, &m_roster, &m_properties, &m_details, &m_criteria};
+    for (const auto& table : m_criterionTables) tables.push_back(table.get());
+    return tables;
   };
+  subjects.arrangement = {[this] { return IntToStr(CurrentCriterion()); },
+                          [this](const std::string& text) { ChooseCriterion(LimitOf(text)); }};
   subjects.countField = {[this] { return m_countText; },
                          [this](const std::string& text) { SetCountText(text); }};
   subjects.reportText = {[this] { return m_reportText; },
@@ -81,6 +106,8 @@ TestDocument::TestDocument() {
   m_history->OnChanged = [this] { Notify(); };
   m_properties.AddChangeListener([this] { Notify(); });
   m_details.AddChangeListener([this] { Notify(); });
+  m_criteria.AddChangeListener([this] { Notify(); });
+  KeepTablesFor(1);
 }
 
 void TestDocument::SetCountText(std::string text) {
@@ -101,18 +128,123 @@ TestProperties TestDocument::Properties() const {
   TestProperties properties;
   properties.unit = m_properties.Cells(0, kUnitRow);
   properties.date = m_properties.Cells(0, kDateRow);
-  properties.question = m_properties.Cells(0, kQuestionRow);
-  properties.choiceLimit = LimitOf(m_properties.Cells(0, kChoiceLimitRow));
-  properties.rejectionLimit = LimitOf(m_properties.Cells(0, kRejectionLimitRow));
+  const CriterionTerms terms = Terms(CurrentCriterion());
+  properties.question = terms.question;
+  properties.choiceLimit = terms.choiceLimit;
+  properties.rejectionLimit = terms.rejectionLimit;
   return properties;
 }
 
 void TestDocument::SetProperties(const TestProperties& properties) {
   m_properties.SetCells(0, kUnitRow, properties.unit);
   m_properties.SetCells(0, kDateRow, properties.date);
-  m_properties.SetCells(0, kQuestionRow, properties.question);
-  m_properties.SetCells(0, kChoiceLimitRow, LimitText(properties.choiceLimit));
-  m_properties.SetCells(0, kRejectionLimitRow, LimitText(properties.rejectionLimit));
+  const int current = CurrentCriterion();
+  m_criteria.SetCells(kQuestionCol, current, properties.question);
+  m_criteria.SetCells(kChoiceLimitCol, current, LimitText(properties.choiceLimit));
+  m_criteria.SetCells(kRejectionLimitCol, current, LimitText(properties.rejectionLimit));
+}
+
+int TestDocument::CriterionCount() const {
+  return std::max(1, LimitOf(m_properties.Cells(0, kCriterionCountRow)));
+}
+
+int TestDocument::CurrentCriterion() const {
+  return std::min(LimitOf(m_properties.Cells(0, kCurrentCriterionRow)), CriterionCount() - 1);
+}
+
+CriterionTerms TestDocument::Terms(int criterion) const {
+  CriterionTerms terms;
+  terms.question = m_criteria.Cells(kQuestionCol, criterion);
+  terms.kind = CriterionKindOfName(m_criteria.Cells(kKindCol, criterion)).value_or(CriterionKind::Other);
+  terms.weight = CoordinateOf(m_criteria.Cells(kWeightCol, criterion)).value_or(1.0);
+  terms.choiceLimit = LimitOf(m_criteria.Cells(kChoiceLimitCol, criterion));
+  terms.rejectionLimit = LimitOf(m_criteria.Cells(kRejectionLimitCol, criterion));
+  terms.unknownFields = m_criteria.Cells(kTermsUnknownCol, criterion);
+  return terms;
+}
+
+void TestDocument::WriteTerms(int criterion, const CriterionTerms& terms) {
+  m_criteria.SetCells(kQuestionCol, criterion, terms.question);
+  m_criteria.SetCells(kKindCol, criterion, std::string(CriterionKindName(terms.kind)));
+  m_criteria.SetCells(kWeightCol, criterion,
+                      terms.weight == 1 ? std::string() : CoordinateText(terms.weight));
+  m_criteria.SetCells(kChoiceLimitCol, criterion, LimitText(terms.choiceLimit));
+  m_criteria.SetCells(kRejectionLimitCol, criterion, LimitText(terms.rejectionLimit));
+  m_criteria.SetCells(kTermsUnknownCol, criterion, terms.unknownFields);
+}
+
+void TestDocument::SetTerms(int criterion, const CriterionTerms& terms) {
+  if (criterion < 0 || criterion >= CriterionCount()) return;
+  RunStep("зміна критерію", [&] { WriteTerms(criterion, terms); });
+}
+
+const CellTable& TestDocument::CriterionSociomatrix(int criterion) const {
+  if (criterion == CurrentCriterion() || criterion < 0 || criterion >= CriterionCount()) return m_sociomatrix;
+  return *m_criterionTables[static_cast<std::size_t>(criterion)];
+}
+
+bool TestDocument::CriterionHasMarks(int criterion) const {
+  const CellTable& matrix = CriterionSociomatrix(criterion);
+  const int n = matrix.RowCount() - 4;
+  bool marked = false;
+  for (int row = 1; row <= n && !marked; ++row)
+    matrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      marked = marked || (IsChoiceCell(col, row, n) && IsMark(text));
+    });
+  return marked;
+}
+
+void TestDocument::KeepTablesFor(int count) {
+  while (m_criterionTables.size() < static_cast<std::size_t>(count))
+    m_criterionTables.push_back(std::make_unique<CellTable>());
+}
+
+void TestDocument::ArrangeFor(int criterion) {
+  const int current = CurrentCriterion();
+  if (criterion == current) return;
+  CellTable& aside = *m_criterionTables[static_cast<std::size_t>(current)];
+  CellTable& chosen = *m_criterionTables[static_cast<std::size_t>(criterion)];
+  aside.Assign(m_sociomatrix.Detached());
+  m_sociomatrix.Assign(chosen.Detached());
+  chosen.Assign(CellTable());
+  m_properties.SetCells(0, kCurrentCriterionRow, criterion > 0 ? IntToStr(criterion) : std::string());
+}
+
+void TestDocument::ChooseCriterion(int criterion) {
+  if (criterion < 0 || criterion >= CriterionCount()) return;
+  ArrangeFor(criterion);
+}
+
+void TestDocument::AddCriterion(const std::string& stepName, const CriterionTerms& terms) {
+  const int added = CriterionCount();
+  KeepTablesFor(added + 1);
+  RunStep(stepName, [&] {
+    m_criterionTables[static_cast<std::size_t>(added)]->Assign(UnmarkedLike(m_sociomatrix));
+    WriteTerms(added, terms);
+    m_properties.SetCells(0, kCriterionCountRow, IntToStr(added + 1));
+    ArrangeFor(added);
+  });
+}
+
+void TestDocument::RemoveCriterion(const std::string& stepName, int criterion) {
+  const int count = CriterionCount();
+  if (count < 2 || criterion < 0 || criterion >= count) return;
+  RunStep(stepName, [&] {
+    const int current = CurrentCriterion();
+    if (current == criterion) ArrangeFor(criterion + 1 < count ? criterion + 1 : criterion - 1);
+    const int shown = CurrentCriterion();
+    // The later criteria move up by one, the table standing empty for the shown one with them.
+    for (int k = criterion; k + 1 < count; ++k) {
+      m_criterionTables[static_cast<std::size_t>(k)]->Assign(
+          m_criterionTables[static_cast<std::size_t>(k) + 1]->Detached());
+      WriteTerms(k, Terms(k + 1));
+    }
+    m_criterionTables[static_cast<std::size_t>(count) - 1]->Assign(CellTable());
+    m_criteria.ClearRow(count - 1);
+    m_properties.SetCells(0, kCriterionCountRow, count - 1 > 1 ? IntToStr(count - 1) : std::string());
+    const int nowShown = shown > criterion ? shown - 1 : shown;
+    m_properties.SetCells(0, kCurrentCriterionRow, nowShown > 0 ? IntToStr(nowShown) : std::string());
+  });
 }
 
 PersonDetails TestDocument::Details(int person) const {
@@ -196,7 +328,9 @@ void TestDocument::EditRoster(const std::string& stepName, const std::function<v
 void TestDocument::EditSociomatrixJoiningLast(const std::string& stepName,
                                               const std::function<void(CellTable&)>& edit) {
   // Taking the last step back and writing everything anew keeps the two one step.
-  if (m_history->CanUndo() && !m_history->CanRedo() && m_history->UndoName() == stepName) m_history->Undo();
+  if (m_history->CanUndo() && !m_history->CanRedo() && m_history->UndoName() == stepName &&
+      m_history->UndoArrangement() == IntToStr(CurrentCriterion()))
+    m_history->Undo();
   EditSociomatrix(stepName, edit);
 }
 
@@ -226,11 +360,19 @@ void TestDocument::MarkSaved() {
 
 TestDocument::Contents TestDocument::Snapshot() const {
   Contents contents;
-  contents.sociomatrix = m_sociomatrix.Detached();
+  contents.sociomatrix = CriterionSociomatrix(0).Detached();
   contents.roster = m_roster.Detached();
   contents.countText = m_countText;
   contents.reportText = m_reportText;
   contents.properties = Properties();
+  const CriterionTerms first = Terms(0);
+  contents.properties.question = first.question;
+  contents.properties.choiceLimit = first.choiceLimit;
+  contents.properties.rejectionLimit = first.rejectionLimit;
+  contents.kind = first.kind;
+  contents.weight = first.weight;
+  for (int k = 1; k < CriterionCount(); ++k)
+    contents.moreCriteria.push_back(Criterion{Terms(k), CriterionSociomatrix(k).Detached()});
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   contents.split = m_split;
   contents.surveySeed = SurveySeed();
@@ -250,12 +392,31 @@ TestDocument::Contents TestDocument::Blank() {
 }
 
 void TestDocument::Replace(Contents replacement, const std::string& stepName) {
+  const int criteria = 1 + static_cast<int>(replacement.moreCriteria.size());
+  KeepTablesFor(criteria);
   RunStep(
       stepName,
       [&] {
         SetReportText(std::move(replacement.reportText));
         SetCountText(std::move(replacement.countText));
+        CellTable terms;
+        m_criteria.Assign(std::move(terms));
+        m_properties.SetCells(0, kCurrentCriterionRow, {});
+        m_properties.SetCells(0, kCriterionCountRow, criteria > 1 ? IntToStr(criteria) : std::string());
         SetProperties(replacement.properties);
+        m_criteria.SetCells(kKindCol, 0, std::string(CriterionKindName(replacement.kind)));
+        m_criteria.SetCells(kWeightCol, 0,
+                            replacement.weight == 1 ? std::string() : CoordinateText(replacement.weight));
+        for (std::size_t k = 0; k < m_criterionTables.size(); ++k) {
+          CellTable table;
+          if (k >= 1 && k < static_cast<std::size_t>(criteria)) {
+            Criterion& criterion = replacement.moreCriteria[k - 1];
+            WriteTerms(static_cast<int>(k), criterion.terms);
+            table = std::move(criterion.sociomatrix);
+            TakeSizes(table, m_sociomatrix);
+          }
+          m_criterionTables[k]->Assign(std::move(table));
+        }
         // Whole tables go in at once: the history keeps the replaced ones whole, at no cost per cell.
         CellTable details;
         for (std::size_t k = 0; k < replacement.details.size(); ++k)

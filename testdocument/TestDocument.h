@@ -9,10 +9,12 @@
 
 #include "history/TableHistory.h"
 #include "platform/core/CellTable.h"
+#include "testdocument/Criterion.h"
 #include "testdocument/TestSplit.h"
 
 // The test's properties, as "Властивості тесту…" edits them. Texts are Windows-1251, as every text
-// of the program; the date is "yyyy-MM-dd" or "" when none was given.
+// of the program; the date is "yyyy-MM-dd" or "" when none was given. The question and the limits
+// are the current criterion's.
 struct TestProperties {
   std::string unit;
   std::string date;
@@ -57,6 +59,12 @@ struct PersonDetails {
 //
 // Persons are numbered from 1, as rows of the roster; details of person k are kept whatever the
 // group size, so shrinking the group and growing it again gives them back.
+//
+// A test asks one or more criteria, numbered from 0, each with its own sociomatrix; one of them is
+// current. The sociomatrix table above is the current criterion's: everything that reads or edits
+// "the sociomatrix" works on it unchanged, and the others' tables are kept aside. Choosing another
+// criterion is no step of the history (it changes no mark); a step undone or redone first makes
+// current the criterion it was made on, so that its marks land where they were made.
 class TestDocument {
  public:
   // Holds a new test (see Blank()).
@@ -93,6 +101,24 @@ class TestDocument {
   // Forgets every pin: "Відкріпити всіх".
   void UnpinAll();
 
+  int CriterionCount() const;
+  int CurrentCriterion() const;
+  // Criterion k's terms and sociomatrix (the current one's is Sociomatrix()).
+  CriterionTerms Terms(int criterion) const;
+  const CellTable& CriterionSociomatrix(int criterion) const;
+  // Whether criterion k's sociomatrix holds a "+" or "-" of one person for another.
+  bool CriterionHasMarks(int criterion) const;
+  // Sets criterion k's terms; within a step, as part of it, else as a step of its own.
+  void SetTerms(int criterion, const CriterionTerms& terms);
+  // Makes criterion k current; nothing for a number out of range. Not a step of the history.
+  void ChooseCriterion(int criterion);
+  // Adds a criterion after the last one, for the persons of the current sociomatrix and with no
+  // mark, and makes it current: one undo step.
+  void AddCriterion(const std::string& stepName, const CriterionTerms& terms);
+  // Removes criterion k with its marks as one undo step; the last criterion left is kept. The
+  // criterion after it becomes current (the one before, for the last one) when k was current.
+  void RemoveCriterion(const std::string& stepName, int criterion);
+
   // The split into groups kept with the test, nothing before one is made. Setting it is not an
   // undo step, but the test counts as changed until it is saved again.
   const std::optional<TestSplit>& Split() const { return m_split; }
@@ -114,7 +140,7 @@ class TestDocument {
   void EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit);
   // Writes into the sociomatrix as one step with the last one, e.g. a respondent's answers given
   // one by one: undoing it brings the test back to before both. The last step must be `stepName`
-  // with nothing undone since; else the write is a step of its own.
+  // with nothing undone since, made on the current criterion; else the write is a step of its own.
   void EditSociomatrixJoiningLast(const std::string& stepName, const std::function<void(CellTable&)>& edit);
   // Names the state the undo steps reached: any step, undo or redo changes it. A command that
   // means to join its own last step compares it with the id it saw after that step.
@@ -138,7 +164,12 @@ class TestDocument {
     CellTable roster;
     std::string countText;
     std::string reportText;
+    // The first criterion is the sociomatrix above, the properties' question and limits, and the
+    // kind and weight below; the second and later ones follow in moreCriteria.
     TestProperties properties;
+    CriterionKind kind = CriterionKind::Other;
+    double weight = 1;
+    std::vector<Criterion> moreCriteria;
     std::vector<PersonDetails> details;  // details[k - 1] is person k
     // The test file's fields a newer version of the program wrote, kept for saving (a JSON
     // object's text, "" when there are none).
@@ -163,11 +194,22 @@ class TestDocument {
  private:
   void Notify();
   void EndStep();
+  // Puts criterion k's sociomatrix in the shown table and the shown one aside, as the history sees
+  // it when within a step.
+  void ArrangeFor(int criterion);
+  void WriteTerms(int criterion, const CriterionTerms& terms);
+  // Makes sure tables are kept aside for `count` criteria. Done before a step: the history covers
+  // the tables there are when a step begins.
+  void KeepTablesFor(int count);
 
   CellTable m_sociomatrix;
   CellTable m_roster;
   CellTable m_properties;  // one row per property
   CellTable m_details;     // row k: person k's details, one column each
+  CellTable m_criteria;    // row k: criterion k's terms, one column each
+  // Criterion k's sociomatrix while it is not current; the current one's stands empty (a table as
+  // constructed). Tables are never removed: the history may hold changes of any of them.
+  std::vector<std::unique_ptr<CellTable>> m_criterionTables;
   std::string m_countText;
   std::string m_reportText;
   std::string m_fileName;

@@ -27,8 +27,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "hurtohraf-test";
 constexpr int kFormatMajor = 1;
-// 1.1 added the split into groups and the survey's seed; a file without either is written as 1.0,
-// byte for byte what an earlier program wrote.
+// 1.1 added the split into groups, the survey's seed and the criteria beyond the first; a file
+// without any of them is written as 1.0, byte for byte what an earlier program wrote.
 constexpr std::string_view kVersionWithoutNewMembers = "1.0";
 constexpr std::string_view kVersion = "1.1";
 // A test file of the largest group with every mark a person may give is far smaller than this.
@@ -46,10 +46,14 @@ constexpr double kPinReach = 1e6;
 // The largest roster: the header row and a row for each person of the largest group.
 constexpr int kMaxRosterRows = kMaxGroupSize + 1;
 
-const char* const kKnownFields[] = {"format",    "version",     "unit",           "date",
-                                    "question",  "choiceLimit", "rejectionLimit", "groupSizeText",
-                                    "groupSize", "roster",      "sociomatrix",    "persons",
-                                    "report",    "split",       "surveySeed"};
+const char* const kKnownFields[] = {
+    "format",         "version",       "unit",       "date",   "question",    "choiceLimit",
+    "rejectionLimit", "groupSizeText", "groupSize",  "roster", "sociomatrix", "persons",
+    "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
+const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
+                                             "rejectionLimit", "sociomatrix", "persons"};
+// Far beyond any weight a psychologist gives one question against another.
+constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
 
@@ -301,6 +305,40 @@ void AppendTable(std::string& out, const CellTable& table, const BaseRow& baseRo
 // that is no object.
 std::vector<std::pair<std::string, std::string_view>> RawMembers(std::string_view object);
 
+// Person `person`'s "chooses" and "rejects", each member after a comma.
+void AppendMarks(std::string& out, int person, const MarksByRow& marks, std::vector<int>& chooses,
+                 std::vector<int>& rejects) {
+  chooses.clear();
+  rejects.clear();
+  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
+    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
+         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
+      const int receiver = marks.receivers[k];
+      if (receiver > 0)
+        chooses.push_back(receiver);
+      else
+        rejects.push_back(-receiver);
+    }
+  }
+  for (const auto* list : {&chooses, &rejects}) {
+    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
+    for (std::size_t k = 0; k < list->size(); ++k) {
+      if (k > 0) out.push_back(',');
+      AppendInteger(out, (*list)[k]);
+    }
+    out.push_back(']');
+  }
+}
+
+void AppendRawMembers(std::string& out, std::string_view object) {
+  for (const auto& [key, value] : RawMembers(object)) {
+    out.push_back(',');
+    out += key;
+    out.push_back(':');
+    out += value;
+  }
+}
+
 void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person,
                   const MarksByRow& marks, std::vector<int>& chooses, std::vector<int>& rejects) {
   out += "{\"number\":";
@@ -329,32 +367,8 @@ void AppendPerson(std::string& out, const TestDocument::Contents& contents, int 
     AppendNumber(out, details.pinned->y);
     out += "}";
   }
-  chooses.clear();
-  rejects.clear();
-  if (static_cast<std::size_t>(person) + 1 < marks.start.size()) {
-    for (std::size_t k = marks.start[static_cast<std::size_t>(person)];
-         k < marks.start[static_cast<std::size_t>(person) + 1]; ++k) {
-      const int receiver = marks.receivers[k];
-      if (receiver > 0)
-        chooses.push_back(receiver);
-      else
-        rejects.push_back(-receiver);
-    }
-  }
-  for (const auto* list : {&chooses, &rejects}) {
-    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
-    for (std::size_t k = 0; k < list->size(); ++k) {
-      if (k > 0) out.push_back(',');
-      AppendInteger(out, (*list)[k]);
-    }
-    out.push_back(']');
-  }
-  for (const auto& [key, value] : RawMembers(details.unknownFields)) {
-    out.push_back(',');
-    out += key;
-    out.push_back(':');
-    out += value;
-  }
+  AppendMarks(out, person, marks, chooses, rejects);
+  AppendRawMembers(out, details.unknownFields);
   out.push_back('}');
 }
 
@@ -409,6 +423,36 @@ void AppendSplit(std::string& out, const TestSplit& split) {
   out += "}}";
 }
 
+// A criterion beyond the first: its terms, its sociomatrix over the test's roster, and the marks of
+// each person of it.
+void AppendCriterion(std::string& out, const Criterion& criterion, const CellTable& roster) {
+  out += "{\"question\":";
+  AppendAnsi(out, criterion.terms.question);
+  out += ",\"kind\":";
+  AppendString(out, CriterionKindName(criterion.terms.kind));
+  out += ",\"weight\":";
+  AppendNumber(out, criterion.terms.weight);
+  out += ",\"choiceLimit\":";
+  AppendInteger(out, criterion.terms.choiceLimit);
+  out += ",\"rejectionLimit\":";
+  AppendInteger(out, criterion.terms.rejectionLimit);
+  AppendRawMembers(out, criterion.terms.unknownFields);
+  out += ",\n     \"sociomatrix\":";
+  const int marked = MarkedPersons(ShapeOf(criterion.sociomatrix));
+  MarksByRow marks;
+  AppendTable(out, criterion.sociomatrix, SociomatrixBaseRow(roster, marked), marked, &marks);
+  out += ",\n     \"persons\":[";
+  std::vector<int> chooses;
+  std::vector<int> rejects;
+  for (int person = 1; person <= marked; ++person) {
+    out += person == 1 ? "\n      {\"number\":" : ",\n      {\"number\":";
+    AppendInteger(out, person);
+    AppendMarks(out, person, marks, chooses, rejects);
+    out.push_back('}');
+  }
+  out += "]}";
+}
+
 // The persons the file lists: every roster row, every person of the sociomatrix, every person
 // with details.
 int PersonCount(const TestDocument::Contents& contents) {
@@ -435,7 +479,9 @@ void AppendIntegerMember(std::string& out, const char* key, long long value) {
 std::string WriteTestDocument(const TestDocument::Contents& contents, const ProgressCallback& progress) {
   const int persons = PersonCount(contents);
   const int marked = MarkedPersons(ShapeOf(contents.sociomatrix));
-  const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0;
+  const bool hasFirstTerms = contents.kind != CriterionKind::Other || contents.weight != 1;
+  const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0 || hasFirstTerms ||
+                             !contents.moreCriteria.empty();
 
   std::string out;
   // A person's line is rarely longer than this; reserving it spares the copies of growing.
@@ -449,6 +495,12 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   AppendTextMember(out, "question", contents.properties.question);
   AppendIntegerMember(out, "choiceLimit", contents.properties.choiceLimit);
   AppendIntegerMember(out, "rejectionLimit", contents.properties.rejectionLimit);
+  if (hasFirstTerms) {
+    BeginMember(out, "\"kind\"");
+    AppendString(out, CriterionKindName(contents.kind));
+    BeginMember(out, "\"weight\"");
+    AppendNumber(out, contents.weight);
+  }
   AppendTextMember(out, "groupSizeText", contents.countText);
   BeginMember(out, "\"groupSize\"");
   if (const std::optional<int> groupSize = TryGroupSize(contents.countText))
@@ -464,6 +516,14 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   if (contents.split) {
     BeginMember(out, "\"split\"");
     AppendSplit(out, *contents.split);
+  }
+  if (!contents.moreCriteria.empty()) {
+    BeginMember(out, "\"moreCriteria\"");
+    for (std::size_t k = 0; k < contents.moreCriteria.size(); ++k) {
+      out += k == 0 ? "[\n    " : ",\n    ";
+      AppendCriterion(out, contents.moreCriteria[k], contents.roster);
+    }
+    out += "\n  ]";
   }
   for (const auto& [key, value] : RawMembers(contents.unknownFields)) {
     BeginMember(out, key);
@@ -742,16 +802,28 @@ class Reader {
  private:
   // What the innermost open container is to the reader.
   enum class Place {
-    Root,     // the test's object
-    Table,    // "roster" or "sociomatrix"
-    Cells,    // a table's "cells"
-    Persons,  // "persons"
-    Person,   // one of them
-    Marks,    // a person's "chooses" or "rejects"
-    Cell,     // one of them: [column, row, "text"]
-    Value,    // inside a known member built as a small tree ("pinned", "split", ...)
-    Kept,     // inside a member unknown to this version, kept as its bytes
-    Skipped,  // inside what the file does not need: a non-object root, a table's own extras
+    Root,      // the test's object
+    Table,     // "roster" or "sociomatrix"
+    Cells,     // a table's "cells"
+    Persons,   // "persons"
+    Person,    // one of them
+    Marks,     // a person's "chooses" or "rejects"
+    Cell,      // one of them: [column, row, "text"]
+    Value,     // inside a known member built as a small tree ("pinned", "split", ...)
+    Kept,      // inside a member unknown to this version, kept as its bytes
+    Criteria,  // inside "moreCriteria": its events go to the criteria's own places
+    Skipped,   // inside what the file does not need: a non-object root, a table's own extras
+  };
+
+  // "moreCriteria" as its events come: each criterion's values, checked once the roster is known.
+  enum class CriterionPlace { List, Criterion, Table, Cells, Cell, Persons, Person, Marks, Value, Skipped };
+  struct CriterionRead {
+    Json terms = Json::object();    // the known members other than the table and the persons
+    Json unknown = Json::object();  // the members this version does not know
+    TableMember table;
+    bool personsPresent = false;
+    std::vector<PersonMarks> marks;
+    std::vector<Json> numbers;  // each person's "number"
   };
 
   [[noreturn]] void Refuse(const std::string& reason) const {
@@ -771,6 +843,10 @@ class Reader {
   bool Scalar(Json value) {
     Tick();
     if (m_places.empty()) return true;  // a root that is no object
+    if (m_places.back() == Place::Criteria) {
+      CriteriaScalar(std::move(value));
+      return true;
+    }
     switch (m_places.back()) {
       case Place::Root:
         RootMember(std::move(value));
@@ -794,6 +870,7 @@ class Reader {
       case Place::Value:
         PutValue(std::move(value));
         break;
+      case Place::Criteria:
       case Place::Kept:
       case Place::Skipped:
         break;
@@ -903,6 +980,9 @@ class Reader {
       case Place::Value:
         OpenNested(object);
         break;
+      case Place::Criteria:
+        CriteriaOpen(object);
+        break;
       case Place::Kept:
       case Place::Skipped:
         m_places.push_back(m_places.back());
@@ -930,6 +1010,12 @@ class Reader {
       m_personMarks.clear();
       m_markCount = 0;
       m_places.push_back(object ? Place::Skipped : Place::Persons);
+    } else if (m_key == "moreCriteria") {
+      m_criteria.clear();
+      m_criterionPlaces.clear();
+      m_criteriaPresent = true;
+      m_places.push_back(Place::Criteria);
+      CriteriaOpen(object);
     } else if (IsKnown(m_key, kKnownFields)) {
       OpenValue(m_root[m_key], object);
     } else {
@@ -975,6 +1061,11 @@ class Reader {
 
   bool Close() {
     --m_depth;
+    if (m_places.back() == Place::Criteria) {
+      CriteriaClose();
+      if (m_criterionPlaces.empty()) m_places.pop_back();
+      return true;
+    }
     const Place closed = m_places.back();
     m_places.pop_back();
     const bool ended = m_places.empty() || m_places.back() != closed;
@@ -1101,6 +1192,9 @@ class Reader {
     Report(3);
     ApplyCells(1, contents.sociomatrix, matrixShape);
     Restore(contents.sociomatrix, matrixShape);
+    contents.kind = Kind(m_root);
+    contents.weight = Weight(m_root);
+    contents.moreCriteria = MoreCriteria(contents.roster);
     contents.reportText = LongText(m_root, "report");
     contents.unknownFields = m_unknown.Text();
     contents.surveySeed = static_cast<std::uint32_t>(
@@ -1111,6 +1205,260 @@ class Reader {
     contents.split = ReadSplit(marked, warning);
     Report(4);
     return contents;
+  }
+
+  // --- the criteria beyond the first
+
+  template <typename Object>
+  CriterionKind Kind(const Object& object) const {
+    const Json& value = Member(object, "kind");
+    if (value.is_null()) return CriterionKind::Other;
+    const std::optional<CriterionKind> kind =
+        value.is_string() ? CriterionKindOfName(value.get_ref<const std::string&>()) : std::nullopt;
+    if (!kind) Refuse("поле \"kind\" не є жодним із видів критерію (ділова, особиста, лідерство, інша)");
+    return *kind;
+  }
+
+  template <typename Object>
+  double Weight(const Object& object) const {
+    const Json& value = Member(object, "weight");
+    if (value.is_null()) return 1;
+    if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > kMaxCriterionWeight)
+      Refuse("поле \"weight\" не є числом від 0 до " + IntToStr(static_cast<long long>(kMaxCriterionWeight)));
+    return value.get<double>();
+  }
+
+  // --- "moreCriteria" as its events come
+
+  std::string CriterionName() const {
+    return " критерію " + IntToStr(static_cast<long long>(m_criteria.size()) + 1);
+  }
+
+  void CriteriaScalar(Json value) {
+    switch (m_criterionPlaces.back()) {
+      case CriterionPlace::List:
+        Refuse("опис" + CriterionName() + " не є об'єктом JSON");
+      case CriterionPlace::Criterion: {
+        CriterionRead& criterion = m_criteria.back();
+        (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key] =
+            std::move(value);
+        break;
+      }
+      case CriterionPlace::Table:
+        m_criteria.back().table.layout[m_key] = std::move(value);
+        if (m_key == "cells") {
+          m_criteria.back().table.cellsPresent = true;
+          m_criteria.back().table.cellsAreArray = false;
+        }
+        break;
+      case CriterionPlace::Cells:
+        Refuse(CriterionCellMessage());
+      case CriterionPlace::Cell:
+        CriterionCellPart(std::move(value));
+        break;
+      case CriterionPlace::Persons:
+        Refuse("особа " + IntToStr(static_cast<long long>(m_criteria.back().marks.size()) + 1) +
+               " критерію " + IntToStr(static_cast<long long>(m_criteria.size()) + 1) +
+               " не є об'єктом JSON");
+      case CriterionPlace::Person:
+        if (m_key == "chooses" || m_key == "rejects")
+          Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
+        if (m_key == "number") m_criteria.back().numbers.back() = std::move(value);
+        break;
+      case CriterionPlace::Marks:
+        CriterionMark(value);
+        break;
+      case CriterionPlace::Value:
+        PutValue(std::move(value));
+        break;
+      case CriterionPlace::Skipped:
+        break;
+    }
+  }
+
+  void CriteriaOpen(bool object) {
+    if (m_criterionPlaces.empty()) {
+      m_criteriaAreArray = !object;
+      m_criterionPlaces.push_back(object ? CriterionPlace::Skipped : CriterionPlace::List);
+      return;
+    }
+    switch (m_criterionPlaces.back()) {
+      case CriterionPlace::List:
+        if (!object) Refuse("опис" + CriterionName() + " не є об'єктом JSON");
+        m_criteria.emplace_back();
+        m_criterionPlaces.push_back(CriterionPlace::Criterion);
+        break;
+      case CriterionPlace::Criterion: {
+        CriterionRead& criterion = m_criteria.back();
+        if (m_key == "sociomatrix") {
+          criterion.table = TableMember{};
+          criterion.table.present = object;
+          m_criterionPlaces.push_back(object ? CriterionPlace::Table : CriterionPlace::Skipped);
+        } else if (m_key == "persons") {
+          if (object) Refuse("поле \"persons\"" + CriterionName() + " не є масивом");
+          criterion.personsPresent = true;
+          criterion.marks.clear();
+          criterion.numbers.clear();
+          m_criterionPlaces.push_back(CriterionPlace::Persons);
+        } else {
+          OpenCriterionValue(
+              (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key], object);
+        }
+        break;
+      }
+      case CriterionPlace::Table: {
+        TableMember& table = m_criteria.back().table;
+        if (m_key == "cells") {
+          table.cells.clear();
+          table.cellsPresent = true;
+          table.cellsAreArray = !object;
+        }
+        m_criterionPlaces.push_back(m_key == "cells" && !object ? CriterionPlace::Cells
+                                                                : CriterionPlace::Skipped);
+        break;
+      }
+      case CriterionPlace::Cells:
+        if (object) Refuse(CriterionCellMessage());
+        m_cell = CellEntry{};
+        m_cellParts = 0;
+        m_criterionPlaces.push_back(CriterionPlace::Cell);
+        break;
+      case CriterionPlace::Cell:
+        Refuse(CriterionCellMessage());
+      case CriterionPlace::Persons:
+        if (!object) CriteriaScalar(Json());
+        m_criteria.back().marks.emplace_back();
+        m_criteria.back().numbers.emplace_back();
+        m_criterionPlaces.push_back(CriterionPlace::Person);
+        break;
+      case CriterionPlace::Person:
+        if (m_key == "chooses" || m_key == "rejects") {
+          if (object) Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
+          m_marksAreChoices = m_key == "chooses";
+          m_criterionPlaces.push_back(CriterionPlace::Marks);
+        } else {
+          m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        }
+        break;
+      case CriterionPlace::Marks:
+        Refuse(MarkOutsideMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]") +
+               ", у" + CriterionName());
+      case CriterionPlace::Value:
+        m_values.push_back(PutValue(object ? Json::object() : Json::array()));
+        m_criterionPlaces.push_back(CriterionPlace::Value);
+        break;
+      case CriterionPlace::Skipped:
+        m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        break;
+    }
+  }
+
+  void OpenCriterionValue(Json& target, bool object) {
+    target = object ? Json::object() : Json::array();
+    m_valueValues = 0;
+    m_valueMember = m_key;
+    m_values.assign(1, &target);
+    m_criterionPlaces.push_back(CriterionPlace::Value);
+  }
+
+  void CriteriaClose() {
+    const CriterionPlace closed = m_criterionPlaces.back();
+    m_criterionPlaces.pop_back();
+    switch (closed) {
+      case CriterionPlace::Value:
+        m_values.pop_back();
+        break;
+      case CriterionPlace::Cell:
+        if (m_cellParts != 3) Refuse(CriterionCellMessage());
+        m_criteria.back().table.cells.push_back(std::move(m_cell));
+        break;
+      case CriterionPlace::Marks: {
+        PersonMarks& marks = m_criteria.back().marks.back();
+        std::vector<int>& list = m_marksAreChoices ? marks.chooses : marks.rejects;
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  std::string CriterionCellMessage() const {
+    return "клітинку таблиці \"sociomatrix\"" + CriterionName() + " задано не як [стовпець, рядок, текст]";
+  }
+
+  void CriterionCellPart(Json value) {
+    if (m_cellParts < 2 && value.is_number_integer() &&
+        !(value.is_number_unsigned() &&
+          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())))
+      (m_cellParts == 0 ? m_cell.col : m_cell.row) = value.get<long long>();
+    else if (m_cellParts == 2 && value.is_string())
+      m_cell.text = std::move(value.get_ref<std::string&>());
+    else
+      Refuse(CriterionCellMessage());
+    ++m_cellParts;
+  }
+
+  void CriterionMark(const Json& value) {
+    const int giver = static_cast<int>(m_criteria.back().marks.size());
+    if (!value.is_number_integer() || value.get<long long>() < 1 ||
+        value.get<long long>() > kMaxTestTableSize)
+      Refuse(MarkOutsideMessage(giver, value.dump()) + ", у" + CriterionName());
+    PersonMarks& marks = m_criteria.back().marks.back();
+    (m_marksAreChoices ? marks.chooses : marks.rejects).push_back(static_cast<int>(value.get<long long>()));
+    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+  }
+
+  // --- the criteria beyond the first, once the roster is known
+
+  std::vector<Criterion> MoreCriteria(const CellTable& roster) {
+    std::vector<Criterion> criteria;
+    if (m_root.contains("moreCriteria") || (m_criteriaPresent && !m_criteriaAreArray))
+      Refuse("поле \"moreCriteria\" не є масивом");
+    for (std::size_t k = 0; k < m_criteria.size(); ++k)
+      criteria.push_back(
+          MakeCriterion(m_criteria[k], " критерію " + IntToStr(static_cast<long long>(k) + 2), roster));
+    m_criteria.clear();
+    return criteria;
+  }
+
+  Criterion MakeCriterion(CriterionRead& read, const std::string& which, const CellTable& roster) {
+    Criterion criterion;
+    criterion.terms.question = Text(read.terms, "question");
+    criterion.terms.kind = Kind(read.terms);
+    criterion.terms.weight = Weight(read.terms);
+    criterion.terms.choiceLimit = Integer(read.terms, "choiceLimit", 0, kMaxGroupSize);
+    criterion.terms.rejectionLimit = Integer(read.terms, "rejectionLimit", 0, kMaxGroupSize);
+    if (!read.unknown.empty()) criterion.terms.unknownFields = read.unknown.dump();
+    if (!read.table.present) Refuse("немає таблиці \"sociomatrix\"" + which);
+    TableShape shape;
+    shape.rows = Integer(read.table.layout, "rows", 1, kMaxTestTableSize);
+    shape.columns = Integer(read.table.layout, "columns", 1, kMaxTestTableSize);
+    shape.fixedRows = Integer(read.table.layout, "fixedRows", 0, shape.rows - 1);
+    shape.fixedColumns = Integer(read.table.layout, "fixedColumns", 0, shape.columns - 1);
+    const int marked = MarkedPersons(shape);
+    CellTable& matrix = criterion.sociomatrix;
+    matrix = SociomatrixBase(shape, roster);
+    for (std::size_t i = 0; i < read.marks.size(); ++i) {
+      const int giver = static_cast<int>(i) + 1;
+      const Json& number = read.numbers[i];
+      if (!number.is_number_integer() || number.get<long long>() != giver)
+        Refuse("особи" + which + " не йдуть по порядку: " + IntToStr(giver) + "-й запис має інший номер");
+      const PersonMarks& marks = read.marks[i];
+      for (const std::vector<int>* list : {&marks.chooses, &marks.rejects})
+        if (!list->empty() && (giver > marked || list->back() > marked))
+          Refuse(MarkOutsideMessage(giver, IntToStr(giver > marked ? list->front() : list->back())) + ", у" +
+                 which);
+      for (int receiver : marks.chooses)
+        if (std::binary_search(marks.rejects.begin(), marks.rejects.end(), receiver))
+          Refuse("особа " + IntToStr(giver) + which + " і обирає, і відхиляє особу " + IntToStr(receiver));
+      for (int receiver : marks.chooses) matrix.SetCells(receiver, giver, "+");
+      for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
+    }
+    PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
+    Restore(matrix, shape);
+    return criterion;
   }
 
   // Step `step` of the four after parsing is done.
@@ -1257,14 +1605,19 @@ class Reader {
   }
 
   void ApplyCells(int index, CellTable& target, const TableShape& shape) {
-    const char* name = index == 0 ? "roster" : "sociomatrix";
-    TableMember& table = m_tables[index];
+    PutCells(m_tables[index], target, shape,
+             std::string("\"") + (index == 0 ? "roster" : "sociomatrix") + "\"");
+  }
+
+  // Writes a table member's cells over `target`; `name` names the table in the messages.
+  void PutCells(TableMember& table, CellTable& target, const TableShape& shape,
+                const std::string& name) const {
     if (!table.cellsPresent) return;
-    if (!table.cellsAreArray) Refuse("клітинки таблиці \"" + std::string(name) + "\" не є масивом");
+    if (!table.cellsAreArray) Refuse("клітинки таблиці " + name + " не є масивом");
     for (CellEntry& cell : table.cells) {
       if (cell.col < 0 || cell.row < 0 || cell.col >= shape.columns || cell.row >= shape.rows)
-        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) + ") лежить поза таблицею \"" +
-               name + "\"");
+        Refuse("клітинка (" + IntToStr(cell.col) + ", " + IntToStr(cell.row) + ") лежить поза таблицею " +
+               name);
       // No bound here: a header cell of the sociomatrix holds a name in its vertical form, three
       // times its length, and the grid shows only the beginning of any text.
       const bool ascii = std::all_of(cell.text.begin(), cell.text.end(),
@@ -1413,6 +1766,10 @@ class Reader {
 
   Json m_root = Json::object();  // the test's known members other than its tables and persons
   RawObject m_unknown;
+  std::vector<CriterionRead> m_criteria;
+  std::vector<CriterionPlace> m_criterionPlaces;
+  bool m_criteriaPresent = false;
+  bool m_criteriaAreArray = true;
   TableMember m_tables[2];
   int m_table = 0;
   CellEntry m_cell;

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -16,6 +17,25 @@
 #include "testdocument/TestDocument.h"
 
 namespace {
+
+QString LimitText(int limit) { return limit > 0 ? QString::number(limit) : QStringLiteral("без обмеження"); }
+
+// One line per criterion: its number, question, kind and limits; the current one marked.
+QString CriteriaText(const TestDocument& test) {
+  QStringList lines;
+  for (int k = 0; k < test.CriterionCount(); ++k) {
+    const CriterionTerms terms = test.Terms(k);
+    const std::string_view kind = CriterionKindName(terms.kind);
+    lines << QStringLiteral("%1%2. %3 — %4; виборів: %5, відхилень: %6")
+                 .arg(k == test.CurrentCriterion() ? QStringLiteral("▸ ") : QString())
+                 .arg(k + 1)
+                 .arg(ToQString(terms.question).simplified().toHtmlEscaped())
+                 .arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())))
+                 .arg(LimitText(terms.choiceLimit))
+                 .arg(LimitText(terms.rejectionLimit));
+  }
+  return lines.join(QStringLiteral("<br>"));
+}
 
 QSpinBox* LimitSpin(int value, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
@@ -71,6 +91,12 @@ TestPropertiesDialog::TestPropertiesDialog(TestDocument& test, QWidget* parent)
   layout->addRow(QStringLiteral("Питання:"), QuestionEdit);
   layout->addRow(QStringLiteral("Виборів на особу:"), ChoiceLimitSpin);
   layout->addRow(QStringLiteral("Відхилень на особу:"), RejectionLimitSpin);
+  CriteriaList = new QLabel(CriteriaText(m_test), this);
+  CriteriaList->setObjectName(QStringLiteral("CriteriaList"));
+  CriteriaList->setTextFormat(Qt::RichText);
+  CriteriaList->setWordWrap(true);
+  layout->addRow(QStringLiteral("Критерії:"), CriteriaList);
+  layout->setRowVisible(CriteriaList, m_test.CriterionCount() > 1);
   layout->addRow(buttons);
   setMinimumWidth(420);
 }

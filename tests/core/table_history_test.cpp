@@ -33,7 +33,8 @@ class TableHistoryTest : public testing::Test {
                            return std::vector<CellTable*>{&m_matrix, &m_roster};
                          },
                          {[this] { return m_count; }, [this](const std::string& text) { m_count = text; }},
-                         {[this] { return m_report; }, [this](const std::string& text) { m_report = text; }}},
+                         {[this] { return m_report; }, [this](const std::string& text) { m_report = text; }},
+                         {}},
                         memoryLimit);
   }
 

@@ -67,7 +67,7 @@ close_window "$report"
 wait_window_gone "$report"
 
 before=$(visible_windows)
-menu_command 0 8 18
+menu_command 0 10 20
 answer_file_dialog "$before" "$work/export.txt"
 wait_for "the export file" test -s "$work/export.txt"
 cmp "$data/expected_export.txt" "$work/export.txt" || {

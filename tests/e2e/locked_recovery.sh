@@ -55,7 +55,7 @@ answer_password() {
 
 # "Файл" -> "Зберегти з паролем…".
 before=$(visible_windows)
-menu_command 0 4 18
+menu_command 0 4 20
 answer_file_dialog "$before" "$work/взвод.hurtohraf"
 answer_password "$before" twice
 wait_for "the locked test file" is_locked "$work/взвод.hurtohraf"

@@ -125,7 +125,7 @@ expect_windows "$main"
 export_and_compare() {
   local before
   before=$(visible_windows)
-  menu_command 0 8 18
+  menu_command 0 10 20
   answer_file_dialog "$before" "$work/$1"
   wait_for "the export file $1" test -s "$work/$1"
   expect_windows "$main"
@@ -156,7 +156,7 @@ export_and_compare export2.txt expected_reexport.txt
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title
 # block with the roster file's name, and the group's indices.
 before=$(visible_windows)
-menu_command 0 11 18
+menu_command 0 13 20
 answer_file_dialog "$before" "$work/report.pdf"
 wait_for "the PDF" test -s "$work/report.pdf"
 expect_windows "$main"
@@ -171,7 +171,7 @@ done < <(iconv -f WINDOWS-1251 -t UTF-8 "$data/expected_export.txt" | tr -d '\r'
 # "Файл" -> "Зберегти для електронних таблиць…": the workbook's sheets, and on "Особи" every status
 # index equal to what the tallies on "Матриця" give.
 before=$(visible_windows)
-menu_command 0 9 18
+menu_command 0 11 20
 answer_file_dialog "$before" "$work/platoon.xlsx"
 wait_for "the workbook" test -s "$work/platoon.xlsx"
 expect_windows "$main"

@@ -146,6 +146,8 @@ class TestMainWindow : public QObject {
           {"SaveEncryptedItem", "Зберегти з паролем…"},
           {"ChangePasswordItem", "Змінити пароль…"},
           {"TestPropertiesItem", "Властивості тесту…"},
+          {"AddCriterionItem", "Додати критерій…"},
+          {"RemoveCriterionItem", "Видалити критерій"},
           {"N7", "Очистити таблицю"},
           {"N8", "Зберегти тест в тхт файл"},
           {"SaveWorkbookItem", "Зберегти для електронних таблиць…"},
