@@ -19,8 +19,7 @@ ManualWindow* Manual() { return Form1->findChild<ManualWindow*>(QStringLiteral("
 
 // A command's text as the manual names it: no mnemonic marks, no trailing ellipsis.
 QString NamedAs(const QAction* action) {
-  QString text = action->text();
-  text.remove(QLatin1Char('&'));
+  QString text = ShownCaption(action);
   if (text.endsWith(QChar(0x2026))) text.chop(1);
   return text.trimmed();
 }
