@@ -1,5 +1,8 @@
 #include "testdocument/Criterion.h"
 
+#include <algorithm>
+#include <charconv>
+
 std::string_view CriterionKindName(CriterionKind kind) {
   switch (kind) {
     case CriterionKind::Service:
@@ -18,4 +21,33 @@ std::optional<CriterionKind> CriterionKindOfName(std::string_view name) {
   for (CriterionKind kind : kCriterionKinds)
     if (CriterionKindName(kind) == name) return kind;
   return std::nullopt;
+}
+
+std::optional<int> RankIn(const std::vector<int>& order, int person) {
+  const auto found = std::find(order.begin(), order.end(), person);
+  if (found == order.end()) return std::nullopt;
+  return static_cast<int>(found - order.begin()) + 1;
+}
+
+std::string PersonListText(const std::vector<int>& persons) {
+  std::string text;
+  for (int person : persons) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(person);
+  }
+  return text;
+}
+
+std::vector<int> PersonListOfText(std::string_view text) {
+  std::vector<int> persons;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end) {
+    while (at < end && *at == ' ') ++at;
+    int person = 0;
+    const auto result = std::from_chars(at, end, person);
+    if (result.ec == std::errc() && person >= 1) persons.push_back(person);
+    at = result.ptr == at ? at + 1 : result.ptr;
+  }
+  return persons;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/CellTable.h"
 
@@ -32,8 +33,32 @@ struct CriterionTerms {
   bool operator==(const CriterionTerms&) const = default;
 };
 
+// What a respondent answered on a criterion beyond the marks, by person number (from 1): whom they
+// chose and rejected in the order given (the first is rank 1; empty for marks set in the grid), and
+// whom they expect to choose them and to reject them.
+struct RespondentRecord {
+  std::vector<int> choiceOrder;
+  std::vector<int> rejectionOrder;
+  std::vector<int> expectedChoosers;
+  std::vector<int> expectedRejecters;
+  bool Empty() const {
+    return choiceOrder.empty() && rejectionOrder.empty() && expectedChoosers.empty() && expectedRejecters.empty();
+  }
+  bool operator==(const RespondentRecord&) const = default;
+};
+
+// The rank of `person` in an order of choices or rejections (1 for the first), nothing when the
+// order does not hold them.
+std::optional<int> RankIn(const std::vector<int>& order, int person);
+
+// Person numbers as a record keeps them in text: decimal, separated by single spaces ("3 7 12").
+std::string PersonListText(const std::vector<int>& persons);
+// The persons of such a text; numbers below 1 and anything not a number are left out.
+std::vector<int> PersonListOfText(std::string_view text);
+
 // One question of a test with its own sociomatrix of "+" and "-".
 struct Criterion {
   CriterionTerms terms;
   CellTable sociomatrix;
+  std::vector<RespondentRecord> records;  // records[k - 1] is person k; may be shorter than the group
 };

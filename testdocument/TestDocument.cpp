@@ -31,6 +31,35 @@ enum CriterionColumn {
   kRejectionLimitCol,
   kTermsUnknownCol
 };
+// Fields of a respondent's record: criterion k's field f is column k * kRecordFields + f of the
+// records table.
+enum RecordField { kChoiceOrderField, kRejectionOrderField, kExpectedChoosersField, kExpectedRejectersField };
+constexpr int kRecordFields = 4;
+
+int RecordCol(int criterion, RecordField field) { return criterion * kRecordFields + field; }
+
+void WriteRecord(CellTable& table, int criterion, int person, const RespondentRecord& record) {
+  table.SetCells(RecordCol(criterion, kChoiceOrderField), person, PersonListText(record.choiceOrder));
+  table.SetCells(RecordCol(criterion, kRejectionOrderField), person, PersonListText(record.rejectionOrder));
+  table.SetCells(RecordCol(criterion, kExpectedChoosersField), person, PersonListText(record.expectedChoosers));
+  table.SetCells(RecordCol(criterion, kExpectedRejectersField), person,
+                 PersonListText(record.expectedRejecters));
+}
+
+void ClearColumn(CellTable& table, int col) {
+  std::vector<int> rows;
+  table.ForEachInCol(col, [&rows](int row, const std::string&) { rows.push_back(row); });
+  for (int row : rows) table.SetCells(col, row, {});
+}
+
+// Puts column `from`'s texts in place of column `to`'s, leaving `from` as it was.
+void MoveColumn(CellTable& table, int from, int to) {
+  std::vector<std::pair<int, std::string>> moved;
+  table.ForEachInCol(from, [&moved](int row, const std::string& text) { moved.emplace_back(row, text); });
+  ClearColumn(table, to);
+  for (auto& [row, text] : moved) table.SetCells(to, row, std::move(text));
+}
+
 // Columns of the details table, row k for person k.
 enum DetailColumn { kSubunitCol, kNoteCol, kNoAnswerCol, kPinXCol, kPinYCol, kUnknownFieldsCol };
 
@@ -92,7 +121,7 @@ TestDocument::TestDocument() {
   m_countText = std::move(blank.countText);
   TableHistory::Subjects subjects;
   subjects.tables = [this] {
-    std::vector<CellTable*> tables{&m_sociomatrix, &m_roster, &m_properties, &m_details, &m_criteria};
+    std::vector<CellTable*> tables{&m_sociomatrix, &m_roster, &m_properties, &m_details, &m_criteria, &m_records};
     for (const auto& table : m_criterionTables) tables.push_back(table.get());
     return tables;
   };
@@ -107,6 +136,7 @@ TestDocument::TestDocument() {
   m_properties.AddChangeListener([this] { Notify(); });
   m_details.AddChangeListener([this] { Notify(); });
   m_criteria.AddChangeListener([this] { Notify(); });
+  m_records.AddChangeListener([this] { Notify(); });
   KeepTablesFor(1);
 }
 
@@ -194,6 +224,47 @@ bool TestDocument::CriterionHasMarks(int criterion) const {
   return marked;
 }
 
+RespondentRecord TestDocument::Record(int criterion, int person) const {
+  RespondentRecord record;
+  if (criterion < 0 || person < 1) return record;
+  record.choiceOrder = PersonListOfText(m_records.Cells(RecordCol(criterion, kChoiceOrderField), person));
+  record.rejectionOrder = PersonListOfText(m_records.Cells(RecordCol(criterion, kRejectionOrderField), person));
+  record.expectedChoosers = PersonListOfText(m_records.Cells(RecordCol(criterion, kExpectedChoosersField), person));
+  record.expectedRejecters =
+      PersonListOfText(m_records.Cells(RecordCol(criterion, kExpectedRejectersField), person));
+  return record;
+}
+
+std::vector<RespondentRecord> TestDocument::Records(int criterion, int groupSize) const {
+  std::vector<RespondentRecord> records(static_cast<std::size_t>(std::max(groupSize, 0)));
+  if (criterion < 0) return records;
+  const auto fill = [&](RecordField field, std::vector<int> RespondentRecord::* list) {
+    m_records.ForEachInCol(RecordCol(criterion, field), [&](int row, const std::string& text) {
+      if (row >= 1 && row <= groupSize) records[static_cast<std::size_t>(row) - 1].*list = PersonListOfText(text);
+    });
+  };
+  fill(kChoiceOrderField, &RespondentRecord::choiceOrder);
+  fill(kRejectionOrderField, &RespondentRecord::rejectionOrder);
+  fill(kExpectedChoosersField, &RespondentRecord::expectedChoosers);
+  fill(kExpectedRejectersField, &RespondentRecord::expectedRejecters);
+  return records;
+}
+
+void TestDocument::SetRecord(int criterion, int person, const RespondentRecord& record) {
+  if (criterion >= 0 && criterion < CriterionCount() && person >= 1)
+    WriteRecord(m_records, criterion, person, record);
+}
+
+std::optional<int> TestDocument::AnswerRank(int criterion, int respondent, int person) const {
+  const CellTable& matrix = CriterionSociomatrix(criterion);
+  const int n = matrix.RowCount() - 4;
+  if (respondent < 1 || respondent > n || person < 1 || person > n) return std::nullopt;
+  const std::string& mark = matrix.Cells(person, respondent);
+  if (!IsChoice(mark) && !IsRejection(mark)) return std::nullopt;
+  const RecordField field = IsChoice(mark) ? kChoiceOrderField : kRejectionOrderField;
+  return RankIn(PersonListOfText(m_records.Cells(RecordCol(criterion, field), respondent)), person);
+}
+
 void TestDocument::KeepTablesFor(int count) {
   while (m_criterionTables.size() < static_cast<std::size_t>(count))
     m_criterionTables.push_back(std::make_unique<CellTable>());
@@ -238,7 +309,10 @@ void TestDocument::RemoveCriterion(const std::string& stepName, int criterion) {
       m_criterionTables[static_cast<std::size_t>(k)]->Assign(
           m_criterionTables[static_cast<std::size_t>(k) + 1]->Detached());
       WriteTerms(k, Terms(k + 1));
+      for (int field = 0; field < kRecordFields; ++field)
+        MoveColumn(m_records, (k + 1) * kRecordFields + field, k * kRecordFields + field);
     }
+    for (int field = 0; field < kRecordFields; ++field) ClearColumn(m_records, (count - 1) * kRecordFields + field);
     m_criterionTables[static_cast<std::size_t>(count) - 1]->Assign(CellTable());
     m_criteria.ClearRow(count - 1);
     m_properties.SetCells(0, kCriterionCountRow, count - 1 > 1 ? IntToStr(count - 1) : std::string());
@@ -371,8 +445,17 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.properties.rejectionLimit = first.rejectionLimit;
   contents.kind = first.kind;
   contents.weight = first.weight;
+  int recorded = 0;
+  for (int col = 0; col < CriterionCount() * kRecordFields; ++col)
+    m_records.ForEachInCol(col, [&recorded](int row, const std::string&) { recorded = std::max(recorded, row); });
+  const auto recordsOf = [&](int criterion) {
+    std::vector<RespondentRecord> records = Records(criterion, recorded);
+    while (!records.empty() && records.back().Empty()) records.pop_back();
+    return records;
+  };
+  contents.records = recordsOf(0);
   for (int k = 1; k < CriterionCount(); ++k)
-    contents.moreCriteria.push_back(Criterion{Terms(k), CriterionSociomatrix(k).Detached()});
+    contents.moreCriteria.push_back(Criterion{Terms(k), CriterionSociomatrix(k).Detached(), recordsOf(k)});
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   contents.split = m_split;
   contents.surveySeed = SurveySeed();
@@ -407,6 +490,14 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
         m_criteria.SetCells(kKindCol, 0, std::string(CriterionKindName(replacement.kind)));
         m_criteria.SetCells(kWeightCol, 0,
                             replacement.weight == 1 ? std::string() : CoordinateText(replacement.weight));
+        CellTable records;
+        for (std::size_t k = 0; k < replacement.records.size(); ++k)
+          WriteRecord(records, 0, static_cast<int>(k) + 1, replacement.records[k]);
+        for (std::size_t c = 0; c < replacement.moreCriteria.size(); ++c)
+          for (std::size_t k = 0; k < replacement.moreCriteria[c].records.size(); ++k)
+            WriteRecord(records, static_cast<int>(c) + 1, static_cast<int>(k) + 1,
+                        replacement.moreCriteria[c].records[k]);
+        m_records.Assign(std::move(records));
         for (std::size_t k = 0; k < m_criterionTables.size(); ++k) {
           CellTable table;
           if (k >= 1 && k < static_cast<std::size_t>(criteria)) {

@@ -115,6 +115,18 @@ class TestDocument {
   // Adds a criterion after the last one, for the persons of the current sociomatrix and with no
   // mark, and makes it current: one undo step.
   void AddCriterion(const std::string& stepName, const CriterionTerms& terms);
+  // Respondent `person`'s record on criterion k: the order of their answers and whom they expect to
+  // choose and reject them; the empty record when none was given.
+  RespondentRecord Record(int criterion, int person) const;
+  // The records of persons 1..groupSize on criterion k, records[k - 1] for person k.
+  std::vector<RespondentRecord> Records(int criterion, int groupSize) const;
+  // Sets a respondent's record on criterion k. Like the details, it belongs to the step it is made
+  // in (e.g. within EditSociomatrix, beside the marks it orders); made outside a step it is
+  // recorded with the next one, so commands make it within one.
+  void SetRecord(int criterion, int person, const RespondentRecord& record);
+  // The rank (from 1) of the answer of `respondent` about `person` on criterion k, when the
+  // sociomatrix holds that mark and the respondent's order gives it a place.
+  std::optional<int> AnswerRank(int criterion, int respondent, int person) const;
   // Removes criterion k with its marks as one undo step; the last criterion left is kept. The
   // criterion after it becomes current (the one before, for the last one) when k was current.
   void RemoveCriterion(const std::string& stepName, int criterion);
@@ -170,6 +182,7 @@ class TestDocument {
     CriterionKind kind = CriterionKind::Other;
     double weight = 1;
     std::vector<Criterion> moreCriteria;
+    std::vector<RespondentRecord> records;  // the first criterion's, records[k - 1] for person k
     std::vector<PersonDetails> details;  // details[k - 1] is person k
     // The test file's fields a newer version of the program wrote, kept for saving (a JSON
     // object's text, "" when there are none).
@@ -207,6 +220,7 @@ class TestDocument {
   CellTable m_properties;  // one row per property
   CellTable m_details;     // row k: person k's details, one column each
   CellTable m_criteria;    // row k: criterion k's terms, one column each
+  CellTable m_records;     // row k: person k's records, one column per field of each criterion
   // Criterion k's sociomatrix while it is not current; the current one's stands empty (a table as
   // constructed). Tables are never removed: the history may hold changes of any of them.
   std::vector<std::unique_ptr<CellTable>> m_criterionTables;

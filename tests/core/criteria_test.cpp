@@ -185,6 +185,64 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   EXPECT_EQ(test.Terms(0), leader);
 }
 
+TEST(CriteriaTest, RecordsKeepTheirCriterionThroughStepsRemovalAndSnapshots) {
+  TestDocument test;
+  OpenWorkedExample(test);
+  RespondentRecord firstRecord;
+  firstRecord.choiceOrder = {3, 2};
+  firstRecord.expectedChoosers = {2};
+  test.EditSociomatrix("відповіді", [&](CellTable& matrix) {
+    matrix.SetCells(3, 1, "+");
+    matrix.SetCells(2, 1, "+");
+    test.SetRecord(0, 1, firstRecord);
+  });
+  EXPECT_EQ(test.AnswerRank(0, 1, 3), 1);
+  EXPECT_EQ(test.AnswerRank(0, 1, 2), 2);
+  // A rank counts only beside the mark it was given with.
+  Mark(test, 2, 1, "-");
+  EXPECT_EQ(test.AnswerRank(0, 1, 2), std::nullopt);
+
+  test.AddCriterion("додавання критерію", LeaveTerms());
+  test.AddCriterion("додавання критерію", LeaveTerms());
+  RespondentRecord thirdRecord;
+  thirdRecord.rejectionOrder = {1};
+  thirdRecord.expectedRejecters = {1, 2};
+  test.RunStep("очікування", [&] { test.SetRecord(2, 3, thirdRecord); });
+  EXPECT_EQ(test.Record(1, 3), RespondentRecord());
+  EXPECT_EQ(test.Records(2, 3)[2], thirdRecord);
+
+  const TestDocument::Contents snapshot = test.Snapshot();
+  ASSERT_EQ(snapshot.records.size(), 1U);
+  EXPECT_EQ(snapshot.records[0], firstRecord);
+  ASSERT_EQ(snapshot.moreCriteria.size(), 2U);
+  EXPECT_TRUE(snapshot.moreCriteria[0].records.empty());
+  ASSERT_EQ(snapshot.moreCriteria[1].records.size(), 3U);
+  EXPECT_EQ(snapshot.moreCriteria[1].records[2], thirdRecord);
+
+  test.RemoveCriterion("видалення критерію", 1);
+  EXPECT_EQ(test.Record(1, 3), thirdRecord);
+  EXPECT_EQ(test.Record(2, 3), RespondentRecord());
+  test.History().Undo();
+  EXPECT_EQ(test.Record(1, 3), RespondentRecord());
+  EXPECT_EQ(test.Record(2, 3), thirdRecord);
+  test.History().Undo();
+  EXPECT_EQ(test.Record(2, 3), RespondentRecord());
+
+  test.History().Redo();
+  TestDocument copy;
+  copy.Replace(test.Snapshot(), "відкриття");
+  EXPECT_EQ(copy.Record(0, 1), firstRecord);
+  EXPECT_EQ(copy.Record(2, 3), thirdRecord);
+}
+
+TEST(CriteriaTest, PersonListsReadBackWhatTheyWrite) {
+  EXPECT_EQ(PersonListText({3, 7, 12}), "3 7 12");
+  EXPECT_EQ(PersonListOfText("3 7 12"), (std::vector<int>{3, 7, 12}));
+  EXPECT_EQ(PersonListOfText(" 0 x5  -2 9"), (std::vector<int>{5, 9}));
+  EXPECT_EQ(RankIn({4, 1}, 1), 2);
+  EXPECT_EQ(RankIn({4, 1}, 2), std::nullopt);
+}
+
 // The worked example with a second criterion of other marks, and the first one's kind and weight.
 void OpenTwoCriteria(TestDocument& test) {
   OpenWorkedExample(test);
