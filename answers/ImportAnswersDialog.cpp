@@ -391,7 +391,7 @@ void ImportAnswersDialog::Pair(int unmatchedRow, int person) {
 }
 
 void ImportAnswersDialog::ShowOutcome() {
-  m_outcome = CollectImportedAnswers(m_rows, m_target.GroupSize());
+  m_outcome = CollectImportedAnswers(m_rows, Columns(), m_target.GroupSize());
   m_preview->Reset();
   ShowMarks();
   ShowUnusedColumns();
@@ -454,9 +454,11 @@ QString ImportAnswersDialog::Described(const std::vector<ImportedName>& names,
 void ImportAnswersDialog::ShowNotes() {
   int choices = 0;
   int rejections = 0;
-  for (const auto& [respondent, answers] : m_outcome.answers) {
-    choices += static_cast<int>(answers.choices.size());
-    rejections += static_cast<int>(answers.rejections.size());
+  for (const auto& [respondent, records] : m_outcome.answers) {
+    for (const RespondentRecord& record : records) {
+      choices += static_cast<int>(record.choiceOrder.size());
+      rejections += static_cast<int>(record.rejectionOrder.size());
+    }
   }
   QStringList lines;
   lines << QStringLiteral("Буде записано відповіді респондентів: %1.").arg(m_outcome.answers.size());
