@@ -406,7 +406,10 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, const
     take(row.expectedRejecters, &RespondentRecord::expectedRejecters);
     std::optional<std::string> refusal;
     for (size_t k = 0; k < criteria && !refusal; ++k) {
-      refusal = AnswersRefusal(groupSize, respondent, AnswersOfRecord(records[k]));
+      const RespondentRecord& record = records[k];
+      refusal = AnswersRefusal(groupSize, respondent, AnswersOfRecord(record));
+      if (!refusal)
+        refusal = ExpectedRefusal(groupSize, respondent, record.expectedChoosers, record.expectedRejecters);
       if (refusal && criteria > 1)
         refusal = "Критерій " + IntToStr(static_cast<int>(k) + 1) + ": " + *refusal;
     }

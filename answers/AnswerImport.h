@@ -163,7 +163,8 @@ struct ImportOutcome {
 
 // What the matched rows give for the columns they were matched by: a row without a matched
 // respondent is left out, as is a name not matched, a respondent naming themselves, and a whole
-// row that chooses and rejects the same person on a criterion. A respondent given in several rows
+// row that chooses and rejects the same person on a criterion, or expects them to choose and to
+// reject them. A respondent given in several rows
 // keeps the last row's answers. A person a row names in several columns of one kind counts once,
 // at their first place.
 ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, const AnswerColumns& columns,
