@@ -404,16 +404,7 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, const
     take(row.rejections, &RespondentRecord::rejectionOrder);
     take(row.expectedChoosers, &RespondentRecord::expectedChoosers);
     take(row.expectedRejecters, &RespondentRecord::expectedRejecters);
-    std::optional<std::string> refusal;
-    for (size_t k = 0; k < criteria && !refusal; ++k) {
-      const RespondentRecord& record = records[k];
-      refusal = AnswersRefusal(groupSize, respondent, AnswersOfRecord(record));
-      if (!refusal)
-        refusal = ExpectedRefusal(groupSize, respondent, record.expectedChoosers, record.expectedRejecters);
-      if (refusal && criteria > 1)
-        refusal = "Критерій " + IntToStr(static_cast<int>(k) + 1) + ": " + *refusal;
-    }
-    if (refusal) {
+    if (const std::optional<std::string> refusal = RecordsRefusal(groupSize, respondent, records)) {
       outcome.notes.push_back(RowNote(row.line, *refusal + " Рядок пропущено."));
       continue;
     }
@@ -432,6 +423,19 @@ ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, const
     for (int col : namesColumns) ++outcome.marksByColumn[col];
   }
   return outcome;
+}
+
+std::optional<std::string> RecordsRefusal(int groupSize, int respondent,
+                                          const std::vector<RespondentRecord>& records) {
+  for (size_t k = 0; k < records.size(); ++k) {
+    const RespondentRecord& record = records[k];
+    std::optional<std::string> refusal = AnswersRefusal(groupSize, respondent, AnswersOfRecord(record));
+    if (!refusal)
+      refusal = ExpectedRefusal(groupSize, respondent, record.expectedChoosers, record.expectedRejecters);
+    if (refusal)
+      return records.size() > 1 ? "Критерій " + IntToStr(static_cast<int>(k) + 1) + ": " + *refusal : refusal;
+  }
+  return std::nullopt;
 }
 
 RespondentAnswers AnswersOfRecord(const RespondentRecord& record) {

@@ -170,6 +170,12 @@ struct ImportOutcome {
 ImportOutcome CollectImportedAnswers(const std::vector<ImportedRow>& rows, const AnswerColumns& columns,
                                      int groupSize);
 
+// Why a respondent's records on the criteria (records[k]: criterion k) cannot be written (UTF-8),
+// nothing when they can: the first refusal of their answers or their expected answers, naming its
+// criterion where there are several.
+std::optional<std::string> RecordsRefusal(int groupSize, int respondent,
+                                          const std::vector<RespondentRecord>& records);
+
 // The marks of a record: its choices and rejections.
 RespondentAnswers AnswersOfRecord(const RespondentRecord& record);
 
