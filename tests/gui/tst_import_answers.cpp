@@ -290,7 +290,8 @@ void ImportAnswersTest::threeCriteriaWithRanksAndExpectedAnswersInOneStep() {
             "Гнатюк В.П.;Бондар;;Бондар;;\r\n");
   WithImportDialog(m_path, [&](ImportAnswersDialog* dialog) {
     // The questions name the criteria; the expected answers name none and go to the one shown.
-    QCOMPARE(dialog->Columns(), (AnswerColumns{0, {1, 2, 3}, {}, {4}, {5}, {{2, 1}, {3, 2}, {4, 1}, {5, 1}}}));
+    QCOMPARE(dialog->Columns(),
+             (AnswerColumns{0, {1, 2, 3}, {}, {4}, {5}, {{2, 1}, {3, 2}, {4, 1}, {5, 1}}}));
     QVERIFY(!dialog->ColumnTable->isColumnHidden(4));
     QVERIFY(!dialog->CriterionBox(0)->isEnabled());
     QCOMPARE(dialog->CriterionBox(3)->currentText(), QStringLiteral("3. Кого б ви обрали командиром?"));
@@ -321,7 +322,8 @@ void ImportAnswersTest::threeCriteriaWithRanksAndExpectedAnswersInOneStep() {
   QCOMPARE(test.Record(0, 1), (RespondentRecord{{}, {}, {5}, {}}));
   QCOMPARE(test.Record(1, 1), (RespondentRecord{{}, {4}, {}, {}}));
   QCOMPARE(AnswersOf(test.CriterionSociomatrix(1), kGroup, 1), (RespondentAnswers{{}, {4}}));
-  for (int k = 0; k < 3; ++k) QCOMPARE(AnswersOf(test.CriterionSociomatrix(k), kGroup, 2), RespondentAnswers{});
+  for (int k = 0; k < 3; ++k)
+    QCOMPARE(AnswersOf(test.CriterionSociomatrix(k), kGroup, 2), RespondentAnswers{});
   QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 1), RespondentAnswers{});
 }
 
