@@ -145,6 +145,7 @@ void AnswerTarget::WriteImported(const ImportOutcome& outcome) {
     // the step holds only the answers, wherever they landed.
     for (int k = 0; k < criteria; ++k) {
       const ImportedParts& parts = outcome.parts[static_cast<size_t>(k)];
+      if (!parts.marks && !parts.expected) continue;
       if (parts.marks) {
         m_test.ChooseCriterion(k);
         m_test.EditSociomatrix(

@@ -67,6 +67,7 @@ bool EqualInConstantTime(std::string_view a, std::string_view b) {
 
 std::vector<std::string> SurveyQuestions(const TestDocument& test) {
   std::vector<std::string> questions;
+  questions.reserve(static_cast<std::size_t>(test.CriterionCount()));
   for (int k = 0; k < test.CriterionCount(); ++k) questions.push_back(test.Terms(k).question);
   return questions;
 }
