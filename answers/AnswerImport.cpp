@@ -82,14 +82,23 @@ std::vector<std::u32string> WordKeys(std::string_view text) {
 }
 
 // The stems a question is known by in a header: its words of four letters or more, each cut to
-// five, so that "завдання" is found in "завдань" and "командиром" in "командир".
+// five, so that "завдання" is found in "завдань" and "командиром" in "командир". Words any
+// question may ask with ("кого", "хотіли", "вашу") tell no criterion.
 std::vector<std::u32string> QuestionStems(std::string_view question) {
   constexpr size_t kShortest = 4;
   constexpr size_t kStem = 5;
+  static const std::vector<std::u32string> kCommon = [] {
+    std::vector<std::u32string> common;
+    for (const char* word :
+         {"кого", "хотіл", "хотів", "вашу", "вашог", "вашим", "ваших", "якого", "котро", "можна"})
+      common.push_back(NameKey(word));
+    return common;
+  }();
   std::vector<std::u32string> stems;
   for (std::u32string& word : WordKeys(question)) {
     if (word.size() < kShortest) continue;
     word.resize(std::min(word.size(), kStem));
+    if (std::find(kCommon.begin(), kCommon.end(), word) != kCommon.end()) continue;
     if (std::find(stems.begin(), stems.end(), word) == stems.end()) stems.push_back(std::move(word));
   }
   return stems;
@@ -241,11 +250,13 @@ std::optional<int> HeaderCriterion(std::string_view header, const std::vector<st
   for (int k = 0; k < count; ++k) {
     const std::vector<std::u32string> stems = QuestionStems(questions[static_cast<size_t>(k)]);
     const long held = std::count_if(stems.begin(), stems.end(), holds);
+    // At least half of the question's stems: one shared word is chance.
+    if (held == 0 || held * 2 < static_cast<long>(stems.size())) continue;
     if (held > bestStems) {
       best = k;
       bestStems = held;
       tie = false;
-    } else if (held == bestStems && held > 0) {
+    } else if (held == bestStems) {
       tie = true;
     }
   }

@@ -94,8 +94,8 @@ std::vector<ColumnProfile> ProfileColumns(const DelimitedTable& table, NameMatch
 
 // The criterion (from 0) a column's header names, nothing when it names none: by its number after
 // "критері…" or "питання" or at the header's start ("2. Кого обираєте?", "Критерій 2: вибір 1"),
-// else by the words of a criterion's question (UTF-8) it holds, when one question has more of
-// them than any other. A number past the last criterion names none.
+// else by the words of a criterion's question (UTF-8) it holds: at least half of them, and more
+// than of any other question. A number past the last criterion names none.
 std::optional<int> HeaderCriterion(std::string_view header, const std::vector<std::string>& questions);
 
 // Guesses the columns from the header row and the columns' profiles (missing ones count as empty).

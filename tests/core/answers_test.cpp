@@ -13,6 +13,23 @@
 #include "tests/core/TestSupport.h"
 #include "tests/support/NameKeyCases.h"
 
+// Columns as a failed check shows them.
+void PrintTo(const AnswerColumns& columns, std::ostream* out) {
+  const auto list = [out](const char* name, const std::vector<int>& cols) {
+    *out << ' ' << name << '{';
+    for (int col : cols) *out << col << ',';
+    *out << '}';
+  };
+  *out << "respondent " << columns.respondent;
+  list("choices", columns.choices);
+  list("rejections", columns.rejections);
+  list("expectedChoosers", columns.expectedChoosers);
+  list("expectedRejecters", columns.expectedRejecters);
+  *out << " criteria{";
+  for (const auto& [col, criterion] : columns.criterionOf) *out << col << ':' << criterion << ',';
+  *out << '}';
+}
+
 namespace {
 
 // A roster with the traps matching has to avoid: two Петренко, an apostrophe, a short surname.
@@ -389,7 +406,14 @@ TEST(AnswerImportTest, GuessesCriteriaAndExpectedAnswersFromHeaders) {
         "Вибір 1", "Критерій 9: вибір"},
        1,
        {0, {1, 4, 5}, {2}, {3}, {}, {{1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}}}},
-      {"a question's common words name no criterion", {"ПІБ", "Вибір (з ким би ви хотіли)"}, 0, {0, {1}, {}}},
+      {"a question's common words name no criterion",
+       {"ПІБ", "Кого обираєте?", "Вибір (з ким би ви хотіли)", "Кого з них відхиляєте"},
+       1,
+       {0, {1, 2}, {3}, {}, {}, {{1, 1}, {2, 1}, {3, 1}}}},
+      {"one word of three is chance",
+       {"ПІБ", "Відхилення (з ким би не пішли)", "Підрозділ"},
+       0,
+       {0, {}, {1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
