@@ -218,11 +218,8 @@ void TForm1::FollowTest() {
 void TForm1::UpdateCriteria() {
   const int count = m_test.CriterionCount();
   QStringList captions;
-  for (int k = 0; k < count; ++k) {
-    const QString question = ToQString(m_test.Terms(k).question).simplified();
-    captions.push_back(QString::number(k + 1) + QStringLiteral(". ") +
-                       (question.isEmpty() ? QStringLiteral("(без питання)") : question));
-  }
+  for (int k = 0; k < count; ++k)
+    captions.push_back(QString::fromStdString(CriterionCaption(k, m_test.Terms(k))));
   QStringList shown;
   for (int k = 0; k < CriterionCombo->count(); ++k) shown.push_back(CriterionCombo->itemText(k));
   if (shown != captions) {

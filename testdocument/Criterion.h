@@ -33,6 +33,10 @@ struct CriterionTerms {
   bool operator==(const CriterionTerms&) const = default;
 };
 
+// Criterion k (from 0) as lists of criteria name it (UTF-8): "1. question", the question's runs of
+// white space and line breaks made single spaces, "(без питання)" for none.
+std::string CriterionCaption(int criterion, const CriterionTerms& terms);
+
 // What a respondent answered on a criterion beyond the marks, by person number (from 1): whom they
 // chose and rejected in the order given (the first is rank 1; empty for marks set in the grid), and
 // whom they expect to choose them and to reject them.
@@ -42,7 +46,8 @@ struct RespondentRecord {
   std::vector<int> expectedChoosers;
   std::vector<int> expectedRejecters;
   bool Empty() const {
-    return choiceOrder.empty() && rejectionOrder.empty() && expectedChoosers.empty() && expectedRejecters.empty();
+    return choiceOrder.empty() && rejectionOrder.empty() && expectedChoosers.empty() &&
+           expectedRejecters.empty();
   }
   bool operator==(const RespondentRecord&) const = default;
 };

@@ -65,6 +65,15 @@ TEST(CriteriaTest, OneCriterionIsTheTestAsBefore) {
   EXPECT_TRUE(test.Snapshot().moreCriteria.empty());
 }
 
+TEST(CriteriaTest, ACaptionNamesTheCriterionByNumberAndQuestionOnOneLine) {
+  CriterionTerms terms;
+  EXPECT_EQ(CriterionCaption(0, terms), "1. (без питання)");
+  terms.question = Ansi("  З ким би ви\r\n\tпішли\xC2\xA0 на завдання? ");
+  EXPECT_EQ(CriterionCaption(2, terms), "3. З ким би ви пішли на завдання?");
+  terms.question = Ansi(" \n ");
+  EXPECT_EQ(CriterionCaption(9, terms), "10. (без питання)");
+}
+
 TEST(CriteriaTest, TheCurrentCriterionExportsAsATestOfOneWithTheSameMarks) {
   TestDocument single;
   OpenWorkedExample(single);
