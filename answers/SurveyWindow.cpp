@@ -298,12 +298,13 @@ void SurveyWindow::ShowStep(std::size_t step) {
   const CriterionTerms terms = m_test.Terms(shown.criterion);
   const bool last = m_step + 1 == m_steps.size();
   const QString next = last ? QStringLiteral("«Готово»") : QStringLiteral("«Далі»");
-  SurveyNote->setText(shown.expected
-                          ? QStringLiteral("Позначте, кого вважаєте за потрібне, першим — у кому певні "
-                                           "найбільше; тоді %1.")
-                                .arg(next)
-                          : QStringLiteral("Оберіть %1, відхиліть %2, першим — найважливішого; тоді %3.")
-                                .arg(limitText(terms.choiceLimit), limitText(terms.rejectionLimit), next));
+  SurveyNote->setText(
+      shown.expected
+          ? QStringLiteral(
+                "Позначте, кого вважаєте за потрібне; першим — того, у кому певні найбільше; тоді %1.")
+                .arg(next)
+          : QStringLiteral("Оберіть %1, відхиліть %2; першим позначайте найважливішого; тоді %3.")
+                .arg(limitText(terms.choiceLimit), limitText(terms.rejectionLimit), next));
   DoneButton->setText(last ? QStringLiteral("Готово") : QStringLiteral("Далі"));
   ChoiceSearch->setFocus();
 }
