@@ -1,6 +1,7 @@
 #include "answers/AnswerTarget.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Convert.h"
 #include "platform/widgets/QtText.h"
@@ -128,8 +129,8 @@ std::optional<std::string> AnswerTarget::SetExpected(int criterion, int responde
   if (auto refusal = CriterionRefusal(criterion)) return refusal;
   if (auto refusal = ExpectedRefusal(GroupSize(), respondent, choosers, rejecters)) return refusal;
   RespondentRecord record = Record(criterion, respondent);
-  record.expectedChoosers = Distinct(choosers);
-  record.expectedRejecters = Distinct(rejecters);
+  record.expectedChoosers = Distinct(std::move(choosers));
+  record.expectedRejecters = Distinct(std::move(rejecters));
   if (record == Record(criterion, respondent)) return std::nullopt;
   WriteRespondent(criterion, respondent, std::nullopt, record);
   return std::nullopt;

@@ -41,13 +41,12 @@ std::vector<int> InAnswerOrder(const std::vector<int>& marked, const std::vector
   return ordered;
 }
 
-std::vector<int> Distinct(const std::vector<int>& persons) {
+std::vector<int> Distinct(std::vector<int> persons) {
   std::unordered_set<int> seen;
-  std::vector<int> distinct;
-  for (int person : persons) {
-    if (seen.insert(person).second) distinct.push_back(person);
-  }
-  return distinct;
+  persons.erase(std::remove_if(persons.begin(), persons.end(),
+                               [&seen](int person) { return !seen.insert(person).second; }),
+                persons.end());
+  return persons;
 }
 
 std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const RespondentAnswers& answers) {

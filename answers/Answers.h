@@ -23,7 +23,7 @@ RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int responde
 // order the marks no longer hold are left out.
 std::vector<int> InAnswerOrder(const std::vector<int>& marked, const std::vector<int>& order);
 // The persons each given once, in the order first given.
-std::vector<int> Distinct(const std::vector<int>& persons);
+std::vector<int> Distinct(std::vector<int> persons);
 
 // Why the answers cannot be written (UTF-8), nothing when they can: a respondent or person
 // outside 1..n, a respondent who chooses or rejects themselves, a person both chosen and rejected.

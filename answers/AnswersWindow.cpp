@@ -320,11 +320,12 @@ void AnswersWindow::ShowItems(Side side) {
     button->setParent(nullptr);
     button->deleteLater();
   }
-  for (const auto& [person, text] : wanted) {
+  for (const auto& item : wanted) {
+    const int person = item.first;
     auto* button = new QToolButton(items);
     button->setObjectName(QStringLiteral("Item%1").arg(person));
     button->setProperty("person", person);
-    button->setText(text);
+    button->setText(item.second);
     button->setToolTip(QStringLiteral("№%1. Прибрати").arg(person));
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [this, side, person] { Remove(side, person); });

@@ -45,6 +45,16 @@ std::string CriterionCaption(int criterion, const CriterionTerms& terms) {
   return IntToStr(criterion + 1) + ". " + (simplified.empty() ? std::string("(без питання)") : simplified);
 }
 
+bool DropRank(RespondentRecord& record, int person) {
+  bool dropped = false;
+  for (std::vector<int>* order : {&record.choiceOrder, &record.rejectionOrder}) {
+    const auto kept = std::remove(order->begin(), order->end(), person);
+    dropped = dropped || kept != order->end();
+    order->erase(kept, order->end());
+  }
+  return dropped;
+}
+
 std::optional<int> RankIn(const std::vector<int>& order, int person) {
   const auto found = std::find(order.begin(), order.end(), person);
   if (found == order.end()) return std::nullopt;

@@ -52,6 +52,10 @@ struct RespondentRecord {
   bool operator==(const RespondentRecord&) const = default;
 };
 
+// Takes `person` out of the record's orders of choices and rejections, as a mark set in the grid
+// has no rank; the others keep their order. Returns whether the record gave them a place.
+bool DropRank(RespondentRecord& record, int person);
+
 // The rank of `person` in an order of choices or rejections (1 for the first), nothing when the
 // order does not hold them.
 std::optional<int> RankIn(const std::vector<int>& order, int person);

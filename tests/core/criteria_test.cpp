@@ -74,6 +74,17 @@ TEST(CriteriaTest, ACaptionNamesTheCriterionByNumberAndQuestionOnOneLine) {
   EXPECT_EQ(CriterionCaption(9, terms), "10. (без питання)");
 }
 
+TEST(CriteriaTest, DroppingARankTakesThePersonOutOfBothOrders) {
+  RespondentRecord record{{4, 2, 7}, {5}, {2}, {2}};
+  EXPECT_TRUE(DropRank(record, 2));
+  EXPECT_EQ(record, (RespondentRecord{{4, 7}, {5}, {2}, {2}}));
+  EXPECT_EQ(RankIn(record.choiceOrder, 7), 2);
+  EXPECT_TRUE(DropRank(record, 5));
+  EXPECT_TRUE(record.rejectionOrder.empty());
+  EXPECT_FALSE(DropRank(record, 3));
+  EXPECT_EQ(record, (RespondentRecord{{4, 7}, {}, {2}, {2}}));
+}
+
 TEST(CriteriaTest, TheCurrentCriterionExportsAsATestOfOneWithTheSameMarks) {
   TestDocument single;
   OpenWorkedExample(single);

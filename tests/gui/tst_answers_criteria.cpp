@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 #include "answers/AnswerTarget.h"
 #include "history/TableHistory.h"
+#include "platform/widgets/StringGrid.h"
 #include "testdocument/TestDocument.h"
 
 namespace {
@@ -54,6 +55,7 @@ class AnswersCriteriaTest : public QObject {
   void ordersTheMarksAsGivenAndTheRestAfter();
   void expectedAnswersJoinTheRespondentsStep();
   void refusesExpectedAnswersOutsideTheGroup();
+  void theGridTellsTheRankAndAMarkSetThereHasNone();
 };
 
 void AnswersCriteriaTest::criteriaAndTheirLimitsAreTheTests() {
@@ -179,6 +181,44 @@ void AnswersCriteriaTest::refusesExpectedAnswersOutsideTheGroup() {
   QCOMPARE(target.SetExpected(5, 2, {1}, {}), std::optional<std::string>("Критерію №6 у тесті немає."));
   QCOMPARE(Form1->History().StepCount(), steps);
   QCOMPARE(target.Record(1, 2), RespondentRecord{});
+}
+
+void AnswersCriteriaTest::theGridTellsTheRankAndAMarkSetThereHasNone() {
+  AnswerTarget& target = Target();
+  TStringGrid* grid = Form1->StringGrid1;
+  QCOMPARE(target.Write(0, 2, {{5, 1, 4}, {6}}), std::nullopt);
+  const auto toolTipAt = [grid](int receiver, int giver) {
+    grid->setFocus();
+    Sociomatrix().SetCurrent(receiver, giver);
+    return grid->toolTip();
+  };
+  QVERIFY2(toolTipAt(4, 2).endsWith(QStringLiteral(": + (ранг 3)")), qPrintable(grid->toolTip()));
+  QVERIFY2(toolTipAt(6, 2).endsWith(QStringLiteral(": - (ранг 1)")), qPrintable(grid->toolTip()));
+  QVERIFY2(toolTipAt(3, 2).endsWith(QStringLiteral(": ")), qPrintable(grid->toolTip()));
+
+  // "-" over a ranked "+": the mark and the order change in one step.
+  const std::size_t steps = Form1->History().StepCount();
+  Sociomatrix().SetCurrent(4, 2);
+  QTest::keyClick(grid, Qt::Key_Minus);
+  QCOMPARE(Form1->History().StepCount(), steps + 1);
+  QCOMPARE(target.Record(0, 2), (RespondentRecord{{5, 1}, {6}, {}, {}}));
+  QCOMPARE(target.Answers(0, 2), (RespondentAnswers{{5, 1}, {6, 4}}));
+  QVERIFY2(toolTipAt(4, 2).endsWith(QStringLiteral(": -")), qPrintable(grid->toolTip()));
+  Form1->UndoItemClick();
+  QCOMPARE(Sociomatrix().Cells(4, 2), "+");
+  QCOMPARE(target.Record(0, 2).choiceOrder, (std::vector<int>{5, 1, 4}));
+  QVERIFY2(grid->toolTip().endsWith(QStringLiteral(": + (ранг 3)")), qPrintable(grid->toolTip()));
+
+  // A double-click steps the first choice to "-": the later ones move up.
+  DoubleClickCell(grid, 5, 2);
+  QCOMPARE(Sociomatrix().Cells(5, 2), "-");
+  QCOMPARE(target.Record(0, 2).choiceOrder, (std::vector<int>{1, 4}));
+  QCOMPARE(Form1->Test().AnswerRank(0, 2, 4), std::optional(2));
+  // A mark the order does not hold leaves the order as it is.
+  Sociomatrix().SetCurrent(3, 2);
+  QTest::keyClick(grid, Qt::Key_Plus);
+  QCOMPARE(target.Record(0, 2), (RespondentRecord{{1, 4}, {6}, {}, {}}));
+  QCOMPARE(target.Answers(0, 2), (RespondentAnswers{{1, 4, 3}, {6, 5}}));
 }
 
 WINDOW_TEST_MAIN(AnswersCriteriaTest)
