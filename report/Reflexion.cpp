@@ -79,6 +79,13 @@ bool HasExpectedAnswers(const std::vector<RespondentRecord>& records) {
   });
 }
 
+bool TestHasExpectedAnswers(const TestDocument& test) {
+  const int n = test.GroupSize().value_or(0);
+  for (int c = 0; c < test.CriterionCount(); ++c)
+    if (n > 0 && HasExpectedAnswers(test.Records(c, n))) return true;
+  return false;
+}
+
 std::vector<CriterionReflexion> ReflexionOfTest(const TestDocument& test) {
   std::vector<CriterionReflexion> criteria;
   const int n = test.GroupSize().value_or(0);

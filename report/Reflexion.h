@@ -56,5 +56,8 @@ StandingEstimate EstimateStanding(const PersonReflexion& person);
 // Whether any record holds an expected chooser or rejecter.
 bool HasExpectedAnswers(const std::vector<RespondentRecord>& records);
 
+// Whether some criterion of the test has expected answers.
+bool TestHasExpectedAnswers(const TestDocument& test);
+
 // The figures of every criterion of the test that has expected answers, in the criteria's order.
 std::vector<CriterionReflexion> ReflexionOfTest(const TestDocument& test);

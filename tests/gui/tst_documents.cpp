@@ -511,7 +511,8 @@ void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
   const QStringList names = {
       QStringLiteral("DocumentSummaryItem"),   QStringLiteral("DocumentPersonsItem"),
       QStringLiteral("DocumentMatrixItem"),    QStringLiteral("DocumentSociogramItem"),
-      QStringLiteral("DocumentSubgroupsItem"), QStringLiteral("DocumentReportTextItem")};
+      QStringLiteral("DocumentSubgroupsItem"), QStringLiteral("DocumentReportTextItem"),
+      QStringLiteral("DocumentReflexionItem")};
   QCOMPARE(items.size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
     QCOMPARE(items[i]->objectName(), names[i]);
