@@ -171,7 +171,8 @@ class TestMainWindow : public QObject {
           {"SociogramItem", "Соціограма"},
           {"CompareTestItem", "Порівняти з тестом…"},
           {"UnitHistoryItem", "Динаміка підрозділу…"},
-          {"TeamsItem", "Розподіл на групи…"}}},
+          {"TeamsItem", "Розподіл на групи…"},
+          {"CriteriaItem", "Критерії…"}}},
         {{"N4", "Допомога"}, {{"ManualItem", "Посібник"}, {"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));
