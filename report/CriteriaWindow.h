@@ -13,6 +13,8 @@ class TestDocument;
 // significance group on every criterion, and the differences between criteria in words (see
 // AcrossFlag). Not modal; follows the test while shown.
 class CriteriaWindow : public QWidget {
+  Q_OBJECT
+
  public:
   // Reads the test, which must outlive the window.
   explicit CriteriaWindow(TestDocument& test, QWidget* parent = nullptr);

@@ -170,6 +170,7 @@ class TestMainWindow : public QObject {
           {"N15", "Створити звіт"},
           {"SociogramItem", "Соціограма"},
           {"CompareTestItem", "Порівняти з тестом…"},
+          {"CompareCriteriaItem", "Порівняти критерії…"},
           {"UnitHistoryItem", "Динаміка підрозділу…"},
           {"TeamsItem", "Розподіл на групи…"},
           {"CriteriaItem", "Критерії…"}}},
