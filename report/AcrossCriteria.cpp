@@ -91,6 +91,7 @@ AcrossTable AcrossCriteria(const std::vector<CriterionMarks>& criteria, int n,
 
 std::vector<CriterionMarks> CriterionMarksOfTest(const TestDocument& test, int n) {
   std::vector<CriterionMarks> criteria;
+  criteria.reserve(static_cast<std::size_t>(test.CriterionCount()));
   for (int c = 0; c < test.CriterionCount(); ++c)
     criteria.push_back({test.Terms(c), MarksOfChoiceCells(test.CriterionSociomatrix(c), n)});
   return criteria;

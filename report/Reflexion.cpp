@@ -41,7 +41,7 @@ StandingEstimate EstimateStanding(const PersonReflexion& person) {
   if (expected < 1) return StandingEstimate::None;
   const long long received = person.choicesReceived;
   if (received >= 2 * expected && received >= expected + 2) return StandingEstimate::Underestimates;
-  const bool accurate = 2 * person.choosersCameTrue >= expected;  // P / Q >= 0,5, counted exactly
+  const bool accurate = 2LL * person.choosersCameTrue >= expected;  // P / Q >= 0,5, counted exactly
   if (!accurate && received < expected) return StandingEstimate::Overestimates;
   return accurate ? StandingEstimate::Adequate : StandingEstimate::None;
 }
