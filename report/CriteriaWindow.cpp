@@ -1,9 +1,11 @@
 #include "report/CriteriaWindow.h"
 
+#include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/core/Text.h"
@@ -11,6 +13,9 @@
 #include "testdocument/TestDocument.h"
 
 namespace {
+
+// The widths follow the first rows only: measuring every row of a large group would stall.
+constexpr int kMeasuredRows = 200;
 
 // A person as the table names them: "сержант Другий", "№ 4" without a name.
 QString PersonLabel(const CellTable& roster, int person) {
@@ -20,18 +25,85 @@ QString PersonLabel(const CellTable& roster, int person) {
   return QString::fromStdString(rank.empty() ? name : rank + " " + name);
 }
 
-QTableWidgetItem* NumberItem(long long value) {
-  auto* item = new QTableWidgetItem;
-  item->setData(Qt::DisplayRole, value);
-  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
-QTableWidgetItem* TextItem(const std::string& utf8) {
-  return new QTableWidgetItem(QString::fromStdString(utf8));
-}
-
 }  // namespace
+
+// The table's rows as a model: cells are made as the view asks for them, so a large group costs
+// no more than the rows shown.
+class CriteriaTableModel : public QAbstractTableModel {
+ public:
+  explicit CriteriaTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  void Show(AcrossTable table, std::vector<QString> persons) {
+    beginResetModel();
+    m_table = std::move(table);
+    m_persons = std::move(persons);
+    m_flagged = QColor(255, 243, 205);
+    m_headings.clear();
+    for (std::size_t c = 0; c < m_table.criteria.size(); ++c) {
+      const CriterionTerms& terms = m_table.criteria[c];
+      m_headings << QString::fromStdString(CriterionHeading(terms, static_cast<int>(c))) +
+                        QStringLiteral(" (") + QString::fromUtf8(CriterionKindName(terms.kind)) +
+                        QStringLiteral(")");
+    }
+    endResetModel();
+  }
+  const QStringList& Headings() const { return m_headings; }
+  bool Empty() const { return m_table.persons.empty(); }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_table.persons.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : FlagsColumn() + 1;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal) return {};
+    const int criterion = (section - 2) / 3;
+    const bool ofCriterion = section >= 2 && section < FlagsColumn();
+    if (role == Qt::ToolTipRole && ofCriterion) return m_headings[criterion];
+    if (role != Qt::DisplayRole) return {};
+    if (section == 0) return QStringLiteral("№");
+    if (section == 1) return QStringLiteral("Особа");
+    if (!ofCriterion) return QStringLiteral("Відмінності між критеріями");
+    static const QString parts[] = {QStringLiteral("\"+\" отримано"), QStringLiteral("\"-\" отримано"),
+                                    QStringLiteral("Значущість")};
+    return QStringLiteral("Критерій %1\n").arg(criterion + 1) + parts[(section - 2) % 3];
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const PersonAcross& person = m_table.persons[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    if (role == Qt::BackgroundRole) return person.flags.empty() ? QVariant() : QVariant(m_flagged);
+    if (role == Qt::TextAlignmentRole && IsCount(column))
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole) return {};
+    if (column == 0) return person.number;
+    if (column == 1) return m_persons[static_cast<std::size_t>(index.row())];
+    if (column == FlagsColumn()) return QString::fromStdString(AcrossFlagsText(person));
+    const CriterionStanding& standing = person.criteria[static_cast<std::size_t>((column - 2) / 3)];
+    switch ((column - 2) % 3) {
+      case 0:
+        return standing.choices;
+      case 1:
+        return standing.rejections;
+      default:
+        return QString::fromStdString(SignificanceGroupWord(standing.group));
+    }
+  }
+
+ private:
+  int FlagsColumn() const { return 2 + 3 * static_cast<int>(m_table.criteria.size()); }
+  bool IsCount(int column) const {
+    return column == 0 || (column >= 2 && column < FlagsColumn() && (column - 2) % 3 < 2);
+  }
+
+  AcrossTable m_table;
+  std::vector<QString> m_persons;
+  QStringList m_headings;
+  QColor m_flagged;
+};
 
 CriteriaWindow::CriteriaWindow(TestDocument& test, QWidget* parent)
     : QWidget(parent, Qt::Window), m_test(test) {
@@ -54,12 +126,19 @@ void CriteriaWindow::CreateComponents() {
   CriteriaLabel->setObjectName(QStringLiteral("CriteriaLabel"));
   CriteriaLabel->setWordWrap(true);
   CriteriaLabel->setTextFormat(Qt::PlainText);
-  CriteriaTable = new QTableWidget(this);
+  m_model = new CriteriaTableModel(this);
+  m_sorted = new QSortFilterProxyModel(this);
+  m_sorted->setSourceModel(m_model);
+  CriteriaTable = new QTableView(this);
   CriteriaTable->setObjectName(QStringLiteral("CriteriaTable"));
+  CriteriaTable->setModel(m_sorted);
   CriteriaTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CriteriaTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CriteriaTable->setSortingEnabled(true);
+  CriteriaTable->sortByColumn(0, Qt::AscendingOrder);
   CriteriaTable->verticalHeader()->hide();
   CriteriaTable->horizontalHeader()->setStretchLastSection(true);
+  CriteriaTable->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(CriteriaLabel);
   layout->addWidget(CriteriaTable, 1);
@@ -78,52 +157,14 @@ void CriteriaWindow::ShowBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
-void CriteriaWindow::Refresh() { ShowTable(AcrossCriteriaOfTest(m_test, kDefaultSignificanceLevel)); }
-
-void CriteriaWindow::ShowTable(const AcrossTable& table) {
-  QStringList criteria;
-  for (std::size_t c = 0; c < table.criteria.size(); ++c) {
-    const CriterionTerms& terms = table.criteria[c];
-    criteria << QString::fromStdString(CriterionHeading(terms, static_cast<int>(c))) + QStringLiteral(" (") +
-                    QString::fromUtf8(CriterionKindName(terms.kind)) + QStringLiteral(")");
-  }
-  CriteriaLabel->setText(table.persons.empty()
-                             ? QStringLiteral("Для таблиці потрібно щонайменше двоє опитаних.")
-                             : criteria.join(QLatin1Char('\n')));
-  const int count = static_cast<int>(table.criteria.size());
-  const int flagsColumn = 2 + 3 * count;
-  CriteriaTable->setSortingEnabled(false);
-  CriteriaTable->clear();
-  CriteriaTable->setColumnCount(flagsColumn + 1);
-  CriteriaTable->setRowCount(static_cast<int>(table.persons.size()));
-  QStringList headers = {QStringLiteral("№"), QStringLiteral("Особа")};
-  for (int c = 1; c <= count; ++c) {
-    const QString criterion = QStringLiteral("Критерій %1\n").arg(c);
-    headers << criterion + QStringLiteral("\"+\" отримано") << criterion + QStringLiteral("\"-\" отримано")
-            << criterion + QStringLiteral("Значущість");
-  }
-  headers << QStringLiteral("Відмінності між критеріями");
-  CriteriaTable->setHorizontalHeaderLabels(headers);
-  for (int c = 0; c < count; ++c)
-    for (int column = 2 + 3 * c; column < 5 + 3 * c; ++column)
-      CriteriaTable->horizontalHeaderItem(column)->setToolTip(criteria[c]);
-  const CellTable& roster = m_test.Roster();
-  const QBrush flagged(QColor(255, 243, 205));
-  for (int row = 0; row < static_cast<int>(table.persons.size()); ++row) {
-    const PersonAcross& person = table.persons[static_cast<std::size_t>(row)];
-    CriteriaTable->setItem(row, 0, NumberItem(person.number));
-    CriteriaTable->setItem(row, 1, new QTableWidgetItem(PersonLabel(roster, person.number)));
-    for (int c = 0; c < count; ++c) {
-      const CriterionStanding& standing = person.criteria[static_cast<std::size_t>(c)];
-      CriteriaTable->setItem(row, 2 + 3 * c, NumberItem(standing.choices));
-      CriteriaTable->setItem(row, 3 + 3 * c, NumberItem(standing.rejections));
-      CriteriaTable->setItem(row, 4 + 3 * c, TextItem(SignificanceGroupWord(standing.group)));
-    }
-    CriteriaTable->setItem(row, flagsColumn, TextItem(AcrossFlagsText(person)));
-    if (!person.flags.empty())
-      for (int column = 0; column <= flagsColumn; ++column)
-        CriteriaTable->item(row, column)->setBackground(flagged);
-  }
+void CriteriaWindow::Refresh() {
+  AcrossTable table = AcrossCriteriaOfTest(m_test, kDefaultSignificanceLevel);
+  std::vector<QString> persons;
+  persons.reserve(table.persons.size());
+  for (const PersonAcross& person : table.persons)
+    persons.push_back(PersonLabel(m_test.Roster(), person.number));
+  m_model->Show(std::move(table), std::move(persons));
+  CriteriaLabel->setText(m_model->Empty() ? QStringLiteral("Для таблиці потрібно щонайменше двоє опитаних.")
+                                          : m_model->Headings().join(QLatin1Char('\n')));
   CriteriaTable->resizeColumnsToContents();
-  CriteriaTable->setSortingEnabled(true);
 }

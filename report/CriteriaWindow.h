@@ -2,16 +2,19 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 #include "report/AcrossCriteria.h"
 
 class QLabel;
-class QTableWidget;
+class QSortFilterProxyModel;
+class QTableView;
 class TestDocument;
+class CriteriaTableModel;
 
 // "Критерії": each person across the test's criteria, a row each: the "+" and "-" received and the
 // significance group on every criterion, and the differences between criteria in words (see
-// AcrossFlag). Not modal; follows the test while shown.
+// AcrossFlag). Sorted by a click on a column's header. Not modal; follows the test while shown.
 class CriteriaWindow : public QWidget {
   Q_OBJECT
 
@@ -24,7 +27,7 @@ class CriteriaWindow : public QWidget {
   void ShowBeside(QWidget* mainWindow);
 
   QLabel* CriteriaLabel = nullptr;
-  QTableWidget* CriteriaTable = nullptr;
+  QTableView* CriteriaTable = nullptr;
 
  protected:
   // The marks may have changed while the window was in the background.
@@ -33,9 +36,10 @@ class CriteriaWindow : public QWidget {
  private:
   void CreateComponents();
   void Refresh();
-  void ShowTable(const AcrossTable& table);
 
   TestDocument& m_test;
+  CriteriaTableModel* m_model = nullptr;
+  QSortFilterProxyModel* m_sorted = nullptr;
   int m_listener = 0;
   QTimer m_refresh;
 };

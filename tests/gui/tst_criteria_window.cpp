@@ -1,7 +1,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,15 +43,15 @@ CriteriaWindow* OpenCriteriaWindow() {
   return Form1->findChild<CriteriaWindow*>(QStringLiteral("CriteriaWindow"));
 }
 
-QString Cell(const QTableWidget* table, int row, int col) {
-  const QTableWidgetItem* item = table->item(row, col);
-  return item ? item->text() : QStringLiteral("<none>");
+QString Cell(const QTableView* table, int row, int col) {
+  const QModelIndex index = table->model()->index(row, col);
+  return index.isValid() ? index.data().toString() : QStringLiteral("<none>");
 }
 
 // The row of person k, whatever the order the table is sorted in.
-int RowOf(const QTableWidget* table, int person) {
-  for (int row = 0; row < table->rowCount(); ++row)
-    if (table->item(row, 0)->data(Qt::DisplayRole).toInt() == person) return row;
+int RowOf(const QTableView* table, int person) {
+  for (int row = 0; row < table->model()->rowCount(); ++row)
+    if (table->model()->index(row, 0).data().toInt() == person) return row;
   return -1;
 }
 
@@ -83,10 +83,10 @@ void TestCriteriaWindow::tableShowsEveryPersonAcrossTheCriteria() {
   QVERIFY(window);
   QVERIFY(QTest::qWaitForWindowExposed(window));
   QCOMPARE(window->windowTitle(), QStringLiteral("Критерії"));
-  QTableWidget* table = window->CriteriaTable;
+  QTableView* table = window->CriteriaTable;
   QCOMPARE(table->objectName(), QStringLiteral("CriteriaTable"));
-  QCOMPARE(table->rowCount(), 3);
-  QCOMPARE(table->columnCount(), 9);
+  QCOMPARE(table->model()->rowCount(), 3);
+  QCOMPARE(table->model()->columnCount(), 9);
   const QStringList headers = {QStringLiteral("№"),
                                QStringLiteral("Особа"),
                                QStringLiteral("Критерій 1\n\"+\" отримано"),
@@ -97,7 +97,9 @@ void TestCriteriaWindow::tableShowsEveryPersonAcrossTheCriteria() {
                                QStringLiteral("Критерій 2\nЗначущість"),
                                QStringLiteral("Відмінності між критеріями")};
   for (int col = 0; col < headers.size(); ++col)
-    QCOMPARE(table->horizontalHeaderItem(col)->text(), headers[col]);
+    QCOMPARE(table->model()->headerData(col, Qt::Horizontal).toString(), headers[col]);
+  QCOMPARE(table->model()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("1. З ким на завдання? (ділова)"));
   QVERIFY(window->CriteriaLabel->text().contains(QStringLiteral("1. З ким на завдання? (ділова)")));
   QVERIFY(window->CriteriaLabel->text().contains(QStringLiteral("2. З ким у відпустку? (особиста)")));
   // The worked example: 1 is chosen by 2 and rejected by 3; 2 chosen by 1 and 3; 3 chosen by 2 and
@@ -118,15 +120,19 @@ void TestCriteriaWindow::tableShowsEveryPersonAcrossTheCriteria() {
   QCOMPARE(Cell(table, third, 6), QStringLiteral("1"));
   QCOMPARE(Cell(table, third, 8), QString());
   // The counts sort as numbers.
-  table->sortItems(3, Qt::DescendingOrder);
-  QCOMPARE(table->item(0, 3)->data(Qt::DisplayRole).toInt(), 1);
+  table->sortByColumn(3, Qt::DescendingOrder);
+  QCOMPARE(Cell(table, 0, 3), QStringLiteral("1"));
+  QCOMPARE(Cell(table, 2, 3), QStringLiteral("0"));
+  // A person with a difference worth a word stands out.
+  QVERIFY(table->model()->index(RowOf(table, 1), 0).data(Qt::BackgroundRole).isValid());
+  QVERIFY(!table->model()->index(RowOf(table, 3), 0).data(Qt::BackgroundRole).isValid());
 }
 
 void TestCriteriaWindow::tableFollowsTheMarks() {
   SetUpTwoCriteria();
   CriteriaWindow* window = OpenCriteriaWindow();
   QVERIFY(window);
-  QTableWidget* table = window->CriteriaTable;
+  QTableView* table = window->CriteriaTable;
   QCOMPARE(Cell(table, RowOf(table, 2), 5), QStringLiteral("0"));
   Test().EditSociomatrix("позначка", [](CellTable& matrix) { matrix.SetCells(2, 1, "+"); });
   Test().History().Undo();
@@ -135,7 +141,7 @@ void TestCriteriaWindow::tableFollowsTheMarks() {
   // A group too small has no table, and says why.
   Form2->Edit1->SetText("1");
   Form2->Button1Click();
-  QTRY_COMPARE(table->rowCount(), 0);
+  QTRY_COMPARE(table->model()->rowCount(), 0);
   QVERIFY(window->CriteriaLabel->text().contains(QStringLiteral("щонайменше двоє")));
 }
 
