@@ -671,7 +671,8 @@ void DocumentPainter::PaintReflexion() {
     m_y += Px(2) + DrawTextBlock(Utf8(CriterionHeading(criterion.terms, criterion.criterion)),
                                  DocumentFont(11, true), m_y + Px(2));
     for (const PersonReflexion& person : criterion.persons) {
-      if (person.expectedChoosers == 0 && person.expectedRejecters == 0) continue;
+      const bool named = static_cast<std::size_t>(person.number) <= m_document.persons.size();
+      if (!named || (person.expectedChoosers == 0 && person.expectedRejecters == 0)) continue;
       const QString text = Utf8(ReflexionLine(m_document.persons[static_cast<std::size_t>(person.number) - 1],
                                               person, m_separator));
       Ensure(TextHeight(text, font));
