@@ -17,6 +17,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Соціограма", "DocumentSociogramItem"},
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
+      {"Рефлексія", "DocumentReflexionItem"},
   };
   return names[static_cast<int>(section)];
 }
@@ -33,6 +34,8 @@ bool IncludedByDefault(DocumentSection section, const DocumentFacts& facts) {
       return facts.groupSize <= kLargestGroupWithMatrixByDefault;
     case DocumentSection::ReportText:
       return facts.reportTextHasOwnWords;
+    case DocumentSection::Reflexion:
+      return facts.hasExpectedAnswers;
     default:
       return true;
   }
