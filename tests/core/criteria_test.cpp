@@ -49,6 +49,13 @@ CriterionTerms LeaveTerms() {
   return terms;
 }
 
+CriterionTerms LeaderTerms() {
+  CriterionTerms terms;
+  terms.question = Ansi("Кого б ви обрали командиром?");
+  terms.kind = CriterionKind::Leadership;
+  return terms;
+}
+
 void Mark(TestDocument& test, int receiver, int giver, const std::string& mark) {
   test.EditSociomatrix("позначка", [&](CellTable& matrix) { matrix.SetCells(receiver, giver, mark); });
 }
@@ -152,10 +159,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   OpenWorkedExample(test);
   test.AddCriterion("додавання критерію", LeaveTerms());
   Mark(test, 3, 1, "+");
-  CriterionTerms leader;
-  leader.question = Ansi("Кого б ви обрали командиром?");
-  leader.kind = CriterionKind::Leadership;
-  test.AddCriterion("додавання критерію", leader);
+  test.AddCriterion("додавання критерію", LeaderTerms());
   Mark(test, 2, 3, "+");
   const TestDocument::Contents before = test.Snapshot();
 
@@ -163,7 +167,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   test.RemoveCriterion("видалення критерію", 1);
   EXPECT_EQ(test.CriterionCount(), 2);
   EXPECT_EQ(test.CurrentCriterion(), 1);
-  EXPECT_EQ(test.Terms(1), leader);
+  EXPECT_EQ(test.Terms(1), LeaderTerms());
   EXPECT_EQ(test.Sociomatrix().Cells(2, 3), "+");
   EXPECT_EQ(test.Sociomatrix().Cells(3, 1), "");
 
@@ -182,7 +186,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   test.RemoveCriterion("видалення критерію", 0);
   test.RemoveCriterion("видалення критерію", 0);
   EXPECT_EQ(test.CriterionCount(), 1);
-  EXPECT_EQ(test.Terms(0), leader);
+  EXPECT_EQ(test.Terms(0), LeaderTerms());
 }
 
 TEST(CriteriaTest, RecordsKeepTheirCriterionThroughStepsRemovalAndSnapshots) {
@@ -393,10 +397,7 @@ void OpenThreeCriteria(TestDocument& test) {
   test.AddCriterion("Додати критерій", LeaveTerms());
   Mark(test, 3, 1, "+");
   Mark(test, 1, 3, "-");
-  CriterionTerms leader;
-  leader.question = Ansi("Кого б ви обрали командиром?");
-  leader.kind = CriterionKind::Leadership;
-  test.AddCriterion("Додати критерій", leader);
+  test.AddCriterion("Додати критерій", LeaderTerms());
   Mark(test, 2, 3, "+");
   Mark(test, 2, 1, "+");
   test.ChooseCriterion(1);
