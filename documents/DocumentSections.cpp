@@ -1,5 +1,7 @@
 #include "documents/DocumentSections.h"
 
+#include <algorithm>
+
 #include "platform/core/LineList.h"
 
 namespace {
@@ -39,7 +41,7 @@ bool IncludedByDefault(DocumentSection section, const DocumentFacts& facts) {
 }
 
 bool IsPerCriterion(DocumentSection section) {
-  return section == DocumentSection::PersonTable || section == DocumentSection::Sociogram;
+  return std::find(kCriterionSections.begin(), kCriterionSections.end(), section) != kCriterionSections.end();
 }
 
 std::string CriterionSectionLabel(DocumentSection section, int criterion, std::string_view question) {

@@ -283,9 +283,14 @@ int DocumentPainter::Paint(const SociogramSection& sociogram,
                            const std::vector<SociogramSection>& criterionSociograms) {
   m_total = StepCount(sociogram, criterionSociograms);
   // The persons' table is landscape: when it comes first, so does the title's page.
-  const bool personsFirst = !m_sections.Has(DocumentSection::Summary) &&
-                            (SeveralCriteria() ? m_sections.HasFor(DocumentSection::PersonTable, 0)
-                                               : m_sections.Has(DocumentSection::PersonTable));
+  const bool anyPersons =
+      SeveralCriteria()
+          ? std::any_of(m_document.criteria.begin(), m_document.criteria.end(),
+                        [&](const CriterionReport& criterion) {
+                          return m_sections.HasFor(DocumentSection::PersonTable, criterion.number - 1);
+                        })
+          : m_sections.Has(DocumentSection::PersonTable);
+  const bool personsFirst = !m_sections.Has(DocumentSection::Summary) && anyPersons;
   StartPage(personsFirst);
   m_y += PaintTitleBlock(m_painter, Content(), ReportTitleBlock(m_document)) + Px(4);
   if (m_sections.Has(DocumentSection::Summary)) PaintSummary(sociogram);

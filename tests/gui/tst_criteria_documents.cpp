@@ -210,6 +210,14 @@ void TestCriteriaDocuments::sectionsPerCriterionAreTickedApart() {
   // The summary, criterion 2's persons, criterion 1's sociogram, the subgroups (the current
   // criterion's, whose sociogram is out) and the report text.
   QCOMPARE(PageCount(pdf), 5);
+  // Without the summary, the first persons' table in shares the title's page.
+  SectionItem(QStringLiteral("DocumentSummaryItem"))->trigger();
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  const QString first = Simplified(PdfText(pdf, 1, 1));
+  QVERIFY2(first.contains(QStringLiteral("Критеріїв: 2")), qPrintable(first));
+  QVERIFY2(first.contains(QStringLiteral("Особи за індексом статусу (від найвищого) — Критерій 2")),
+           qPrintable(first));
   // One criterion again: the items of the whole sections are back.
   Test().RemoveCriterion("Видалити критерій", 1);
   ShowSectionsMenu();
