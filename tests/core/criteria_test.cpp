@@ -49,6 +49,13 @@ CriterionTerms LeaveTerms() {
   return terms;
 }
 
+CriterionTerms LeaderTerms() {
+  CriterionTerms terms;
+  terms.question = Ansi("Кого б ви обрали командиром?");
+  terms.kind = CriterionKind::Leadership;
+  return terms;
+}
+
 void Mark(TestDocument& test, int receiver, int giver, const std::string& mark) {
   test.EditSociomatrix("позначка", [&](CellTable& matrix) { matrix.SetCells(receiver, giver, mark); });
 }
@@ -172,10 +179,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   OpenWorkedExample(test);
   test.AddCriterion("додавання критерію", LeaveTerms());
   Mark(test, 3, 1, "+");
-  CriterionTerms leader;
-  leader.question = Ansi("Кого б ви обрали командиром?");
-  leader.kind = CriterionKind::Leadership;
-  test.AddCriterion("додавання критерію", leader);
+  test.AddCriterion("додавання критерію", LeaderTerms());
   Mark(test, 2, 3, "+");
   const TestDocument::Contents before = test.Snapshot();
 
@@ -183,7 +187,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   test.RemoveCriterion("видалення критерію", 1);
   EXPECT_EQ(test.CriterionCount(), 2);
   EXPECT_EQ(test.CurrentCriterion(), 1);
-  EXPECT_EQ(test.Terms(1), leader);
+  EXPECT_EQ(test.Terms(1), LeaderTerms());
   EXPECT_EQ(test.Sociomatrix().Cells(2, 3), "+");
   EXPECT_EQ(test.Sociomatrix().Cells(3, 1), "");
 
@@ -202,7 +206,7 @@ TEST(CriteriaTest, RemovingACriterionIsUndoneWithItsMarks) {
   test.RemoveCriterion("видалення критерію", 0);
   test.RemoveCriterion("видалення критерію", 0);
   EXPECT_EQ(test.CriterionCount(), 1);
-  EXPECT_EQ(test.Terms(0), leader);
+  EXPECT_EQ(test.Terms(0), LeaderTerms());
 }
 
 TEST(CriteriaTest, RecordsKeepTheirCriterionThroughStepsRemovalAndSnapshots) {
@@ -404,3 +408,85 @@ TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example with two more criteria, each with marks of its own; the second current.
+void OpenThreeCriteria(TestDocument& test) {
+  OpenWorkedExample(test);
+  test.AddCriterion("Додати критерій", LeaveTerms());
+  Mark(test, 3, 1, "+");
+  Mark(test, 1, 3, "-");
+  test.AddCriterion("Додати критерій", LeaderTerms());
+  Mark(test, 2, 3, "+");
+  Mark(test, 2, 1, "+");
+  test.ChooseCriterion(1);
+}
+
+// What each criterion holds: its marks, "giver>receiver+" for persons 1..n.
+std::string MarksOf(const CellTable& matrix, int n) {
+  std::string marks;
+  for (int giver = 1; giver <= n; ++giver)
+    for (int receiver = 1; receiver <= n; ++receiver)
+      if (giver != receiver && !matrix.Cells(receiver, giver).empty())
+        marks += IntToStr(giver) + ">" + IntToStr(receiver) + matrix.Cells(receiver, giver) + " ";
+  return marks;
+}
+
+void BuildEveryCriterion(TestDocument& test, int n) {
+  test.SetCountText(IntToStr(n));
+  test.EditRoster("база", [n](CellTable& roster) {
+    roster.SetRowCount(std::max(roster.RowCount(), n + 1));
+    for (int k = 4; k <= n; ++k) roster.SetCells(1, k, Ansi("Новий ") + IntToStr(k));
+  });
+  test.EditEverySociomatrix("побудова таблиці", [&](CellTable& matrix, int) {
+    BuildSociomatrix(matrix, test.Roster(), test.CountText());
+  });
+}
+
+}  // namespace
+
+// Building for a new group size builds every criterion's sociomatrix for the same persons: a
+// larger group keeps every mark, a smaller one the marks among the persons it keeps, and one undo
+// brings all three back.
+TEST(CriteriaTest, BuildingForANewSizeBuildsEveryCriterionInOneStep) {
+  TestDocument test;
+  OpenThreeCriteria(test);
+  const std::string before[] = {TableText(test.CriterionSociomatrix(0)),
+                                TableText(test.CriterionSociomatrix(1)),
+                                TableText(test.CriterionSociomatrix(2))};
+  const std::string marks[] = {MarksOf(test.CriterionSociomatrix(0), 3),
+                               MarksOf(test.CriterionSociomatrix(1), 3),
+                               MarksOf(test.CriterionSociomatrix(2), 3)};
+  EXPECT_EQ(marks[1], "1>3+ 3>1- ");
+  EXPECT_EQ(marks[2], "1>2+ 3>2+ ");
+
+  BuildEveryCriterion(test, 5);
+  EXPECT_EQ(test.CurrentCriterion(), 1);
+  for (int k = 0; k < 3; ++k) {
+    const CellTable& matrix = test.CriterionSociomatrix(k);
+    EXPECT_EQ(matrix.RowCount(), 9) << k;
+    EXPECT_EQ(matrix.ColCount(), 9) << k;
+    EXPECT_EQ(MarksOf(matrix, 5), marks[k]) << k;
+    EXPECT_EQ(matrix.Cells(0, 5), Ansi("Новий 5")) << k;
+    EXPECT_EQ(matrix.Cells(0, 6), Ansi("Сума \"+\":")) << k;
+    // The tallies of the smaller group do not stay behind as marks of the new persons.
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(matrix.Cells(4, row), "") << k << " " << row;
+  }
+
+  test.History().Undo();  // the build, of all three
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(TableText(test.CriterionSociomatrix(k)), before[k]) << k;
+
+  BuildEveryCriterion(test, 2);
+  for (int k = 0; k < 3; ++k) {
+    const CellTable& matrix = test.CriterionSociomatrix(k);
+    EXPECT_EQ(matrix.RowCount(), 6) << k;
+    EXPECT_EQ(matrix.Cells(0, 3), Ansi("Сума \"+\":")) << k;
+  }
+  EXPECT_EQ(MarksOf(test.CriterionSociomatrix(1), 2), "");
+  EXPECT_EQ(MarksOf(test.CriterionSociomatrix(2), 2), "1>2+ ");
+  EXPECT_EQ(MarksOf(test.CriterionSociomatrix(0), 2), MarksOf(WorkedExampleGroup().MarkedMatrix(), 2));
+  test.History().Undo();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(TableText(test.CriterionSociomatrix(k)), before[k]) << k;
+  EXPECT_EQ(test.CurrentCriterion(), 1);
+}

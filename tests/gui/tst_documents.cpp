@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../support/PlantedCompany.h"
+#include "PdfTools.h"
 #include "WindowTestSupport.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentSummary.h"
@@ -31,28 +32,6 @@
 
 namespace {
 
-// The output of a poppler tool, "" when it fails.
-QString Poppler(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PdfText(const QString& path, int first = 0, int last = 0) {
-  QStringList arguments = {QStringLiteral("-layout")};
-  if (first > 0)
-    arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
-              << QString::number(last);
-  return Poppler(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
-}
-
-int PageCount(const QString& path) {
-  const QString info = Poppler(QStringLiteral("pdfinfo"), {path});
-  const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
-  return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-}
-
 // Whether page `page` is wider than high.
 bool Landscape(const QString& path, int page) {
   const QString info = Poppler(
@@ -61,13 +40,6 @@ bool Landscape(const QString& path, int page) {
   const QString size = info.section(QStringLiteral("size:"), 1, 1).section(QLatin1Char('\n'), 0, 0);
   const QStringList parts = size.simplified().split(QLatin1Char(' '));
   return parts.size() >= 3 && parts[0].toDouble() > parts[2].toDouble();
-}
-
-// The text with runs of spaces made single, so that table rows compare whatever their spacing.
-QString Simplified(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) line = line.simplified();
-  return lines.join(QLatin1Char('\n'));
 }
 
 // A group of n: "солдат Прізвище k", every person choosing the next one.
