@@ -335,8 +335,19 @@ TEST(CriteriaFileTest, AReaderThatKnowsNoCriteriaKeepsTheFirstAndTheRestUntouche
   ExpectSameCriteria(full, test);
 }
 
+// The JSON of the example under `heading` in the test file's description.
+std::string DocumentedExample(const std::string& heading) {
+  const std::string text = ReadBytes(TEST_DATA_DIR "/../../docs/test-file.md");
+  const std::size_t section = text.find("\n" + heading + "\n");
+  const std::string fence = "```json\n";
+  const std::size_t start = text.find(fence, section);
+  if (section == std::string::npos || start == std::string::npos) return {};
+  return text.substr(start + fence.size(), text.find("```\n", start + fence.size()) - start - fence.size());
+}
+
 TEST(CriteriaFileTest, TheDocumentedExampleOpensWithBothCriteria) {
   const std::string bytes = ReadBytes(TEST_DATA_DIR "/document/criteria.hurtohraf");
+  EXPECT_EQ(DocumentedExample("## Example of two criteria"), bytes);
   TestDocument opened;
   opened.Replace(ReadTestDocumentBytes(bytes, "criteria.hurtohraf"), "відкриття");
   ASSERT_EQ(opened.CriterionCount(), 2);
@@ -349,6 +360,12 @@ TEST(CriteriaFileTest, TheDocumentedExampleOpensWithBothCriteria) {
   EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(1, 2), "-");
   EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(2, 3), "+");
   EXPECT_EQ(opened.CriterionSociomatrix(1).Cells(2, 1), "");
+  EXPECT_EQ(opened.Records(0, 3),
+            (std::vector<RespondentRecord>{{{2}, {3}, {2, 3}, {}}, {{3, 1}, {}, {1}, {3}}, {}}));
+  EXPECT_EQ(opened.AnswerRank(0, 2, 1), 2);
+  EXPECT_EQ(opened.Records(1, 3),
+            (std::vector<RespondentRecord>{{{3}, {}, {}, {}}, {{}, {1}, {3}, {}}, {{2, 1}, {}, {}, {}}}));
+  EXPECT_EQ(opened.AnswerRank(1, 3, 2), 1);
   EXPECT_EQ(TestFileBytes(opened.Snapshot()), bytes);
   opened.ChooseCriterion(1);
   EXPECT_EQ(opened.Properties().question, Ansi("З ким би ви провели відпустку?"));
