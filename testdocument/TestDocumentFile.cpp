@@ -870,8 +870,13 @@ class Reader {
   // The parser's events.
   bool null() { return Scalar(Json(nullptr)); }
   bool boolean(bool value) { return Scalar(Json(value)); }
-  bool number_integer(Number value) { return InCell() ? CellInteger(value) : Scalar(Json(value)); }
+  bool number_integer(Number value) {
+    if (InList() && value >= 1 && value <= kMaxTestTableSize) return ListNumber(static_cast<int>(value));
+    return InCell() ? CellInteger(value) : Scalar(Json(value));
+  }
   bool number_unsigned(Unsigned value) {
+    if (InList() && value >= 1 && value <= static_cast<Unsigned>(kMaxTestTableSize))
+      return ListNumber(static_cast<int>(value));
     return InCell() && value <= static_cast<Unsigned>(std::numeric_limits<long long>::max())
                ? CellInteger(static_cast<long long>(value))
                : Scalar(Json(value));
@@ -1000,22 +1005,37 @@ class Reader {
   }
 
   // A person number of the list being read, of person `giver` (`which`: of which criterion).
-  void ListValue(const Json& value, int giver, const std::string& which) {
+  void ListValue(const Json& value, int giver, bool ofCriterion) {
     if (!value.is_number_integer() || value.get<long long>() < 1 ||
         value.get<long long>() > kMaxTestTableSize)
-      Refuse(ListValueMessage(giver, value.dump(), which));
-    m_list->push_back(static_cast<int>(value.get<long long>()));
-    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+      Refuse(ListValueMessage(giver, value.dump(), ofCriterion));
+    ListNumber(static_cast<int>(value.get<long long>()));
   }
 
-  void Mark(const Json& value) { ListValue(value, PersonNumber(), ""); }
+  // Most numbers of a file are the persons' marks and records: they come straight from the parser.
+  bool InList() const {
+    return !m_places.empty() &&
+           (m_places.back() == Place::Marks ||
+            (m_places.back() == Place::Criteria && m_criterionPlaces.back() == CriterionPlace::Marks));
+  }
+
+  bool ListNumber(int person) {
+    Tick();
+    m_list->push_back(person);
+    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+    return true;
+  }
+
+  void Mark(const Json& value) { ListValue(value, PersonNumber(), false); }
 
   // Begins reading the list `key` of a person's `marks`.
   void OpenList(PersonMarks& marks) {
     m_list = PersonList(marks, m_key);
     m_list->clear();
     m_listIsMarks = m_list == &marks.chooses || m_list == &marks.rejects;
-    m_listName = m_key;
+    m_listName = "";
+    for (const char* field : kRecordFields)
+      if (m_key == field) m_listName = field;
   }
 
   // The marks are kept as a set; a record keeps its order, the rank.
@@ -1025,7 +1045,8 @@ class Reader {
     m_list->erase(std::unique(m_list->begin(), m_list->end()), m_list->end());
   }
 
-  std::string ListValueMessage(int giver, const std::string& value, const std::string& which) const {
+  std::string ListValueMessage(int giver, const std::string& value, bool ofCriterion) const {
+    const std::string which = ofCriterion ? CriterionName() : std::string();
     return m_listIsMarks ? MarkOutsideMessage(giver, value) + (which.empty() ? "" : ", у" + which)
                          : RecordOutsideMessage(m_listName, giver, value, which);
   }
@@ -1131,7 +1152,7 @@ class Reader {
         }
         break;
       case Place::Marks:
-        Refuse(ListValueMessage(PersonNumber(), object ? "{…}" : "[…]", ""));
+        Refuse(ListValueMessage(PersonNumber(), object ? "{…}" : "[…]", false));
       case Place::Value:
         OpenNested(object);
         break;
@@ -1491,8 +1512,8 @@ class Reader {
         }
         break;
       case CriterionPlace::Marks:
-        Refuse(ListValueMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]",
-                                CriterionName()));
+        Refuse(
+            ListValueMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]", true));
       case CriterionPlace::Value:
         m_values.push_back(PutValue(object ? Json::object() : Json::array()));
         m_criterionPlaces.push_back(CriterionPlace::Value);
@@ -1547,7 +1568,7 @@ class Reader {
   }
 
   void CriterionMark(const Json& value) {
-    ListValue(value, static_cast<int>(m_criteria.back().marks.size()), CriterionName());
+    ListValue(value, static_cast<int>(m_criteria.back().marks.size()), true);
   }
 
   // --- the criteria beyond the first, once the roster is known
@@ -1934,7 +1955,7 @@ class Reader {
   // The list of person numbers being read: a person's marks or a list of their record.
   std::vector<int>* m_list = nullptr;
   bool m_listIsMarks = true;
-  std::string m_listName;
+  const char* m_listName = "";  // the record's field, "" for the marks
   long long m_markCount = 0;
   std::vector<std::pair<std::string, std::string>> m_names;
   std::vector<PersonDetails> m_details;
