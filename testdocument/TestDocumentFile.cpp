@@ -915,10 +915,22 @@ class Reader {
   };
 
   // "moreCriteria" as its events come: each criterion's values, checked once the roster is known.
-  enum class CriterionPlace { List, Criterion, Table, Cells, Cell, Persons, Person, Marks, Value, Skipped };
+  enum class CriterionPlace {
+    List,
+    Criterion,
+    Table,
+    Cells,
+    Cell,
+    Persons,
+    Person,
+    Marks,
+    Value,
+    Kept,
+    Skipped
+  };
   struct CriterionRead {
-    Json terms = Json::object();    // the known members other than the table and the persons
-    Json unknown = Json::object();  // the members this version does not know
+    Json terms = Json::object();  // the known members other than the table and the persons
+    RawObject unknown;            // the members this version does not know, as their bytes
     TableMember table;
     bool personsPresent = false;
     std::vector<PersonMarks> marks;
@@ -1229,10 +1241,20 @@ class Reader {
   }
 
   void OpenKept(RawObject& into) {
+    StartKept(into);
+    m_places.push_back(Place::Kept);
+  }
+
+  // Marks where the value of the member `m_key`, kept as its bytes, begins.
+  void StartKept(RawObject& into) {
     m_keptInto = &into;
     m_keptKey = Json(m_key).dump();
     m_keptStart = ValueStart(m_keyEnd, m_end);
-    m_places.push_back(Place::Kept);
+  }
+
+  void EndKept() {
+    m_keptInto->Add(std::move(m_keptKey),
+                    std::string_view(m_keptStart, static_cast<std::size_t>(m_cursor.at - m_keptStart)));
   }
 
   bool Close() {
@@ -1254,9 +1276,7 @@ class Reader {
         m_tables[m_table].cells.push_back(std::move(m_cell));
         break;
       case Place::Kept:
-        if (ended)
-          m_keptInto->Add(std::move(m_keptKey),
-                          std::string_view(m_keptStart, static_cast<std::size_t>(m_cursor.at - m_keptStart)));
+        if (ended) EndKept();
         break;
       case Place::Marks:
         EndList();
@@ -1411,8 +1431,10 @@ class Reader {
         Refuse("опис" + CriterionName() + " не є об'єктом JSON");
       case CriterionPlace::Criterion: {
         CriterionRead& criterion = m_criteria.back();
-        (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key] =
-            std::move(value);
+        if (IsKnown(m_key, kKnownCriterionFields))
+          criterion.terms[m_key] = std::move(value);
+        else
+          KeepScalar(criterion.unknown);
         break;
       }
       case CriterionPlace::Table:
@@ -1442,6 +1464,7 @@ class Reader {
       case CriterionPlace::Value:
         PutValue(std::move(value));
         break;
+      case CriterionPlace::Kept:
       case CriterionPlace::Skipped:
         break;
     }
@@ -1471,9 +1494,11 @@ class Reader {
           criterion.marks.clear();
           criterion.numbers.clear();
           m_criterionPlaces.push_back(CriterionPlace::Persons);
+        } else if (IsKnown(m_key, kKnownCriterionFields)) {
+          OpenCriterionValue(criterion.terms[m_key], object);
         } else {
-          OpenCriterionValue(
-              (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key], object);
+          StartKept(criterion.unknown);
+          m_criterionPlaces.push_back(CriterionPlace::Kept);
         }
         break;
       }
@@ -1518,8 +1543,9 @@ class Reader {
         m_values.push_back(PutValue(object ? Json::object() : Json::array()));
         m_criterionPlaces.push_back(CriterionPlace::Value);
         break;
+      case CriterionPlace::Kept:
       case CriterionPlace::Skipped:
-        m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        m_criterionPlaces.push_back(m_criterionPlaces.back());
         break;
     }
   }
@@ -1545,6 +1571,9 @@ class Reader {
         break;
       case CriterionPlace::Marks:
         EndList();
+        break;
+      case CriterionPlace::Kept:
+        if (m_criterionPlaces.back() != CriterionPlace::Kept) EndKept();
         break;
       default:
         break;
@@ -1591,7 +1620,7 @@ class Reader {
     criterion.terms.weight = Weight(read.terms);
     criterion.terms.choiceLimit = Integer(read.terms, "choiceLimit", 0, kMaxGroupSize);
     criterion.terms.rejectionLimit = Integer(read.terms, "rejectionLimit", 0, kMaxGroupSize);
-    if (!read.unknown.empty()) criterion.terms.unknownFields = read.unknown.dump();
+    criterion.terms.unknownFields = read.unknown.Text();
     if (!read.table.present) Refuse("немає таблиці \"sociomatrix\"" + which);
     TableShape shape;
     shape.rows = Integer(read.table.layout, "rows", 1, kMaxTestTableSize);

@@ -371,6 +371,25 @@ TEST(CriteriaFileTest, TheDocumentedExampleOpensWithBothCriteria) {
   EXPECT_EQ(opened.Properties().question, Ansi("З ким би ви провели відпустку?"));
 }
 
+TEST(CriteriaFileTest, KeepsACriterionsUnknownMembersAsTheirBytes) {
+  TestDocument test;
+  OpenTwoCriteria(test);
+  const std::string bytes = TestFileBytes(test.Snapshot());
+  // The value's own blanks, number forms and escapes stay.
+  const std::string newer = "\"future\":{\"a\": [1,  2.50], \"b\": \"\\u0445\"},\"futureNumber\":1.50,";
+  const std::string written = Replaced(bytes, "\"rejectionLimit\":0,", "\"rejectionLimit\":0," + newer);
+  ASSERT_NE(written, bytes);
+  TestDocument opened;
+  opened.Replace(ReadTestDocumentBytes(written, "новіший.hurtohraf"), "відкриття");
+  EXPECT_EQ(opened.Terms(1).unknownFields, "{" + newer.substr(0, newer.size() - 1) + "}");
+  EXPECT_EQ(TableText(opened.CriterionSociomatrix(1)), TableText(test.CriterionSociomatrix(1)));
+  const std::string saved = TestFileBytes(opened.Snapshot());
+  EXPECT_NE(saved.find("\"rejectionLimit\":0," + newer.substr(0, newer.size() - 1) + ",\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(TestFileBytes(ReadTestDocumentBytes(saved, "знову.hurtohraf")), saved);
+}
+
 TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
   TestDocument test;
   OpenTwoCriteria(test);
