@@ -390,15 +390,28 @@ TEST(CriteriaFileTest, KeepsACriterionsUnknownMembersAsTheirBytes) {
   EXPECT_EQ(TestFileBytes(ReadTestDocumentBytes(saved, "знову.hurtohraf")), saved);
 }
 
+// A change of a file's bytes, and a part of the message that refuses the changed file.
+struct Refusal {
+  const char* from;
+  const char* to;
+  const char* reason;
+};
+
+template <std::size_t N>
+void ExpectRefused(const std::string& bytes, const Refusal (&cases)[N]) {
+  for (const Refusal& c : cases) {
+    const std::string changed = Replaced(bytes, c.from, c.to);
+    ASSERT_NE(changed, bytes) << c.from;
+    const std::string error = ErrorOf([&] { ReadTestDocumentBytes(changed, "t.hurtohraf"); });
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
+  }
+}
+
 TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
   TestDocument test;
   OpenTwoCriteria(test);
   const std::string bytes = TestFileBytes(test.Snapshot());
-  const struct {
-    const char* from;
-    const char* to;
-    const char* reason;
-  } cases[] = {
+  const Refusal cases[] = {
       {"\"kind\":\"особиста\"", "\"kind\":\"весела\"", "видів критерію"},
       {"\"weight\":1.0,", "\"weight\":-1,", "\"weight\""},
       {"{\"number\":1,\"chooses\":[3]", "{\"number\":1,\"chooses\":[4]", "поза соціоматрицею"},
@@ -406,13 +419,7 @@ TEST(CriteriaFileTest, RefusesCriteriaThatDoNotFitTheTest) {
        "і обирає, і відхиляє"},
       {"{\"number\":2,", "{\"number\":5,", "не йдуть по порядку"},
   };
-  for (const auto& c : cases) {
-    const std::string changed = Replaced(bytes, c.from, c.to);
-    ASSERT_NE(changed, bytes) << c.from;
-    EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(changed, "t.hurtohraf"); }).find(c.reason),
-              std::string::npos)
-        << c.from;
-  }
+  ExpectRefused(bytes, cases);
   std::string scalar = bytes.substr(0, bytes.find("\"moreCriteria\": [")) + "\"moreCriteria\": 3" +
                        bytes.substr(bytes.find("\n  ]", bytes.find("\"moreCriteria\"")) + 4);
   EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(scalar, "t.hurtohraf"); }).find("не є масивом"),
@@ -491,11 +498,7 @@ TEST(CriteriaFileTest, RefusesRecordsThatNameNoOtherPersonOfTheSociomatrix) {
   TestDocument test;
   OpenCriteriaWithRecords(test);
   const std::string bytes = TestFileBytes(test.Snapshot());
-  const struct {
-    const char* from;
-    const char* to;
-    const char* reason;
-  } cases[] = {
+  const Refusal cases[] = {
       // The first criterion's, beside the test's persons.
       {"\"choiceOrder\":[3,2]", "\"choiceOrder\":[4,2]", "у полі \"choiceOrder\" особи 1 є 4, а не номер"},
       {"\"choiceOrder\":[3,2]", "\"choiceOrder\":[0]", "у полі \"choiceOrder\" особи 1 є 0, а не номер"},
@@ -520,13 +523,7 @@ TEST(CriteriaFileTest, RefusesRecordsThatNameNoOtherPersonOfTheSociomatrix) {
        "{\"number\":3,\"chooses\":[],\"rejects\":[]},{\"number\":4,\"choiceOrder\":[1]}]}",
        "особи 4 критерію 2 немає в соціоматриці"},
   };
-  for (const auto& c : cases) {
-    const std::string changed = Replaced(bytes, c.from, c.to);
-    ASSERT_NE(changed, bytes) << c.from;
-    EXPECT_NE(ErrorOf([&] { ReadTestDocumentBytes(changed, "t.hurtohraf"); }).find(c.reason),
-              std::string::npos)
-        << c.to << ": " << ErrorOf([&] { ReadTestDocumentBytes(changed, "t.hurtohraf"); });
-  }
+  ExpectRefused(bytes, cases);
 }
 
 TEST(CriteriaFileTest, AReaderThatKnowsNoRecordsKeepsThemAsTheyWereWritten) {
