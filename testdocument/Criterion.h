@@ -42,7 +42,8 @@ struct RespondentRecord {
   std::vector<int> expectedChoosers;
   std::vector<int> expectedRejecters;
   bool Empty() const {
-    return choiceOrder.empty() && rejectionOrder.empty() && expectedChoosers.empty() && expectedRejecters.empty();
+    return choiceOrder.empty() && rejectionOrder.empty() && expectedChoosers.empty() &&
+           expectedRejecters.empty();
   }
   bool operator==(const RespondentRecord&) const = default;
 };
