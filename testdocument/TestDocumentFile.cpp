@@ -28,8 +28,8 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kFormatName = "hurtohraf-test";
 constexpr int kFormatMajor = 1;
 // 1.1 added the split into groups, the survey's seed, the criteria beyond the first and the
-// respondents' records; a file
-// without any of them is written as 1.0, byte for byte what an earlier program wrote.
+// respondents' records; a file without any of them is written as 1.0, byte for byte what an earlier
+// program wrote.
 constexpr std::string_view kVersionWithoutNewMembers = "1.0";
 constexpr std::string_view kVersion = "1.1";
 // A test file of the largest group with every mark a person may give is far smaller than this.
@@ -202,11 +202,16 @@ std::optional<int> RepeatedPerson(const std::vector<int>& persons) {
   return repeated == sorted.end() ? std::nullopt : std::optional<int>(*repeated);
 }
 
+// Whether a record of respondent `respondent` may name `person` on a criterion of n persons.
+bool IsOtherPerson(int person, int respondent, int n) {
+  return person >= 1 && person <= n && person != respondent;
+}
+
 // Whether a list of respondent `respondent`'s record names only other persons of 1..n, each once, as
 // a reader requires.
 bool IsSoundList(const std::vector<int>& persons, int respondent, int n) {
   return std::all_of(persons.begin(), persons.end(),
-                     [&](int person) { return person >= 1 && person <= n && person != respondent; }) &&
+                     [&](int person) { return IsOtherPerson(person, respondent, n); }) &&
          !RepeatedPerson(persons);
 }
 
@@ -216,7 +221,7 @@ std::vector<int> SoundPart(const std::vector<int>& persons, int respondent, int 
   std::vector<int> sound;
   std::vector<bool> named(static_cast<std::size_t>(std::max(n, 0)) + 1);
   for (int person : persons) {
-    if (person < 1 || person > n || person == respondent || named[static_cast<std::size_t>(person)]) continue;
+    if (!IsOtherPerson(person, respondent, n) || named[static_cast<std::size_t>(person)]) continue;
     named[static_cast<std::size_t>(person)] = true;
     sound.push_back(person);
   }
@@ -239,24 +244,24 @@ void AppendRecord(std::string& out, const std::vector<RespondentRecord>& records
   const RespondentRecord& record = records[static_cast<std::size_t>(respondent) - 1];
   for (std::size_t field = 0; field < std::size(kRecordFields); ++field) {
     const std::vector<int>& persons = record.*kRecordLists[field];
-    if (persons.empty()) continue;
     const bool sound = IsSoundList(persons, respondent, n);
     const std::vector<int> part = sound ? std::vector<int>() : SoundPart(persons, respondent, n);
-    if (!sound && part.empty()) continue;
+    const std::vector<int>& written = sound ? persons : part;
+    if (written.empty()) continue;
     out += ",\"";
     out += kRecordFields[field];
     out += "\":";
-    AppendNumbers(out, sound ? persons : part);
+    AppendNumbers(out, written);
   }
 }
 
-// Whether AppendRecord writes anything for persons 1..n.
+// Whether AppendRecord writes anything for persons 1..n: whether a list names another person.
 bool WritesRecords(const std::vector<RespondentRecord>& records, int n) {
   for (int respondent = 1; respondent <= std::min(n, static_cast<int>(records.size())); ++respondent)
     for (const auto list : kRecordLists) {
       const std::vector<int>& persons = records[static_cast<std::size_t>(respondent) - 1].*list;
-      if (!persons.empty() &&
-          (IsSoundList(persons, respondent, n) || !SoundPart(persons, respondent, n).empty()))
+      if (std::any_of(persons.begin(), persons.end(),
+                      [&](int person) { return IsOtherPerson(person, respondent, n); }))
         return true;
     }
   return false;
