@@ -14,6 +14,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "sociogram/CliqueOutline.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
@@ -196,6 +197,36 @@ void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double 
   }
 }
 
+QPainterPath CliqueOutlinePath(const SociogramScene& scene, int clique) {
+  const std::vector<WorldPoint> hull =
+      CliqueHull(scene.layout.positions, scene.subgroups.cliques[static_cast<size_t>(clique)].members);
+  QPainterPath polygon;
+  polygon.moveTo(hull.front().x, hull.front().y);
+  for (size_t i = 1; i < hull.size(); ++i) polygon.lineTo(hull[i].x, hull[i].y);
+  polygon.closeSubpath();
+  QPainterPathStroker widened;
+  widened.setWidth(2 * kCliqueHullPadding);
+  widened.setJoinStyle(Qt::RoundJoin);
+  widened.setCapStyle(Qt::RoundCap);
+  return widened.createStroke(polygon).united(polygon).simplified();
+}
+
+QColor CliqueOutlineFill(int clique) {
+  // A fifth of the clique's colour on white: pale enough for the ties over it to stay clear.
+  const QColor colour = SubgroupFill(clique);
+  const auto tint = [](int channel) { return 255 - (255 - channel) / 5; };
+  return {tint(colour.red()), tint(colour.green()), tint(colour.blue())};
+}
+
+void PaintCliqueOutlines(QPainter& painter, const SociogramScene& scene, double unit) {
+  for (const int clique : scene.layout.outlined) {
+    if (clique >= static_cast<int>(scene.subgroups.cliques.size())) continue;
+    painter.setPen(QPen(SubgroupFill(clique), 2 * unit));
+    painter.setBrush(CliqueOutlineFill(clique));
+    painter.drawPath(CliqueOutlinePath(scene, clique));
+  }
+}
+
 namespace {
 
 QFont RingLabelFont(const QFont& base, double unit) {
@@ -356,6 +387,12 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
   }
 }
 
+namespace {
+
+QString CliqueLegendText() { return QStringLiteral("група взаємних виборів"); }
+
+}  // namespace
+
 QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene) {
   const QFontMetricsF metrics(painter.font());
   double width = 0;
@@ -367,7 +404,8 @@ QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene)
   for (int i = 0; i < rings; ++i)
     width = std::max(width, metrics.horizontalAdvance(ToQString(RingLabel(scene.layout.scheme, i))));
   width = std::max(width, metrics.horizontalAdvance(QStringLiteral("відхилений більше, ніж обраний")));
-  const double lines = 7 + rings;
+  width = std::max(width, metrics.horizontalAdvance(CliqueLegendText()));
+  const double lines = 7 + rings + (scene.layout.outlined.empty() ? 0 : 1);
   return {width + 3.5 * metrics.height(), lines * metrics.height() * 1.3};
 }
 
@@ -405,6 +443,13 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const Socio
     painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
     text(words);
+  }
+  if (!scene.layout.outlined.empty()) {
+    const int clique = scene.layout.outlined.front();
+    painter.setPen(QPen(SubgroupFill(clique), 2 * pixel));
+    painter.setBrush(CliqueOutlineFill(clique));
+    painter.drawRoundedRect(QRectF(topLeft.x(), y - r, sample, 2 * r), r, r);
+    text(CliqueLegendText());
   }
 }
 
@@ -539,6 +584,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   // Heard of at the start and the end too, so that a cancel is seen whatever the picture holds.
   if (progress) progress(0, whole);
   PaintSociogramRings(painter, scene, unit);
+  PaintCliqueOutlines(painter, scene, unit);
   PaintSociogramTies(painter, scene, options, unit, world, part(0));
   PaintRingLabels(painter, PlaceRingLabels(painter.font(), scene, unit));
   PaintSociogramPersons(painter, scene, options, unit, world, part(ties));

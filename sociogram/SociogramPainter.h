@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -91,6 +92,12 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 // and can be cancelled (the callback's OperationCancelled passes on to the caller, the picture left
 // half painted).
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
+// The outline of each clique the layout draws as one (scene.layout.outlined): its hull widened by
+// kCliqueHullPadding, filled with a pale tint of the clique's colour (SubgroupFill of its index)
+// and edged in that colour, under the ties and persons.
+QPainterPath CliqueOutlinePath(const SociogramScene& scene, int clique);
+QColor CliqueOutlineFill(int clique);
+void PaintCliqueOutlines(QPainter& painter, const SociogramScene& scene, double unit);
 
 // Each ring's status and head count, placed for one `unit` where it hides the least (see
 // RingLabelPlaces), then painted over the ties. The places cost a look at every tie, so the view

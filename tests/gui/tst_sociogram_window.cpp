@@ -36,6 +36,7 @@
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramPainter.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -490,6 +491,33 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(CountPixels(ViewPicture(), oneWayBlue), 0);
     QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
     SociogramForm->MutualOnlyToggle->trigger();
+  }
+
+  // A clique of four in a group of eight is outlined under its persons in both layouts: the path
+  // holds its members and no one else, and the view shows its pale fill.
+  void aCliqueIsOutlinedInBothLayouts() {
+    ClearSociomatrix(Sociomatrix(), "3");
+    BuildNumberedGroup(8, " А.Б.");
+    const std::vector<int> clique = {2, 4, 5, 7};
+    for (int giver : clique)
+      for (int receiver : clique)
+        if (giver != receiver) Sociomatrix().SetCells(receiver, giver, "+");
+    for (int giver : {1, 3, 6, 8}) Sociomatrix().SetCells(giver % 8 + 1, giver, "+");
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) SociogramForm->FreeLayoutToggle->trigger();
+      QTRY_VERIFY(SociogramForm->IsCurrent());
+      const SociogramScene* scene = SociogramForm->View->Scene();
+      QCOMPARE(scene->subgroups.cliques.size(), size_t(1));
+      QCOMPARE(scene->layout.outlined, std::vector<int>{0});
+      const QPainterPath outline = CliqueOutlinePath(*scene, 0);
+      for (int p = 0; p < 8; ++p) {
+        const QPointF centre(scene->layout.positions[p].x, scene->layout.positions[p].y);
+        const bool member = std::count(clique.begin(), clique.end(), p + 1) > 0;
+        QCOMPARE(outline.contains(centre), member);
+      }
+      QVERIFY(CountPixels(ViewPicture(), CliqueOutlineFill(0).rgb()) > 200);
+    }
+    SociogramForm->FreeLayoutToggle->trigger();
   }
 
   void freeLayoutMovesPersonsAndFitKeepsThemInView() {
