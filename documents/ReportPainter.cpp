@@ -149,6 +149,7 @@ class DocumentPainter {
   // withSubgroups: the subgroups follow, on the same page where a short list lets them.
   void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups);
   void PaintSubgroups(const std::vector<std::string>& lines);
+  void PaintSubunitOverviewPage(const AreaPainter& overview);
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintSubunits();
   void PaintReportText();
@@ -254,6 +255,7 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
                 PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size());
   }
   if (sociogram.paint && m_sections.Has(DocumentSection::Sociogram)) steps += 2;
+  if (sociogram.subunitOverview && m_sections.Has(DocumentSection::SubunitOverview)) steps += 2;
   if (m_sections.Has(DocumentSection::Subgroups))
     steps += 1 + static_cast<long long>(sociogram.subgroupLines.size()) / 50;
   if (m_document.teams) steps += 1 + static_cast<long long>(m_document.teams->size()) / 50;
@@ -277,6 +279,8 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
     if (!sociogramPage) StartSection();
     PaintSubgroups(sociogram.subgroupLines);
   }
+  if (sociogram.subunitOverview && m_sections.Has(DocumentSection::SubunitOverview))
+    PaintSubunitOverviewPage(sociogram.subunitOverview);
   if (m_document.teams) PaintTeams(*m_document.teams);
   // Before the report window was first shown there is no report text.
   if (m_sections.Has(DocumentSection::ReportText) && !m_document.reportTextLines.empty()) PaintReportText();
@@ -589,6 +593,20 @@ void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool wit
   const double height = std::min(Content().width() + Px(40), Remaining() - Px(4) - subgroups);
   const QRectF area(0, m_y, Content().width(), height);
   PaintPicture(sociogram, area);
+  m_y += height + Px(4);
+  Step();
+}
+
+void DocumentPainter::PaintSubunitOverviewPage(const AreaPainter& overview) {
+  StartSection();
+  m_y += DrawTextBlock(QStringLiteral("Огляд підрозділів"), DocumentFont(12, true), m_y) + Px(2);
+  Step();
+  const double height = std::min(Content().width(), Remaining() - Px(4));
+  m_painter.save();
+  overview(m_painter, QRectF(0, m_y, Content().width(), height), [this](long long, long long) {
+    if (m_progress) m_progress(m_done, m_total);
+  });
+  m_painter.restore();
   m_y += height + Px(4);
   Step();
 }
