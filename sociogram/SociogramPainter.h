@@ -53,6 +53,9 @@ struct SociogramPaintOptions {
 // The smallest height, in pixels of a 96-dpi screen or their equivalent on paper, at which a
 // person's name is drawn in a picture read on its own: about 5 points.
 inline constexpr double kReadableNamePixels = 7;
+// The smallest height at which a person's number is drawn in a picture read on its own: 6 points,
+// about 2 mm on paper. Where the circle is smaller, the number stands beside it on a white edge.
+inline constexpr double kReadableNumberPixels = 8;
 
 // Whether a raster picture of the scene is antialiased: for up to a few thousand persons, whose
 // ties it paints quickly.
