@@ -30,7 +30,7 @@ struct CliqueFixture {
   std::vector<std::vector<int>> cliques;
 };
 
-CellTable PlantedMarks(const CliqueFixture& fixture, CellTable roster) {
+CellTable PlantedMarks(const CliqueFixture& fixture, const CellTable& roster) {
   CellTable matrix;
   BuildSociomatrix(matrix, roster, IntToStr(fixture.n));
   const auto marked = [&](int a, int b) {
@@ -86,6 +86,7 @@ void ExpectCliquesDrawn(const SociogramScene& scene, const std::vector<std::vect
   all /= n * (n - 1) / 2.0;
   for (const auto& fromOne : planted) {
     std::vector<int> members;
+    members.reserve(fromOne.size());
     for (int person : fromOne) members.push_back(person - 1);
     SCOPED_TRACE("clique of " + std::to_string(members.front() + 1) + "…");
     int index = -1;
