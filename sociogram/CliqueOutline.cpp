@@ -71,6 +71,34 @@ void PlaceOnPolygon(std::vector<int> persons, const WorldPoint& centre, double r
   }
 }
 
+// The units' discs filed by grid cells as wide as the widest disc's diameter, so that the discs a
+// point or disc can meet are found in the 3 x 3 cells around it.
+class DiscGrid {
+ public:
+  explicit DiscGrid(const std::vector<UnitDisc>& discs) : m_discs(discs) {
+    for (const UnitDisc& disc : discs) m_cell = std::max(m_cell, 2 * disc.radius + 2 * kPersonRadius + 2);
+    for (size_t u = 0; u < discs.size(); ++u)
+      if (discs[u].radius > 0) m_cells[Key(Cell(discs[u].centre.x), Cell(discs[u].centre.y))].push_back(u);
+  }
+  template <typename Visit>
+  void ForEachNear(const WorldPoint& point, Visit&& visit) const {
+    const long long cx = Cell(point.x), cy = Cell(point.y);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        const auto cell = m_cells.find(Key(cx + dx, cy + dy));
+        if (cell == m_cells.end()) continue;
+        for (size_t u : cell->second) visit(u);
+      }
+  }
+
+ private:
+  long long Cell(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+  static long long Key(long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); }
+  const std::vector<UnitDisc>& m_discs;
+  double m_cell = 1;
+  std::unordered_map<long long, std::vector<size_t>> m_cells;
+};
+
 }  // namespace
 
 std::vector<CliqueUnit> CliqueUnitsToDraw(const std::vector<std::vector<int>>& cliques,
@@ -229,21 +257,26 @@ std::vector<UnitDisc> GatherCliquesInFreeLayout(const std::vector<std::vector<in
   // Units too near each other are parted, each moving half of what is missing.
   for (int pass = 0; pass < 50; ++pass) {
     bool crowded = false;
+    std::vector<std::pair<size_t, size_t>> near;
+    const DiscGrid grid(discs);
     for (size_t a = 0; a < units.size(); ++a) {
-      for (size_t b = a + 1; b < units.size(); ++b) {
-        if (discs[a].radius == 0 || discs[b].radius == 0) continue;
-        double vx = discs[b].centre.x - discs[a].centre.x, vy = discs[b].centre.y - discs[a].centre.y;
-        double distance = std::hypot(vx, vy);
-        const double wanted = discs[a].radius + discs[b].radius + 1;
-        if (distance >= wanted) continue;
-        crowded = true;
-        if (distance < 1e-9) vx = 1, vy = 0, distance = 1;
-        const double half = (wanted - distance) / 2;
-        for (const auto& [u, sign] : {std::pair{a, -1.0}, std::pair{b, 1.0}}) {
-          const double dx = sign * vx / distance * half, dy = sign * vy / distance * half;
-          discs[u].centre.x += dx, discs[u].centre.y += dy;
-          for (int p : members[u]) positions[p].x += dx, positions[p].y += dy;
-        }
+      if (discs[a].radius == 0) continue;
+      grid.ForEachNear(discs[a].centre, [&](size_t b) {
+        if (b > a) near.emplace_back(a, b);
+      });
+    }
+    for (const auto& [a, b] : near) {
+      double vx = discs[b].centre.x - discs[a].centre.x, vy = discs[b].centre.y - discs[a].centre.y;
+      double distance = std::hypot(vx, vy);
+      const double wanted = discs[a].radius + discs[b].radius + 1;
+      if (distance >= wanted) continue;
+      crowded = true;
+      if (distance < 1e-9) vx = 1, vy = 0, distance = 1;
+      const double half = (wanted - distance) / 2;
+      for (const auto& [u, sign] : {std::pair{a, -1.0}, std::pair{b, 1.0}}) {
+        const double dx = sign * vx / distance * half, dy = sign * vy / distance * half;
+        discs[u].centre.x += dx, discs[u].centre.y += dy;
+        for (int p : members[u]) positions[p].x += dx, positions[p].y += dy;
       }
     }
     if (!crowded) break;
@@ -260,10 +293,13 @@ bool KeepOthersOutOfCliques(const std::vector<std::vector<int>>& cliques,
     for (int p : UnitMembers(cliques, units[u])) gathered[p] = 1;
   }
   bool moved = false;
+  const DiscGrid grid(discs);
   for (size_t p = 0; p < positions.size(); ++p) {
     if (gathered[p] || !moves[p]) continue;
-    for (const UnitDisc& disc : discs) {
-      if (disc.radius == 0) continue;
+    std::vector<size_t> near;
+    grid.ForEachNear(positions[p], [&near](size_t u) { near.push_back(u); });
+    for (const size_t u : near) {
+      const UnitDisc& disc = discs[u];
       const double wanted = disc.radius + kPersonRadius + 1;
       double vx = positions[p].x - disc.centre.x, vy = positions[p].y - disc.centre.y;
       double distance = std::hypot(vx, vy);

@@ -1081,7 +1081,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
         if (c >= 0)
           for (int p : request.cliques[c]) othersMove[p] = 0;
     }
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 3; ++round) {
       if (!KeepOthersOutOfCliques(request.cliques, units, discs, othersMove, layout.positions)) break;
       Separate(layout.positions, othersMove, 2 * kPersonRadius + 4);
     }
