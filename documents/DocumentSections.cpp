@@ -18,6 +18,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Огляд підрозділів", "DocumentSubunitOverviewItem"},
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
+      {"Рефлексія", "DocumentReflexionItem"},
   };
   return names[static_cast<int>(section)];
 }
@@ -34,6 +35,8 @@ bool IncludedByDefault(DocumentSection section, const DocumentFacts& facts) {
       return facts.groupSize <= kLargestGroupWithMatrixByDefault;
     case DocumentSection::ReportText:
       return facts.reportTextHasOwnWords;
+    case DocumentSection::Reflexion:
+      return facts.hasExpectedAnswers;
     default:
       return true;
   }
