@@ -218,8 +218,10 @@ std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, cons
       sociograms.emplace_back();
     } else {
       const CellTable& matrix = test.CriterionSociomatrix(k);
-      sociograms.push_back(
-          {SociogramDocumentPainter(matrix, test.Roster(), n), SubgroupListLines(matrix, test.Roster(), n)});
+      // The overview of sub-units is one page for the test, the current criterion's.
+      sociograms.push_back({SociogramDocumentPainter(matrix, test.Roster(), n),
+                            SubgroupListLines(matrix, test.Roster(), n),
+                            {}});
     }
   }
   return sociograms;
