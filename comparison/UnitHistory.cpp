@@ -8,7 +8,9 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "painting/TitleBlock.h"
 #include "platform/core/PlatformError.h"
+#include "report/IndexText.h"
 #include "roster/NameKey.h"
 
 namespace {
@@ -291,7 +293,10 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
                              const ProgressCallback& progress) {
   UnitHistory history;
   const int count = static_cast<int>(tests.size());
-  for (const HistoryTest& test : tests) history.labels.push_back(test.test.label);
+  for (const HistoryTest& test : tests) {
+    history.labels.push_back(test.test.label);
+    history.dates.push_back(test.date);
+  }
   if (count == 0) return history;
   PersonFollower(tests, history).Follow(links);
 
@@ -395,4 +400,54 @@ std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period)
 bool PeriodHardlyComparable(const HistoryPeriod& period) {
   const std::optional<double> choices = period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
   return choices && *choices < kComparableJaccard;
+}
+
+std::string PeriodWarning(const UnitHistory& history, const HistoryPeriod& period, char decimalSeparator) {
+  if (!PeriodHardlyComparable(period)) return {};
+  const double choices = *period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
+  return "Увага: " + PeriodLabel(history, period) + " — індекс Жаккара виборів " +
+         IndexText(choices, decimalSeparator) + ", ці тести навряд чи порівнянні.";
+}
+
+namespace {
+
+std::optional<long long> DayOf(const std::string& date) {
+  const std::chrono::year_month_day day = DateOfIsoText(date, std::chrono::year_month_day{});
+  if (!day.ok()) return std::nullopt;
+  return std::chrono::sys_days(day).time_since_epoch().count();
+}
+
+}  // namespace
+
+std::vector<double> TestTimeline(const std::vector<std::string>& dates) {
+  const size_t count = dates.size();
+  if (count == 1) return {0.5};
+  std::vector<std::optional<long long>> days;
+  for (const std::string& date : dates) days.push_back(DayOf(date));
+  std::vector<long long> known;
+  for (const auto& day : days)
+    if (day) known.push_back(*day);
+  std::sort(known.begin(), known.end());
+  std::vector<double> places(count);
+  if (known.size() < 2 || known.front() == known.back()) {
+    for (size_t t = 0; t < count; ++t) places[t] = static_cast<double>(t) / static_cast<double>(count - 1);
+    return places;
+  }
+  const double gap =
+      static_cast<double>(known.back() - known.front()) / static_cast<double>(known.size() - 1);
+  for (size_t t = 0; t < count; ++t) {
+    if (days[t])
+      places[t] = static_cast<double>(*days[t]);
+    else
+      places[t] = t > 0 ? places[t - 1] + gap : static_cast<double>(known.front()) - gap;
+  }
+  const auto [first, last] = std::minmax_element(places.begin(), places.end());
+  const double from = *first, span = *last - *first;
+  for (double& place : places) place = (place - from) / span;
+  return places;
+}
+
+std::string TestDateText(const std::string& date) {
+  const std::chrono::year_month_day day = DateOfIsoText(date, std::chrono::year_month_day{});
+  return day.ok() ? DocumentDateText(day) : "без дати";
 }

@@ -93,6 +93,7 @@ struct SubunitHistory {
 
 struct UnitHistory {
   std::vector<std::string> labels;     // per test, UTF-8
+  std::vector<std::string> dates;      // per test, as HistoryTest::date
   std::vector<HistoryPerson> persons;  // in the order they first appear
   std::vector<SuggestedMatch> suggestions;
   std::vector<HistoryPeriod> periods;
@@ -130,3 +131,14 @@ std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period)
 // Where the choices' Jaccard index of a period is under 0,3: the warning under the periods' table.
 inline constexpr double kComparableJaccard = 0.3;
 bool PeriodHardlyComparable(const HistoryPeriod& period);
+// The warning for such a period: "Увага: … — індекс Жаккара виборів 0,25, ці тести навряд чи
+// порівнянні."; "" for a comparable one.
+std::string PeriodWarning(const UnitHistory& history, const HistoryPeriod& period, char decimalSeparator);
+
+// Where each test stands on a line of time from 0 (the first) to 1 (the last), for a chart over
+// the tests' dates ("yyyy-MM-dd"): by their days, a test without a valid date (the one on screen,
+// last) one average gap after the test before it; evenly spaced when fewer than two days are
+// known. A single test stands at 0,5.
+std::vector<double> TestTimeline(const std::vector<std::string>& dates);
+// A test's date as a page writes it: "01.03.2026"; "без дати".
+std::string TestDateText(const std::string& date);

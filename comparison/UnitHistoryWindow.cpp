@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "comparison/UnitHistoryDocument.h"
 #include "comparison/UnitHistoryWorkbook.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -103,10 +104,14 @@ void UnitHistoryWindow::CreateComponents() {
   SaveHistoryWorkbookButton = button("SaveHistoryWorkbookButton", QStringLiteral("Зберегти книгу…"), [this] {
     if (m_history && WorkbookDialog->Execute()) SaveWorkbook(WorkbookDialog->FileName());
   });
+  SaveHistoryPdfButton = button("SaveHistoryPdfButton", QStringLiteral("Зберегти PDF…"), [this] {
+    if (m_history && PdfDialog->Execute()) SavePdf(PdfDialog->FileName());
+  });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(AddTestButton);
   buttons->addWidget(LinkButton);
   buttons->addWidget(SaveHistoryWorkbookButton);
+  buttons->addWidget(SaveHistoryPdfButton);
   buttons->addStretch(1);
 
   Titles = new QLabel(this);
@@ -143,6 +148,7 @@ void UnitHistoryWindow::CreateComponents() {
   OpenDialog = std::make_unique<TOpenDialog>(this);
   OpenDialog->SetFilter(QStringLiteral("Тест|*.hurtohraf;*.txt|Усі файли|*"));
   WorkbookDialog = MakeSaveDialog(this, QStringLiteral("Книга Excel|*.xlsx"), QStringLiteral("xlsx"));
+  PdfDialog = MakeSaveDialog(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
 }
 
 void UnitHistoryWindow::Open() {
@@ -225,6 +231,14 @@ void UnitHistoryWindow::SaveWorkbook(const std::string& path) {
   const std::shared_ptr<const UnitHistory> history = m_history;
   RunInBackground(this, QStringLiteral("Збереження книги…"), [&](const ProgressCallback& progress) {
     WriteUnitHistoryWorkbook(path, *history, progress);
+  });
+}
+
+void UnitHistoryWindow::SavePdf(const std::string& path) {
+  const std::shared_ptr<const UnitHistory> history = m_history;
+  const char separator = DecimalSeparator();
+  RunInBackground(this, QStringLiteral("Збереження PDF…"), [&](const ProgressCallback& progress) {
+    WriteUnitHistoryPdf(path, *history, separator, progress);
   });
 }
 
@@ -334,11 +348,8 @@ void UnitHistoryWindow::ShowPeriods() {
     add(label, "уся група", period.ties);
     for (const SubunitTieChanges& subunit : period.subunits)
       add(label, Cp1251ToUtf8(subunit.name), subunit.ties);
-    if (PeriodHardlyComparable(period)) {
-      const double choices = *period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
-      note += QStringLiteral("\nУвага: %1 — індекс Жаккара виборів %2, ці тести навряд чи порівнянні.")
-                  .arg(QString::fromStdString(label), QString::fromStdString(IndexText(choices, separator)));
-    }
+    const std::string warning = PeriodWarning(h, period, separator);
+    if (!warning.empty()) note += QLatin1Char('\n') + QString::fromStdString(warning);
   }
   PeriodNote->setText(note);
   PeriodTable->resizeColumnsToContents();

@@ -41,6 +41,8 @@ class UnitHistoryWindow : public QWidget {
   void ConfirmSuggestion(int suggestion);
   // "Зберегти книгу…" with the file already chosen; throws PlatformError when it cannot be written.
   void SaveWorkbook(const std::string& path);
+  // "Зберегти PDF…" with the file already chosen; throws PlatformError when it cannot be written.
+  void SavePdf(const std::string& path);
 
   const UnitHistory* Result() const { return m_history.get(); }
 
@@ -48,6 +50,7 @@ class UnitHistoryWindow : public QWidget {
   QPushButton* AddTestButton = nullptr;
   QPushButton* LinkButton = nullptr;
   QPushButton* SaveHistoryWorkbookButton = nullptr;
+  QPushButton* SaveHistoryPdfButton = nullptr;
   QTabWidget* Tabs = nullptr;
   QTableWidget* AttentionTable = nullptr;
   QTableWidget* SuggestionTable = nullptr;
@@ -57,6 +60,7 @@ class UnitHistoryWindow : public QWidget {
   QTableWidget* SubunitTable = nullptr;
   std::unique_ptr<TOpenDialog> OpenDialog;
   std::unique_ptr<TSaveDialog> WorkbookDialog;
+  std::unique_ptr<TSaveDialog> PdfDialog;
 
  private:
   // A test with the number that names it in links, whatever its place in the order.

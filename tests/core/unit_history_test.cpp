@@ -197,4 +197,30 @@ TEST(UnitHistory, OneTestAloneHasNoPeriods) {
   EXPECT_TRUE(history.attention.empty());
 }
 
+// Where the chart's x axis puts each test: by the days between them, the undated one after.
+TEST(UnitHistory, TestTimelineFollowsTheDates) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> dates;
+    std::vector<double> places;
+  };
+  const Case cases[] = {
+      {"by days", {"2026-03-01", "2026-03-11", "2026-04-10"}, {0, 0.25, 1}},
+      {"undated one average gap on", {"2026-03-01", "2026-03-21", ""}, {0, 0.5, 1}},
+      {"one date only: even", {"2026-03-01", "", ""}, {0, 0.5, 1}},
+      {"one day only: even", {"2026-03-01", "2026-03-01"}, {0, 1}},
+      {"a date that is no date", {"2026-02-30", "2026-03-01", "2026-03-03"}, {0, 0.5, 1}},
+      {"alone", {"2026-03-01"}, {0.5}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> places = TestTimeline(c.dates);
+    ASSERT_EQ(places.size(), c.places.size()) << c.name;
+    for (size_t t = 0; t < places.size(); ++t)
+      EXPECT_NEAR(places[t], c.places[t], 1e-12) << c.name << " " << t;
+  }
+  EXPECT_EQ(TestDateText("2026-03-01"), "01.03.2026");
+  EXPECT_EQ(TestDateText(""), "без дати");
+}
+
 }  // namespace

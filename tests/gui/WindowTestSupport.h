@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTest>
@@ -133,6 +134,12 @@ inline void CheckPlace(const QWidget* window, const QString& name, const QRect& 
 }
 
 // The bytes of a file, or "(no file)" when it cannot be read.
+// Pictures and documents for a look are left beside the test program, whichever folder it was
+// started from.
+inline QString BesideTheTestProgram(const QString& name) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "(no file)";

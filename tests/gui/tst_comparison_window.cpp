@@ -25,11 +25,6 @@
 
 namespace {
 
-// Pictures for a look are left beside the test program, whichever folder it was started from.
-QString BesideTheTestProgram(const QString& name) {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
 // A saved test of the group, as the text export writes it.
 void SaveTest(const std::string& path, const GroupFixture& group) {
   CellTable matrix = group.MarkedMatrix();
