@@ -35,9 +35,9 @@ HistoryTest MakeTest(int n, int test, unsigned seed) {
       if (share(random) < 0.1) receiver = static_cast<int>(random() % n) + 1;
       if (receiver != giver) marks.SetCells(receiver, giver, mark < 5 ? "+" : "-");
     }
-  HistoryTest result{ComparedTestFromTables(marks, roster, IntToStr(n), "test " + IntToStr(test)), {}, {}};
-  result.subunits.resize(n);
-  for (int person = 0; person < n; ++person) result.subunits[person] = "platoon " + IntToStr(person % 4);
+  HistoryTest result{ComparedTestFromTables(marks, roster, IntToStr(n), "test " + IntToStr(test)), {}};
+  result.test.subunits.resize(n);
+  for (int person = 0; person < n; ++person) result.test.subunits[person] = "platoon " + IntToStr(person % 4);
   result.date = "2026-0" + IntToStr(test + 1) + "-01";
   return result;
 }

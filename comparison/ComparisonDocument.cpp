@@ -34,6 +34,15 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
   flow.Space();
   flow.Text(QString::fromUtf8(kComparisonNote));
 
+  if (!c.subunits.empty()) {
+    flow.Heading(QStringLiteral("Зв'язки за підрозділами"));
+    flow.Text(QStringLiteral("Зв'язки між особами одного підрозділу (за тестом «стало»)."));
+    const std::vector<double> subunitShares = {0.16, 0.16, 0.08, 0.08, 0.1, 0.09, 0.11, 0.09, 0.13};
+    flow.TableHeader(Cells(kSubunitTieColumns), subunitShares);
+    for (const auto& row : SubunitTieRows(c, separator)) flow.Row(Cells(row), subunitShares, false);
+    flow.EndTable();
+  }
+
   flow.Heading(QStringLiteral("Група"));
   const std::vector<double> groupShares = {0.4, 0.3, 0.3};
   flow.Row(Cells(kGroupColumns), groupShares, true);

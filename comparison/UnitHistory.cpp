@@ -222,26 +222,6 @@ HandPairs PairsOfPeriod(const UnitHistory& history, int from) {
   return pairs;
 }
 
-void FillPeriod(const std::vector<HistoryTest>& tests, const Comparison& comparison, HistoryPeriod& period) {
-  const HistoryTest& later = tests[period.from + 1];
-  period.ties = comparison.ties;
-  std::vector<std::string> names;
-  for (const std::string& name : later.subunits)
-    if (!name.empty()) names.push_back(name);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const std::string& name : names) {
-    std::vector<bool> among(comparison.persons.size(), false);
-    for (size_t i = 0; i < comparison.persons.size(); ++i) {
-      const int after = comparison.persons[i].after;
-      among[i] =
-          after >= 0 && static_cast<size_t>(after) < later.subunits.size() && later.subunits[after] == name;
-    }
-    period.subunits.push_back(
-        {name, TieChangesAmong(tests[period.from].test, later.test, comparison, among)});
-  }
-}
-
 void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
   std::map<std::string, size_t> indexOf;
   for (size_t t = 0; t < tests.size(); ++t) {
@@ -249,7 +229,7 @@ void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
     CellTable marks;
     for (const GivenMark& mark : input.marks)
       marks.SetCells(mark.receiver, mark.giver, mark.choice ? "+" : "-");
-    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].subunits)) {
+    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].test.subunits)) {
       auto [place, added] = indexOf.emplace(figures.name, history.subunits.size());
       if (added)
         history.subunits.push_back({figures.name, std::vector<std::optional<SubunitFigures>>(tests.size())});
@@ -269,10 +249,7 @@ const char* TestsWord(int count) {
 }  // namespace
 
 HistoryTest HistoryTestFromContents(const TestDocument::Contents& contents, const std::string& path) {
-  HistoryTest test{ComparedTestFromContents(contents, TestLabel(path, contents.properties.date)), {}, {}};
-  test.subunits.assign(test.test.input.names.size(), {});
-  for (size_t k = 0; k < contents.details.size() && k < test.subunits.size(); ++k)
-    test.subunits[k] = contents.details[k].subunit;
+  HistoryTest test{ComparedTestFromContents(contents, TestLabel(path, contents.properties.date)), {}};
   test.date = contents.properties.date;
   if (test.date.empty() && !path.empty()) test.date = FileDate(path);
   return test;
@@ -320,10 +297,7 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
                                        stepProgress(from)));
     if (!data[from]) data[from] = &comparisons.back().dataBefore;
     data[from + 1] = &comparisons.back().dataAfter;
-    HistoryPeriod period;
-    period.from = from;
-    FillPeriod(tests, comparisons.back(), period);
-    history.periods.push_back(std::move(period));
+    history.periods.push_back({from, comparisons.back().ties, comparisons.back().subunits});
   }
   for (int t = 0; t < count; ++t)
     history.groups.push_back({data[t]->figures.unity, data[t]->figures.disunity, data[t]->figures.cohesion});
@@ -339,8 +313,8 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
       person.significance[t] = data[t]->significance[p];
       person.groups[t] = data[t]->significanceGroups[p];
       person.name = tests[t].test.input.names[p];
-      person.subunit =
-          static_cast<size_t>(p) < tests[t].subunits.size() ? tests[t].subunits[p] : std::string();
+      const std::vector<std::string>& subunits = tests[t].test.subunits;
+      person.subunit = static_cast<size_t>(p) < subunits.size() ? subunits[p] : std::string();
     }
     FillRuns(person);
   }

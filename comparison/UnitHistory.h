@@ -21,8 +21,7 @@
 // One test of the unit, with what the comparison does not keep.
 struct HistoryTest {
   ComparedTest test;
-  std::vector<std::string> subunits;  // Windows-1251, per person from 0; "" for none
-  std::string date;                   // "yyyy-MM-dd": the test's own, else its file's; "" for none
+  std::string date;  // "yyyy-MM-dd": the test's own, else its file's; "" for none
 };
 
 // A test read from a file (or the test on screen, `path` ""): dated by its own date, else by the
@@ -73,16 +72,12 @@ struct SuggestedMatch {
   int later = 0;
 };
 
-struct SubunitTieChanges {
-  std::string name;  // Windows-1251
-  std::array<TieChange, kTieSortCount> ties;
-};
-
 // Two tests in a row.
 struct HistoryPeriod {
   int from = 0;
   std::array<TieChange, kTieSortCount> ties;
-  // Ties among persons of one sub-unit in the later test, per sub-unit named there.
+  // Ties among persons of one sub-unit in the later test, per sub-unit named there (the period's
+  // comparison's own).
   std::vector<SubunitTieChanges> subunits;
 };
 

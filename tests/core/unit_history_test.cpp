@@ -10,8 +10,9 @@ namespace {
 HistoryTest TestOf(const GroupFixture& group, const std::string& date,
                    std::vector<std::string> subunits = {}) {
   HistoryTest test{ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), group.Size(), "тест " + date),
-                   std::move(subunits), date};
-  test.subunits.resize(group.persons.size());
+                   date};
+  test.test.subunits = std::move(subunits);
+  test.test.subunits.resize(group.persons.size());
   return test;
 }
 
@@ -74,6 +75,14 @@ TEST(UnitHistory, PeriodCountsAreTheComparisonsOwn) {
       EXPECT_EQ(std::tie(a.before, a.after, a.formed, a.broken, a.kept),
                 std::tie(b.before, b.after, b.formed, b.broken, b.kept));
     }
+    ASSERT_EQ(history.periods[from].subunits.size(), comparison.subunits.size());
+    for (size_t u = 0; u < comparison.subunits.size(); ++u)
+      for (int sort = 0; sort < kTieSortCount; ++sort) {
+        const TieChange &a = history.periods[from].subunits[u].ties[sort],
+                        &b = comparison.subunits[u].ties[sort];
+        EXPECT_EQ(std::tie(a.before, a.after, a.formed, a.broken, a.kept),
+                  std::tie(b.before, b.after, b.formed, b.broken, b.kept));
+      }
     EXPECT_EQ(history.groups[from].unity, comparison.groupBefore.unity);
     EXPECT_EQ(history.groups[from + 1].cohesion, comparison.groupAfter.cohesion);
   }
