@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "comparison/SparklineDelegate.h"
 #include "comparison/UnitHistoryWindow.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
@@ -255,6 +256,86 @@ class UnitHistoryWindowTest : public QObject {
                   QStringLiteral("-singlefile"), QString::fromStdString(pdf), picture});
     QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
     QVERIFY(QFileInfo(picture + QStringLiteral(".png")).size() > 0);
+  }
+
+  // A line per person of the status index over the tests, its dots coloured by the group; absent
+  // from a test, no dot there.
+  void eachPersonHasALineOfTheStatusIndex() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    QTableWidget* table = window->PersonTable;
+    const int col = window->SparklineColumn();
+    QCOMPARE(col, table->columnCount() - 1);
+    QCOMPARE(table->horizontalHeaderItem(col)->text(), QStringLiteral("Індекс статусу за тестами"));
+    QVERIFY(dynamic_cast<SparklineDelegate*>(table->itemDelegateForColumn(col)));
+    QVERIFY(!dynamic_cast<SparklineDelegate*>(table->itemDelegateForColumn(0)));
+    const int dmytro = RowNamed(table, QStringLiteral("Дмитро"));
+    const QVariantList values = table->item(dmytro, col)->data(kSparklineValuesRole).toList();
+    QCOMPARE(values.size(), 3);
+    QVERIFY(!values[0].isValid() && !values[1].isValid() && values[2].isValid());
+    const int kovalenko = RowNamed(table, QStringLiteral("Коваленко К.К"));
+    const QVariantList groups = table->item(kovalenko, col)->data(kSparklineGroupsRole).toList();
+    QCOMPARE(groups.size(), 3);
+    for (const HistoryPerson& person : window->Result()->persons)
+      if (person.name == Ansi("Коваленко К.К"))
+        for (int t = 0; t < 3; ++t) QCOMPARE(groups[t].toInt(), static_cast<int>(*person.groups[t]));
+
+    // Painted: the cell holds dots of three colours' worth of pixels other than the ground.
+    window->Tabs->setCurrentWidget(table);
+    table->scrollToItem(table->item(kovalenko, col));
+    const QRect cell = table->visualItemRect(table->item(kovalenko, col));
+    const QImage image = table->viewport()->grab().toImage();
+    const QColor ground = image.pixelColor(cell.left() + 1, cell.top() + 1);
+    int inked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (image.valid(x, y) && image.pixelColor(x, y) != ground) ++inked;
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+  }
+
+  // A mark changed on screen moves the column of the test on screen once the changes settle; the
+  // confirmed match of a misspelt name stays. While the window is hidden it follows on opening.
+  void followsTheMarksOnScreen() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    const auto onScreenCell = [window](int offset) {
+      const int row = RowNamed(window->PersonTable, QStringLiteral("Коваленко К.К"));
+      return window->PersonTable->item(row, 2 + 3 * 2 + offset)->text();
+    };
+    QCOMPARE(onScreenCell(0), QStringLiteral("0"));
+    QCOMPARE(onScreenCell(1), QStringLiteral("1"));
+    // Борис chooses Коваленко instead of rejecting him.
+    Sociomatrix().SetCells(2, 1, "+");
+    QTRY_COMPARE(onScreenCell(0), QStringLiteral("1"));
+    QCOMPARE(onScreenCell(1), QStringLiteral("0"));
+    QCOMPARE(window->Result()->persons.size(), size_t{4});
+    QVERIFY(window->Result()->suggestions.empty());
+
+    window->hide();
+    Sociomatrix().SetCells(2, 1, "-");
+    QTest::qWait(600);
+    QCOMPARE(window->Result()->persons[0].figures.size(), size_t{3});
+    QCOMPARE(onScreenCell(1), QStringLiteral("0"));
+    window->Open();
+    QCOMPARE(onScreenCell(1), QStringLiteral("1"));
+  }
+
+  // Another test opened on screen takes the place of the one before, by its own date.
+  void followsAnotherTestOpened() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    const GroupFixture may = March();
+    TestDocument::Contents contents;
+    contents.sociomatrix = may.MarkedMatrix();
+    contents.roster = may.Roster();
+    contents.countText = may.Size();
+    contents.properties.date = "2026-05-20";
+    const std::string path = PathOf("травень.hurtohraf");
+    SaveTestDocumentFile(path, contents);
+    Form1->OpenTest(path);
+    QTRY_COMPARE(window->Result()->labels.back(), std::string("травень.hurtohraf, 2026-05-20"));
+    QCOMPARE(window->Result()->labels.size(), size_t{3});
+    QCOMPARE(window->Result()->dates.back(), std::string("2026-05-20"));
+    // Дмитро was only in the test that went; Коваленко К.К. is found by his name again.
+    QCOMPARE(window->Result()->persons.size(), size_t{3});
+    QCOMPARE(RowNamed(window->PersonTable, QStringLiteral("Дмитро")), -1);
   }
 
   void aFileThatIsNoTestLeavesTheWindowAsItWas() {
