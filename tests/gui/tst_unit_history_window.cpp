@@ -290,6 +290,8 @@ class UnitHistoryWindowTest : public QObject {
       for (int x = cell.left(); x <= cell.right(); ++x)
         if (image.valid(x, y) && image.pixelColor(x, y) != ground) ++inked;
     QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    // Left beside the test program for a look.
+    QVERIFY(window->grab().save(BesideTheTestProgram(QStringLiteral("unit_history_persons.png"))));
   }
 
   // A mark changed on screen moves the column of the test on screen once the changes settle; the
