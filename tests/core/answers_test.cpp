@@ -554,6 +554,28 @@ TEST(AnswersTest, LimitsAreWarnedAbout) {
   EXPECT_EQ(LimitWarning({{1, 2, 3, 5}, {4, 6}}, 0, 0), "");
 }
 
+TEST(AnswersTest, MarksAreListedInTheOrderGivenThenInColumnOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> marked;
+    std::vector<int> order;
+    std::vector<int> listed;
+  };
+  const Case cases[] = {
+      {"no order", {2, 5, 7}, {}, {2, 5, 7}},
+      {"the whole order", {2, 5, 7}, {7, 2, 5}, {7, 2, 5}},
+      {"marks beyond the order follow it", {2, 5, 7, 9}, {9, 5}, {9, 5, 2, 7}},
+      {"ranked persons no longer marked are left out", {5}, {7, 5, 2}, {5}},
+      {"a person twice in the order counts once", {2, 5}, {5, 5, 2}, {5, 2}},
+      {"nothing marked", {}, {3, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InAnswerOrder(c.marked, c.order), c.listed);
+  }
+  EXPECT_EQ(Distinct({4, 1, 4, 3, 1}), (std::vector<int>{4, 1, 3}));
+}
+
 TEST(AnswerImportTest, ImportedAnswersLandInTheirRows) {
   CellTable matrix;
   BuildSociomatrix(matrix, RosterTable(Persons(3, {"", "x"})), "3");
