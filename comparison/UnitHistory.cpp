@@ -396,8 +396,8 @@ std::optional<long long> DayOf(const std::string& date) {
 std::vector<double> TestTimeline(const std::vector<std::string>& dates) {
   const size_t count = dates.size();
   if (count == 1) return {0.5};
-  std::vector<std::optional<long long>> days;
-  for (const std::string& date : dates) days.push_back(DayOf(date));
+  std::vector<std::optional<long long>> days(count);
+  std::transform(dates.begin(), dates.end(), days.begin(), DayOf);
   std::vector<long long> known;
   for (const auto& day : days)
     if (day) known.push_back(*day);
