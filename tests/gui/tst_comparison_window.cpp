@@ -324,6 +324,10 @@ class ComparisonWindowTest : public QObject {
     QVERIFY2(
         QRegularExpression(QStringLiteral("1 взвод +вибір +2 +1 +0 +1 +1 +1 +0.500")).match(text).hasMatch(),
         qPrintable(text));
+    // Left for a look.
+    const QString look = BesideTheTestProgram(QStringLiteral("comparison_subunits_offscreen.pdf"));
+    QFile::remove(look);
+    QVERIFY(QFile::copy(QString::fromStdString(PathOf("порівняння.pdf")), look));
 
     // Without sub-units on screen the tab says so and the table is empty.
     m_subunits.clear();
