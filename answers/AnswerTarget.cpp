@@ -139,8 +139,25 @@ std::optional<std::string> AnswerTarget::SetExpected(int criterion, int responde
 void AnswerTarget::WriteImported(const ImportOutcome& outcome) {
   EndJoining();
   const int groupSize = GroupSize();
-  m_test.EditSociomatrix("імпорт відповідей", [&](CellTable& sociomatrix) {
-    WriteImportedAnswers(sociomatrix, groupSize, outcome);
+  const int shown = m_test.CurrentCriterion();
+  const int criteria = std::min(static_cast<int>(outcome.parts.size()), m_test.CriterionCount());
+  m_test.RunStep("імпорт відповідей", [&] {
+    // Each criterion's marks are written while it is current, and the one shown before comes back:
+    // the step holds only the answers, wherever they landed.
+    for (int k = 0; k < criteria; ++k) {
+      const ImportedParts& parts = outcome.parts[static_cast<size_t>(k)];
+      if (!parts.marks && !parts.expected) continue;
+      if (parts.marks) {
+        m_test.ChooseCriterion(k);
+        m_test.EditSociomatrix(
+            "", [&](CellTable& sociomatrix) { WriteImportedAnswers(sociomatrix, groupSize, outcome, k); });
+      }
+      for (const auto& [respondent, records] : outcome.answers)
+        m_test.SetRecord(
+            k, respondent,
+            ImportedRecord(m_test.Record(k, respondent), records[static_cast<size_t>(k)], parts));
+    }
+    m_test.ChooseCriterion(shown);
   });
 }
 

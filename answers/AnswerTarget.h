@@ -65,7 +65,9 @@ class AnswerTarget : public QObject {
                                          std::vector<int> rejecters);
   // The next write starts a step of its own.
   void EndJoining() { m_joinable.reset(); }
-  // Writes every imported respondent's answers as one undo step.
+  // Writes every imported respondent's answers as one undo step, on each criterion the parts the
+  // outcome gives (marks with their order, expected answers) in place of the earlier ones.
+  // Criteria past the test's last are left out.
   void WriteImported(const ImportOutcome& outcome);
 
   // "Не відповів", one of the test's person details: setting it is an undo step of its own.

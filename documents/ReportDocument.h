@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "report/AcrossCriteria.h"
 #include "report/Attention.h"
 #include "report/Figures.h"
+#include "report/Reflexion.h"
 #include "report/Significance.h"
 #include "report/SociometricGroups.h"
+#include "report/WeightedCohesion.h"
 #include "sociogram/SubunitFigures.h"
 #include "teams/TeamSheet.h"
 #include "testdocument/TestSplit.h"
@@ -42,6 +45,8 @@ struct DocumentSignificance {
   std::vector<AttentionPerson> attention;  // "Потребують уваги", smallest p first
 };
 
+struct CriterionReport;
+
 struct ReportDocument {
   std::string unitName;  // the test's unit, or the roster file's name; may be empty
   std::string question;  // the question the persons were asked; may be empty
@@ -59,6 +64,27 @@ struct ReportDocument {
   // user changed by hand may break them): "" none.
   std::optional<std::vector<TeamSheetRow>> teams;
   std::vector<std::string> teamsBroken;
+  // The group's indices weighted by the ranks of the marks, when the test's ranks were read.
+  std::optional<WeightedCohesionFigures> weightedCohesion;
+  // The reflexive figures of each criterion that has expected answers.
+  std::vector<CriterionReflexion> reflexion;
+  // Each person across the test's criteria, when the test has two or more.
+  std::optional<AcrossTable> acrossCriteria;
+  // A test of several criteria: each criterion's terms and figures, in the test's order (see
+  // SetDocumentCriteria). Empty for a test of one criterion, whose figures are the document's own;
+  // the document's own figures are always the current criterion's.
+  std::vector<CriterionReport> criteria;
+};
+
+// One criterion of a test of several, in a document. Texts are UTF-8.
+struct CriterionReport {
+  int number = 0;  // from 1
+  std::string question;
+  std::string kind;  // "ділова", "особиста", "лідерство", "інша"
+  double weight = 1;
+  bool current = false;
+  // Its persons, indices and figures beyond chance; no report text, sub-units' figures or split.
+  ReportDocument figures;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming

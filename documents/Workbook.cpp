@@ -2,9 +2,11 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
+#include "documents/DocumentSummary.h"
 #include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -191,7 +193,26 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
-void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+// The indices weighted by rank below the group's other figures, with the weights they use.
+// Returns the row after the last one written.
+lxw_row_t WriteWeightedCohesionRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
+                                    const Formats& formats) {
+  if (!document.weightedCohesion) return row;
+  const WeightedCohesionFigures& weighted = *document.weightedCohesion;
+  const std::pair<const char*, double> rows[] = {{"Зважений індекс єдності", weighted.unity},
+                                                 {"Зважений індекс розрідності", weighted.disunity},
+                                                 {"Зважений індекс згуртованості", weighted.cohesion}};
+  for (const auto& [label, value] : rows) {
+    WriteXlsxString(sheet, row, 0, label, formats.header);
+    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, formats.index));
+  }
+  WriteXlsxString(sheet, row, 0, "Ваги зважених індексів", formats.header);
+  WriteXlsxString(sheet, row++, 1, kWeightedCohesionWeights, nullptr);
+  return row;
+}
+
+// Returns the row after the last one written.
+lxw_row_t WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
   worksheet_set_column(sheet, 0, 0, 26, nullptr);
   worksheet_set_column(sheet, 1, 1, 22, nullptr);
   const std::tuple<const char*, double, lxw_format*> rows[] = {
@@ -235,6 +256,52 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     WriteXlsxString(sheet, row, 0, label, formats.header);
     if (value) CheckXlsx(worksheet_write_number(sheet, row, 1, *value, format));
     ++row;
+  }
+  return WriteWeightedCohesionRows(sheet, row, document, formats);
+}
+
+// Below the group's rows, which are the current criterion's, a blank row and a table of every
+// criterion: its terms, its indices and the counts the summary gives.
+void WriteCriteriaRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
+                       const Formats& formats) {
+  static const char* const headers[] = {"Критерій",
+                                        "Питання",
+                                        "Вид",
+                                        "Вага",
+                                        "Поточний",
+                                        "Індекс єдності",
+                                        "Індекс розрідності",
+                                        "Індекс згуртованості",
+                                        "Зірки",
+                                        "Ізольовані",
+                                        "Відхилені",
+                                        "Аркуш осіб"};
+  row += 1;
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    WriteXlsxString(sheet, row, static_cast<lxw_col_t>(col), headers[col], formats.header);
+  for (const CriterionReport& criterion : document.criteria) {
+    ++row;
+    const ReportDocument& figures = criterion.figures;
+    CheckXlsx(worksheet_write_number(sheet, row, 0, criterion.number, nullptr));
+    WriteXlsxString(sheet, row, 1, criterion.question, nullptr);
+    WriteXlsxString(sheet, row, 2, criterion.kind, nullptr);
+    CheckXlsx(worksheet_write_number(sheet, row, 3, criterion.weight, nullptr));
+    if (criterion.current) WriteXlsxString(sheet, row, 4, "так", nullptr);
+    const double indices[] = {figures.unity, figures.disunity, figures.cohesion};
+    for (int i = 0; i < 3; ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(5 + i), indices[i], formats.index));
+    int stars = 0;
+    int isolated = 0;
+    int rejected = 0;
+    for (const ReportPerson& person : figures.persons) {
+      stars += person.figures.status == Status::Star ? 1 : 0;
+      isolated += ChosenByNobody(person.figures) ? 1 : 0;
+      rejected += RejectedMoreThanChosen(person.figures) ? 1 : 0;
+    }
+    const int counts[] = {stars, isolated, rejected};
+    for (int i = 0; i < 3; ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(8 + i), counts[i], nullptr));
+    WriteXlsxString(sheet, row, 11, CriterionPersonsSheetName(criterion), nullptr);
   }
 }
 
@@ -310,18 +377,104 @@ void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
+// The criteria's headings over their columns, then "№", "Особа", per criterion the "+" and "-"
+// received and the significance group, and the differences between criteria in words.
+void WriteCriteriaSheet(lxw_worksheet* sheet, const AcrossTable& table, const ReportDocument& document,
+                        const Formats& formats) {
+  const auto criteria = static_cast<lxw_col_t>(table.criteria.size());
+  const lxw_col_t flagsColumn = 2 + 3 * criteria;
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, flagsColumn - 1, 13, nullptr);
+  worksheet_set_column(sheet, flagsColumn, flagsColumn, 70, nullptr);
+  for (lxw_col_t c = 0; c < criteria; ++c)
+    WriteXlsxString(sheet, 0, 2 + 3 * c, CriterionHeading(table.criteria[c], static_cast<int>(c)),
+                    formats.header);
+  WriteXlsxString(sheet, 1, 0, "№", formats.header);
+  WriteXlsxString(sheet, 1, 1, "Особа", formats.header);
+  for (lxw_col_t c = 0; c < criteria; ++c) {
+    WriteXlsxString(sheet, 1, 2 + 3 * c, "\"+\" отримано", formats.header);
+    WriteXlsxString(sheet, 1, 3 + 3 * c, "\"-\" отримано", formats.header);
+    WriteXlsxString(sheet, 1, 4 + 3 * c, "Значущість", formats.header);
+  }
+  WriteXlsxString(sheet, 1, flagsColumn, "Відмінності між критеріями", formats.header);
+  lxw_row_t row = 2;
+  for (const PersonAcross& person : table.persons) {
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    if (static_cast<std::size_t>(person.number) <= document.persons.size())
+      WriteXlsxString(sheet, row, 1, PersonListLabel(document.persons[person.number - 1]), nullptr);
+    for (lxw_col_t c = 0; c < criteria; ++c) {
+      const CriterionStanding& standing = person.criteria[c];
+      CheckXlsx(
+          worksheet_write_number(sheet, row, 2 + 3 * c, static_cast<double>(standing.choices), nullptr));
+      CheckXlsx(
+          worksheet_write_number(sheet, row, 3 + 3 * c, static_cast<double>(standing.rejections), nullptr));
+      WriteXlsxString(sheet, row, 4 + 3 * c, SignificanceGroupWord(standing.group), nullptr);
+    }
+    WriteXlsxText(sheet, row++, flagsColumn, AcrossFlagsText(person));
+  }
+  worksheet_freeze_panes(sheet, 2, 2);
+}
+
+// One block of rows per criterion with expected answers under the one row of headers; with several
+// such criteria each block opens with a row naming its criterion.
+void WriteReflexionSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  static const char* const headers[] = {"№",
+                                        "Особа",
+                                        "Очікував виборів",
+                                        "Справдилось",
+                                        "Точність",
+                                        "Очікував відхилень",
+                                        "Справдилось відхилень"};
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, 6, 14, nullptr);
+  lxw_row_t row = 1;
+  for (const CriterionReflexion& criterion : document.reflexion) {
+    if (document.reflexion.size() > 1)
+      WriteXlsxString(sheet, row++, 0, CriterionHeading(criterion.terms, criterion.criterion),
+                      formats.header);
+    for (const PersonReflexion& person : criterion.persons) {
+      CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+      if (static_cast<std::size_t>(person.number) <= document.persons.size())
+        WriteXlsxString(sheet, row, 1, PersonListLabel(document.persons[person.number - 1]), nullptr);
+      CheckXlsx(worksheet_write_number(sheet, row, 2, person.expectedChoosers, nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row, 3, person.choosersCameTrue, nullptr));
+      if (person.accuracy) CheckXlsx(worksheet_write_number(sheet, row, 4, *person.accuracy, formats.index));
+      CheckXlsx(worksheet_write_number(sheet, row, 5, person.expectedRejecters, nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row++, 6, person.rejectersCameTrue, nullptr));
+    }
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
+// The sheets of the test's criteria: "Критерії" for a test of several, "Рефлексія" where
+// respondents said whom they expect to choose or reject them.
+void WriteCriteriaSheets(lxw_workbook* book, const ReportDocument& document, const Formats& formats) {
+  if (document.acrossCriteria)
+    WriteCriteriaSheet(AddXlsxSheet(book, "Критерії"), *document.acrossCriteria, document, formats);
+  if (!document.reflexion.empty()) WriteReflexionSheet(AddXlsxSheet(book, "Рефлексія"), document, formats);
+}
+
 // The workbook's sheets, in order; the sociogram's picture when there is one.
 void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTable& sociomatrix,
               std::string_view sociogramPng, const ProgressCallback& progress) {
   const Formats formats = MakeFormats(book);
-  RowProgress rows(progress, 2LL * document.groupSize);
+  const auto personSheets = static_cast<long long>(std::max<std::size_t>(document.criteria.size(), 1));
+  RowProgress rows(progress, (1 + personSheets) * document.groupSize);
   WriteMatrixSheet(AddXlsxSheet(book, "Матриця"), document, sociomatrix, formats, rows);
-  WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
-  WriteGroupSheet(AddXlsxSheet(book, "Група"), document, formats);
+  if (document.criteria.empty()) WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
+  for (const CriterionReport& criterion : document.criteria)
+    WritePersonsSheet(AddXlsxSheet(book, CriterionPersonsSheetName(criterion).c_str()), criterion.figures,
+                      formats, rows);
+  lxw_worksheet* group = AddXlsxSheet(book, "Група");
+  const lxw_row_t afterGroup = WriteGroupSheet(group, document, formats);
+  if (!document.criteria.empty()) WriteCriteriaRows(group, afterGroup, document, formats);
   WriteAttentionSheet(AddXlsxSheet(book, "Увага"), document, formats);
   if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
   if (document.teams)
     WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, document.teamsBroken, formats);
+  WriteCriteriaSheets(book, document, formats);
   lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
   if (!sociogramPng.empty()) {
     CheckXlsx(worksheet_insert_image_buffer(
@@ -330,6 +483,10 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
 }
 
 }  // namespace
+
+std::string CriterionPersonsSheetName(const CriterionReport& criterion) {
+  return "Особи " + std::to_string(criterion.number);
+}
 
 void WriteWorkbook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
                    std::string_view sociogramPng, const ProgressCallback& progress) {
