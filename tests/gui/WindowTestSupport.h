@@ -133,13 +133,13 @@ inline void CheckPlace(const QWidget* window, const QString& name, const QRect& 
   }
 }
 
-// The bytes of a file, or "(no file)" when it cannot be read.
 // Pictures and documents for a look are left beside the test program, whichever folder it was
 // started from.
 inline QString BesideTheTestProgram(const QString& name) {
   return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
+// The bytes of a file, or "(no file)" when it cannot be read.
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return "(no file)";
