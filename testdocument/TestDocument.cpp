@@ -401,8 +401,8 @@ void TestDocument::EditSociomatrix(const std::string& stepName, const std::funct
   RunStep(stepName, [&] { edit(m_sociomatrix); });
 }
 
-void TestDocument::EditEverySociomatrix(const std::string& stepName,
-                                        const std::function<void(CellTable& sociomatrix, int criterion)>& edit) {
+void TestDocument::EditEverySociomatrix(
+    const std::string& stepName, const std::function<void(CellTable& sociomatrix, int criterion)>& edit) {
   RunStep(stepName, [&] {
     const int current = CurrentCriterion();
     for (int k = 0; k < CriterionCount(); ++k)

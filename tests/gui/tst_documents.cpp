@@ -16,6 +16,7 @@
 #include "../support/PlantedCompany.h"
 #include "PdfTools.h"
 #include "WindowTestSupport.h"
+#include "answers/Answers.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentSummary.h"
 #include "platform/core/Convert.h"
@@ -560,23 +561,36 @@ void TestDocuments::reportTextIsInOnlyWithWordsOfTheUsersOwn() {
   QVERIFY(!printed());
 }
 
-// In the worked example person 3 expects 1 and 2 to choose them, and only 2 does; person 1 ranks
-// their one choice. The section "Рефлексія" comes in by default once someone expects, and the
-// weighted cohesion stands beside the plain one with its weights.
+// In the worked example person 3 expects 1 and 2 to choose them, and only 2 does; then every
+// respondent ranks their choices. The section "Рефлексія" comes in by default once someone
+// expects, and the weighted cohesion stands beside the plain one, with its weights, once the
+// mutual choices have ranks (without them it would only repeat the plain one).
 void TestDocuments::reflexionSectionAndWeightedCohesion() {
   SetUpExample();
   const QString pdf = PathOf(QStringLiteral("рефлексія.pdf"));
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
   QString text = Simplified(PdfText(pdf));
-  QVERIFY2(text.contains(QStringLiteral("Зважений індекс згуртованості: 0.333")), qPrintable(text));
-  QVERIFY(text.contains(QStringLiteral("Ваги за рангом r з k виборів")));
+  QVERIFY2(!text.contains(QStringLiteral("Зважений індекс")), qPrintable(text));
   QVERIFY(!text.contains(QStringLiteral("коефіцієнт адекватності")));
   ShowSectionsMenu();
   QVERIFY(!SectionItem("DocumentReflexionItem")->isChecked());
 
   TestDocument& test = Form1->Test();
-  RespondentRecord record;
+  test.RunStep("ранги", [&] {
+    for (int respondent = 1; respondent <= 3; ++respondent) {
+      RespondentRecord ranked;
+      ranked.choiceOrder = AnswersOf(test.Sociomatrix(), 3, respondent).choices;
+      test.SetRecord(0, respondent, ranked);
+    }
+  });
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  text = Simplified(PdfText(pdf));
+  QVERIFY2(text.contains(QStringLiteral("Зважений індекс згуртованості: 0.167")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("Ваги за рангом r з k виборів")));
+
+  RespondentRecord record = test.Record(0, 3);
   record.expectedChoosers = {1, 2};
   test.RunStep("очікування", [&] { test.SetRecord(0, 3, record); });
   ShowSectionsMenu();
