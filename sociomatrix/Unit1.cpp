@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -15,12 +17,15 @@
 #include "documents/DocumentSectionsMenu.h"
 #include "files/FileReplacement.h"
 #include "history/TableHistory.h"
+#include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/PasswordDialog.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "report/CombinedCriterion.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
@@ -154,9 +159,37 @@ void TForm1::CreateMenu() {
   criterionLabel->setBuddy(CriterionCombo);
   bar->addWidget(criterionLabel);
   bar->addWidget(CriterionCombo, 1);
+  CreateCombinedView(*bar);
   CriterionBar->hide();
   layout->addWidget(CriterionBar);
   layout->addWidget(StringGrid1);
+  layout->addWidget(CombinedTable);
+}
+
+void TForm1::CreateCombinedView(QHBoxLayout& bar) {
+  CombinedKindCombo = new QComboBox(CriterionBar);
+  CombinedKindCombo->setObjectName(QStringLiteral("CombinedKindCombo"));
+  CombinedKindCombo->setAccessibleName(QStringLiteral("Які критерії скласти"));
+  CombinedKindCombo->setFocusPolicy(Qt::ClickFocus);
+  CombinedKindCombo->addItem(QStringLiteral("усі"));
+  for (const CriterionKind kind : kCriterionKinds)
+    CombinedKindCombo->addItem(QString::fromUtf8(CriterionKindName(kind).data(),
+                                                 static_cast<qsizetype>(CriterionKindName(kind).size())),
+                               static_cast<int>(kind));
+  CombinedKindCombo->hide();
+  bar.addWidget(CombinedKindCombo);
+
+  CombinedTable = new QTableWidget(this);
+  CombinedTable->setObjectName(QStringLiteral("CombinedTable"));
+  CombinedTable->setAccessibleName(QStringLiteral("Разом"));
+  CombinedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CombinedTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CombinedTable->verticalHeader()->hide();
+  QStringList headers = {QStringLiteral("№"), QStringLiteral("Особа")};
+  for (const char* header : kCombinedColumns) headers.push_back(QString::fromUtf8(header));
+  CombinedTable->setColumnCount(static_cast<int>(headers.size()));
+  CombinedTable->setHorizontalHeaderLabels(headers);
+  CombinedTable->hide();
 }
 
 void TForm1::ConnectHandlers() {
@@ -169,7 +202,11 @@ void TForm1::ConnectHandlers() {
   RemoveCriterionItem->OnClick = [this] { RemoveCriterionClick(); };
   NextCriterionItem->OnClick = [this] { StepCriterion(1); };
   PreviousCriterionItem->OnClick = [this] { StepCriterion(-1); };
-  connect(CriterionCombo, &QComboBox::activated, this, [this](int index) { m_test.ChooseCriterion(index); });
+  connect(CriterionCombo, &QComboBox::activated, this, [this](int index) {
+    ShowCombined(index >= m_test.CriterionCount());
+    if (!m_combinedShown) m_test.ChooseCriterion(index);
+  });
+  connect(CombinedKindCombo, &QComboBox::activated, this, [this] { UpdateCombinedTable(); });
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -225,15 +262,63 @@ void TForm1::UpdateCriteria() {
   }
   QStringList shown;
   for (int k = 0; k < CriterionCombo->count(); ++k) shown.push_back(CriterionCombo->itemText(k));
+  if (count > 1) captions.push_back(QString::fromStdString(CombinedName(std::nullopt)));
   if (shown != captions) {
     const QSignalBlocker blocker(CriterionCombo);
     CriterionCombo->clear();
     CriterionCombo->addItems(captions);
+    if (count > 1) CriterionCombo->setItemData(count, QStringLiteral("CombinedCriterion"));
   }
-  CriterionCombo->setCurrentIndex(m_test.CurrentCriterion());
+  // "Разом" of a single criterion would be that criterion again.
+  if (count < 2 && m_combinedShown) ShowCombined(false);
+  const int position = m_combinedShown ? count : m_test.CurrentCriterion();
+  CriterionCombo->setCurrentIndex(position);
   CriterionBar->setVisible(count > 1);
-  NextCriterionItem->setEnabled(m_test.CurrentCriterion() + 1 < count);
-  PreviousCriterionItem->setEnabled(m_test.CurrentCriterion() > 0);
+  NextCriterionItem->setEnabled(position + 1 < static_cast<int>(captions.size()));
+  PreviousCriterionItem->setEnabled(position > 0);
+  for (TMenuItem* command : {N7, N12, N13, N15}) command->setEnabled(!m_combinedShown);
+  if (m_combinedShown) UpdateCombinedTable();
+}
+
+void TForm1::ShowCombined(bool shown) {
+  if (shown == m_combinedShown) return;
+  m_combinedShown = shown;
+  StringGrid1->setVisible(!shown);
+  CombinedTable->setVisible(shown);
+  CombinedKindCombo->setVisible(shown);
+  UpdateCriteria();
+  (shown ? static_cast<QWidget*>(CombinedTable) : StringGrid1)->setFocus();
+}
+
+void TForm1::UpdateCombinedTable() {
+  const int n = m_test.GroupSize().value_or(0);
+  const QVariant kindData = CombinedKindCombo->currentData();
+  const CombinedKind kind =
+      kindData.isValid() ? CombinedKind(static_cast<CriterionKind>(kindData.toInt())) : std::nullopt;
+  const CombinedFigures combined = CombineCriteria(WeightedMarksOf(m_test, n), n, kind);
+  const char separator = DecimalSeparator();
+  const auto cell = [this](int row, int col, const QString& text, bool number) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CombinedTable->setItem(row, col, item);
+  };
+  CombinedTable->setRowCount(static_cast<int>(combined.persons.size()));
+  for (int row = 0; row < CombinedTable->rowCount(); ++row) {
+    const CombinedPerson& person = combined.persons[static_cast<std::size_t>(row)];
+    cell(row, 0, QString::number(row + 1), true);
+    cell(row, 1, ToQString(m_test.Roster().Cells(1, row + 1)), false);
+    const std::array<double, 6> numbers = CombinedColumnNumbers(person);
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+      cell(row, static_cast<int>(k) + 2, ToQString(FloatToStr(numbers[k], separator)), true);
+    cell(row, 8, ToQString(StatusLabelText(person.status)).trimmed(), false);
+  }
+}
+
+void TForm1::RefuseWhileCombined() const {
+  if (m_combinedShown)
+    throw PlatformError(
+        "«Разом» лише показує суму критеріїв, його не можна змінити: оберіть у списку «Критерій» "
+        "той критерій, позначки якого треба змінити.");
 }
 
 void TForm1::AddCriterionClick() {
@@ -258,7 +343,13 @@ void TForm1::RemoveCriterionClick() {
   m_test.RemoveCriterion("видалення критерію", current);
 }
 
-void TForm1::StepCriterion(int step) { m_test.ChooseCriterion(m_test.CurrentCriterion() + step); }
+void TForm1::StepCriterion(int step) {
+  const int count = m_test.CriterionCount();
+  const int target = (m_combinedShown ? count : m_test.CurrentCriterion()) + step;
+  if (target < 0 || target > count || (target == count && count < 2)) return;
+  ShowCombined(target == count);
+  if (!m_combinedShown) m_test.ChooseCriterion(target);
+}
 
 void TForm1::UpdateStaleCounts() {
   // Not while long work may hold the table half changed: once it is done.
@@ -400,6 +491,7 @@ bool TForm1::ConfirmDiscardChanges(bool closing) {
 }
 
 void TForm1::N7Click() {
+  RefuseWhileCombined();
   RunStep("очищення таблиці", [this] {
     RunWithProgress(this, QStringLiteral("Очищення таблиці…"), [this](const ProgressCallback& progress) {
       ClearSociomatrix(StringGrid1->Table(), m_test.CountText(), progress);
@@ -444,9 +536,13 @@ void TForm1::SaveReportPdfClick() {
   });
 }
 
-void TForm1::N12Click() { Windows.roster(); }
+void TForm1::N12Click() {
+  RefuseWhileCombined();
+  Windows.roster();
+}
 
 void TForm1::N13Click() {
+  RefuseWhileCombined();
   RunStep("розрахунок тесту", [this] { CountWithProgress(); });
 }
 
@@ -457,6 +553,7 @@ void TForm1::CountWithProgress() {
 }
 
 void TForm1::N15Click() {
+  RefuseWhileCombined();
   // The step ends when the report window closes: redo brings back the report as the user left it.
   RunStep(
       "створення звіту",
@@ -476,10 +573,12 @@ void TForm1::N6Click() { Windows.about(); }
 void TForm1::StringGrid1Click() {}
 
 void TForm1::StringGrid1DblClick() {
+  RefuseWhileCombined();
   RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), m_test.CountText()); });
 }
 
 void TForm1::MarkCurrentCell(MarkChange change) {
+  RefuseWhileCombined();
   RunStep("зміна позначки", [&] { ::MarkCurrentCell(StringGrid1->Table(), change); });
 }
 

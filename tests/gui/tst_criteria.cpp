@@ -4,12 +4,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowTestSupport.h"
+#include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "report/Figures.h"
 #include "testdocument/CriterionDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestPropertiesDialog.h"
@@ -42,6 +47,36 @@ void AnswerNextQuestion(const QString& buttonText, bool* asked) {
   });
 }
 
+// Every text of a table, row by row.
+std::string TableText(const CellTable& table) {
+  std::string text;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    for (int col = 0; col < table.ColCount(); ++col) text += table.Cells(col, row) + "\t";
+    text += "\n";
+  }
+  return text;
+}
+
+// The combined figures shown for a person (from 1) in a column of CombinedTable.
+QString CombinedCell(int person, int col) { return Form1->CombinedTable->item(person - 1, col)->text(); }
+
+// Calls a handler as a test calls it, directly, and returns the message of the error it raised.
+QString RefusalOf(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const PlatformError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return {};
+}
+
+QByteArray SavedExport(const QString& path) {
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool HasAnyMark(const CellTable& matrix) {
   for (int row = 1; row <= 3; ++row)
     for (int col = 1; col <= 3; ++col)
@@ -65,6 +100,8 @@ class TestCriteria : public QObject {
   void theComboAndTheKeysStepThroughTheCriteria();
   void removingAsksBeforeLosingMarksAndIsUndone();
   void propertiesListTheCriteriaAndEditTheCurrentOne();
+  void theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas();
+  void theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionShownOrNot();
 };
 
 void TestCriteria::init() {
@@ -104,9 +141,11 @@ void TestCriteria::anAddedCriterionIsCurrentEmptyAndUndone() {
   QCOMPARE(Test().Terms(1).kind, CriterionKind::Personal);
   QCOMPARE(Test().Properties().question, Ansi("З ким би ви провели відпустку?"));
   QVERIFY(Form1->CriterionBar->isVisible());
-  QCOMPARE(Form1->CriterionCombo->count(), 2);
+  QCOMPARE(Form1->CriterionCombo->count(), 3);
   QCOMPARE(Form1->CriterionCombo->currentIndex(), 1);
   QCOMPARE(Form1->CriterionCombo->currentText(), QStringLiteral("2. З ким би ви провели відпустку?"));
+  QCOMPARE(Form1->CriterionCombo->itemText(2), QStringLiteral("Разом"));
+  QCOMPARE(Form1->CriterionCombo->itemData(2).toString(), QStringLiteral("CombinedCriterion"));
   // The same persons, no mark.
   QCOMPARE(Sociomatrix().Cells(0, 2), marked.Cells(0, 2));
   QVERIFY(!HasAnyMark(Sociomatrix()));
@@ -214,3 +253,90 @@ void TestCriteria::propertiesListTheCriteriaAndEditTheCurrentOne() {
 
 WINDOW_TEST_MAIN(TestCriteria)
 #include "tst_criteria.moc"
+
+void TestCriteria::theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas() {
+  const GroupFigures first = FiguresFromMarks(Sociomatrix(), 3);
+  AddCriterionThroughTheDialog(QStringLiteral("З ким би ви провели відпустку?"), 1);
+  DoubleClickCell(Form1->StringGrid1, 3, 1);  // person 1 chooses person 3
+  const std::string firstMarks = TableText(Test().CriterionSociomatrix(0));
+  const std::string secondMarks = TableText(Test().CriterionSociomatrix(1));
+  const std::size_t steps = Test().History().StepCount();
+  Form1->activateWindow();
+  QTRY_VERIFY(Form1->isActiveWindow());
+
+  // Ctrl+PgDown goes on from the last criterion to "Разом".
+  QTest::keyClick(Form1->StringGrid1, Qt::Key_PageDown, Qt::ControlModifier);
+  QVERIFY(Form1->CombinedShown());
+  QCOMPARE(Form1->CriterionCombo->currentIndex(), 2);
+  QVERIFY(Form1->CombinedTable->isVisible());
+  QVERIFY(!Form1->StringGrid1->isVisible());
+  QVERIFY(Form1->CombinedKindCombo->isVisible());
+  QVERIFY(!Form1->NextCriterionItem->isEnabled());
+  QCOMPARE(Test().CurrentCriterion(), 1);
+  QCOMPARE(Form1->CombinedTable->rowCount(), 3);
+  // Both criteria of weight 1: the worked example's "+" for person 3 and the one just made.
+  QCOMPARE(CombinedCell(3, 2), QString::number(first.persons[2].choicesReceived + 1));
+  QCOMPARE(CombinedCell(1, 4), QString::number(first.persons[0].choicesGiven + 1));
+  QCOMPARE(Form1->CombinedTable->item(0, 1)->text(), QStringLiteral("Перший"));
+  QCOMPARE(Form1->CombinedTable->editTriggers(), QAbstractItemView::NoEditTriggers);
+  // Only the personal criterion: the one "+" person 3 received there.
+  Form1->CombinedKindCombo->setCurrentIndex(2);
+  emit Form1->CombinedKindCombo->activated(2);
+  QCOMPARE(CombinedCell(3, 2), QStringLiteral("1"));
+  QCOMPARE(CombinedCell(2, 2), QStringLiteral("0"));
+
+  // Nothing that changes the marks runs meanwhile.
+  for (TMenuItem* command : {Form1->N7, Form1->N12, Form1->N13, Form1->N15})
+    QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+  for (const auto& handler : std::vector<std::function<void()>>{
+           [] { Form1->N7Click(); }, [] { Form1->N12Click(); }, [] { Form1->N13Click(); },
+           [] { Form1->N15Click(); }, [] { Form1->StringGrid1DblClick(); },
+           [] { Form1->MarkCurrentCell(MarkChange::Choose); }})
+    QVERIFY(RefusalOf(handler).startsWith(QStringLiteral("«Разом» лише показує суму критеріїв")));
+  QCOMPARE(Test().History().StepCount(), steps);
+  QCOMPARE(TableText(Test().CriterionSociomatrix(0)), firstMarks);
+  QCOMPARE(TableText(Test().CriterionSociomatrix(1)), secondMarks);
+
+  // Back by Ctrl+PgUp to the last criterion, then by the combo from "Разом" to the first.
+  QTest::keyClick(Form1, Qt::Key_PageUp, Qt::ControlModifier);
+  QVERIFY(!Form1->CombinedShown());
+  QVERIFY(Form1->StringGrid1->isVisible());
+  QVERIFY(!Form1->CombinedTable->isVisible());
+  QCOMPARE(Test().CurrentCriterion(), 1);
+  QCOMPARE(Form1->CriterionCombo->currentIndex(), 1);
+  QVERIFY(Form1->N13->isEnabled());
+  Form1->CriterionCombo->setCurrentIndex(2);
+  emit Form1->CriterionCombo->activated(2);
+  QVERIFY(Form1->CombinedShown());
+  Form1->CriterionCombo->setCurrentIndex(0);
+  emit Form1->CriterionCombo->activated(0);
+  QVERIFY(!Form1->CombinedShown());
+  QCOMPARE(Test().CurrentCriterion(), 0);
+  QCOMPARE(TableText(Sociomatrix()), firstMarks);
+  QCOMPARE(TableText(Test().CriterionSociomatrix(1)), secondMarks);
+  QCOMPARE(Test().History().StepCount(), steps);
+
+  // Removing a criterion while "Разом" is shown leaves one: the grid is back.
+  QTest::keyClick(Form1, Qt::Key_PageDown, Qt::ControlModifier);
+  QTest::keyClick(Form1, Qt::Key_PageDown, Qt::ControlModifier);
+  QVERIFY(Form1->CombinedShown());
+  bool asked = false;
+  AnswerNextQuestion(QStringLiteral("Видалити"), &asked);
+  Form1->RemoveCriterionItem->trigger();
+  QCOMPARE(Test().CriterionCount(), 1);
+  QVERIFY(!Form1->CombinedShown());
+  QVERIFY(Form1->StringGrid1->isVisible());
+  QCOMPARE(Form1->CriterionCombo->count(), 1);
+}
+
+void TestCriteria::theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionShownOrNot() {
+  AddCriterionThroughTheDialog(QStringLiteral("З ким би ви провели відпустку?"), 1);
+  DoubleClickCell(Form1->StringGrid1, 3, 1);
+  QTemporaryDir folder;
+  const QByteArray criterion = SavedExport(folder.filePath(QStringLiteral("criterion.txt")));
+  QVERIFY(!criterion.isEmpty());
+  Form1->StepCriterion(1);
+  QVERIFY(Form1->CombinedShown());
+  QCOMPARE(SavedExport(folder.filePath(QStringLiteral("combined.txt"))), criterion);
+  QVERIFY(!criterion.contains("Разом"));
+}
