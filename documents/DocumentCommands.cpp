@@ -15,6 +15,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "progress/ProgressDialog.h"
+#include "report/CombinedCriterion.h"
 #include "report/Report.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramPainter.h"
@@ -141,14 +142,29 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
   SetDocumentTeams(document, test.Split(), test.Sociomatrix(), test.Roster());
+  AddCurrentCombined(document, test);
   return document;
+}
+
+void AddCurrentCombined(ReportDocument& document, const TestDocument& test) {
+  std::vector<CriterionTerms> terms;
+  for (int k = 0; k < test.CriterionCount(); ++k) terms.push_back(test.Terms(k));
+  SetDocumentCombined(document, WeightedMarksOf(test, document.groupSize), terms);
+}
+
+AreaPainter CurrentCombinedSociogram(const TestDocument& test) {
+  if (test.CriterionCount() < 2) return {};
+  const int n = CurrentGroupSize(test);
+  const CellTable signs = SociomatrixOfSummedMarks(SumMarks(WeightedMarksOf(test, n), n, std::nullopt), n);
+  return SociogramDocumentPainter(signs, test.Roster(), n);
 }
 
 SociogramSection CurrentSociogram(const TestDocument& test) {
   const int n = CurrentGroupSize(test);
   const CellTable& matrix = test.Sociomatrix();
   const CellTable& roster = test.Roster();
-  return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n)};
+  return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n),
+          CurrentCombinedSociogram(test)};
 }
 
 DocumentFacts CurrentDocumentFacts(const TestDocument& test) {

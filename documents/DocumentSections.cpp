@@ -17,6 +17,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Соціограма", "DocumentSociogramItem"},
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
+      {"Разом", "DocumentCombinedItem"},
   };
   return names[static_cast<int>(section)];
 }

@@ -9,10 +9,13 @@
 // depends on the test: the sociomatrix of a large group fills hundreds of pages nobody reads, and
 // a report text the program wrote itself repeats the summary and the persons' table.
 
-enum class DocumentSection { Summary, PersonTable, Matrix, Sociogram, Subgroups, ReportText };
+// Combined: "Разом", the criteria summed, with its sociogram (only a test of two or more criteria
+// has it).
+enum class DocumentSection { Summary, PersonTable, Matrix, Sociogram, Subgroups, ReportText, Combined };
 inline constexpr std::array kDocumentSections = {DocumentSection::Summary,   DocumentSection::PersonTable,
                                                  DocumentSection::Matrix,    DocumentSection::Sociogram,
-                                                 DocumentSection::Subgroups, DocumentSection::ReportText};
+                                                 DocumentSection::Subgroups, DocumentSection::ReportText,
+                                                 DocumentSection::Combined};
 
 // The largest group whose sociomatrix a document holds unless the user asks for it.
 inline constexpr int kLargestGroupWithMatrixByDefault = 60;

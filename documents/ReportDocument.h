@@ -8,6 +8,7 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Attention.h"
+#include "report/CombinedCriterion.h"
 #include "report/Figures.h"
 #include "report/Significance.h"
 #include "report/SociometricGroups.h"
@@ -42,6 +43,12 @@ struct DocumentSignificance {
   std::vector<AttentionPerson> attention;  // "Потребують уваги", smallest p first
 };
 
+// "Разом": every criterion of the test summed by its weight (see CombinedCriterion.h).
+struct DocumentCombined {
+  CombinedFigures figures;
+  std::vector<CriterionTerms> terms;  // of the criteria summed, in the test's order
+};
+
 struct ReportDocument {
   std::string unitName;  // the test's unit, or the roster file's name; may be empty
   std::string question;  // the question the persons were asked; may be empty
@@ -59,6 +66,8 @@ struct ReportDocument {
   // user changed by hand may break them): "" none.
   std::optional<std::vector<TeamSheetRow>> teams;
   std::vector<std::string> teamsBroken;
+  // From SetDocumentCombined, for a test of two or more criteria.
+  std::optional<DocumentCombined> combined;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming
@@ -77,6 +86,11 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
 // longer has, e.g. after the group shrank) is left out: no rows that name other persons.
 void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& split,
                       const CellTable& sociomatrix, const CellTable& roster);
+
+// Gives the document "Разом" of every criterion of `criteria` (with their terms, in the same order)
+// among its persons, when there are two or more criteria; else leaves it without.
+void SetDocumentCombined(ReportDocument& document, const std::vector<WeightedMarks>& criteria,
+                         const std::vector<CriterionTerms>& terms);
 
 // Gives the persons and the group their figures beyond chance at `level`, from the same marks;
 // persons marked noAnswer are no assessors. choiceLimit: the "+" each person was asked for (0:
