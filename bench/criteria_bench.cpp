@@ -30,7 +30,7 @@ TestDocument::Contents CriteriaContents(int n, int criteria) {
         if (col >= 1 && col <= n && col != giver) shifted.SetCells(col, giver, text);
       });
     }
-    test.moreCriteria.push_back(Criterion{terms, std::move(shifted)});
+    test.moreCriteria.push_back(Criterion{terms, std::move(shifted), {}});
   }
   return test;
 }

@@ -1,6 +1,7 @@
 #include "report/Figures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 #include "platform/core/Convert.h"
@@ -29,29 +30,34 @@ std::vector<GivenMark> MarksOf(const CellTable& sociomatrix, int n, bool withDia
 
 // Mutual marks of persons 1..n as the report reads them: person k has one for every person j whose
 // "+" (or "-") to k is answered by the same mark from k to j, so a diagonal mark answers itself.
-// The choice rows are read once; the marks each person received are then laid out by a counting
-// sort, and each person's given and received marks, both ordered by the other person, are merged:
-// no mark's answer is looked up.
+// The choice rows are read once, in order. Each row's marks are kept as it is read, one number a
+// mark, so that a mark to an earlier row finds its answer among the few marks that row gave: one
+// lookup a pair, and none through the table.
 std::vector<Received> CountMutual(const CellTable& sociomatrix, int n) {
   std::vector<Received> counts(static_cast<size_t>(n) + 1);
-  const std::vector<GivenMark> marks = MarksOf(sociomatrix, n, true);
-  std::vector<std::size_t> firstReceived(static_cast<size_t>(n) + 2, 0);
-  for (const GivenMark& mark : marks) ++firstReceived[static_cast<size_t>(mark.receiver) + 1];
-  for (std::size_t k = 1; k < firstReceived.size(); ++k) firstReceived[k] += firstReceived[k - 1];
-  std::vector<const GivenMark*> received(marks.size());
-  std::vector<std::size_t> next(firstReceived.begin(), firstReceived.end() - 1);
-  for (const GivenMark& mark : marks) received[next[static_cast<size_t>(mark.receiver)]++] = &mark;
-
-  std::size_t given = 0;
-  for (int k = 1; k <= n; ++k) {
-    std::size_t from = firstReceived[static_cast<size_t>(k)];
-    const std::size_t end = firstReceived[static_cast<size_t>(k) + 1];
-    for (; given < marks.size() && marks[given].giver == k; ++given) {
-      const GivenMark& mark = marks[given];
-      while (from < end && received[from]->giver < mark.receiver) ++from;
-      if (from < end && received[from]->giver == mark.receiver && received[from]->choice == mark.choice)
-        ++(mark.choice ? counts[static_cast<size_t>(k)].choices : counts[static_cast<size_t>(k)].rejections);
-    }
+  auto key = [](int person, bool choice) { return static_cast<unsigned>(person) * 2 + (choice ? 1U : 0U); };
+  std::vector<unsigned> rowMarks;  // row k's marks, key(col, choice) in column order, from firstOfRow[k]
+  // Offsets of 32 bits, which hold the n * n marks of any group the program takes: half the memory,
+  // and a lookup's offsets more often at hand in the cache.
+  std::vector<std::uint32_t> firstOfRow(static_cast<size_t>(n) + 2, 0);
+  for (int row = 1; row <= n; ++row) {
+    firstOfRow[static_cast<size_t>(row)] = static_cast<std::uint32_t>(rowMarks.size());
+    Received& giver = counts[static_cast<size_t>(row)];
+    sociomatrix.ForEachInRow(row, [&](int col, const std::string& text) {
+      if (!IsInChoiceArea(col, row, n) || !IsMark(text)) return;
+      const bool choice = IsChoice(text);
+      rowMarks.push_back(key(col, choice));
+      if (col > row) return;
+      if (col < row) {
+        const unsigned* first = rowMarks.data() + firstOfRow[static_cast<size_t>(col)];
+        const unsigned* last = rowMarks.data() + firstOfRow[static_cast<size_t>(col) + 1];
+        if (!std::binary_search(first, last, key(row, choice))) return;
+        Received& receiver = counts[static_cast<size_t>(col)];
+        ++(choice ? receiver.choices : receiver.rejections);
+      }
+      ++(choice ? giver.choices : giver.rejections);
+    });
+    firstOfRow[static_cast<size_t>(row) + 1] = static_cast<std::uint32_t>(rowMarks.size());
   }
   return counts;
 }

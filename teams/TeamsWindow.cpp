@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/core/PlatformError.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "progress/BackgroundWork.h"
 #include "progress/Progress.h"
 #include "report/IndexText.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -260,6 +260,7 @@ void TeamsWindow::ConnectHandlers() {
   connect(ParticipantsCombo, &QComboBox::activated, this, [this] { TakeParticipantsChosen(); });
   connect(&m_pollTimer, &QTimer::timeout, this, [this] { Poll(); });
   connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, [this] { Finished(); });
+  connect(&m_watcher, &QFutureWatcher<Outcome>::progressValueChanged, Progress, &QProgressBar::setValue);
   Result->OnPersonDropped = [this](int person, int group) { MovePerson(person, group); };
 }
 
@@ -412,14 +413,12 @@ void TeamsWindow::AnotherClick() {
   Start(m_variants);
 }
 
-void TeamsWindow::CancelClick() {
-  if (m_shared) m_shared->cancel = true;
-}
+void TeamsWindow::CancelClick() { m_watcher.cancel(); }
 
 void TeamsWindow::StopSearch() {
   if (!m_shared) return;
   m_shared->discard = true;
-  m_shared->cancel = true;
+  m_watcher.cancel();
 }
 
 void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
@@ -435,38 +434,36 @@ void TeamsWindow::Start(std::vector<TeamSplit> excluded) {
   Progress->setValue(0);
   for (QPushButton* button : {TeamsRunButton, AnotherButton}) button->setEnabled(false);
   CancelButton->setEnabled(true);
-  m_watcher.setFuture(QtConcurrent::run([shared, input, excluded = std::move(excluded)] {
-    const TeamProblem& problem = input->problem;
-    TeamSearchOptions options;
-    options.excluded = excluded;
-    options.progress = [shared](long long done, long long total) {
-      if (shared->cancel) throw OperationCancelled();
-      const std::lock_guard lock(shared->mutex);
-      shared->done = done;
-      shared->total = total;
-    };
-    Outcome outcome;
-    options.improved = [shared, &outcome](const TeamSplit& split) {
-      outcome.bestBeforeCancel = split;
-      const std::lock_guard lock(shared->mutex);
-      shared->best = split;
-    };
-    try {
-      outcome.split = SplitIntoTeams(problem, options);
-    } catch (const PlatformError& error) {
-      outcome.error = error.what();
-    } catch (const OperationCancelled&) {
-      outcome.cancelled = true;
-    }
-    if (!outcome.cancelled) outcome.bestBeforeCancel.reset();
-    // The tree of a large split takes longer to make than the window may stall: it is made here.
-    const std::optional<TeamSplit>& shown = outcome.split ? outcome.split : outcome.bestBeforeCancel;
-    if (shown && !shared->discard) {
-      outcome.items = std::make_shared<PreparedItems>();
-      outcome.items->items = SplitItems(input->data, problem, *shown, std::nullopt);
-    }
-    return outcome;
-  }));
+  m_watcher.setFuture(
+      StartInBackground([shared, input, excluded = std::move(excluded)](const ProgressCallback& progress) {
+        const TeamProblem& problem = input->problem;
+        TeamSearchOptions options;
+        options.excluded = excluded;
+        options.progress = progress;
+        Outcome outcome;
+        options.improved = [shared, &outcome](const TeamSplit& split) {
+          outcome.bestBeforeCancel = split;
+          const std::lock_guard lock(shared->mutex);
+          shared->best = split;
+        };
+        try {
+          outcome.split = SplitIntoTeams(problem, options);
+        } catch (const PlatformError& error) {
+          outcome.error = error.what();
+        } catch (const OperationCancelled&) {
+          outcome.cancelled = true;
+        }
+        if (!outcome.cancelled) outcome.bestBeforeCancel.reset();
+        // The tree of a large split takes longer to make than the window may stall: it is made here.
+        const std::optional<TeamSplit>& shown = outcome.split ? outcome.split : outcome.bestBeforeCancel;
+        if (shown && !shared->discard) {
+          outcome.items = std::make_shared<PreparedItems>();
+          outcome.items->items = SplitItems(input->data, problem, *shown, std::nullopt);
+        }
+        const std::lock_guard lock(shared->mutex);
+        shared->ended = outcome;
+        return outcome;
+      }));
   m_pollTimer.start();
 }
 
@@ -476,7 +473,6 @@ void TeamsWindow::Poll() {
   std::optional<TeamSplit> best;
   {
     const std::lock_guard lock(m_shared->mutex);
-    if (m_shared->total > 0) Progress->setValue(ProgressSteps(m_shared->done, m_shared->total));
     best.swap(m_shared->best);
   }
   if (!best) return;
@@ -496,7 +492,16 @@ void TeamsWindow::Poll() {
 void TeamsWindow::Finished() {
   m_pollTimer.stop();
   Poll();
-  const Outcome outcome = m_watcher.result();
+  Outcome outcome;
+  if (!m_watcher.isCanceled()) {
+    outcome = m_watcher.result();
+  } else {
+    const std::lock_guard lock(m_shared->mutex);
+    if (m_shared->ended)
+      outcome = *m_shared->ended;
+    else
+      outcome.cancelled = true;
+  }
   CancelButton->setEnabled(false);
   TeamsRunButton->setEnabled(true);
   if (outcome.split) {

@@ -131,13 +131,13 @@ class TeamsWindow : public QWidget {
     std::optional<TeamSplit> bestBeforeCancel;  // the best split found, when cancelled
     std::shared_ptr<PreparedItems> items;       // of the split or the best before the cancel
   };
-  // What the worker shares with the window while it runs.
+  // What the worker shares with the window while it runs, beside the future's progress and
+  // cancel: the best split so far, and the outcome as the search ended, which a cancelled future
+  // drops (a cancel may also come just after the search found its split).
   struct Shared {
     std::mutex mutex;
     std::optional<TeamSplit> best;
-    long long done = 0;
-    long long total = 0;
-    std::atomic<bool> cancel = false;
+    std::optional<Outcome> ended;
     std::atomic<bool> discard = false;  // nothing of the search will be shown
   };
 
