@@ -148,6 +148,7 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
 
 void AddCurrentCombined(ReportDocument& document, const TestDocument& test) {
   std::vector<CriterionTerms> terms;
+  terms.reserve(static_cast<std::size_t>(test.CriterionCount()));
   for (int k = 0; k < test.CriterionCount(); ++k) terms.push_back(test.Terms(k));
   SetDocumentCombined(document, WeightedMarksOf(test, document.groupSize), terms);
 }

@@ -72,6 +72,7 @@ CellTable SociomatrixOfSummedMarks(const std::vector<SummedMark>& marks, int n) 
 
 std::vector<WeightedMarks> WeightedMarksOf(const TestDocument& test, int n) {
   std::vector<WeightedMarks> criteria;
+  criteria.reserve(static_cast<std::size_t>(test.CriterionCount()));
   for (int k = 0; k < test.CriterionCount(); ++k) {
     const CriterionTerms terms = test.Terms(k);
     criteria.push_back({terms.kind, terms.weight, MarksOfChoiceCells(test.CriterionSociomatrix(k), n)});
