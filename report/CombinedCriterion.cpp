@@ -62,11 +62,19 @@ std::vector<SummedMark> SumMarks(const std::vector<WeightedMarks>& criteria, int
   return marks;
 }
 
+std::vector<GivenMark> MarksOfSummedMarks(const std::vector<SummedMark>& marks) {
+  std::vector<GivenMark> signs;
+  signs.reserve(marks.size());
+  for (const SummedMark& mark : marks) signs.push_back({mark.giver, mark.receiver, mark.weight > 0});
+  return signs;
+}
+
 CellTable SociomatrixOfSummedMarks(const std::vector<SummedMark>& marks, int n) {
   CellTable table;
-  table.SetColCount(std::max(n, 0) + 1);
-  table.SetRowCount(std::max(n, 0) + 1);
-  for (const SummedMark& mark : marks) table.SetCells(mark.receiver, mark.giver, mark.weight > 0 ? "+" : "-");
+  table.SetColCount(std::max(n, 0) + 4);
+  table.SetRowCount(std::max(n, 0) + 4);
+  for (const GivenMark& mark : MarksOfSummedMarks(marks))
+    table.SetCells(mark.receiver, mark.giver, mark.choice ? "+" : "-");
   return table;
 }
 

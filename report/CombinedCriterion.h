@@ -61,6 +61,9 @@ struct SummedMark {
 // The summed marks of the criteria of `kind`, by giver and then receiver; a pair whose marks
 // cancel out is left out.
 std::vector<SummedMark> SumMarks(const std::vector<WeightedMarks>& criteria, int n, CombinedKind kind);
+// The signs of summed marks as marks of the choice cells: "+" where positive, "-" where negative,
+// by giver and then receiver as MarksOfChoiceCells gives them.
+std::vector<GivenMark> MarksOfSummedMarks(const std::vector<SummedMark>& marks);
 // A sociomatrix of persons 1..n holding "+" where a summed mark is positive and "-" where it is
 // negative, for what draws its picture from marks (the sociogram).
 CellTable SociomatrixOfSummedMarks(const std::vector<SummedMark>& marks, int n);

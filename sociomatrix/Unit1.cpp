@@ -288,6 +288,7 @@ void TForm1::ShowCombined(bool shown) {
   CombinedKindCombo->setVisible(shown);
   UpdateCriteria();
   (shown ? static_cast<QWidget*>(CombinedTable) : StringGrid1)->setFocus();
+  if (Windows.combinedShown) Windows.combinedShown(shown);
 }
 
 void TForm1::UpdateCombinedTable() {

@@ -38,6 +38,8 @@ class TForm1 : public TForm {
     std::function<void()> roster, report, help, about, sociogram;
     std::function<bool()> properties;  // true when the user accepted the dialog
     std::function<void()> addCriterion;
+    // Told when "Разом" is shown in place of the current criterion and when it is left.
+    std::function<void(bool)> combinedShown;
   };
   OtherWindows Windows;
 

@@ -15,6 +15,9 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
 #include "report/Figures.h"
+#include "sociogram/Sociogram.h"
+#include "sociogram/SociogramView.h"
+#include "sociogram/SociogramWindow.h"
 #include "testdocument/CriterionDialog.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestPropertiesDialog.h"
@@ -102,6 +105,7 @@ class TestCriteria : public QObject {
   void propertiesListTheCriteriaAndEditTheCurrentOne();
   void theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas();
   void theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionShownOrNot();
+  void theSociogramShowsTheCombinedTiesWhileTheCombinedCriterionIsShown();
 };
 
 void TestCriteria::init() {
@@ -339,4 +343,39 @@ void TestCriteria::theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionSh
   QVERIFY(Form1->CombinedShown());
   QCOMPARE(SavedExport(folder.filePath(QStringLiteral("combined.txt"))), criterion);
   QVERIFY(!criterion.contains("Разом"));
+}
+
+void TestCriteria::theSociogramShowsTheCombinedTiesWhileTheCombinedCriterionIsShown() {
+  // The worked example's persons 1 and 3 reject each other; on the second criterion 1 chooses 3.
+  AddCriterionThroughTheDialog(QStringLiteral("З ким би ви провели відпустку?"), 1);
+  DoubleClickCell(Form1->StringGrid1, 3, 1);
+  Form1->SociogramItemClick();
+  // The one tie of persons 1 and 3 (0 and 2 in the picture).
+  const auto tieOfOneAndThree = [] {
+    std::vector<Tie> ties;
+    for (const Tie& tie : SociogramForm->View->Scene()->data.ties)
+      if (tie.from + tie.to == 2 && tie.from != tie.to) ties.push_back(tie);
+    return ties;
+  };
+  SociogramForm->Refresh();
+  QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent() && SociogramForm->View->Scene(), 10000);
+  QCOMPARE(tieOfOneAndThree().size(), size_t{1});
+  QCOMPARE(tieOfOneAndThree()[0].kind, TieKind::Choice);
+
+  // Together the "+" and the "-" of person 1 for person 3 cancel out: 3's "-" for 1 is left.
+  Form1->StepCriterion(1);
+  QVERIFY(SociogramForm->CombinedShown());
+  SociogramForm->Refresh();
+  QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent() && SociogramForm->View->Scene(), 10000);
+  QCOMPARE(tieOfOneAndThree().size(), size_t{1});
+  QCOMPARE(tieOfOneAndThree()[0].kind, TieKind::Rejection);
+  QCOMPARE(tieOfOneAndThree()[0].from, 2);
+  QVERIFY(SociogramForm->windowTitle().contains(QStringLiteral("Разом")));
+
+  Form1->StepCriterion(-1);
+  QVERIFY(!SociogramForm->CombinedShown());
+  SociogramForm->Refresh();
+  QTRY_VERIFY_WITH_TIMEOUT(SociogramForm->IsCurrent() && SociogramForm->View->Scene(), 10000);
+  QCOMPARE(tieOfOneAndThree()[0].kind, TieKind::Choice);
+  QVERIFY(!SociogramForm->windowTitle().contains(QStringLiteral("Разом")));
 }
