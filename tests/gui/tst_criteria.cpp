@@ -27,12 +27,14 @@ namespace {
 TestDocument& Test() { return Form1->Test(); }
 
 // Adds a criterion through "Додати критерій…", answering its dialog.
-void AddCriterionThroughTheDialog(const QString& question, int kindIndex) {
-  QTimer::singleShot(0, [question, kindIndex] {
+void AddCriterionThroughTheDialog(const QString& question, int kindIndex, double weight = 1) {
+  QTimer::singleShot(0, [question, kindIndex, weight] {
     auto* dialog = qobject_cast<CriterionDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog);
     dialog->CriterionQuestionEdit->setText(question);
     dialog->CriterionKindCombo->setCurrentIndex(kindIndex);
+    QCOMPARE(dialog->CriterionWeightEdit->value(), 1.0);
+    dialog->CriterionWeightEdit->setValue(weight);
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
       if (button->text() == QStringLiteral("Гаразд")) button->click();
   });
@@ -238,7 +240,7 @@ void TestCriteria::propertiesListTheCriteriaAndEditTheCurrentOne() {
   Form1->TestPropertiesItem->trigger();
   QCOMPARE(listed, QString());
 
-  AddCriterionThroughTheDialog(QStringLiteral("Кого б ви обрали командиром?"), 2);
+  AddCriterionThroughTheDialog(QStringLiteral("Кого б ви обрали командиром?"), 2, 2);
   QTimer::singleShot(0, [&listed] {
     auto* dialog = qobject_cast<TestPropertiesDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog);
@@ -249,10 +251,13 @@ void TestCriteria::propertiesListTheCriteriaAndEditTheCurrentOne() {
   });
   Form1->TestPropertiesItem->trigger();
   QVERIFY2(listed.contains(QStringLiteral("1. ")) &&
-               listed.contains(QStringLiteral("▸ 2. Кого б ви обрали командиром? — лідерство")),
+               listed.contains(QStringLiteral("▸ 2. Кого б ви обрали командиром? — лідерство")) &&
+               listed.contains(QStringLiteral("вага 2")) && listed.contains(QStringLiteral("вага 1")),
            qPrintable(listed));
   QCOMPARE(Test().Terms(1).choiceLimit, 1);
   QCOMPARE(Test().Terms(0).choiceLimit, 0);
+  QCOMPARE(Test().Terms(1).weight, 2.0);
+  QCOMPARE(Test().Terms(0).weight, 1.0);
 }
 
 WINDOW_TEST_MAIN(TestCriteria)
