@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -27,6 +27,7 @@
 #include "progress/ProgressDialog.h"
 #include "report/CombinedCriterion.h"
 #include "report/TextExport.h"
+#include "sociomatrix/CombinedFiguresModel.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
@@ -179,16 +180,14 @@ void TForm1::CreateCombinedView(QHBoxLayout& bar) {
   CombinedKindCombo->hide();
   bar.addWidget(CombinedKindCombo);
 
-  CombinedTable = new QTableWidget(this);
+  CombinedTable = new QTableView(this);
   CombinedTable->setObjectName(QStringLiteral("CombinedTable"));
   CombinedTable->setAccessibleName(QStringLiteral("Разом"));
   CombinedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CombinedTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   CombinedTable->verticalHeader()->hide();
-  QStringList headers = {QStringLiteral("№"), QStringLiteral("Особа")};
-  for (const char* header : kCombinedColumns) headers.push_back(QString::fromUtf8(header));
-  CombinedTable->setColumnCount(static_cast<int>(headers.size()));
-  CombinedTable->setHorizontalHeaderLabels(headers);
+  m_combinedFigures = new CombinedFiguresModel(CombinedTable);
+  CombinedTable->setModel(m_combinedFigures);
   CombinedTable->hide();
 }
 
@@ -296,23 +295,12 @@ void TForm1::UpdateCombinedTable() {
   const QVariant kindData = CombinedKindCombo->currentData();
   const CombinedKind kind =
       kindData.isValid() ? CombinedKind(static_cast<CriterionKind>(kindData.toInt())) : std::nullopt;
-  const CombinedFigures combined = CombineCriteria(WeightedMarksOf(m_test, n), n, kind);
-  const char separator = DecimalSeparator();
-  const auto cell = [this](int row, int col, const QString& text, bool number) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    CombinedTable->setItem(row, col, item);
-  };
-  CombinedTable->setRowCount(static_cast<int>(combined.persons.size()));
-  for (int row = 0; row < CombinedTable->rowCount(); ++row) {
-    const CombinedPerson& person = combined.persons[static_cast<std::size_t>(row)];
-    cell(row, 0, QString::number(row + 1), true);
-    cell(row, 1, ToQString(m_test.Roster().Cells(1, row + 1)), false);
-    const std::array<double, 6> numbers = CombinedColumnNumbers(person);
-    for (std::size_t k = 0; k < numbers.size(); ++k)
-      cell(row, static_cast<int>(k) + 2, ToQString(FloatToStr(numbers[k], separator)), true);
-    cell(row, 8, ToQString(StatusLabelText(person.status)).trimmed(), false);
-  }
+  CombinedFigures combined = CombineCriteria(WeightedMarksOf(m_test, n), n, kind);
+  std::vector<QString> names;
+  names.reserve(combined.persons.size());
+  for (int k = 1; k <= static_cast<int>(combined.persons.size()); ++k)
+    names.push_back(ToQString(m_test.Roster().Cells(1, k)));
+  m_combinedFigures->Show(std::move(combined), std::move(names), DecimalSeparator());
 }
 
 void TForm1::RefuseWhileCombined() const {

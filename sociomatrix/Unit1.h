@@ -14,7 +14,8 @@
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QTableWidget;
+class QTableView;
+class CombinedFiguresModel;
 class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
@@ -86,7 +87,7 @@ class TForm1 : public TForm {
   // the criteria's weighted sum per person, read-only, over every criterion or those of the kind
   // chosen in CombinedKindCombo (shown beside it meanwhile). The current criterion stays as it was.
   QComboBox* CombinedKindCombo = nullptr;
-  QTableWidget* CombinedTable = nullptr;
+  QTableView* CombinedTable = nullptr;
   bool CombinedShown() const { return m_combinedShown; }
   // In the menu bar's corner while a mark changed since the tallies were last counted.
   QLabel* StaleCountsLabel = nullptr;
@@ -217,6 +218,7 @@ class TForm1 : public TForm {
   DocumentSectionChoice m_documentSections;
   int m_testListener = 0;
   bool m_combinedShown = false;
+  CombinedFiguresModel* m_combinedFigures = nullptr;  // CombinedTable's
   // Checks the tallies once after a burst of changes, e.g. a whole test opened.
   QTimer m_staleCountsCheck;
 };

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,7 +63,10 @@ std::string TableText(const CellTable& table) {
 }
 
 // The combined figures shown for a person (from 1) in a column of CombinedTable.
-QString CombinedCell(int person, int col) { return Form1->CombinedTable->item(person - 1, col)->text(); }
+QString CombinedCell(int person, int col) {
+  const QAbstractItemModel* model = Form1->CombinedTable->model();
+  return model->data(model->index(person - 1, col)).toString();
+}
 
 // Calls a handler as a test calls it, directly, and returns the message of the error it raised.
 QString RefusalOf(const std::function<void()>& handler) {
@@ -282,11 +285,15 @@ void TestCriteria::theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas(
   QVERIFY(Form1->CombinedKindCombo->isVisible());
   QVERIFY(!Form1->NextCriterionItem->isEnabled());
   QCOMPARE(Test().CurrentCriterion(), 1);
-  QCOMPARE(Form1->CombinedTable->rowCount(), 3);
+  QCOMPARE(Form1->CombinedTable->model()->rowCount(), 3);
+  QCOMPARE(Form1->CombinedTable->model()->headerData(2, Qt::Horizontal).toString(),
+           QStringLiteral("\"+\" отримано"));
+  QCOMPARE(CombinedCell(2, 8), QStringLiteral("Зірка"));
+  QCOMPARE(CombinedCell(1, 8), QStringLiteral("Зацькований"));
   // Both criteria of weight 1: the worked example's "+" for person 3 and the one just made.
   QCOMPARE(CombinedCell(3, 2), QString::number(first.persons[2].choicesReceived + 1));
   QCOMPARE(CombinedCell(1, 4), QString::number(first.persons[0].choicesGiven + 1));
-  QCOMPARE(Form1->CombinedTable->item(0, 1)->text(), QStringLiteral("Перший"));
+  QCOMPARE(CombinedCell(1, 1), QStringLiteral("Перший"));
   QCOMPARE(Form1->CombinedTable->editTriggers(), QAbstractItemView::NoEditTriggers);
   // Only the personal criterion: the one "+" person 3 received there.
   Form1->CombinedKindCombo->setCurrentIndex(2);
