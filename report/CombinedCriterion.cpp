@@ -1,9 +1,7 @@
 #include "report/CombinedCriterion.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
-#include <utility>
 
 #include "platform/core/RealArithmetic.h"
 #include "sociomatrix/Marks.h"
@@ -47,18 +45,24 @@ CombinedFigures CombineCriteria(const std::vector<WeightedMarks>& criteria, int 
 }
 
 std::vector<SummedMark> SumMarks(const std::vector<WeightedMarks>& criteria, int n, CombinedKind kind) {
-  std::map<std::pair<int, int>, double> sums;
+  std::vector<SummedMark> each;
   for (const WeightedMarks& criterion : criteria) {
     if (!Summed(criterion, kind)) continue;
-    for (const GivenMark& mark : criterion.marks) {
-      if (mark.giver < 1 || mark.giver > n || mark.receiver < 1 || mark.receiver > n) continue;
-      sums[{mark.giver, mark.receiver}] += mark.choice ? criterion.weight : -criterion.weight;
-    }
+    for (const GivenMark& mark : criterion.marks)
+      if (mark.giver >= 1 && mark.giver <= n && mark.receiver >= 1 && mark.receiver <= n)
+        each.push_back({mark.giver, mark.receiver, mark.choice ? criterion.weight : -criterion.weight});
   }
+  // Stable, so that a pair's weights are added in the criteria's order whatever the sort does.
+  std::stable_sort(each.begin(), each.end(), [](const SummedMark& a, const SummedMark& b) {
+    return std::tie(a.giver, a.receiver) < std::tie(b.giver, b.receiver);
+  });
   std::vector<SummedMark> marks;
-  marks.reserve(sums.size());
-  for (const auto& [pair, weight] : sums)
-    if (weight != 0) marks.push_back({pair.first, pair.second, weight});
+  for (std::size_t k = 0; k < each.size();) {
+    SummedMark sum = each[k];
+    for (++k; k < each.size() && each[k].giver == sum.giver && each[k].receiver == sum.receiver; ++k)
+      sum.weight += each[k].weight;
+    if (sum.weight != 0) marks.push_back(sum);
+  }
   return marks;
 }
 
