@@ -456,9 +456,16 @@ void TForm1::RunStep(const std::string& stepName, const std::function<void()>& c
 
 void TForm1::MarkTestSaved() { m_test.MarkSaved(); }
 
-void TForm1::UndoItemClick() { m_test.History().Undo(); }
+// A step taken back or done again shows on its criterion, not hidden behind "Разом".
+void TForm1::UndoItemClick() {
+  ShowCombined(false);
+  m_test.History().Undo();
+}
 
-void TForm1::RedoItemClick() { m_test.History().Redo(); }
+void TForm1::RedoItemClick() {
+  ShowCombined(false);
+  m_test.History().Redo();
+}
 
 bool TForm1::FormCloseQuery() { return ConfirmDiscardChanges(true); }
 

@@ -111,6 +111,7 @@ class TestCriteria : public QObject {
   void theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas();
   void theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionShownOrNot();
   void theSociogramShowsTheCombinedTiesWhileTheCombinedCriterionIsShown();
+  void undoFromTheCombinedCriterionShowsTheCriterionOfTheStep();
 };
 
 void TestCriteria::init() {
@@ -261,6 +262,21 @@ void TestCriteria::propertiesListTheCriteriaAndEditTheCurrentOne() {
   QCOMPARE(Test().Terms(0).choiceLimit, 0);
   QCOMPARE(Test().Terms(1).weight, 2.0);
   QCOMPARE(Test().Terms(0).weight, 1.0);
+}
+
+void TestCriteria::undoFromTheCombinedCriterionShowsTheCriterionOfTheStep() {
+  AddCriterionThroughTheDialog(QStringLiteral("З ким би ви провели відпустку?"), 1);
+  DoubleClickCell(Form1->StringGrid1, 3, 1);
+  Form1->StepCriterion(-1);
+  Form1->StepCriterion(2);
+  QVERIFY(Form1->CombinedShown());
+  QCOMPARE(Test().CurrentCriterion(), 0);
+  Form1->UndoItem->trigger();
+  QVERIFY(!Form1->CombinedShown());
+  QVERIFY(Form1->StringGrid1->isVisible());
+  QCOMPARE(Test().CurrentCriterion(), 1);
+  QCOMPARE(Sociomatrix().Cells(3, 1), std::string());
+  QCOMPARE(Form1->CriterionCombo->currentIndex(), 1);
 }
 
 WINDOW_TEST_MAIN(TestCriteria)
