@@ -11,6 +11,11 @@ namespace {
 
 std::string Numbered(int person) { return "№" + IntToStr(person); }
 
+std::string Absent(const char* whom, int person, int groupSize) {
+  return std::string(whom) + " " + Numbered(person) + " немає в списку з " +
+         IntToStr(std::max(groupSize, 0)) + " осіб.";
+}
+
 }  // namespace
 
 RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int respondent) {
@@ -23,16 +28,34 @@ RespondentAnswers AnswersOf(const CellTable& matrix, int groupSize, int responde
   return answers;
 }
 
-std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const RespondentAnswers& answers) {
-  if (respondent < 1 || respondent > groupSize) {
-    return "Респондента " + Numbered(respondent) + " немає в списку з " + IntToStr(std::max(groupSize, 0)) +
-           " осіб.";
+std::vector<int> InAnswerOrder(const std::vector<int>& marked, const std::vector<int>& order) {
+  std::unordered_set<int> left(marked.begin(), marked.end());
+  std::vector<int> ordered;
+  ordered.reserve(marked.size());
+  for (int person : order) {
+    if (left.erase(person) > 0) ordered.push_back(person);
   }
+  for (int person : marked) {
+    if (left.erase(person) > 0) ordered.push_back(person);
+  }
+  return ordered;
+}
+
+std::vector<int> Distinct(std::vector<int> persons) {
+  std::unordered_set<int> seen;
+  persons.erase(std::remove_if(persons.begin(), persons.end(),
+                               [&seen](int person) { return !seen.insert(person).second; }),
+                persons.end());
+  return persons;
+}
+
+std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const RespondentAnswers& answers) {
+  if (respondent < 1 || respondent > groupSize) return Absent("Респондента", respondent, groupSize);
   std::unordered_set<int> chosen;
   for (const auto* side : {&answers.choices, &answers.rejections}) {
     for (int person : *side) {
       if (!IsInChoiceArea(person, respondent, groupSize)) {
-        return "Особи " + Numbered(person) + " немає в списку з " + IntToStr(groupSize) + " осіб.";
+        return Absent("Особи", person, groupSize);
       }
       if (person == respondent) return "Респондент не може обирати чи відхиляти себе.";
     }
@@ -41,6 +64,26 @@ std::optional<std::string> AnswersRefusal(int groupSize, int respondent, const R
   for (int person : answers.rejections) {
     if (chosen.contains(person))
       return "Не можна водночас обрати й відхилити особу " + Numbered(person) + ".";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ExpectedRefusal(int groupSize, int respondent, const std::vector<int>& choosers,
+                                           const std::vector<int>& rejecters) {
+  if (respondent < 1 || respondent > groupSize) return Absent("Респондента", respondent, groupSize);
+  for (const auto* side : {&choosers, &rejecters}) {
+    for (int person : *side) {
+      if (person < 1 || person > groupSize) {
+        return Absent("Особи", person, groupSize);
+      }
+      if (person == respondent) return "Респондент не може очікувати вибору чи відхилення від себе.";
+    }
+  }
+  const std::unordered_set<int> expectedToChoose(choosers.begin(), choosers.end());
+  for (int person : rejecters) {
+    if (expectedToChoose.contains(person)) {
+      return "Не можна водночас очікувати, що особа " + Numbered(person) + " обере й відхилить респондента.";
+    }
   }
   return std::nullopt;
 }

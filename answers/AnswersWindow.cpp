@@ -1,6 +1,7 @@
 #include "answers/AnswersWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "answers/FlowLayout.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "testdocument/Criterion.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ AnswersWindow::AnswersWindow(AnswerTarget& target, QWidget* parent)
     : QWidget(parent, Qt::Window), m_target(target) {
   setObjectName(QStringLiteral("AnswersWindow"));
   setWindowTitle(QStringLiteral("Анкети"));
-  resize(960, 600);
+  resize(960, 680);
   CreateComponents();
   ConnectHandlers();
 }
@@ -70,6 +72,14 @@ void AnswersWindow::CreateComponents() {
 
   auto* panel = new QWidget(this);
   auto* form = new QVBoxLayout(panel);
+  CriterionSelector = new QComboBox(panel);
+  CriterionSelector->setObjectName(QStringLiteral("AnswersCriterionCombo"));
+  CriterionSelector->setAccessibleName(QStringLiteral("Критерій"));
+  // Long questions are cut in the field, not widening the window; the list shows them whole.
+  CriterionSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CriterionSelector->setMinimumContentsLength(20);
+  CriterionSelector->hide();
+  form->addWidget(CriterionSelector);
   RespondentLabel = new QLabel(panel);
   RespondentLabel->setObjectName(QStringLiteral("RespondentLabel"));
   QFont bold = RespondentLabel->font();
@@ -77,29 +87,37 @@ void AnswersWindow::CreateComponents() {
   RespondentLabel->setFont(bold);
   form->addWidget(RespondentLabel);
 
-  // One side of the answers: the field, the chosen persons beside it and the note under it, named
-  // `editName`, `itemsName` and `noteName`.
-  const auto side = [&](const QString& caption, const char* editName, const char* itemsName,
-                        const char* noteName, QLineEdit*& edit, QWidget*& items, QLabel*& note) {
+  // One side of the questionnaire: the field, the persons given beside it and the note under it,
+  // named `name` + "Edit", "Items" and "Note".
+  const auto side = [&](Side which, const QString& caption, const QString& name) {
+    SideControls& controls = m_sides[static_cast<int>(which)];
     auto* label = new QLabel(caption, panel);
-    edit = new QLineEdit(panel);
-    edit->setObjectName(QString::fromLatin1(editName));
-    edit->setPlaceholderText(QStringLiteral("номер або початок прізвища, Enter"));
-    label->setBuddy(edit);
-    items = new QWidget(panel);
-    items->setObjectName(QString::fromLatin1(itemsName));
-    new FlowLayout(items);
-    note = NoteLabel(QString::fromLatin1(noteName), panel);
+    controls.edit = new QLineEdit(panel);
+    controls.edit->setObjectName(name + QStringLiteral("Edit"));
+    controls.edit->setPlaceholderText(QStringLiteral("номер або початок прізвища, Enter"));
+    label->setBuddy(controls.edit);
+    controls.items = new QWidget(panel);
+    controls.items->setObjectName(name + QStringLiteral("Items"));
+    new FlowLayout(controls.items);
+    controls.note = NoteLabel(name + QStringLiteral("Note"), panel);
     form->addWidget(label);
-    form->addWidget(edit);
-    form->addWidget(items);
-    form->addWidget(note);
+    form->addWidget(controls.edit);
+    form->addWidget(controls.items);
+    form->addWidget(controls.note);
   };
-  side(QStringLiteral("Обирає (+)"), "ChoicesEdit", "ChoicesItems", "ChoicesNote", ChoicesEdit, ChoicesItems,
-       ChoicesNote);
-  side(QStringLiteral("Відхиляє (-)"), "RejectionsEdit", "RejectionsItems", "RejectionsNote", RejectionsEdit,
-       RejectionsItems, RejectionsNote);
-
+  side(Side::Choices, QStringLiteral("Обирає (+)"), QStringLiteral("Choices"));
+  side(Side::Rejections, QStringLiteral("Відхиляє (-)"), QStringLiteral("Rejections"));
+  side(Side::ExpectedChoosers, QStringLiteral("Очікує, що оберуть"), QStringLiteral("ExpectedChoices"));
+  side(Side::ExpectedRejecters, QStringLiteral("Очікує, що відхилять"), QStringLiteral("ExpectedRejections"));
+  const auto publish = [this](Side which, QLineEdit*& edit, QWidget*& items, QLabel*& note) {
+    edit = EditOf(which);
+    items = ControlsOf(which).items;
+    note = NoteOf(which);
+  };
+  publish(Side::Choices, ChoicesEdit, ChoicesItems, ChoicesNote);
+  publish(Side::Rejections, RejectionsEdit, RejectionsItems, RejectionsNote);
+  publish(Side::ExpectedChoosers, ExpectedChoicesEdit, ExpectedChoicesItems, ExpectedChoicesNote);
+  publish(Side::ExpectedRejecters, ExpectedRejectionsEdit, ExpectedRejectionsItems, ExpectedRejectionsNote);
   NoAnswerCheck = new QCheckBox(QStringLiteral("Не відповів"), panel);
   NoAnswerCheck->setObjectName(QStringLiteral("NoAnswerCheck"));
   form->addWidget(NoAnswerCheck);
@@ -108,7 +126,7 @@ void AnswersWindow::CreateComponents() {
   CompletionList->setFocusPolicy(Qt::NoFocus);
   form->addWidget(CompletionList, 1);
   auto* keys =
-      new QLabel(QStringLiteral("Tab — до «Відхиляє»; Ctrl+Enter або PageDown — наступний респондент, "
+      new QLabel(QStringLiteral("Tab — до наступного поля; Ctrl+Enter або PageDown — наступний респондент, "
                                 "PageUp — попередній; Backspace у порожньому полі прибирає останнього."),
                  panel);
   keys->setWordWrap(true);
@@ -118,7 +136,9 @@ void AnswersWindow::CreateComponents() {
   layout->addWidget(PersonList, 3);
   layout->addWidget(panel, 2);
   setTabOrder(ChoicesEdit, RejectionsEdit);
-  setTabOrder(RejectionsEdit, NoAnswerCheck);
+  setTabOrder(RejectionsEdit, ExpectedChoicesEdit);
+  setTabOrder(ExpectedChoicesEdit, ExpectedRejectionsEdit);
+  setTabOrder(ExpectedRejectionsEdit, NoAnswerCheck);
 }
 
 void AnswersWindow::ConnectHandlers() {
@@ -132,7 +152,11 @@ void AnswersWindow::ConnectHandlers() {
   connect(PersonList, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (row >= 0) SetRespondent(row + 1);
   });
-  for (Side side : {Side::Choices, Side::Rejections}) {
+  connect(CriterionSelector, &QComboBox::activated, this, [this](int criterion) {
+    m_target.ChooseCriterion(criterion);
+    Refresh();
+  });
+  for (Side side : kSides) {
     QLineEdit* edit = EditOf(side);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this, side] { UpdateCompletion(side); });
@@ -160,10 +184,35 @@ void AnswersWindow::ShowBeside(QWidget* mainWindow) {
 
 void AnswersWindow::Refresh() {
   m_refreshTimer.stop();
+  UpdateCriterionSelector();
+  if (m_target.CurrentCriterion() != m_shownCriterion) {
+    // Another criterion asks another question: what was typed for the last one is dropped.
+    m_shownCriterion = m_target.CurrentCriterion();
+    m_target.EndJoining();
+    ClearEntry();
+  }
   const int n = m_target.GroupSize();
   if (n != m_listedSize) RebuildPersonList();
   for (int person = 1; person <= n; ++person) UpdatePersonRow(person);
   ShowAnswers();
+}
+
+void AnswersWindow::UpdateCriterionSelector() {
+  const int count = m_target.CriterionCount();
+  QStringList captions;
+  for (int k = 0; k < count; ++k)
+    captions.push_back(QString::fromStdString(CriterionCaption(k, m_target.Terms(k))));
+  QStringList shown;
+  for (int k = 0; k < CriterionSelector->count(); ++k) shown.push_back(CriterionSelector->itemText(k));
+  const QSignalBlocker blocker(CriterionSelector);
+  if (shown != captions) {
+    CriterionSelector->clear();
+    CriterionSelector->addItems(captions);
+    for (int k = 0; k < count; ++k) CriterionSelector->setItemData(k, captions[k], Qt::ToolTipRole);
+  }
+  CriterionSelector->setCurrentIndex(m_target.CurrentCriterion());
+  CriterionSelector->setToolTip(CriterionSelector->currentText());
+  CriterionSelector->setVisible(count > 1);
 }
 
 void AnswersWindow::RebuildPersonList() {
@@ -191,12 +240,7 @@ void AnswersWindow::SetRespondent(int person) {
   if (person != m_respondent) {
     m_target.EndJoining();
     m_respondent = person;
-    for (Side side : {Side::Choices, Side::Rejections}) {
-      EditOf(side)->clear();
-      NoteOf(side)->clear();
-    }
-    CompletionList->clear();
-    m_completions.clear();
+    ClearEntry();
   }
   if (person > 0 && PersonList->currentRow() != person - 1) {
     const QSignalBlocker blocker(PersonList);
@@ -206,34 +250,69 @@ void AnswersWindow::SetRespondent(int person) {
   ShowAnswers();
 }
 
+void AnswersWindow::ClearEntry() {
+  for (Side side : kSides) {
+    EditOf(side)->clear();
+    NoteOf(side)->clear();
+  }
+  CompletionList->clear();
+  m_completions.clear();
+}
+
 void AnswersWindow::ShowAnswers() {
   const bool any = m_respondent > 0;
-  for (QWidget* control : std::initializer_list<QWidget*>{ChoicesEdit, RejectionsEdit, NoAnswerCheck}) {
-    control->setEnabled(any);
-  }
+  for (Side side : kSides) EditOf(side)->setEnabled(any);
+  NoAnswerCheck->setEnabled(any);
+  for (Side side : kSides) ShowItems(side);
   if (!any) {
     RespondentLabel->setText(QStringLiteral("Список осіб порожній: задайте кількість у вікні бази о\\с."));
-    ShowItems(Side::Choices, {});
-    ShowItems(Side::Rejections, {});
     return;
   }
   const std::string& rank = m_target.Rank(m_respondent);
   RespondentLabel->setText(QStringLiteral("Респондент ") + m_target.Label(m_respondent) +
                            (rank.empty() ? QString() : QStringLiteral(", ") + ToQString(rank)));
-  const RespondentAnswers answers = m_target.Answers(m_respondent);
-  ShowItems(Side::Choices, answers.choices);
-  ShowItems(Side::Rejections, answers.rejections);
   NoAnswerCheck->setChecked(m_target.NoAnswer(m_respondent));
 }
 
-void AnswersWindow::ShowItems(Side side, const std::vector<int>& persons) {
-  QWidget* items = side == Side::Choices ? ChoicesItems : RejectionsItems;
-  QLayout* layout = items->layout();
-  std::vector<int> shown;
-  for (QToolButton* button : items->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-    shown.push_back(button->property("person").toInt());
+std::vector<int> AnswersWindow::Persons(Side side) const {
+  if (m_respondent < 1) return {};
+  const int criterion = m_target.CurrentCriterion();
+  switch (side) {
+    case Side::Choices:
+      return m_target.Answers(criterion, m_respondent).choices;
+    case Side::Rejections:
+      return m_target.Answers(criterion, m_respondent).rejections;
+    case Side::ExpectedChoosers:
+      return m_target.Record(criterion, m_respondent).expectedChoosers;
+    case Side::ExpectedRejecters:
+      break;
   }
-  if (shown == persons) return;
+  return m_target.Record(criterion, m_respondent).expectedRejecters;
+}
+
+void AnswersWindow::ShowItems(Side side) {
+  const std::vector<int> persons = Persons(side);
+  // An answer given in order shows its rank; a mark set in the grid has none.
+  const bool answered = side == Side::Choices || side == Side::Rejections;
+  const RespondentRecord record = m_target.Record(m_target.CurrentCriterion(), m_respondent);
+  const std::vector<int>& order = side == Side::Choices ? record.choiceOrder : record.rejectionOrder;
+  std::vector<std::pair<int, QString>> wanted;
+  for (int person : persons) {
+    const std::optional<int> rank = answered ? RankIn(order, person) : std::nullopt;
+    const QString caption = answered ? (rank ? QString::number(*rank) + QStringLiteral(". ") : QString()) +
+                                           ToShownQString(m_target.Name(person))
+                                     : m_target.Label(person);
+    wanted.emplace_back(person, caption + QStringLiteral("  ✕"));
+  }
+  QWidget* items = ControlsOf(side).items;
+  QLayout* layout = items->layout();
+  std::vector<std::pair<int, QString>> shown;
+  for (QToolButton* button : items->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    shown.emplace_back(button->property("person").toInt(), button->text());
+  }
+  // An empty side leaves its room to the others.
+  items->setVisible(!wanted.empty());
+  if (shown == wanted) return;
   // A button may be the one being clicked: it leaves now and is deleted once its signal is done.
   for (QToolButton* button : items->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
     layout->removeWidget(button);
@@ -241,12 +320,13 @@ void AnswersWindow::ShowItems(Side side, const std::vector<int>& persons) {
     button->setParent(nullptr);
     button->deleteLater();
   }
-  for (int person : persons) {
+  for (const auto& item : wanted) {
+    const int person = item.first;
     auto* button = new QToolButton(items);
     button->setObjectName(QStringLiteral("Item%1").arg(person));
     button->setProperty("person", person);
-    button->setText(m_target.Label(person) + QStringLiteral("  ✕"));
-    button->setToolTip(QStringLiteral("Прибрати"));
+    button->setText(item.second);
+    button->setToolTip(QStringLiteral("№%1. Прибрати").arg(person));
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QToolButton::clicked, this, [this, side, person] { Remove(side, person); });
     layout->addWidget(button);
@@ -281,28 +361,40 @@ void AnswersWindow::AddTyped(Side side) {
 }
 
 void AnswersWindow::Add(Side side, int person) {
-  RespondentAnswers answers = m_target.Answers(m_respondent);
-  std::vector<int>& list = side == Side::Choices ? answers.choices : answers.rejections;
-  if (std::find(list.begin(), list.end(), person) == list.end()) list.push_back(person);
-  WriteOrRefuse(side, answers);
+  std::vector<int> persons = Persons(side);
+  if (std::find(persons.begin(), persons.end(), person) == persons.end()) persons.push_back(person);
+  WriteOrRefuse(side, persons);
 }
 
 void AnswersWindow::Remove(Side side, int person) {
-  RespondentAnswers answers = m_target.Answers(m_respondent);
-  std::vector<int>& list = side == Side::Choices ? answers.choices : answers.rejections;
-  list.erase(std::remove(list.begin(), list.end(), person), list.end());
-  WriteOrRefuse(side, answers);
+  std::vector<int> persons = Persons(side);
+  persons.erase(std::remove(persons.begin(), persons.end(), person), persons.end());
+  WriteOrRefuse(side, persons);
 }
 
 void AnswersWindow::RemoveLast(Side side) {
-  const RespondentAnswers answers = m_target.Answers(m_respondent);
-  const std::vector<int>& list = side == Side::Choices ? answers.choices : answers.rejections;
-  if (!list.empty()) Remove(side, list.back());
+  const std::vector<int> persons = Persons(side);
+  if (!persons.empty()) Remove(side, persons.back());
 }
 
-void AnswersWindow::WriteOrRefuse(Side side, const RespondentAnswers& answers) {
+void AnswersWindow::WriteOrRefuse(Side side, const std::vector<int>& persons) {
+  const int criterion = m_target.CurrentCriterion();
+  std::optional<std::string> refusal;
+  std::string warning;
+  if (side == Side::Choices || side == Side::Rejections) {
+    RespondentAnswers answers = m_target.Answers(criterion, m_respondent);
+    (side == Side::Choices ? answers.choices : answers.rejections) = persons;
+    refusal = m_target.Write(criterion, m_respondent, answers);
+    const CriterionTerms terms = m_target.Terms(criterion);
+    warning = LimitWarning(answers, terms.choiceLimit, terms.rejectionLimit);
+  } else {
+    RespondentRecord record = m_target.Record(criterion, m_respondent);
+    (side == Side::ExpectedChoosers ? record.expectedChoosers : record.expectedRejecters) = persons;
+    refusal =
+        m_target.SetExpected(criterion, m_respondent, record.expectedChoosers, record.expectedRejecters);
+  }
   QLineEdit* edit = EditOf(side);
-  if (auto refusal = m_target.Write(m_respondent, answers)) {
+  if (refusal) {
     NoteOf(side)->setText(QString::fromStdString(*refusal));
     edit->selectAll();
     return;
@@ -310,9 +402,8 @@ void AnswersWindow::WriteOrRefuse(Side side, const RespondentAnswers& answers) {
   edit->clear();
   CompletionList->clear();
   m_completions.clear();
-  const std::string warning = LimitWarning(answers, m_target.ChoiceLimit(), m_target.RejectionLimit());
+  for (Side other : kSides) NoteOf(other)->clear();
   NoteOf(side)->setText(QString::fromStdString(warning));
-  NoteOf(side == Side::Choices ? Side::Rejections : Side::Choices)->clear();
   UpdatePersonRow(m_respondent);
   ShowAnswers();
 }
@@ -332,10 +423,12 @@ int AnswersWindow::FirstWithoutAnswers() const {
 }
 
 bool AnswersWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || (watched != ChoicesEdit && watched != RejectionsEdit)) {
+  const auto* watchedSide =
+      std::find_if(std::begin(kSides), std::end(kSides), [&](Side side) { return EditOf(side) == watched; });
+  if (event->type() != QEvent::KeyPress || watchedSide == std::end(kSides)) {
     return QWidget::eventFilter(watched, event);
   }
-  const Side side = watched == ChoicesEdit ? Side::Choices : Side::Rejections;
+  const Side side = *watchedSide;
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool control = key->modifiers() & Qt::ControlModifier;
   // Moving on takes what is typed first; a text that adds no one keeps the respondent.

@@ -8,15 +8,19 @@
 
 class AnswerTarget;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
 // Answers entered questionnaire by questionnaire: the persons on the left, the current
-// respondent's choices and rejections on the right, typed as roster numbers or surname starts.
+// respondent's choices and rejections on the right in the order given (the first is rank 1), and
+// whom they expect to choose and to reject them, typed as roster numbers or surname starts.
 // Each respondent's answers go into their sociomatrix row as they are entered, as one undo step per
-// respondent. Not modal; shows what the sociomatrix holds, whoever changes it.
+// respondent. A test of several criteria is answered criterion by criterion: the window works on
+// the criterion the main window shows, and choosing another one here shows it there too. Not
+// modal; shows what the test holds, whoever changes it.
 class AnswersWindow : public QWidget {
   Q_OBJECT
 
@@ -32,6 +36,7 @@ class AnswersWindow : public QWidget {
   // who has neither answers nor the "не відповів" mark.
   void ShowBeside(QWidget* mainWindow);
 
+  QComboBox* CriterionSelector = nullptr;  // shown for a test of two criteria or more
   QTableWidget* PersonList = nullptr;
   QLabel* RespondentLabel = nullptr;
   QLineEdit* ChoicesEdit = nullptr;
@@ -40,6 +45,12 @@ class AnswersWindow : public QWidget {
   QLineEdit* RejectionsEdit = nullptr;
   QWidget* RejectionsItems = nullptr;
   QLabel* RejectionsNote = nullptr;
+  QLineEdit* ExpectedChoicesEdit = nullptr;  // "Очікує, що оберуть"
+  QWidget* ExpectedChoicesItems = nullptr;
+  QLabel* ExpectedChoicesNote = nullptr;
+  QLineEdit* ExpectedRejectionsEdit = nullptr;  // "Очікує, що відхилять"
+  QWidget* ExpectedRejectionsItems = nullptr;
+  QLabel* ExpectedRejectionsNote = nullptr;
   QListWidget* CompletionList = nullptr;  // the matches of the field being typed in
   QCheckBox* NoAnswerCheck = nullptr;
 
@@ -54,29 +65,46 @@ class AnswersWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class Side { Choices, Rejections };
+  // The lists of a questionnaire: the answers, then whom the respondent expects to choose and to
+  // reject them.
+  enum class Side { Choices, Rejections, ExpectedChoosers, ExpectedRejecters };
+  static constexpr Side kSides[] = {Side::Choices, Side::Rejections, Side::ExpectedChoosers,
+                                    Side::ExpectedRejecters};
+  struct SideControls {
+    QLineEdit* edit = nullptr;
+    QWidget* items = nullptr;
+    QLabel* note = nullptr;
+  };
 
   void CreateComponents();
   void ConnectHandlers();
+  void UpdateCriterionSelector();
   void RebuildPersonList();
   void UpdatePersonRow(int person);
+  // Empties the fields, their notes and the completion list.
+  void ClearEntry();
   void ShowAnswers();
-  void ShowItems(Side side, const std::vector<int>& persons);
+  void ShowItems(Side side);
+  // The respondent's persons on that side, in the order given.
+  std::vector<int> Persons(Side side) const;
   void UpdateCompletion(Side side);
   // Adds the highlighted match, or the first one, of the field's text to that side.
   void AddTyped(Side side);
   void Add(Side side, int person);
   void Remove(Side side, int person);
   void RemoveLast(Side side);
-  void WriteOrRefuse(Side side, const RespondentAnswers& answers);
+  void WriteOrRefuse(Side side, const std::vector<int>& persons);
   void MoveRespondent(int step);
   int FirstWithoutAnswers() const;
-  QLineEdit* EditOf(Side side) const { return side == Side::Choices ? ChoicesEdit : RejectionsEdit; }
-  QLabel* NoteOf(Side side) const { return side == Side::Choices ? ChoicesNote : RejectionsNote; }
+  const SideControls& ControlsOf(Side side) const { return m_sides[static_cast<int>(side)]; }
+  QLineEdit* EditOf(Side side) const { return ControlsOf(side).edit; }
+  QLabel* NoteOf(Side side) const { return ControlsOf(side).note; }
 
   AnswerTarget& m_target;
   int m_respondent = 0;
   int m_listedSize = -1;
+  int m_shownCriterion = -1;
+  SideControls m_sides[4];
   std::vector<int> m_completions;  // persons the completion list shows
   Side m_completing = Side::Choices;
   QString m_completedText;  // the text the completion list was made for

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "answers/AnswerTarget.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 
@@ -49,6 +50,11 @@ ProgressCallback PartOf(const ProgressCallback& whole, long long from, long long
   };
 }
 
+constexpr int kMarksColumn = 3;
+constexpr int kCriterionColumn = 4;
+
+bool IsAnswerRole(int role) { return role >= ImportAnswersDialog::ChoicesRole; }
+
 int Count(const std::map<int, int>& counts, int key) {
   const auto found = counts.find(key);
   return found == counts.end() ? 0 : found->second;
@@ -69,7 +75,7 @@ class ImportAnswersDialog::PreviewModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(m_dialog.m_rows.size());
   }
-  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 6; }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
@@ -83,15 +89,20 @@ class ImportAnswersDialog::PreviewModel : public QAbstractTableModel {
         return m_dialog.Described(row.respondent);
       case 2:
         return m_dialog.Described(row.choices, separator);
-      default:
+      case 3:
         return m_dialog.Described(row.rejections, separator);
+      case 4:
+        return m_dialog.Described(row.expectedChoosers, separator);
+      default:
+        return m_dialog.Described(row.expectedRejecters, separator);
     }
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kHeaders[] = {"Рядок", "Респондент", "Обирає (+)", "Відхиляє (-)"};
-    return QString::fromUtf8(kHeaders[std::clamp(section, 0, 3)]);
+    static const char* const kHeaders[] = {"Рядок",        "Респондент",         "Обирає (+)",
+                                           "Відхиляє (-)", "Очікує, що оберуть", "Очікує, що відхилять"};
+    return QString::fromUtf8(kHeaders[std::clamp(section, 0, 5)]);
   }
 
  private:
@@ -204,10 +215,11 @@ ImportAnswersDialog::~ImportAnswersDialog() = default;
 void ImportAnswersDialog::CreateComponents() {
   FileLabel = new QLabel(this);
   FileLabel->setObjectName(QStringLiteral("FileLabel"));
-  ColumnTable = new QTableWidget(0, 4, this);
+  ColumnTable = new QTableWidget(0, 5, this);
   ColumnTable->setObjectName(QStringLiteral("ColumnTable"));
   ColumnTable->setHorizontalHeaderLabels({QStringLiteral("Заголовок"), QStringLiteral("Приклад"),
-                                          QStringLiteral("Що містить"), QStringLiteral("Буде записано")});
+                                          QStringLiteral("Що містить"), QStringLiteral("Буде записано"),
+                                          QStringLiteral("Критерій")});
   ColumnTable->verticalHeader()->hide();
   ColumnTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ColumnTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -305,29 +317,56 @@ QString ImportAnswersDialog::Header(int col) const {
 
 void ImportAnswersDialog::ShowColumns() {
   const std::vector<std::string> header = m_table.rows.empty() ? std::vector<std::string>{} : m_table.rows[0];
-  const AnswerColumns guessed = GuessAnswerColumns(header, m_profiles);
+  const int criteria = m_target.CriterionCount();
+  std::vector<std::string> questions;
+  QStringList criterionNames;
+  for (int k = 0; k < criteria; ++k) {
+    const std::string question = m_target.Terms(k).question;
+    questions.push_back(Cp1251ToUtf8(question));
+    criterionNames << (question.empty() ? QString::number(k + 1)
+                                        : QStringLiteral("%1. %2").arg(k + 1).arg(ToShownQString(question)));
+  }
+  const AnswerColumns guessed =
+      GuessAnswerColumns(header, m_profiles, questions, m_target.CurrentCriterion());
   ColumnTable->setRowCount(static_cast<int>(header.size()));
+  // A test of one criterion shows the table as it always was.
+  ColumnTable->setColumnHidden(kCriterionColumn, criteria < 2);
   for (int col = 0; col < static_cast<int>(header.size()); ++col) {
     SetText(ColumnTable, col, 0, Header(col));
     const bool hasExample = m_table.rows.size() > 1 && static_cast<size_t>(col) < m_table.rows[1].size();
     SetText(ColumnTable, col, 1,
             hasExample ? ShownText(QString::fromStdString(m_table.rows[1][static_cast<size_t>(col)]))
                        : QString());
-    SetText(ColumnTable, col, 3, QString());
+    SetText(ColumnTable, col, kMarksColumn, QString());
     auto* box = new QComboBox(ColumnTable);
     box->setObjectName(QStringLiteral("RoleBox%1").arg(col));
     box->addItems({QStringLiteral("не враховувати"), QStringLiteral("респондент"),
-                   QStringLiteral("обирає (+)"), QStringLiteral("відхиляє (-)")});
+                   QStringLiteral("обирає (+)"), QStringLiteral("відхиляє (-)"),
+                   QStringLiteral("очікує, що оберуть"), QStringLiteral("очікує, що відхилять")});
     const auto has = [col](const std::vector<int>& cols) {
       return std::find(cols.begin(), cols.end(), col) != cols.end();
     };
-    box->setCurrentIndex(col == guessed.respondent ? RespondentRole
-                         : has(guessed.choices)    ? ChoicesRole
-                         : has(guessed.rejections) ? RejectionsRole
-                                                   : Ignored);
+    box->setCurrentIndex(col == guessed.respondent        ? RespondentRole
+                         : has(guessed.choices)           ? ChoicesRole
+                         : has(guessed.rejections)        ? RejectionsRole
+                         : has(guessed.expectedChoosers)  ? ExpectedChoosersRole
+                         : has(guessed.expectedRejecters) ? ExpectedRejectersRole
+                                                          : Ignored);
     connect(box, &QComboBox::currentIndexChanged, this, [this, col](int role) { RoleChosen(col, role); });
     ColumnTable->setCellWidget(col, 2, box);
+    auto* criterionBox = new QComboBox(ColumnTable);
+    criterionBox->setObjectName(QStringLiteral("CriterionBox%1").arg(col));
+    criterionBox->addItems(criterionNames);
+    criterionBox->setCurrentIndex(IsAnswerRole(box->currentIndex()) ? guessed.CriterionOf(col)
+                                                                    : m_target.CurrentCriterion());
+    connect(criterionBox, &QComboBox::currentIndexChanged, this, [this] { Rematch(); });
+    ColumnTable->setCellWidget(col, kCriterionColumn, criterionBox);
+    EnableCriterionBox(col);
   }
+}
+
+void ImportAnswersDialog::EnableCriterionBox(int col) {
+  CriterionBox(col)->setEnabled(IsAnswerRole(RoleBox(col)->currentIndex()));
 }
 
 void ImportAnswersDialog::RoleChosen(int col, int role) {
@@ -337,14 +376,20 @@ void ImportAnswersDialog::RoleChosen(int col, int role) {
       if (other != col && RoleBox(other)->currentIndex() == RespondentRole) {
         const QSignalBlocker blocker(RoleBox(other));
         RoleBox(other)->setCurrentIndex(Ignored);
+        EnableCriterionBox(other);
       }
     }
   }
+  EnableCriterionBox(col);
   Rematch();
 }
 
 QComboBox* ImportAnswersDialog::RoleBox(int col) const {
   return qobject_cast<QComboBox*>(ColumnTable->cellWidget(col, 2));
+}
+
+QComboBox* ImportAnswersDialog::CriterionBox(int col) const {
+  return qobject_cast<QComboBox*>(ColumnTable->cellWidget(col, kCriterionColumn));
 }
 
 QComboBox* ImportAnswersDialog::PairBox(int row) {
@@ -358,7 +403,8 @@ QComboBox* ImportAnswersDialog::PairBox(int row) {
 AnswerColumns ImportAnswersDialog::Columns() const {
   AnswerColumns columns;
   for (int col = 0; col < ColumnTable->rowCount(); ++col) {
-    switch (RoleBox(col)->currentIndex()) {
+    const int role = RoleBox(col)->currentIndex();
+    switch (role) {
       case RespondentRole:
         columns.respondent = col;
         break;
@@ -368,9 +414,17 @@ AnswerColumns ImportAnswersDialog::Columns() const {
       case RejectionsRole:
         columns.rejections.push_back(col);
         break;
+      case ExpectedChoosersRole:
+        columns.expectedChoosers.push_back(col);
+        break;
+      case ExpectedRejectersRole:
+        columns.expectedRejecters.push_back(col);
+        break;
       default:
         break;
     }
+    if (IsAnswerRole(role) && CriterionBox(col)->currentIndex() > 0)
+      columns.criterionOf[col] = CriterionBox(col)->currentIndex();
   }
   return columns;
 }
@@ -391,8 +445,11 @@ void ImportAnswersDialog::Pair(int unmatchedRow, int person) {
 }
 
 void ImportAnswersDialog::ShowOutcome() {
-  m_outcome = CollectImportedAnswers(m_rows, m_target.GroupSize());
+  const AnswerColumns columns = Columns();
+  m_outcome = CollectImportedAnswers(m_rows, columns, m_target.GroupSize());
   m_preview->Reset();
+  PreviewTable->setColumnHidden(4, columns.expectedChoosers.empty());
+  PreviewTable->setColumnHidden(5, columns.expectedRejecters.empty());
   ShowMarks();
   ShowUnusedColumns();
   ShowNotes();
@@ -412,10 +469,14 @@ void ImportAnswersDialog::ShowMarks() {
       case RejectionsRole:
         text = QStringLiteral("«-»: %1").arg(marks);
         break;
+      case ExpectedChoosersRole:
+      case ExpectedRejectersRole:
+        text = QStringLiteral("очікувань: %1").arg(marks);
+        break;
       default:
         break;
     }
-    ColumnTable->item(col, 3)->setText(text);
+    ColumnTable->item(col, kMarksColumn)->setText(text);
   }
 }
 
@@ -447,20 +508,28 @@ QString ImportAnswersDialog::Described(const ImportedName& name) const {
 QString ImportAnswersDialog::Described(const std::vector<ImportedName>& names,
                                        const QString& separator) const {
   QStringList described;
-  for (const ImportedName& name : names) described << Described(name);
+  // On a test of several criteria each answer says which one it is for.
+  const bool criteria = m_target.CriterionCount() > 1;
+  for (const ImportedName& name : names)
+    described << (criteria ? QStringLiteral("[%1] ").arg(name.criterion + 1) : QString()) + Described(name);
   return described.join(separator);
 }
 
 void ImportAnswersDialog::ShowNotes() {
   int choices = 0;
   int rejections = 0;
-  for (const auto& [respondent, answers] : m_outcome.answers) {
-    choices += static_cast<int>(answers.choices.size());
-    rejections += static_cast<int>(answers.rejections.size());
+  int expected = 0;
+  for (const auto& [respondent, records] : m_outcome.answers) {
+    for (const RespondentRecord& record : records) {
+      choices += static_cast<int>(record.choiceOrder.size());
+      rejections += static_cast<int>(record.rejectionOrder.size());
+      expected += static_cast<int>(record.expectedChoosers.size() + record.expectedRejecters.size());
+    }
   }
   QStringList lines;
   lines << QStringLiteral("Буде записано відповіді респондентів: %1.").arg(m_outcome.answers.size());
   lines << QStringLiteral("Позначок «+»: %1, «-»: %2.").arg(choices).arg(rejections);
+  if (expected > 0) lines << QStringLiteral("Очікуваних виборів і відхилень: %1.").arg(expected);
   for (const std::string& note : m_outcome.notes) lines << ShownText(QString::fromStdString(note));
   NotesText->setPlainText(lines.join(QStringLiteral("\n")));
   ImportButton->setEnabled(!m_outcome.answers.empty());

@@ -28,7 +28,14 @@ class ImportAnswersDialog : public QDialog {
 
  public:
   // What each column of the file is taken for, as ColumnTable's boxes offer it.
-  enum ColumnRoleBox { Ignored, RespondentRole, ChoicesRole, RejectionsRole };
+  enum ColumnRoleBox {
+    Ignored,
+    RespondentRole,
+    ChoicesRole,
+    RejectionsRole,
+    ExpectedChoosersRole,
+    ExpectedRejectersRole
+  };
 
   explicit ImportAnswersDialog(AnswerTarget& target, QWidget* parent = nullptr);
   ~ImportAnswersDialog() override;
@@ -38,15 +45,18 @@ class ImportAnswersDialog : public QDialog {
   void Load(const std::string& path);
 
   QLabel* FileLabel = nullptr;
-  QTableWidget* ColumnTable = nullptr;   // per column of the file: header, example, role box, marks
+  // Per column of the file: header, example, role box, marks, and on a test of several criteria
+  // the criterion box.
+  QTableWidget* ColumnTable = nullptr;
   QTableView* PreviewTable = nullptr;    // per row: line, respondent, choices, rejections as matched
   QTableView* UnmatchedTable = nullptr;  // per name not found by a rule: the text, the person paired
   QPlainTextEdit* NotesText = nullptr;   // what the import would write and leave out
   QLabel* UnusedColumnsLabel = nullptr;  // the columns naming roster persons that are left out
   QPushButton* ImportButton = nullptr;
 
-  // The role box of column `col`.
+  // The role box and the criterion box (its index is the criterion) of column `col`.
   QComboBox* RoleBox(int col) const;
+  QComboBox* CriterionBox(int col) const;
   // Opens the pairing box of the unmatched name in row `row` (the one editor of that table) and
   // returns it: choosing a person in it pairs the name at once.
   QComboBox* PairBox(int row);
@@ -64,6 +74,8 @@ class ImportAnswersDialog : public QDialog {
   void CreateComponents();
   void ShowColumns();
   void RoleChosen(int col, int role);
+  // A criterion box means something only for a column of answers.
+  void EnableCriterionBox(int col);
   // Matches the rows anew for the columns chosen, with the pairings made, and shows the result.
   void Rematch();
   void Pair(int unmatchedRow, int person);

@@ -67,7 +67,23 @@ bool EqualInConstantTime(std::string_view a, std::string_view b) {
 
 std::vector<std::string> SurveyQuestions(const TestDocument& test) {
   std::vector<std::string> questions;
-  std::string question = test.Properties().question;
-  if (!question.empty()) questions.push_back(std::move(question));
+  questions.reserve(static_cast<std::size_t>(test.CriterionCount()));
+  for (int k = 0; k < test.CriterionCount(); ++k) questions.push_back(test.Terms(k).question);
   return questions;
+}
+
+std::vector<SurveyStep> SurveySteps(int criterionCount) {
+  std::vector<SurveyStep> steps;
+  const bool expected = criterionCount > 1;
+  for (int k = 0; k < std::max(criterionCount, 1); ++k) {
+    steps.push_back({k, false});
+    if (expected) steps.push_back({k, true});
+  }
+  return steps;
+}
+
+std::vector<int> TickedInOrder(std::vector<int> order, int person, bool ticked) {
+  std::erase(order, person);
+  if (ticked) order.push_back(person);
+  return order;
 }

@@ -30,6 +30,27 @@ int SurveyPinWaitSeconds(int failures);
 // where they first differ.
 bool EqualInConstantTime(std::string_view a, std::string_view b);
 
-// The questions the survey shows (Windows-1251), in order: the test's question, none when it has
-// none.
+// The questions the survey asks (Windows-1251), one per criterion in order, "" for a criterion
+// asking none.
 std::vector<std::string> SurveyQuestions(const TestDocument& test);
+
+// One page of a respondent's answers: whom they choose and reject on a criterion, or whom they
+// expect to choose and to reject them on it.
+struct SurveyStep {
+  int criterion = 0;
+  bool expected = false;
+  bool operator==(const SurveyStep&) const = default;
+};
+
+// The pages each respondent goes through, in order: each criterion's question in turn, and on a
+// test of several criteria, after each, the expected questions about it. A test of one criterion
+// asks its question alone, as a test always did.
+std::vector<SurveyStep> SurveySteps(int criterionCount);
+
+// The expected questions (UTF-8).
+inline constexpr const char* kExpectedChoosersQuestion = "Хто, на вашу думку, обере вас?";
+inline constexpr const char* kExpectedRejectersQuestion = "Хто, на вашу думку, відхилить вас?";
+
+// The persons ticked in the order ticked, after `person` was ticked (put last) or unticked (taken
+// out).
+std::vector<int> TickedInOrder(std::vector<int> order, int person, bool ticked);

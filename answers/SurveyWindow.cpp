@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string>
 #include <unordered_set>
 
 #include "answers/AnswerTarget.h"
@@ -51,14 +53,6 @@ QListWidget* PersonList(const QString& name, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setObjectName(name);
   return list;
-}
-
-std::vector<int> TickedPersons(const QListWidget* list) {
-  std::vector<int> persons;
-  for (int row = 0; row < list->count(); ++row) {
-    if (list->item(row)->checkState() == Qt::Checked) persons.push_back(PersonOf(list->item(row)));
-  }
-  return persons;
 }
 
 // Whether a window of this kind is one the user placed and would miss: not a menu, tooltip or the like.
@@ -117,8 +111,14 @@ void SurveyWindow::CreateComponents() {
   Question->setObjectName(QStringLiteral("SurveyQuestion"));
   Question->setWordWrap(true);
   grid->addWidget(Question, 1, 0, 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Кого обираєте (+)"), answers), 2, 0);
-  grid->addWidget(new QLabel(QStringLiteral("Кого відхиляєте (-)"), answers), 2, 1);
+  ChoiceCaption = new QLabel(answers);
+  ChoiceCaption->setObjectName(QStringLiteral("ChoiceCaption"));
+  ChoiceCaption->setWordWrap(true);
+  RejectionCaption = new QLabel(answers);
+  RejectionCaption->setObjectName(QStringLiteral("RejectionCaption"));
+  RejectionCaption->setWordWrap(true);
+  grid->addWidget(ChoiceCaption, 2, 0);
+  grid->addWidget(RejectionCaption, 2, 1);
   ChoiceSearch = SearchEdit(QStringLiteral("ChoiceSearch"), answers);
   RejectionSearch = SearchEdit(QStringLiteral("RejectionSearch"), answers);
   ChoiceList = PersonList(QStringLiteral("ChoiceList"), answers);
@@ -163,7 +163,7 @@ void SurveyWindow::ConnectHandlers() {
   connect(RejectionList, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { Ticked(RejectionList, item); });
   connect(DoneButton, &QPushButton::clicked, this, [this] { Done(); });
-  connect(BackButton, &QPushButton::clicked, this, [this] { ShowWhoPage(QString()); });
+  connect(BackButton, &QPushButton::clicked, this, [this] { Back(); });
 }
 
 SurveyWindow::~SurveyWindow() = default;
@@ -213,6 +213,9 @@ void SurveyWindow::ShowHiddenWindows() {
 
 void SurveyWindow::ShowWhoPage(const QString& note) {
   m_respondent = 0;
+  m_steps.clear();
+  m_step = 0;
+  m_records.clear();
   // Nothing of the last respondent stays behind: setting the texts also empties the fields' undo
   // histories, the lists are made anew, and what the program put on the clipboard is gone.
   for (QLineEdit* search : {WhoSearch, ChoiceSearch, RejectionSearch}) search->setText(QString());
@@ -245,15 +248,77 @@ void SurveyWindow::FillPersons(QListWidget* list, const std::vector<int>& person
   }
 }
 
-void SurveyWindow::ShowQuestions() {
+SurveyStep SurveyWindow::Step() const { return m_step < m_steps.size() ? m_steps[m_step] : SurveyStep{}; }
+
+std::vector<int>& SurveyWindow::TickedOrder(const QListWidget* list) {
+  const SurveyStep step = Step();
+  RespondentRecord& record = m_records[static_cast<std::size_t>(step.criterion)];
+  if (list == ChoiceList) return step.expected ? record.expectedChoosers : record.choiceOrder;
+  return step.expected ? record.expectedRejecters : record.rejectionOrder;
+}
+
+void SurveyWindow::ShowStep(std::size_t step) {
+  m_step = step;
+  const SurveyStep shown = Step();
   const std::vector<std::string> questions = SurveyQuestions(m_test);
-  QStringList lines;
-  for (const std::string& question : questions) {
-    lines << (questions.size() > 1 ? QStringLiteral("%1. %2").arg(lines.size() + 1).arg(ToQString(question))
-                                   : ToQString(question));
+  const std::string& question = questions[static_cast<std::size_t>(shown.criterion)];
+  QString text = ToQString(question);
+  if (questions.size() > 1) {
+    text = QStringLiteral("Запитання %1 з %2").arg(shown.criterion + 1).arg(questions.size()) +
+           (question.empty() ? QString() : QStringLiteral(": ") + text);
   }
-  Question->setText(lines.join(QLatin1Char('\n')));
-  Question->setVisible(!lines.isEmpty());
+  Question->setText(text);
+  Question->setVisible(!text.isEmpty());
+  ChoiceCaption->setText(shown.expected ? QString::fromUtf8(kExpectedChoosersQuestion)
+                                        : QStringLiteral("Кого обираєте (+)"));
+  RejectionCaption->setText(shown.expected ? QString::fromUtf8(kExpectedRejectersQuestion)
+                                           : QStringLiteral("Кого відхиляєте (-)"));
+  // Each page lists the others in the respondent's own order, ticked as the respondent left it.
+  const std::vector<int> order = SurveyOrder(m_test.SurveySeed(), m_respondent, m_target.GroupSize());
+  for (QLineEdit* search : {ChoiceSearch, RejectionSearch}) search->setText(QString());
+  for (QListWidget* list : {ChoiceList, RejectionList}) FillPersons(list, order, true);
+  for (QListWidget* list : {ChoiceList, RejectionList}) {
+    const std::vector<int>& ticked = TickedOrder(list);
+    QListWidget* other = list == ChoiceList ? RejectionList : ChoiceList;
+    const QSignalBlocker blockList(list);
+    const QSignalBlocker blockOther(other);
+    for (int row = 0; row < list->count(); ++row) {
+      if (std::find(ticked.begin(), ticked.end(), PersonOf(list->item(row))) == ticked.end()) continue;
+      list->item(row)->setCheckState(Qt::Checked);
+      // The lists hold the same persons in the same order: a person ticked on one side cannot be
+      // ticked on the other.
+      other->item(row)->setFlags(Qt::ItemIsUserCheckable);
+    }
+    ShowRanks(list);
+  }
+  const auto limitText = [](int limit) {
+    return limit > 0 ? QStringLiteral("не більше %1").arg(limit)
+                     : QStringLiteral("скільки вважаєте за потрібне");
+  };
+  const CriterionTerms terms = m_test.Terms(shown.criterion);
+  const bool last = m_step + 1 == m_steps.size();
+  const QString next = last ? QStringLiteral("«Готово»") : QStringLiteral("«Далі»");
+  SurveyNote->setText(
+      shown.expected
+          ? QStringLiteral(
+                "Позначте, кого вважаєте за потрібне; першим — того, у кому певні найбільше; тоді %1.")
+                .arg(next)
+          : QStringLiteral("Оберіть %1, відхиліть %2; першим позначайте найважливішого; тоді %3.")
+                .arg(limitText(terms.choiceLimit), limitText(terms.rejectionLimit), next));
+  DoneButton->setText(last ? QStringLiteral("Готово") : QStringLiteral("Далі"));
+  ChoiceSearch->setFocus();
+}
+
+void SurveyWindow::ShowRanks(QListWidget* list) {
+  const std::vector<int>& ticked = TickedOrder(list);
+  const QSignalBlocker blocker(list);
+  for (int row = 0; row < list->count(); ++row) {
+    QListWidgetItem* item = list->item(row);
+    const auto at = std::find(ticked.begin(), ticked.end(), PersonOf(item));
+    const QString label = m_target.Label(PersonOf(item));
+    item->setText(at == ticked.end() ? label
+                                     : QStringLiteral("%1   — %2").arg(label).arg(at - ticked.begin() + 1));
+  }
 }
 
 void SurveyWindow::Filter(QListWidget* list, const QString& typed) {
@@ -282,39 +347,39 @@ void SurveyWindow::PickRespondent() {
   }
   const int person = PersonOf(picked);
   // Whether anyone answered is not for respondents to learn: the psychologist decides.
-  const RespondentAnswers earlier = m_target.Answers(person);
-  if ((!earlier.choices.empty() || !earlier.rejections.empty()) &&
-      !AskPin(QStringLiteral("Покличте, будь ласка, психолога. Продовжити можна лише з його PIN "
-                             "(відповіді буде записано замість попередніх)."),
-              QStringLiteral("Дозволити"))) {
+  bool answered = false;
+  for (int k = 0; k < m_test.CriterionCount() && !answered; ++k)
+    answered = m_target.Answers(k, person) != RespondentAnswers{} || !m_target.Record(k, person).Empty();
+  if (answered && !AskPin(QStringLiteral("Покличте, будь ласка, психолога. Продовжити можна лише з його PIN "
+                                         "(відповіді буде записано замість попередніх)."),
+                          QStringLiteral("Дозволити"))) {
     return;
   }
   m_respondent = person;
   RespondentName->setText(m_target.Label(person));
-  ShowQuestions();
-  const std::vector<int> order = SurveyOrder(m_test.SurveySeed(), person, m_target.GroupSize());
-  FillPersons(ChoiceList, order, true);
-  FillPersons(RejectionList, order, true);
-  const auto limitText = [](int limit) {
-    return limit > 0 ? QStringLiteral("не більше %1").arg(limit)
-                     : QStringLiteral("скільки вважаєте за потрібне");
-  };
-  SurveyNote->setText(QStringLiteral("Оберіть %1, відхиліть %2; тоді «Готово».")
-                          .arg(limitText(m_target.ChoiceLimit()), limitText(m_target.RejectionLimit())));
+  m_steps = SurveySteps(m_test.CriterionCount());
+  m_records.assign(static_cast<std::size_t>(m_test.CriterionCount()), RespondentRecord{});
+  ShowStep(0);
   Pages->setCurrentIndex(1);
   ChoiceSearch->setFocus();
 }
 
 void SurveyWindow::Ticked(QListWidget* list, QListWidgetItem* item) {
+  if (m_respondent == 0) return;
   const bool choices = list == ChoiceList;
-  const int limit = choices ? m_target.ChoiceLimit() : m_target.RejectionLimit();
+  const SurveyStep step = Step();
+  const CriterionTerms terms = m_test.Terms(step.criterion);
+  // Whom one expects to choose or reject one has no limit.
+  const int limit = step.expected ? 0 : choices ? terms.choiceLimit : terms.rejectionLimit;
   const bool ticked = item->checkState() == Qt::Checked;
-  if (ticked && limit > 0 && static_cast<int>(TickedPersons(list).size()) > limit) {
+  std::vector<int>& order = TickedOrder(list);
+  if (ticked && limit > 0 && static_cast<int>(order.size()) >= limit) {
     const QSignalBlocker blocker(list);
     item->setCheckState(Qt::Unchecked);
     SurveyNote->setText(QStringLiteral("Можна обрати не більше %1.").arg(limit));
     return;
   }
+  order = TickedInOrder(order, PersonOf(item), ticked);
   // A person chosen cannot be rejected too, and the other way round.
   QListWidget* other = choices ? RejectionList : ChoiceList;
   for (int row = 0; row < other->count(); ++row) {
@@ -323,6 +388,7 @@ void SurveyWindow::Ticked(QListWidget* list, QListWidgetItem* item) {
     const QSignalBlocker blocker(other);
     twin->setFlags(ticked ? Qt::ItemIsUserCheckable : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   }
+  ShowRanks(list);
 }
 
 void SurveyWindow::TickFound(QLineEdit* search, QListWidget* list) {
@@ -337,14 +403,40 @@ void SurveyWindow::TickFound(QLineEdit* search, QListWidget* list) {
 
 void SurveyWindow::Done() {
   if (m_respondent == 0) return;
-  const RespondentAnswers answers{TickedPersons(ChoiceList), TickedPersons(RejectionList)};
-  m_target.EndJoining();
-  if (auto refusal = m_target.Write(m_respondent, answers)) {
+  if (m_step + 1 < m_steps.size()) {
+    ShowStep(m_step + 1);
+    return;
+  }
+  if (auto refusal = WriteAnswers()) {
     SurveyNote->setText(QString::fromStdString(*refusal));
     return;
   }
-  m_target.EndJoining();
   ShowWhoPage(QStringLiteral("Дякуємо, відповіді записано. Передайте комп'ютер наступному."));
+}
+
+void SurveyWindow::Back() {
+  if (m_respondent != 0 && m_step > 0) {
+    ShowStep(m_step - 1);
+    return;
+  }
+  ShowWhoPage(QString());
+}
+
+std::optional<std::string> SurveyWindow::WriteAnswers() {
+  if (auto refusal = RecordsRefusal(m_target.GroupSize(), m_respondent, m_records)) return refusal;
+  const bool expected =
+      std::any_of(m_steps.begin(), m_steps.end(), [](const SurveyStep& step) { return step.expected; });
+  m_target.EndJoining();
+  // One step for the respondent's answers on every criterion: undoing it takes them all back.
+  m_test.RunStep("відповіді №" + std::to_string(m_respondent), [&] {
+    for (int k = 0; k < static_cast<int>(m_records.size()); ++k) {
+      const RespondentRecord& record = m_records[static_cast<std::size_t>(k)];
+      m_target.Write(k, m_respondent, AnswersOfRecord(record));
+      if (expected) m_target.SetExpected(k, m_respondent, record.expectedChoosers, record.expectedRejecters);
+    }
+  });
+  m_target.EndJoining();
+  return std::nullopt;
 }
 
 bool SurveyWindow::AskPin(const QString& prompt, const QString& confirm) {

@@ -4,6 +4,7 @@
 
 #include "app/AnswersCommands.h"
 #include "app/ComparisonCommands.h"
+#include "app/CriteriaCommands.h"
 #include "app/HistoryConfirmation.h"
 #include "app/LockCommands.h"
 #include "app/ManualCommand.h"
@@ -78,6 +79,7 @@ void CreateForms() {
   InstallComparisonCommands(*Form1);
   InstallUnitHistoryCommands(*Form1);
   InstallTeamsCommands(*Form1);
+  InstallCriteriaCommands(*Form1);
   InstallAnswersCommands(*Form1);
   InstallSubunitsCommands(*Form1, *theTest);
   InstallNetworkCommands(*Form1);

@@ -24,7 +24,7 @@ void BM_ImportAnswers(benchmark::State& state) {
     NameMatchCache names(matcher);
     const AnswerColumns columns = GuessAnswerColumns(table.rows[0], ProfileColumns(table, names));
     const std::vector<ImportedRow> rows = MatchAnswerRows(table, columns, names);
-    const ImportOutcome outcome = CollectImportedAnswers(rows, n);
+    const ImportOutcome outcome = CollectImportedAnswers(rows, columns, n);
     WriteImportedAnswers(matrix, n, outcome);
     written = outcome.answers.size();
   }

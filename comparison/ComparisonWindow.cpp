@@ -343,6 +343,11 @@ void ComparisonWindow::CompareWithFile(const std::string& path) {
   });
 }
 
+void ComparisonWindow::CompareGiven(ComparedTest earlier, ComparedTest later) {
+  if (m_busy) return;
+  Recompare(std::move(earlier), std::move(later), {});
+}
+
 void ComparisonWindow::SwapTests() {
   if (m_busy || !m_comparison) return;
   HandPairs swapped;

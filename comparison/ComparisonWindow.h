@@ -40,6 +40,9 @@ class ComparisonWindow : public QWidget {
   // once the comparison is ready. Errors of reading the file are shown; the window stays as it
   // was.
   void CompareWithFile(const std::string& path);
+  // Compares two tests given whole, e.g. two criteria of the test on screen ("Порівняти
+  // критерії…"); the window shows once the comparison is ready.
+  void CompareGiven(ComparedTest earlier, ComparedTest later);
   // "Поміняти місцями": the earlier test becomes the later one; hand pairings are kept.
   void SwapTests();
   // Pairs a person of the earlier test with one of the later test (numbers from 0), as the user

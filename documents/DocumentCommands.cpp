@@ -29,6 +29,15 @@ constexpr QSize kSociogramPicture(1200, 1200);
 
 int CurrentGroupSize(const TestDocument& test) { return GroupSize(test.CountText()); }
 
+// The figures of the test's criteria beyond the current one's marks: the cohesion weighted by the
+// current criterion's ranks and the reflexive figures of every criterion.
+void AddCriteriaFigures(ReportDocument& document, const TestDocument& test) {
+  const int n = document.groupSize;
+  document.weightedCohesion = WeightedCohesion(MarksOfChoiceCells(test.Sociomatrix(), n), n,
+                                               test.Records(test.CurrentCriterion(), n));
+  document.reflexion = ReflexionOfTest(test);
+}
+
 // The bytes a PDF writer gives, straight into a document file. A write that fails is remembered
 // and raised by Check(), from the painting's progress, outside Qt's own frames.
 class DocumentFileDevice : public QIODevice {
@@ -142,6 +151,7 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
   SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
   SetDocumentTeams(document, test.Split(), test.Sociomatrix(), test.Roster());
+  AddCriteriaFigures(document, test);
   AddCurrentCombined(document, test);
   return document;
 }
@@ -170,6 +180,7 @@ SociogramSection CurrentSociogram(const TestDocument& test) {
 
 DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
   DocumentFacts facts{test.GroupSize().value_or(0), false};
+  facts.hasExpectedAnswers = TestHasExpectedAnswers(test);
   if (!test.ReportText().empty()) {
     try {
       facts.reportTextHasOwnWords = ReportTextHasOwnWords(
@@ -240,7 +251,9 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Docu
 }
 
 void SaveWorkbookFile(const std::string& path, const TestDocument& test, const ProgressCallback& progress) {
-  const ReportDocument document = CurrentReportDocument(test, progress);
+  ReportDocument document = CurrentReportDocument(test, progress);
+  if (test.CriterionCount() > 1)
+    document.acrossCriteria = AcrossCriteriaOfTest(test, kDefaultSignificanceLevel);
   const SociogramSection sociogram = CurrentSociogram(test);
   QByteArray picture;
   if (sociogram.paint) {

@@ -17,6 +17,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Соціограма", "DocumentSociogramItem"},
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
+      {"Рефлексія", "DocumentReflexionItem"},
       {"Разом", "DocumentCombinedItem"},
   };
   return names[static_cast<int>(section)];
@@ -34,6 +35,8 @@ bool IncludedByDefault(DocumentSection section, const DocumentFacts& facts) {
       return facts.groupSize <= kLargestGroupWithMatrixByDefault;
     case DocumentSection::ReportText:
       return facts.reportTextHasOwnWords;
+    case DocumentSection::Reflexion:
+      return facts.hasExpectedAnswers;
     default:
       return true;
   }

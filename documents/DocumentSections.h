@@ -11,11 +11,20 @@
 
 // Combined: "Разом", the criteria summed, with its sociogram (only a test of two or more criteria
 // has it).
-enum class DocumentSection { Summary, PersonTable, Matrix, Sociogram, Subgroups, ReportText, Combined };
+enum class DocumentSection {
+  Summary,
+  PersonTable,
+  Matrix,
+  Sociogram,
+  Subgroups,
+  ReportText,
+  Reflexion,
+  Combined
+};
 inline constexpr std::array kDocumentSections = {DocumentSection::Summary,   DocumentSection::PersonTable,
                                                  DocumentSection::Matrix,    DocumentSection::Sociogram,
                                                  DocumentSection::Subgroups, DocumentSection::ReportText,
-                                                 DocumentSection::Combined};
+                                                 DocumentSection::Reflexion, DocumentSection::Combined};
 
 // The largest group whose sociomatrix a document holds unless the user asks for it.
 inline constexpr int kLargestGroupWithMatrixByDefault = 60;
@@ -30,10 +39,13 @@ struct DocumentFacts {
   // The report text holds words the program did not write (the psychologist's conclusions); an
   // empty text or one just as "Створити звіт" wrote it does not.
   bool reportTextHasOwnWords = false;
+  // Some criterion holds whom respondents expect to choose or reject them.
+  bool hasExpectedAnswers = false;
 };
 
 // Every section is in by default, except the sociomatrix above kLargestGroupWithMatrixByDefault
-// persons and a report text without words of the user's own.
+// persons, a report text without words of the user's own and the reflexive figures of a test
+// without expected answers.
 bool IncludedByDefault(DocumentSection section, const DocumentFacts& facts);
 
 // The sections of one document.

@@ -41,9 +41,26 @@ TitleBlock ReportTitleBlock(const ReportDocument& document) {
 }
 
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator) {
-  return {"Індекс єдності: " + IndexText(document.unity, decimalSeparator),
-          "Індекс розрідності: " + IndexText(document.disunity, decimalSeparator),
-          "Індекс згуртованості: " + IndexText(document.cohesion, decimalSeparator)};
+  std::vector<std::string> lines = {
+      "Індекс єдності: " + IndexText(document.unity, decimalSeparator),
+      "Індекс розрідності: " + IndexText(document.disunity, decimalSeparator),
+      "Індекс згуртованості: " + IndexText(document.cohesion, decimalSeparator)};
+  for (std::string& line : WeightedCohesionLines(document, decimalSeparator))
+    lines.push_back(std::move(line));
+  return lines;
+}
+
+const char* const kWeightedCohesionWeights =
+    "Ваги за рангом r з k виборів: (k − r + 1) / k, для трьох 3-2-1 — 1; 0,67; 0,33; без рангу — 1; "
+    "взаємна пара — добуток ваг";
+
+std::vector<std::string> WeightedCohesionLines(const ReportDocument& document, char decimalSeparator) {
+  if (!document.weightedCohesion) return {};
+  const WeightedCohesionFigures& weighted = *document.weightedCohesion;
+  return {"Зважений індекс згуртованості: " + IndexText(weighted.cohesion, decimalSeparator) + " (єдності " +
+              IndexText(weighted.unity, decimalSeparator) + ", розрідності " +
+              IndexText(weighted.disunity, decimalSeparator) + ")",
+          kWeightedCohesionWeights};
 }
 
 std::vector<std::string> ChanceLines(const ReportDocument& document, char decimalSeparator) {
@@ -115,4 +132,27 @@ std::vector<std::string> ShortenedSubgroupLines(const std::vector<std::string>& 
   }
   closeBlock();
   return shortened;
+}
+
+std::string ReflexionRuleText(char decimalSeparator) {
+  const std::string half = std::string("0") + decimalSeparator + "5";  // kAdequateAccuracy
+  return "Q — скільки осіб, на думку опитаного, оберуть його, P — скільки з них справді обрали; точність "
+         "P / Q — коефіцієнт адекватності. Адекватно: P / Q не менше " +
+         half + ". Переоцінює своє становище: P / Q менше " + half +
+         " і отримано \"+\" менше за Q. Недооцінює: отримано \"+\" щонайменше 2 Q і не менше Q + 2.";
+}
+
+std::string ReflexionLine(const ReportPerson& person, const PersonReflexion& figures, char decimalSeparator) {
+  const auto accuracy = [&](const std::optional<double>& value) {
+    return value ? " (точність " + IndexText(*value, decimalSeparator) + ")" : std::string();
+  };
+  std::string line = std::to_string(person.number) + ". " + PersonListLabel(person) + " — очікував виборів " +
+                     std::to_string(figures.expectedChoosers) + ", справдилось " +
+                     std::to_string(figures.choosersCameTrue) + accuracy(figures.accuracy) +
+                     ", отримав \"+\" " + std::to_string(figures.choicesReceived) + "; очікував відхилень " +
+                     std::to_string(figures.expectedRejecters) + ", справдилось " +
+                     std::to_string(figures.rejectersCameTrue) + accuracy(figures.rejectionAccuracy);
+  const std::string& estimate = StandingEstimateWord(figures.estimate);
+  if (!estimate.empty()) line += " — " + estimate;
+  return line;
 }

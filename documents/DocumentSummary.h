@@ -35,8 +35,14 @@ DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSe
 // "Опитано" when the document has its figures beyond chance.
 TitleBlock ReportTitleBlock(const ReportDocument& document);
 
-// The group's three indices, each to three significant digits, as the documents show them.
+// The group's three indices, each to three significant digits, as the documents show them; then,
+// when the document has it, the cohesion weighted by rank and its weights (WeightedCohesionLines).
 std::vector<std::string> GroupIndexLines(const ReportDocument& document, char decimalSeparator);
+// "Зважений індекс згуртованості: …" with its unity and disunity, and the weights it uses; none
+// when the document has no weighted figures.
+std::vector<std::string> WeightedCohesionLines(const ReportDocument& document, char decimalSeparator);
+// The weights of the weighted indices in words, as the workbook and the documents state them.
+extern const char* const kWeightedCohesionWeights;
 
 // What chance would give beside the group's indices: the mutual choices
 // against their expectation with p взаємних, the Katz-Powell index where there is one, and
@@ -53,3 +59,9 @@ std::string NameList(const std::vector<std::string>& names, std::size_t shown);
 // The subgroup list (see SubgroupListLines, UTF-8 here) shortened for the summary: each count line
 // with at most `perBlock` of the indented lines under it, then "  … і ще K" for the rest.
 std::vector<std::string> ShortenedSubgroupLines(const std::vector<std::string>& lines, std::size_t perBlock);
+
+// The rule of the reflexive figures in words, for the documents' section "Рефлексія".
+std::string ReflexionRuleText(char decimalSeparator);
+// A person's reflexive figures in a line: "3. сержант Другий — очікував виборів 3, справдилось 1
+// (точність 0,333), отримав "+" 2; очікував відхилень 1, справдилось 1 — переоцінює".
+std::string ReflexionLine(const ReportPerson& person, const PersonReflexion& figures, char decimalSeparator);

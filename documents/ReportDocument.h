@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "platform/core/CellTable.h"
+#include "report/AcrossCriteria.h"
 #include "report/Attention.h"
 #include "report/CombinedCriterion.h"
 #include "report/Figures.h"
+#include "report/Reflexion.h"
 #include "report/Significance.h"
 #include "report/SociometricGroups.h"
+#include "report/WeightedCohesion.h"
 #include "sociogram/SubunitFigures.h"
 #include "teams/TeamSheet.h"
 #include "testdocument/TestSplit.h"
@@ -66,6 +69,12 @@ struct ReportDocument {
   // user changed by hand may break them): "" none.
   std::optional<std::vector<TeamSheetRow>> teams;
   std::vector<std::string> teamsBroken;
+  // The group's indices weighted by the ranks of the marks, when the test's ranks were read.
+  std::optional<WeightedCohesionFigures> weightedCohesion;
+  // The reflexive figures of each criterion that has expected answers.
+  std::vector<CriterionReflexion> reflexion;
+  // Each person across the test's criteria, when the test has two or more.
+  std::optional<AcrossTable> acrossCriteria;
   // From SetDocumentCombined, for a test of two or more criteria.
   std::optional<DocumentCombined> combined;
 };

@@ -152,6 +152,7 @@ class DocumentPainter {
   void PaintSubgroups(const std::vector<std::string>& lines);
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintSubunits();
+  void PaintReflexion();
   void PaintReportText();
   // "Разом": what is summed and how, the persons' sums by combined status index, its sociogram.
   void PaintCombined(const DocumentCombined& combined, const AreaPainter& sociogram);
@@ -262,6 +263,8 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
     steps += 1 + static_cast<long long>(sociogram.subgroupLines.size()) / 50;
   if (m_document.teams) steps += 1 + static_cast<long long>(m_document.teams->size()) / 50;
   if (m_sections.Has(DocumentSection::ReportText)) steps += lines + lines / 60 + 1;
+  if (m_sections.Has(DocumentSection::Reflexion))
+    steps += static_cast<long long>(m_document.reflexion.size());
   if (m_document.combined && m_sections.Has(DocumentSection::Combined))
     steps += persons + persons / 40 + 1 + (sociogram.combined ? 2 : 0);
   return steps;
@@ -284,6 +287,7 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
     PaintSubgroups(sociogram.subgroupLines);
   }
   if (m_document.teams) PaintTeams(*m_document.teams);
+  if (m_sections.Has(DocumentSection::Reflexion) && !m_document.reflexion.empty()) PaintReflexion();
   // Before the report window was first shown there is no report text.
   if (m_document.combined && m_sections.Has(DocumentSection::Combined))
     PaintCombined(*m_document.combined, sociogram.combined);
@@ -659,6 +663,30 @@ void DocumentPainter::PaintSubunits() {
     }
     Ensure(TextHeight(text, font));
     m_y += DrawTextBlock(text, font, m_y);
+  }
+  m_y += Px(6);
+}
+
+// Per criterion with expected answers, one line for each person who gave some, and the rule of
+// the estimates.
+void DocumentPainter::PaintReflexion() {
+  StartSection();
+  m_y += DrawTextBlock(QStringLiteral("Рефлексія"), DocumentFont(12, true), m_y) + Px(2);
+  m_y += DrawTextBlock(Utf8(ReflexionRuleText(m_separator)), DocumentFont(9), m_y) + Px(2);
+  const QFont font = DocumentFont(9);
+  for (const CriterionReflexion& criterion : m_document.reflexion) {
+    Ensure(Px(14));
+    m_y += Px(2) + DrawTextBlock(Utf8(CriterionHeading(criterion.terms, criterion.criterion)),
+                                 DocumentFont(11, true), m_y + Px(2));
+    for (const PersonReflexion& person : criterion.persons) {
+      const bool named = static_cast<std::size_t>(person.number) <= m_document.persons.size();
+      if (!named || (person.expectedChoosers == 0 && person.expectedRejecters == 0)) continue;
+      const QString text = Utf8(ReflexionLine(m_document.persons[static_cast<std::size_t>(person.number) - 1],
+                                              person, m_separator));
+      Ensure(TextHeight(text, font));
+      m_y += DrawTextBlock(text, font, m_y);
+    }
+    Step();
   }
   m_y += Px(6);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "documents/DocumentSummary.h"
 #include "documents/XlsxFile.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -191,6 +192,22 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
+// The indices weighted by rank below the group's other figures, with the weights they use.
+void WriteWeightedCohesionRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
+                               const Formats& formats) {
+  if (!document.weightedCohesion) return;
+  const WeightedCohesionFigures& weighted = *document.weightedCohesion;
+  const std::pair<const char*, double> rows[] = {{"Зважений індекс єдності", weighted.unity},
+                                                 {"Зважений індекс розрідності", weighted.disunity},
+                                                 {"Зважений індекс згуртованості", weighted.cohesion}};
+  for (const auto& [label, value] : rows) {
+    WriteXlsxString(sheet, row, 0, label, formats.header);
+    CheckXlsx(worksheet_write_number(sheet, row++, 1, value, formats.index));
+  }
+  WriteXlsxString(sheet, row, 0, "Ваги зважених індексів", formats.header);
+  WriteXlsxString(sheet, row, 1, kWeightedCohesionWeights, nullptr);
+}
+
 void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
   worksheet_set_column(sheet, 0, 0, 26, nullptr);
   worksheet_set_column(sheet, 1, 1, 22, nullptr);
@@ -236,6 +253,7 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     if (value) CheckXlsx(worksheet_write_number(sheet, row, 1, *value, format));
     ++row;
   }
+  WriteWeightedCohesionRows(sheet, row, document, formats);
 }
 
 void WriteAttentionSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
@@ -310,6 +328,85 @@ void WriteTeamsSheet(lxw_worksheet* sheet, const std::vector<TeamSheetRow>& rows
   worksheet_freeze_panes(sheet, 1, 0);
 }
 
+// The criteria's headings over their columns, then "№", "Особа", per criterion the "+" and "-"
+// received and the significance group, and the differences between criteria in words.
+void WriteCriteriaSheet(lxw_worksheet* sheet, const AcrossTable& table, const ReportDocument& document,
+                        const Formats& formats) {
+  const auto criteria = static_cast<lxw_col_t>(table.criteria.size());
+  const lxw_col_t flagsColumn = 2 + 3 * criteria;
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, flagsColumn - 1, 13, nullptr);
+  worksheet_set_column(sheet, flagsColumn, flagsColumn, 70, nullptr);
+  for (lxw_col_t c = 0; c < criteria; ++c)
+    WriteXlsxString(sheet, 0, 2 + 3 * c, CriterionHeading(table.criteria[c], static_cast<int>(c)),
+                    formats.header);
+  WriteXlsxString(sheet, 1, 0, "№", formats.header);
+  WriteXlsxString(sheet, 1, 1, "Особа", formats.header);
+  for (lxw_col_t c = 0; c < criteria; ++c) {
+    WriteXlsxString(sheet, 1, 2 + 3 * c, "\"+\" отримано", formats.header);
+    WriteXlsxString(sheet, 1, 3 + 3 * c, "\"-\" отримано", formats.header);
+    WriteXlsxString(sheet, 1, 4 + 3 * c, "Значущість", formats.header);
+  }
+  WriteXlsxString(sheet, 1, flagsColumn, "Відмінності між критеріями", formats.header);
+  lxw_row_t row = 2;
+  for (const PersonAcross& person : table.persons) {
+    CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+    if (static_cast<std::size_t>(person.number) <= document.persons.size())
+      WriteXlsxString(sheet, row, 1, PersonListLabel(document.persons[person.number - 1]), nullptr);
+    for (lxw_col_t c = 0; c < criteria; ++c) {
+      const CriterionStanding& standing = person.criteria[c];
+      CheckXlsx(
+          worksheet_write_number(sheet, row, 2 + 3 * c, static_cast<double>(standing.choices), nullptr));
+      CheckXlsx(
+          worksheet_write_number(sheet, row, 3 + 3 * c, static_cast<double>(standing.rejections), nullptr));
+      WriteXlsxString(sheet, row, 4 + 3 * c, SignificanceGroupWord(standing.group), nullptr);
+    }
+    WriteXlsxText(sheet, row++, flagsColumn, AcrossFlagsText(person));
+  }
+  worksheet_freeze_panes(sheet, 2, 2);
+}
+
+// One block of rows per criterion with expected answers under the one row of headers; with several
+// such criteria each block opens with a row naming its criterion.
+void WriteReflexionSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+  static const char* const headers[] = {"№",
+                                        "Особа",
+                                        "Очікував виборів",
+                                        "Справдилось",
+                                        "Точність",
+                                        "Очікував відхилень",
+                                        "Справдилось відхилень"};
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(col), headers[col], formats.header);
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, 6, 14, nullptr);
+  lxw_row_t row = 1;
+  for (const CriterionReflexion& criterion : document.reflexion) {
+    if (document.reflexion.size() > 1)
+      WriteXlsxString(sheet, row++, 0, CriterionHeading(criterion.terms, criterion.criterion),
+                      formats.header);
+    for (const PersonReflexion& person : criterion.persons) {
+      CheckXlsx(worksheet_write_number(sheet, row, 0, person.number, nullptr));
+      if (static_cast<std::size_t>(person.number) <= document.persons.size())
+        WriteXlsxString(sheet, row, 1, PersonListLabel(document.persons[person.number - 1]), nullptr);
+      CheckXlsx(worksheet_write_number(sheet, row, 2, person.expectedChoosers, nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row, 3, person.choosersCameTrue, nullptr));
+      if (person.accuracy) CheckXlsx(worksheet_write_number(sheet, row, 4, *person.accuracy, formats.index));
+      CheckXlsx(worksheet_write_number(sheet, row, 5, person.expectedRejecters, nullptr));
+      CheckXlsx(worksheet_write_number(sheet, row++, 6, person.rejectersCameTrue, nullptr));
+    }
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
+// The sheets of the test's criteria: "Критерії" for a test of several, "Рефлексія" where
+// respondents said whom they expect to choose or reject them.
+void WriteCriteriaSheets(lxw_workbook* book, const ReportDocument& document, const Formats& formats) {
+  if (document.acrossCriteria)
+    WriteCriteriaSheet(AddXlsxSheet(book, "Критерії"), *document.acrossCriteria, document, formats);
+  if (!document.reflexion.empty()) WriteReflexionSheet(AddXlsxSheet(book, "Рефлексія"), document, formats);
+}
+
 // "Разом": per person the criteria's weighted sums, the combined status index and its label.
 void WriteCombinedSheet(lxw_worksheet* sheet, const ReportDocument& document,
                         const DocumentCombined& combined, const Formats& formats) {
@@ -348,6 +445,7 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
     WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, document.teamsBroken, formats);
   if (document.combined)
     WriteCombinedSheet(AddXlsxSheet(book, "Разом"), document, *document.combined, formats);
+  WriteCriteriaSheets(book, document, formats);
   lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
   if (!sociogramPng.empty()) {
     CheckXlsx(worksheet_insert_image_buffer(

@@ -9,10 +9,12 @@
 
 // The workbook for spreadsheet programs (.xlsx), with the sheets "Матриця" (the sociomatrix with
 // ranks and names, marks and tallies), "Особи" (one row per person, every figure a number),
-// "Група" (the group's indices, n and the date), "Разом" (for a test of two or more criteria:
-// №, Особа and the criteria's weighted sums, see CombinedCriterion.h) and "Соціограма" (the
-// picture given as PNG bytes; the sheet stays empty without them). Rows are written in order in
-// the library's constant-memory mode, so memory does not grow with the size of the sociomatrix.
+// "Група" (the group's indices, n and the date, the indices weighted by rank), for a test of several
+// criteria "Критерії" (each person across them) and "Разом" (№, Особа and the criteria's weighted
+// sums, see CombinedCriterion.h), where respondents said whom they expect to choose or reject them
+// "Рефлексія", and "Соціограма" (the picture given as PNG bytes; the sheet stays empty without
+// them). Rows are written in order in the library's constant-memory mode, so memory does not grow
+// with the size of the sociomatrix.
 
 // The largest group whose sociomatrix fits a sheet: two name columns, n persons, three tallies.
 constexpr int kLargestWorkbookGroup = 16384 - 5;

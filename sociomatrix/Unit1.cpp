@@ -254,11 +254,8 @@ void TForm1::FollowTest() {
 void TForm1::UpdateCriteria() {
   const int count = m_test.CriterionCount();
   QStringList captions;
-  for (int k = 0; k < count; ++k) {
-    const QString question = ToQString(m_test.Terms(k).question).simplified();
-    captions.push_back(QString::number(k + 1) + QStringLiteral(". ") +
-                       (question.isEmpty() ? QStringLiteral("(без питання)") : question));
-  }
+  for (int k = 0; k < count; ++k)
+    captions.push_back(QString::fromStdString(CriterionCaption(k, m_test.Terms(k))));
   QStringList shown;
   for (int k = 0; k < CriterionCombo->count(); ++k) shown.push_back(CriterionCombo->itemText(k));
   if (count > 1) captions.push_back(QString::fromStdString(CombinedName(std::nullopt)));
@@ -569,13 +566,26 @@ void TForm1::N6Click() { Windows.about(); }
 void TForm1::StringGrid1Click() {}
 
 void TForm1::StringGrid1DblClick() {
-  RefuseWhileCombined();
-  RunStep("зміна позначки", [this] { StepVisibleMark(StringGrid1->Table(), m_test.CountText()); });
+  RunMarkStep([this](CellTable& matrix) { StepVisibleMark(matrix, m_test.CountText()); });
 }
 
 void TForm1::MarkCurrentCell(MarkChange change) {
+  RunMarkStep([change](CellTable& matrix) { ::MarkCurrentCell(matrix, change); });
+}
+
+void TForm1::RunMarkStep(const std::function<void(CellTable&)>& mark) {
   RefuseWhileCombined();
-  RunStep("зміна позначки", [&] { ::MarkCurrentCell(StringGrid1->Table(), change); });
+  RunStep("зміна позначки", [&] {
+    CellTable& matrix = StringGrid1->Table();
+    const int receiver = matrix.Col();
+    const int giver = matrix.Row();
+    const std::string before = matrix.Cells(receiver, giver);
+    mark(matrix);
+    if (giver < 1 || matrix.Cells(receiver, giver) == before) return;
+    const int criterion = m_test.CurrentCriterion();
+    RespondentRecord record = m_test.Record(criterion, giver);
+    if (DropRank(record, receiver)) m_test.SetRecord(criterion, giver, record);
+  });
 }
 
 bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -611,9 +621,12 @@ bool TForm1::StringGrid1KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 QString TForm1::CurrentMarkToolTip() const {
   const std::optional<CurrentMark> current =
       CurrentMarkOf(StringGrid1->Table(), TryGroupSize(m_test.CountText()));
-  return current ? QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
-                       QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark))
-                 : QString();
+  if (!current) return QString();
+  const CellTable& matrix = StringGrid1->Table();
+  const std::optional<int> rank = m_test.AnswerRank(m_test.CurrentCriterion(), matrix.Row(), matrix.Col());
+  return QString::fromStdString(Cp1251ToUtf8(current->giver + " ")) + QChar(0x2192) +
+         QString::fromStdString(Cp1251ToUtf8(" " + current->receiver + ": " + current->mark)) +
+         (rank ? QStringLiteral(" (ранг %1)").arg(*rank) : QString());
 }
 
 void TForm1::RefreshCurrentMarkToolTip() {

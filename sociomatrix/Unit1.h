@@ -176,6 +176,9 @@ class TForm1 : public TForm {
   void StringGrid1CurrentCellChanged();
   // Every change of a mark the user makes, by mouse or keyboard, goes through here.
   void MarkCurrentCell(MarkChange change);
+  // Runs a change of the current cell's mark as one step; a mark it changes loses its rank in the
+  // respondent's order with it.
+  void RunMarkStep(const std::function<void(CellTable&)>& mark);
   // Draws a cell's text word-wrapped and aligned by column, grows its row to fit the text and
   // blacks out the diagonal of the group size in the count field.
   void StringGrid1DrawCell(int ACol, int ARow, TRect Rect, TGridDrawState State);

@@ -41,7 +41,8 @@ int RecordCol(int criterion, RecordField field) { return criterion * kRecordFiel
 void WriteRecord(CellTable& table, int criterion, int person, const RespondentRecord& record) {
   table.SetCells(RecordCol(criterion, kChoiceOrderField), person, PersonListText(record.choiceOrder));
   table.SetCells(RecordCol(criterion, kRejectionOrderField), person, PersonListText(record.rejectionOrder));
-  table.SetCells(RecordCol(criterion, kExpectedChoosersField), person, PersonListText(record.expectedChoosers));
+  table.SetCells(RecordCol(criterion, kExpectedChoosersField), person,
+                 PersonListText(record.expectedChoosers));
   table.SetCells(RecordCol(criterion, kExpectedRejectersField), person,
                  PersonListText(record.expectedRejecters));
 }
@@ -121,7 +122,8 @@ TestDocument::TestDocument() {
   m_countText = std::move(blank.countText);
   TableHistory::Subjects subjects;
   subjects.tables = [this] {
-    std::vector<CellTable*> tables{&m_sociomatrix, &m_roster, &m_properties, &m_details, &m_criteria, &m_records};
+    std::vector<CellTable*> tables{&m_sociomatrix, &m_roster,   &m_properties,
+                                   &m_details,     &m_criteria, &m_records};
     for (const auto& table : m_criterionTables) tables.push_back(table.get());
     return tables;
   };
@@ -228,8 +230,10 @@ RespondentRecord TestDocument::Record(int criterion, int person) const {
   RespondentRecord record;
   if (criterion < 0 || person < 1) return record;
   record.choiceOrder = PersonListOfText(m_records.Cells(RecordCol(criterion, kChoiceOrderField), person));
-  record.rejectionOrder = PersonListOfText(m_records.Cells(RecordCol(criterion, kRejectionOrderField), person));
-  record.expectedChoosers = PersonListOfText(m_records.Cells(RecordCol(criterion, kExpectedChoosersField), person));
+  record.rejectionOrder =
+      PersonListOfText(m_records.Cells(RecordCol(criterion, kRejectionOrderField), person));
+  record.expectedChoosers =
+      PersonListOfText(m_records.Cells(RecordCol(criterion, kExpectedChoosersField), person));
   record.expectedRejecters =
       PersonListOfText(m_records.Cells(RecordCol(criterion, kExpectedRejectersField), person));
   return record;
@@ -238,9 +242,10 @@ RespondentRecord TestDocument::Record(int criterion, int person) const {
 std::vector<RespondentRecord> TestDocument::Records(int criterion, int groupSize) const {
   std::vector<RespondentRecord> records(static_cast<std::size_t>(std::max(groupSize, 0)));
   if (criterion < 0) return records;
-  const auto fill = [&](RecordField field, std::vector<int> RespondentRecord::* list) {
+  const auto fill = [&](RecordField field, std::vector<int> RespondentRecord::*list) {
     m_records.ForEachInCol(RecordCol(criterion, field), [&](int row, const std::string& text) {
-      if (row >= 1 && row <= groupSize) records[static_cast<std::size_t>(row) - 1].*list = PersonListOfText(text);
+      if (row >= 1 && row <= groupSize)
+        records[static_cast<std::size_t>(row) - 1].*list = PersonListOfText(text);
     });
   };
   fill(kChoiceOrderField, &RespondentRecord::choiceOrder);
@@ -312,7 +317,8 @@ void TestDocument::RemoveCriterion(const std::string& stepName, int criterion) {
       for (int field = 0; field < kRecordFields; ++field)
         MoveColumn(m_records, (k + 1) * kRecordFields + field, k * kRecordFields + field);
     }
-    for (int field = 0; field < kRecordFields; ++field) ClearColumn(m_records, (count - 1) * kRecordFields + field);
+    for (int field = 0; field < kRecordFields; ++field)
+      ClearColumn(m_records, (count - 1) * kRecordFields + field);
     m_criterionTables[static_cast<std::size_t>(count) - 1]->Assign(CellTable());
     m_criteria.ClearRow(count - 1);
     m_properties.SetCells(0, kCriterionCountRow, count - 1 > 1 ? IntToStr(count - 1) : std::string());
@@ -447,7 +453,8 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.weight = first.weight;
   int recorded = 0;
   for (int col = 0; col < CriterionCount() * kRecordFields; ++col)
-    m_records.ForEachInCol(col, [&recorded](int row, const std::string&) { recorded = std::max(recorded, row); });
+    m_records.ForEachInCol(col,
+                           [&recorded](int row, const std::string&) { recorded = std::max(recorded, row); });
   const auto recordsOf = [&](int criterion) {
     std::vector<RespondentRecord> records = Records(criterion, recorded);
     while (!records.empty() && records.back().Empty()) records.pop_back();

@@ -183,7 +183,7 @@ class TestDocument {
     double weight = 1;
     std::vector<Criterion> moreCriteria;
     std::vector<RespondentRecord> records;  // the first criterion's, records[k - 1] for person k
-    std::vector<PersonDetails> details;  // details[k - 1] is person k
+    std::vector<PersonDetails> details;     // details[k - 1] is person k
     // The test file's fields a newer version of the program wrote, kept for saving (a JSON
     // object's text, "" when there are none).
     std::string unknownFields;

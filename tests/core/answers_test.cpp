@@ -13,6 +13,23 @@
 #include "tests/core/TestSupport.h"
 #include "tests/support/NameKeyCases.h"
 
+// Columns as a failed check shows them.
+void PrintTo(const AnswerColumns& columns, std::ostream* out) {
+  const auto list = [out](const char* name, const std::vector<int>& cols) {
+    *out << ' ' << name << '{';
+    for (int col : cols) *out << col << ',';
+    *out << '}';
+  };
+  *out << "respondent " << columns.respondent;
+  list("choices", columns.choices);
+  list("rejections", columns.rejections);
+  list("expectedChoosers", columns.expectedChoosers);
+  list("expectedRejecters", columns.expectedRejecters);
+  *out << " criteria{";
+  for (const auto& [col, criterion] : columns.criterionOf) *out << col << ':' << criterion << ',';
+  *out << '}';
+}
+
 namespace {
 
 // A roster with the traps matching has to avoid: two Петренко, an apostrophe, a short surname.
@@ -363,6 +380,103 @@ TEST(AnswerImportTest, GuessesColumnsFromHeaders) {
   }
 }
 
+TEST(AnswerImportTest, GuessesCriteriaAndExpectedAnswersFromHeaders) {
+  const std::vector<std::string> questions = {"З ким би ви пішли на бойове завдання?",
+                                              "З ким би ви провели відпустку?",
+                                              "Кого б ви обрали командиром?"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> header;
+    int defaultCriterion;
+    AnswerColumns columns;
+  };
+  const std::vector<Case> cases = {
+      {"expected answers by their stems",
+       {"ПІБ", "Обирає", "Хто, на вашу думку, обере вас?", "Хто, на вашу думку, відхилить вас?",
+        "Очікую, що оберуть", "Очікую, що відхилять", "На вашу думку, хто не обере вас?"},
+       0,
+       {0, {1}, {}, {2, 4}, {3, 5, 6}, {}}},
+      {"criteria by their questions, rank columns left to right",
+       {"ПІБ", "Вибір 1 (з ким би пішли на завдання)", "Вибір 2 (з ким би пішли на завдання)",
+        "Відпустка: вибір 1", "Відхилення 1 (відпустку провели б не з)", "Кого б ви обрали командиром?"},
+       0,
+       {0, {1, 2, 3, 5}, {4}, {}, {}, {{3, 1}, {4, 1}, {5, 2}}}},
+      {"criteria by number, the rest to the default one",
+       {"Респондент", "Критерій 2: вибір 1", "2. Відхиляє", "Питання №3 — хто, на вашу думку, обере вас?",
+        "Вибір 1", "Критерій 9: вибір"},
+       1,
+       {0, {1, 4, 5}, {2}, {3}, {}, {{1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}}}},
+      {"a question's common words name no criterion",
+       {"ПІБ", "Кого обираєте?", "Вибір (з ким би ви хотіли)", "Кого з них відхиляєте"},
+       1,
+       {0, {1, 2}, {3}, {}, {}, {{1, 1}, {2, 1}, {3, 1}}}},
+      {"one word of three is chance",
+       {"ПІБ", "Відхилення (з ким би не пішли)", "Підрозділ"},
+       0,
+       {0, {}, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GuessAnswerColumns(c.header, {}, questions, c.defaultCriterion), c.columns);
+  }
+  // Without questions a header names a criterion only by its number, and only one that exists.
+  EXPECT_EQ(HeaderCriterion("Критерій 2: вибір 1", {}), std::nullopt);
+  EXPECT_EQ(HeaderCriterion("Критерій 2: вибір 1", {"a", "b"}), 1);
+  EXPECT_EQ(HeaderCriterion("Вибір 2", {"a", "b"}), std::nullopt);
+  EXPECT_EQ(HeaderCriterion("10:15", {"a", "b"}), std::nullopt);
+}
+
+TEST(AnswerImportTest, KeepsTheOrderOfAnswersAsRanksPerCriterion) {
+  // Two criteria: choices in two columns and within a cell, rejections, expected answers.
+  const DelimitedTable table = ParseDelimitedText(
+      "ПІБ,Вибір 1,Вибір 2,Відхиляє,Критерій 2: обирає,Критерій 2: відхиляє,Хто на вашу думку обере вас,"
+      "Хто на вашу думку відхилить вас\n"
+      "Коваль А.А.,\"Сидорчук; Ким\",Мар'яненко,Сидоренко,\"Ким, Сидоренко\",,\"Ким; Коваль\",Сидорчук\n"
+      "Ким Т.О.,Коваль,,,,Коваль,,\n"
+      "Сидоренко М.Ю.,Ким,,,Ким,Ким,,\n");  // chooses and rejects Ким on criterion 2
+  const NameMatcher matcher = Roster();
+  NameMatchCache names(matcher);
+  AnswerColumns columns = GuessAnswerColumns(table.rows[0], ProfileColumns(table, names), {"x", "y"});
+  ASSERT_EQ(columns, (AnswerColumns{0, {1, 2, 4}, {3, 5}, {6}, {7}, {{4, 1}, {5, 1}}}));
+  // The order of choosing the columns makes no rank: the file's order does.
+  columns.choices = {4, 2, 1};
+  const ImportOutcome outcome = CollectImportedAnswers(MatchAnswerRows(table, columns, names), columns, 7);
+  EXPECT_EQ(outcome.parts, (std::vector<ImportedParts>{{true, true}, {true, false}}));
+  ASSERT_EQ(outcome.answers.size(), 2U);
+  EXPECT_EQ(outcome.answers[0].first, 4);
+  EXPECT_EQ(outcome.answers[0].second,
+            (std::vector<RespondentRecord>{{{7, 5, 3}, {6}, {5}, {7}}, {{5, 6}, {}, {}, {}}}));
+  EXPECT_EQ(outcome.answers[1].first, 5);
+  EXPECT_EQ(outcome.answers[1].second, (std::vector<RespondentRecord>{{{4}, {}, {}, {}}, {{}, {4}, {}, {}}}));
+  EXPECT_EQ(outcome.notes,
+            (std::vector<std::string>{
+                "Рядок 2: респондент називає себе, пропущено.",
+                "Рядок 4: Критерій 2: Не можна водночас обрати й відхилити особу №5. Рядок пропущено.",
+            }));
+  EXPECT_EQ(outcome.marksByColumn,
+            (std::map<int, int>{{1, 3}, {2, 1}, {3, 1}, {4, 2}, {5, 1}, {6, 1}, {7, 1}}));
+
+  // Criterion 2's marks go into its own sociomatrix, with the file's marks only.
+  CellTable matrix;
+  BuildSociomatrix(matrix, RosterTable(Persons(7, {"", "x"})), "7");
+  WriteImportedAnswers(matrix, 7, outcome, 1);
+  EXPECT_EQ(AnswersOf(matrix, 7, 4), (RespondentAnswers{{5, 6}, {}}));
+  EXPECT_EQ(AnswersOf(matrix, 7, 5), (RespondentAnswers{{}, {4}}));
+  // A criterion the file gives no marks for is left as it is.
+  matrix.SetCells(1, 2, "+");
+  WriteImportedAnswers(matrix, 7, outcome, 2);
+  EXPECT_EQ(AnswersOf(matrix, 7, 2), (RespondentAnswers{{1}, {}}));
+}
+
+TEST(AnswerImportTest, ImportedPartsReplaceOnlyTheirOwnFields) {
+  const RespondentRecord earlier{{1, 2}, {3}, {4}, {5}};
+  const RespondentRecord imported{{6}, {}, {7}, {}};
+  EXPECT_EQ(ImportedRecord(earlier, imported, {true, false}), (RespondentRecord{{6}, {}, {4}, {5}}));
+  EXPECT_EQ(ImportedRecord(earlier, imported, {false, true}), (RespondentRecord{{1, 2}, {3}, {7}, {}}));
+  EXPECT_EQ(ImportedRecord(earlier, imported, {true, true}), imported);
+  EXPECT_EQ(ImportedRecord(earlier, imported, {}), earlier);
+}
+
 TEST(AnswerImportTest, TellsDatesAndTimesFromNames) {
   const struct {
     const char* cell;
@@ -473,13 +587,14 @@ TEST(AnswerImportTest, MatchesPairsAndCollectsRows) {
   RematchName(updated, "Ковальчук", names);
   EXPECT_EQ(updated[4].choices[1].match.person, 2);
 
-  const ImportOutcome outcome = CollectImportedAnswers(rows, 7);
-  const std::vector<std::pair<int, RespondentAnswers>> expected = {
-      {4, {{5}, {}}},  // the later row of Коваль replaced the earlier
-      {5, {{}, {}}},
-      {3, {{2}, {}}},
+  const ImportOutcome outcome = CollectImportedAnswers(rows, columns, 7);
+  const std::vector<std::pair<int, std::vector<RespondentRecord>>> expected = {
+      {4, {{{5}, {}, {}, {}}}},  // the later row of Коваль replaced the earlier
+      {5, {{}}},
+      {3, {{{2}, {}, {}, {}}}},
   };
   EXPECT_EQ(outcome.answers, expected);
+  EXPECT_EQ(outcome.parts, (std::vector<ImportedParts>{{true, false}}));
   EXPECT_EQ(outcome.notes, (std::vector<std::string>{
                                "Рядок 3: респондент називає себе, пропущено.",
                                "Рядок 4: респондент «Шевченко»: не знайдено, рядок пропущено.",
@@ -500,8 +615,9 @@ TEST(AnswerImportTest, CountsTheMarksEachColumnWrites) {
       "Сидорчук М.Ю.,Коваль,,,\n");  // replaces the row above
   const NameMatcher matcher = Roster();
   NameMatchCache names(matcher);
-  const std::vector<ImportedRow> rows = MatchAnswerRows(table, {0, {1, 2}, {3, 4}}, names);
-  const ImportOutcome outcome = CollectImportedAnswers(rows, 7);
+  const AnswerColumns columns{0, {1, 2}, {3, 4}};
+  const std::vector<ImportedRow> rows = MatchAnswerRows(table, columns, names);
+  const ImportOutcome outcome = CollectImportedAnswers(rows, columns, 7);
   ASSERT_EQ(outcome.answers.size(), 3U);
   EXPECT_EQ(outcome.marksByColumn, (std::map<int, int>{{1, 3}, {3, 1}, {4, 1}}));
 }
@@ -554,12 +670,35 @@ TEST(AnswersTest, LimitsAreWarnedAbout) {
   EXPECT_EQ(LimitWarning({{1, 2, 3, 5}, {4, 6}}, 0, 0), "");
 }
 
+TEST(AnswersTest, MarksAreListedInTheOrderGivenThenInColumnOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> marked;
+    std::vector<int> order;
+    std::vector<int> listed;
+  };
+  const Case cases[] = {
+      {"no order", {2, 5, 7}, {}, {2, 5, 7}},
+      {"the whole order", {2, 5, 7}, {7, 2, 5}, {7, 2, 5}},
+      {"marks beyond the order follow it", {2, 5, 7, 9}, {9, 5}, {9, 5, 2, 7}},
+      {"ranked persons no longer marked are left out", {5}, {7, 5, 2}, {5}},
+      {"a person twice in the order counts once", {2, 5}, {5, 5, 2}, {5, 2}},
+      {"nothing marked", {}, {3, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InAnswerOrder(c.marked, c.order), c.listed);
+  }
+  EXPECT_EQ(Distinct({4, 1, 4, 3, 1}), (std::vector<int>{4, 1, 3}));
+}
+
 TEST(AnswerImportTest, ImportedAnswersLandInTheirRows) {
   CellTable matrix;
   BuildSociomatrix(matrix, RosterTable(Persons(3, {"", "x"})), "3");
   matrix.SetCells(2, 1, "-");
   ImportOutcome outcome;
-  outcome.answers = {{1, {{3}, {}}}, {3, {{1}, {2}}}};
+  outcome.answers = {{1, {{{3}, {}, {}, {}}}}, {3, {{{1}, {2}, {}, {}}}}};
+  outcome.parts = {{true, false}};
   WriteImportedAnswers(matrix, 3, outcome);
   EXPECT_EQ(AnswersOf(matrix, 3, 1), (RespondentAnswers{{3}, {}}));
   EXPECT_EQ(AnswersOf(matrix, 3, 2), (RespondentAnswers{}));

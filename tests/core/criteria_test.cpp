@@ -65,6 +65,26 @@ TEST(CriteriaTest, OneCriterionIsTheTestAsBefore) {
   EXPECT_TRUE(test.Snapshot().moreCriteria.empty());
 }
 
+TEST(CriteriaTest, ACaptionNamesTheCriterionByNumberAndQuestionOnOneLine) {
+  CriterionTerms terms;
+  EXPECT_EQ(CriterionCaption(0, terms), "1. (без питання)");
+  terms.question = Ansi("  З ким би ви\r\n\tпішли\xC2\xA0 на завдання? ");
+  EXPECT_EQ(CriterionCaption(2, terms), "3. З ким би ви пішли на завдання?");
+  terms.question = Ansi(" \n ");
+  EXPECT_EQ(CriterionCaption(9, terms), "10. (без питання)");
+}
+
+TEST(CriteriaTest, DroppingARankTakesThePersonOutOfBothOrders) {
+  RespondentRecord record{{4, 2, 7}, {5}, {2}, {2}};
+  EXPECT_TRUE(DropRank(record, 2));
+  EXPECT_EQ(record, (RespondentRecord{{4, 7}, {5}, {2}, {2}}));
+  EXPECT_EQ(RankIn(record.choiceOrder, 7), 2);
+  EXPECT_TRUE(DropRank(record, 5));
+  EXPECT_TRUE(record.rejectionOrder.empty());
+  EXPECT_FALSE(DropRank(record, 3));
+  EXPECT_EQ(record, (RespondentRecord{{4, 7}, {}, {2}, {2}}));
+}
+
 TEST(CriteriaTest, TheCurrentCriterionExportsAsATestOfOneWithTheSameMarks) {
   TestDocument single;
   OpenWorkedExample(single);

@@ -32,6 +32,42 @@ TEST(DocumentSections, DefaultsFollowTheGroupAndTheReportText) {
   }
 }
 
+TEST(DocumentSections, ReflexionIsInWhereRespondentsSaidWhomTheyExpect) {
+  DocumentFacts facts{3, false};
+  EXPECT_FALSE(DocumentSectionChoice().For(facts).Has(DocumentSection::Reflexion));
+  facts.hasExpectedAnswers = true;
+  EXPECT_TRUE(DocumentSectionChoice().For(facts).Has(DocumentSection::Reflexion));
+  EXPECT_STREQ(DocumentSectionLabel(DocumentSection::Reflexion), "Рефлексія");
+}
+
+TEST(DocumentSections, ReflexionAndWeightedCohesionInWords) {
+  ReportPerson person;
+  person.number = 3;
+  person.rank = "сержант";
+  person.name = "Другий";
+  PersonReflexion figures;
+  figures.expectedChoosers = 3;
+  figures.choosersCameTrue = 1;
+  figures.accuracy = 1.0 / 3;
+  figures.choicesReceived = 2;
+  figures.expectedRejecters = 1;
+  figures.rejectersCameTrue = 1;
+  figures.rejectionAccuracy = 1;
+  figures.estimate = StandingEstimate::Overestimates;
+  EXPECT_EQ(ReflexionLine(person, figures, ','),
+            "3. сержант Другий — очікував виборів 3, справдилось 1 (точність 0,333), отримав \"+\" 2; "
+            "очікував відхилень 1, справдилось 1 (точність 1,00) — переоцінює");
+  EXPECT_NE(ReflexionRuleText(',').find("P / Q менше 0,5 "), std::string::npos);
+
+  ReportDocument document;
+  EXPECT_EQ(GroupIndexLines(document, ',').size(), 3u);
+  document.weightedCohesion = WeightedCohesionFigures{0.25, 0.125, 0.125, true};
+  const std::vector<std::string> lines = GroupIndexLines(document, ',');
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "Зважений індекс згуртованості: 0,125 (єдності 0,250, розрідності 0,125)");
+  EXPECT_EQ(lines[4], kWeightedCohesionWeights);
+}
+
 TEST(DocumentSections, APickHoldsWhateverTheTestBecomes) {
   DocumentSectionChoice choice;
   choice.Choose(DocumentSection::Matrix, true);

@@ -119,11 +119,31 @@ TEST(SurveyPinTest, EqualInConstantTimeComparesWholeStrings) {
   EXPECT_FALSE(EqualInConstantTime(std::string("a\0b", 3), std::string("a\0c", 3)));
 }
 
-TEST(SurveyQuestionsTest, TheTestsQuestionWhenItHasOne) {
+TEST(SurveyQuestionsTest, EachCriterionsQuestionInTurn) {
   TestDocument test;
-  EXPECT_TRUE(SurveyQuestions(test).empty());
+  EXPECT_EQ(SurveyQuestions(test), (std::vector<std::string>{""}));
   TestProperties properties = test.Properties();
   properties.question = "\xc7 \xea\xe8\xec?";  // "З ким?"
   test.SetProperties(properties);
   EXPECT_EQ(SurveyQuestions(test), (std::vector<std::string>{"\xc7 \xea\xe8\xec?"}));
+  CriterionTerms second;
+  second.question = "\xca\xee\xe3\xee?";  // "Кого?"
+  test.AddCriterion("criterion", second);
+  test.AddCriterion("criterion", {});
+  EXPECT_EQ(SurveyQuestions(test), (std::vector<std::string>{"\xc7 \xea\xe8\xec?", "\xca\xee\xe3\xee?", ""}));
+}
+
+TEST(SurveyStepsTest, ExpectedQuestionsFollowEachCriterionOfSeveral) {
+  EXPECT_EQ(SurveySteps(1), (std::vector<SurveyStep>{{0, false}}));
+  EXPECT_EQ(SurveySteps(0), (std::vector<SurveyStep>{{0, false}}));
+  EXPECT_EQ(SurveySteps(3),
+            (std::vector<SurveyStep>{{0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {2, true}}));
+}
+
+TEST(SurveyStepsTest, TicksKeepTheirOrder) {
+  std::vector<int> order;
+  for (const auto& [person, ticked] :
+       std::vector<std::pair<int, bool>>{{4, true}, {2, true}, {7, true}, {4, false}, {4, true}, {9, false}})
+    order = TickedInOrder(order, person, ticked);
+  EXPECT_EQ(order, (std::vector<int>{2, 7, 4}));
 }

@@ -337,6 +337,100 @@ TEST_F(WorkbookTest, GroupWiderThanASheetIsRefusedBeforeWriting) {
   EXPECT_EQ(FileCount(), 0u);
 }
 
+TEST_F(WorkbookTest, CriteriaReflexionAndWeightedCohesionSheets) {
+  const RandomGroup group(12);
+  ReportDocument document = group.Document();
+  const std::vector<GivenMark> marks = MarksOfChoiceCells(group.matrix, group.n);
+  CriterionTerms service;
+  service.question = Ansi("З ким на завдання?");
+  service.kind = CriterionKind::Service;
+  CriterionTerms personal;
+  personal.kind = CriterionKind::Personal;
+  // The second criterion: everyone chooses person 1 only.
+  std::vector<GivenMark> leave;
+  for (int k = 2; k <= group.n; ++k) leave.push_back({k, 1, true});
+  document.acrossCriteria = AcrossCriteria({{service, marks}, {personal, leave}}, group.n, {}, 0.05);
+  std::vector<RespondentRecord> records(3);
+  records[0].expectedChoosers = {2, 3, 4};
+  records[2].expectedRejecters = {1};
+  document.reflexion = {{0, service, ReflexionOf(marks, group.n, records)},
+                        {1, personal, ReflexionOf(leave, group.n, records)}};
+  document.weightedCohesion = WeightedCohesionFigures{0.25, 0.125, 0.125, true};
+  const std::string path = PathOf("критерії.xlsx");
+  WriteWorkbook(path, document, group.matrix, "");
+  auto sheets = ReadBack(path);
+  ASSERT_EQ(sheets.count("Критерії"), 1u);
+  ASSERT_EQ(sheets.count("Рефлексія"), 1u);
+
+  const ReadSheet& criteria = sheets["Критерії"];
+  EXPECT_EQ(criteria.frozen, "C3");
+  EXPECT_EQ(criteria.At(1, 3).value, "1. З ким на завдання?");
+  EXPECT_EQ(criteria.At(1, 6).value, "Критерій 2");
+  const char* const headers[] = {"№",          "Особа",          "\"+\" отримано", "\"-\" отримано",
+                                 "Значущість", "\"+\" отримано", "\"-\" отримано", "Значущість"};
+  for (int col = 1; col <= 8; ++col) EXPECT_EQ(criteria.At(2, col).value, headers[col - 1]) << col;
+  EXPECT_EQ(criteria.At(2, 9).value, "Відмінності між критеріями");
+  for (const PersonAcross& person : document.acrossCriteria->persons) {
+    const int row = person.number + 2;
+    EXPECT_EQ(criteria.At(row, 1).Number(), person.number);
+    EXPECT_EQ(criteria.At(row, 2).value, PersonListLabel(document.persons[person.number - 1]));
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(criteria.At(row, 3 + 3 * c).kind, 'n');
+      EXPECT_EQ(criteria.At(row, 3 + 3 * c).Number(), person.criteria[c].choices);
+      EXPECT_EQ(criteria.At(row, 4 + 3 * c).Number(), person.criteria[c].rejections);
+      EXPECT_EQ(criteria.At(row, 5 + 3 * c).value, SignificanceGroupWord(person.criteria[c].group));
+    }
+    EXPECT_EQ(criteria.At(row, 9).value, AcrossFlagsText(person));
+  }
+  EXPECT_EQ(criteria.At(3, 6).Number(), group.n - 1);
+
+  const ReadSheet& reflexion = sheets["Рефлексія"];
+  const char* const reflexionHeaders[] = {"№",
+                                          "Особа",
+                                          "Очікував виборів",
+                                          "Справдилось",
+                                          "Точність",
+                                          "Очікував відхилень",
+                                          "Справдилось відхилень"};
+  for (int col = 1; col <= 7; ++col) EXPECT_EQ(reflexion.At(1, col).value, reflexionHeaders[col - 1]);
+  EXPECT_EQ(reflexion.At(1, 8).kind, 0);
+  // Two criteria: each block under a row naming it.
+  EXPECT_EQ(reflexion.At(2, 1).value, "1. З ким на завдання?");
+  const int secondBlock = 2 + group.n + 1;
+  EXPECT_EQ(reflexion.At(secondBlock, 1).value, "Критерій 2");
+  const PersonReflexion& first = document.reflexion[0].persons[0];
+  EXPECT_EQ(reflexion.At(3, 1).Number(), 1);
+  EXPECT_EQ(reflexion.At(3, 3).Number(), 3);
+  EXPECT_EQ(reflexion.At(3, 4).Number(), first.choosersCameTrue);
+  EXPECT_NEAR(reflexion.At(3, 5).Number(), first.choosersCameTrue / 3.0, 1e-15);
+  EXPECT_EQ(reflexion.At(4, 5).kind, 0);  // person 2 expected nobody: no accuracy
+  EXPECT_EQ(reflexion.At(5, 6).Number(), 1);
+  // On the second criterion 2, 3 and 4 all chose person 1, and 1 rejected nobody.
+  EXPECT_EQ(reflexion.At(secondBlock + 1, 4).Number(), 3);
+  EXPECT_EQ(reflexion.At(secondBlock + 1, 5).Number(), 1);
+  EXPECT_EQ(reflexion.At(secondBlock + 3, 7).Number(), 0);
+
+  const ReadSheet& groupSheet = sheets["Група"];
+  std::map<std::string, int> rowOf;
+  for (const auto& [at, cell] : groupSheet.cells)
+    if (at.second == 1) rowOf[cell.value] = at.first;
+  ASSERT_EQ(rowOf.count("Зважений індекс згуртованості"), 1u);
+  EXPECT_EQ(groupSheet.At(rowOf["Зважений індекс єдності"], 2).Number(), 0.25);
+  EXPECT_EQ(groupSheet.At(rowOf["Зважений індекс розрідності"], 2).Number(), 0.125);
+  EXPECT_EQ(groupSheet.At(rowOf["Зважений індекс згуртованості"], 2).Number(), 0.125);
+  EXPECT_NE(groupSheet.At(rowOf["Ваги зважених індексів"], 2).value.find("(k − r + 1) / k"),
+            std::string::npos);
+}
+
+TEST_F(WorkbookTest, OneCriterionWithoutExpectedAnswersAddsNoSheet) {
+  const RandomGroup group(5);
+  const std::string path = PathOf("один.xlsx");
+  WriteWorkbook(path, group.Document(), group.matrix, "");
+  auto sheets = ReadBack(path);
+  EXPECT_EQ(sheets.count("Критерії"), 0u);
+  EXPECT_EQ(sheets.count("Рефлексія"), 0u);
+}
+
 }  // namespace
 
 TEST_F(WorkbookTest, SplitIntoGroupsHasItsSheetOnlyWhenGiven) {

@@ -60,8 +60,8 @@ close_window "$answers"
 wait_window_gone "$answers"
 
 # "Звіт" -> "Розрахувати тест", then "Створити звіт", closed again.
-menu_command 3 0 6
-menu_command 3 1 6
+menu_command 3 0 8
+menu_command 3 1 8
 report=$(wait_window "Звіт")
 close_window "$report"
 wait_window_gone "$report"

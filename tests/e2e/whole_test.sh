@@ -81,13 +81,13 @@ for ((i = 0; i < ${#marks[@]}; i += 3)); do
 done
 
 # "Звіт" -> "Розрахувати тест".
-menu_command 3 0 6
+menu_command 3 0 8
 expect_windows "$main"
 screenshot "$main" "${shots}_main.png"
 
 # "Звіт" -> "Соціограма": the sociogram window, not modal, beside the main window; its picture is
 # kept as a screenshot.
-menu_command 3 2 6
+menu_command 3 2 8
 sociogram=$(wait_window "Соціограма")
 expect_windows "$main" "$sociogram"
 sleep 0.5
@@ -102,7 +102,7 @@ done
 ! cell_is_black 6 6 || fail "cell (6, 6), a tally cell, is black"
 
 # "Звіт" -> "Створити звіт": the report window, shown modally; closed with its close box.
-menu_command 3 1 6
+menu_command 3 1 8
 report=$(wait_window "Звіт")
 expect_windows "$main" "$report"
 screenshot "$report" "${shots}_report.png"
@@ -150,7 +150,7 @@ wait_for "the opened sociomatrix" cell_is_black 5 5
 cell_centre 1 5
 click_at "$CX" "$CY"
 xdotool key plus
-menu_command 3 0 6
+menu_command 3 0 8
 export_and_compare export2.txt expected_reexport.txt
 
 # "Файл" -> "Зберегти звіт у PDF…": the document holds the report text as it stands, the title

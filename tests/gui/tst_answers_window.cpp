@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +60,29 @@ QString Typed(int person, int i) {
                     : QString::fromUtf8(kNames[static_cast<size_t>(person) - 1]).left(3);
 }
 
+// The texts of the persons listed on one side, as shown.
+QStringList ItemTexts(QWidget* items) {
+  QStringList texts;
+  for (const QToolButton* button : items->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    texts.push_back(button->text());
+  return texts;
+}
+
+// Types each person into the field with the focus, Enter after each.
+void Enter(const QStringList& persons) {
+  for (const QString& person : persons) {
+    Type(person);
+    Press(Qt::Key_Return);
+  }
+}
+
+CriterionTerms TermsAsking(const char* question, int choiceLimit) {
+  CriterionTerms terms;
+  terms.question = Ansi(question);
+  terms.choiceLimit = choiceLimit;
+  return terms;
+}
+
 QByteArray SavedExport(const QString& path) {
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
@@ -84,6 +108,7 @@ class AnswersWindowTest : public QObject {
   void itemsAreRemovedAndKeysMoveBetweenRespondents();
   void manyLongNamedItemsWrapWithinTheWindow();
   void followsChangesMadeElsewhere();
+  void threeCriteriaAreAnsweredEachInTurn();
 };
 
 void AnswersWindowTest::typedAnswersExportAsGridMarks() {
@@ -290,6 +315,100 @@ void AnswersWindowTest::followsChangesMadeElsewhere() {
   Form2->Edit1->SetText("x");
   QTRY_COMPARE(window->PersonList->rowCount(), 0);
   QVERIFY(!window->ChoicesEdit->isEnabled());
+}
+
+// A test of three criteria answered in the window: each criterion's answers in their order and
+// the expected ones, the criterion chosen here or in the main window, each questionnaire one step.
+void AnswersWindowTest::threeCriteriaAreAnsweredEachInTurn() {
+  TestDocument& test = Form1->Test();
+  AnswersWindow* window = OpenAnswers();
+  QVERIFY(!window->CriterionSelector->isVisible());
+  test.SetTerms(0, TermsAsking("З ким би ви пішли на бойове завдання?", 0));
+  test.AddCriterion("додавання критерію", TermsAsking("З ким би ви провели відпустку?", 0));
+  test.AddCriterion("додавання критерію", TermsAsking("Кого б ви обрали командиром?", 1));
+  test.ChooseCriterion(0);
+  const std::size_t steps = Form1->History().StepCount();
+  QTRY_VERIFY(window->CriterionSelector->isVisible());
+  QCOMPARE(window->CriterionSelector->count(), 3);
+  QCOMPARE(window->CriterionSelector->itemText(1), QStringLiteral("2. З ким би ви провели відпустку?"));
+  QCOMPARE(window->CriterionSelector->currentIndex(), 0);
+
+  // Criterion 1: two choices in the order given, a rejection, whom they expect to choose and reject them.
+  window->SetRespondent(1);
+  window->ChoicesEdit->setFocus();
+  Enter({QStringLiteral("4"), QStringLiteral("Гна")});
+  QCOMPARE(ItemTexts(window->ChoicesItems),
+           (QStringList{QStringLiteral("1. Євтушенко І.М.  ✕"), QStringLiteral("2. Гнатюк В.П.  ✕")}));
+  Press(Qt::Key_Tab);
+  Enter({QStringLiteral("5")});
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window->ExpectedChoicesEdit);
+  Enter({QStringLiteral("1")});
+  QCOMPARE(window->ExpectedChoicesNote->text(),
+           QStringLiteral("Респондент не може очікувати вибору чи відхилення від себе."));
+  Press(Qt::Key_Escape);
+  Enter({QStringLiteral("3"), QStringLiteral("Кра")});
+  QCOMPARE(ItemTexts(window->ExpectedChoicesItems),
+           (QStringList{QStringLiteral("3. Дяченко О.О.  ✕"), QStringLiteral("7. Кравець Т.А.  ✕")}));
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window->ExpectedRejectionsEdit);
+  Enter({QStringLiteral("8")});
+  const RespondentRecord first{{4, 2}, {5}, {3, 7}, {8}};
+  QCOMPARE(test.Record(0, 1), first);
+
+  // Criterion 2, chosen here: the main window shows it too.
+  window->CriterionSelector->setFocus();
+  QTest::keyClick(window->CriterionSelector, Qt::Key_Down);
+  QCOMPARE(test.CurrentCriterion(), 1);
+  QCOMPARE(Form1->CriterionCombo->currentIndex(), 1);
+  QVERIFY(ItemTexts(window->ChoicesItems).isEmpty());
+  QVERIFY(ItemTexts(window->ExpectedChoicesItems).isEmpty());
+  window->ChoicesEdit->setFocus();
+  Enter({QStringLiteral("3"), QStringLiteral("2")});
+  window->ExpectedChoicesEdit->setFocus();
+  Enter({QStringLiteral("6")});
+  // Taking the first choice away makes the second the first.
+  QTest::mouseClick(window->ChoicesItems->findChild<QToolButton*>(QStringLiteral("Item3")), Qt::LeftButton);
+  QCOMPARE(ItemTexts(window->ChoicesItems), QStringList{QStringLiteral("1. Гнатюк В.П.  ✕")});
+  window->ChoicesEdit->setFocus();
+  Enter({QStringLiteral("3")});
+  const RespondentRecord second{{2, 3}, {}, {6}, {}};
+  QCOMPARE(test.Record(1, 1), second);
+
+  // Criterion 3, chosen in the main window: the window follows, with that criterion's limit.
+  Form1->NextCriterionItem->trigger();
+  QTRY_COMPARE(window->CriterionSelector->currentIndex(), 2);
+  QVERIFY(ItemTexts(window->ChoicesItems).isEmpty());
+  window->ChoicesEdit->setFocus();
+  Enter({QStringLiteral("9"), QStringLiteral("10")});
+  QCOMPARE(window->ChoicesNote->text(), QStringLiteral("Обрано 2 при межі 1."));
+  QCOMPARE(test.Record(2, 1).choiceOrder, (std::vector<int>{9, 10}));
+  QCOMPARE(test.Record(0, 1), first);
+  QCOMPARE(test.Record(1, 1), second);
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 1), (RespondentAnswers{{2, 4}, {5}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(1), kGroup, 1), (RespondentAnswers{{2, 3}, {}}));
+
+  // Each criterion's questionnaire is one step, undone on its own criterion.
+  QCOMPARE(Form1->History().StepCount(), steps + 3);
+  Form1->UndoItemClick();
+  Form1->UndoItemClick();
+  QCOMPARE(test.CurrentCriterion(), 1);
+  QTRY_COMPARE(window->CriterionSelector->currentIndex(), 1);
+  QCOMPARE(test.Record(1, 1), RespondentRecord{});
+  QCOMPARE(test.Record(2, 1), RespondentRecord{});
+  QCOMPARE(test.Record(0, 1), first);
+  QTRY_VERIFY(ItemTexts(window->ChoicesItems).isEmpty());
+  Form1->UndoItemClick();
+  QCOMPARE(test.Record(0, 1), RespondentRecord{});
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 1), RespondentAnswers{});
+  for (int redo = 0; redo < 3; ++redo) Form1->RedoItemClick();
+  QCOMPARE(test.Record(0, 1), first);
+  QCOMPARE(test.Record(1, 1), second);
+  QCOMPARE(test.CurrentCriterion(), 2);
+  test.ChooseCriterion(0);
+  QTRY_COMPARE(ItemTexts(window->ChoicesItems),
+               (QStringList{QStringLiteral("1. Євтушенко І.М.  ✕"), QStringLiteral("2. Гнатюк В.П.  ✕")}));
+  QCOMPARE(ItemTexts(window->ExpectedRejectionsItems), QStringList{QStringLiteral("8. Лисенко Ю.В.  ✕")});
 }
 
 WINDOW_TEST_MAIN(AnswersWindowTest)

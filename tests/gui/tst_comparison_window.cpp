@@ -1,5 +1,6 @@
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -10,17 +11,21 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "WindowTestSupport.h"
 #include "comparison/ComparisonSociograms.h"
 #include "comparison/ComparisonWindow.h"
+#include "comparison/CriteriaComparisonDialog.h"
+#include "platform/widgets/Application.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
 #include "progress/ProgressDialog.h"
 #include "report/TextExport.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
 
 namespace {
@@ -433,6 +438,72 @@ class ComparisonWindowTest : public QObject {
     QTRY_VERIFY(!window->IsBusy());
     QVERIFY(window->isVisible());
     QCOMPARE(window->Result()->persons.size(), size_t{5});
+    DestroyForms();
+  }
+  // Two criteria of the test on screen, picked in the small dialog, compared as two tests: the
+  // same persons, the marks of the first as "було" and of the second as "стало".
+  void theCriteriaOfOneTestAreCompared() {
+    CreateForms();
+    auto* item = Form1->findChild<TMenuItem*>(QStringLiteral("CompareCriteriaItem"));
+    QVERIFY(item);
+    QCOMPARE(ShownCaption(item), QStringLiteral("Порівняти критерії…"));
+    QVERIFY(Form1->N3->Submenu()->actions().contains(item));
+    const GroupFixture group = Earlier();
+    Form2->StringGrid1->Table().Assign(group.Roster());
+    Form2->Edit1->SetText("3");
+    Form2->Button1Click();
+    TestDocument& test = Form1->Test();
+    test.EditSociomatrix("позначки", [&](CellTable& matrix) {
+      for (const Mark& m : group.marks) matrix.SetCells(m.receiver, m.giver, m.mark);
+    });
+    // One criterion: nothing to compare, and the user is told so.
+    std::vector<std::string> errors;
+    SetErrorReporter([&](const std::string& message) { errors.push_back(message); });
+    item->trigger();
+    QCOMPARE(errors.size(), size_t{1});
+    QVERIFY(QString::fromStdString(errors[0]).contains(QStringLiteral("щонайменше два критерії")));
+    CriterionTerms leave;
+    leave.question = Ansi("З ким у відпустку?");
+    test.AddCriterion("додавання критерію", leave);
+    test.EditSociomatrix("позначка", [](CellTable& matrix) { matrix.SetCells(3, 2, "+"); });
+    test.AddCriterion("додавання критерію", CriterionTerms{});
+
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CriteriaComparisonDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QCOMPARE(dialog->FirstCriterionCombo->count(), 3);
+      QCOMPARE(dialog->FirstCriterionCombo->itemText(1), QStringLiteral("2. З ким у відпустку?"));
+      QCOMPARE(dialog->SecondCriterionCombo->itemText(2), QStringLiteral("Критерій 3"));
+      // The same criterion twice is no comparison.
+      dialog->SecondCriterionCombo->setCurrentIndex(0);
+      QVERIFY(!dialog->CompareButton->isEnabled());
+      dialog->reject();
+      cancelled = true;
+    });
+    item->trigger();
+    QVERIFY(cancelled);
+    auto* window = Form1->findChild<ComparisonWindow*>();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<CriteriaComparisonDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      dialog->SecondCriterionCombo->setCurrentIndex(1);
+      QVERIFY(dialog->CompareButton->isEnabled());
+      dialog->CompareButton->click();
+    });
+    item->trigger();
+    QTRY_VERIFY(!window->IsBusy());
+    QVERIFY(window->isVisible());
+    const Comparison* result = window->Result();
+    QVERIFY(result);
+    QCOMPARE(result->beforeLabel, std::string("Критерій 1"));
+    QCOMPARE(result->afterLabel, std::string("2. З ким у відпустку?"));
+    QCOMPARE(result->persons.size(), size_t{3});
+    for (const ComparedPerson& person : result->persons) QCOMPARE(person.presence, Presence::Both);
+    SetErrorReporter({});
     DestroyForms();
   }
 };

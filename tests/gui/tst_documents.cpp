@@ -111,6 +111,7 @@ class TestDocuments : public QObject {
   void sectionsMenuHoldsACheckableItemPerSection();
   void sectionsChosenShapeThePdfWithoutAnyDialog();
   void reportTextIsInOnlyWithWordsOfTheUsersOwn();
+  void reflexionSectionAndWeightedCohesion();
   void combinedCriteriaHaveTheirSectionAndSociogram();
 
  private:
@@ -513,7 +514,7 @@ void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
       QStringLiteral("DocumentSummaryItem"),   QStringLiteral("DocumentPersonsItem"),
       QStringLiteral("DocumentMatrixItem"),    QStringLiteral("DocumentSociogramItem"),
       QStringLiteral("DocumentSubgroupsItem"), QStringLiteral("DocumentReportTextItem"),
-      QStringLiteral("DocumentCombinedItem")};
+      QStringLiteral("DocumentReflexionItem"), QStringLiteral("DocumentCombinedItem")};
   QCOMPARE(items.size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
     QCOMPARE(items[i]->objectName(), names[i]);
@@ -586,6 +587,42 @@ void TestDocuments::reportTextIsInOnlyWithWordsOfTheUsersOwn() {
   QVERIFY(printed());
   SectionItem("DocumentReportTextItem")->trigger();  // the user's pick wins
   QVERIFY(!printed());
+}
+
+// In the worked example person 3 expects 1 and 2 to choose them, and only 2 does; person 1 ranks
+// their one choice. The section "Рефлексія" comes in by default once someone expects, and the
+// weighted cohesion stands beside the plain one with its weights.
+void TestDocuments::reflexionSectionAndWeightedCohesion() {
+  SetUpExample();
+  const QString pdf = PathOf(QStringLiteral("рефлексія.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QString text = Simplified(PdfText(pdf));
+  QVERIFY2(text.contains(QStringLiteral("Зважений індекс згуртованості: 0.333")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("Ваги за рангом r з k виборів")));
+  QVERIFY(!text.contains(QStringLiteral("коефіцієнт адекватності")));
+  ShowSectionsMenu();
+  QVERIFY(!SectionItem("DocumentReflexionItem")->isChecked());
+
+  TestDocument& test = Form1->Test();
+  RespondentRecord record;
+  record.expectedChoosers = {1, 2};
+  test.RunStep("очікування", [&] { test.SetRecord(0, 3, record); });
+  ShowSectionsMenu();
+  QVERIFY(SectionItem("DocumentReflexionItem")->isChecked());
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  text = Simplified(PdfText(pdf)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  QVERIFY2(text.contains(QStringLiteral("Рефлексія")), qPrintable(text));
+  QVERIFY2(text.contains(
+               QStringLiteral("3. лейтенант Третій — очікував виборів 2, справдилось 1 (точність 0.500), "
+                              "отримав \"+\" 1; очікував відхилень 0, справдилось 0 — адекватно")),
+           qPrintable(text));
+  QVERIFY(!text.contains(QStringLiteral("солдат Перший — очікував")));
+  SectionItem("DocumentReflexionItem")->trigger();
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QVERIFY(!Simplified(PdfText(pdf)).contains(QStringLiteral("очікував виборів")));
 }
 
 WINDOW_TEST_MAIN(TestDocuments)

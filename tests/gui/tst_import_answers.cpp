@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 
 #include "WindowTestSupport.h"
+#include "answers/AnswerTarget.h"
 #include "answers/AnswersWindow.h"
 #include "answers/ImportAnswersDialog.h"
 #include "history/TableHistory.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
+#include "testdocument/TestDocument.h"
 
 namespace {
 
@@ -105,6 +107,7 @@ class ImportAnswersTest : public QObject {
   void unusedColumnOfNamesIsWarnedAbout();
   void utf16FileImports_data();
   void utf16FileImports();
+  void threeCriteriaWithRanksAndExpectedAnswersInOneStep();
 
  private:
   QTemporaryDir m_dir;
@@ -260,6 +263,68 @@ void ImportAnswersTest::utf16FileImports() {
   });
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 1), (RespondentAnswers{{2, 3}, {5}}));
   QCOMPARE(AnswersOf(Sociomatrix(), kGroup, 9), (RespondentAnswers{{7}, {1}}));
+}
+
+void ImportAnswersTest::threeCriteriaWithRanksAndExpectedAnswersInOneStep() {
+  TestDocument& test = Form1->Test();
+  const auto asking = [](const char* question) {
+    CriterionTerms terms;
+    terms.question = Utf8ToCp1251(question);
+    return terms;
+  };
+  test.SetTerms(0, asking("З ким би ви пішли на бойове завдання?"));
+  test.AddCriterion("додавання критерію", asking("З ким би ви провели відпустку?"));
+  test.AddCriterion("додавання критерію", asking("Кого б ви обрали командиром?"));
+  // Earlier answers: Бондар's rejection on the second criterion goes, his expected answer on the
+  // first, which the file does not give, stays.
+  auto& target = *Form1->findChild<AnswerTarget*>(QStringLiteral("AnswerTarget"));
+  QVERIFY(!target.Write(1, 1, {{}, {4}}));
+  QVERIFY(!target.SetExpected(0, 1, {5}, {}));
+  target.EndJoining();
+  test.ChooseCriterion(1);
+  const size_t steps = Form1->History().StepCount();
+  WriteFile(m_path,
+            "ПІБ;З ким би пішли на завдання;Відпустку провели б з;Командиром обрали б;"
+            "Хто, на вашу думку, обере вас?;Хто, на вашу думку, відхилить вас?\r\n"
+            "Бондар А.В.;\"Дяченко; Гнатюк\";Жук;Мельник;\"Кравець, Лисенко\";Зінченко\r\n"
+            "Гнатюк В.П.;Бондар;;Бондар;;\r\n");
+  WithImportDialog(m_path, [&](ImportAnswersDialog* dialog) {
+    // The questions name the criteria; the expected answers name none and go to the one shown.
+    QCOMPARE(dialog->Columns(),
+             (AnswerColumns{0, {1, 2, 3}, {}, {4}, {5}, {{2, 1}, {3, 2}, {4, 1}, {5, 1}}}));
+    QVERIFY(!dialog->ColumnTable->isColumnHidden(4));
+    QVERIFY(!dialog->CriterionBox(0)->isEnabled());
+    QCOMPARE(dialog->CriterionBox(3)->currentText(), QStringLiteral("3. Кого б ви обрали командиром?"));
+    QCOMPARE(dialog->ColumnTable->item(4, 3)->text(), QStringLiteral("очікувань: 2"));
+    const QString choices = Cell(dialog->PreviewTable, 0, 2);
+    QVERIFY2(choices.startsWith(QStringLiteral("[1] Дяченко → 3. Дяченко О.О.")), qPrintable(choices));
+    QVERIFY2(choices.contains(QStringLiteral("; [3] Мельник → 9. Мельник С.С.")), qPrintable(choices));
+    // Columns are given to criteria as to roles.
+    dialog->CriterionBox(4)->setCurrentIndex(2);
+    QCOMPARE(dialog->Columns().CriterionOf(4), 2);
+    dialog->CriterionBox(4)->setCurrentIndex(1);
+    QTest::mouseClick(dialog->ImportButton, Qt::LeftButton);
+  });
+  QCOMPARE(Form1->History().StepCount(), steps + 1);
+  QCOMPARE(QString::fromStdString(Form1->History().UndoName()), QStringLiteral("імпорт відповідей"));
+  QCOMPARE(test.CurrentCriterion(), 1);
+  QCOMPARE(target.Answers(0, 1), (RespondentAnswers{{3, 2}, {}}));
+  QCOMPARE(test.AnswerRank(0, 1, 3), std::optional<int>(1));
+  QCOMPARE(test.AnswerRank(0, 1, 2), std::optional<int>(2));
+  QCOMPARE(test.Record(0, 1), (RespondentRecord{{3, 2}, {}, {5}, {}}));
+  QCOMPARE(test.Record(1, 1), (RespondentRecord{{5}, {}, {7, 8}, {6}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(1), kGroup, 1), (RespondentAnswers{{5}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(2), kGroup, 1), (RespondentAnswers{{9}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 2), (RespondentAnswers{{1}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(2), kGroup, 2), (RespondentAnswers{{1}, {}}));
+
+  Form1->UndoItemClick();
+  QCOMPARE(test.Record(0, 1), (RespondentRecord{{}, {}, {5}, {}}));
+  QCOMPARE(test.Record(1, 1), (RespondentRecord{{}, {4}, {}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(1), kGroup, 1), (RespondentAnswers{{}, {4}}));
+  for (int k = 0; k < 3; ++k)
+    QCOMPARE(AnswersOf(test.CriterionSociomatrix(k), kGroup, 2), RespondentAnswers{});
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 1), RespondentAnswers{});
 }
 
 WINDOW_TEST_MAIN(ImportAnswersTest)

@@ -170,8 +170,10 @@ class TestMainWindow : public QObject {
           {"N15", "Створити звіт"},
           {"SociogramItem", "Соціограма"},
           {"CompareTestItem", "Порівняти з тестом…"},
+          {"CompareCriteriaItem", "Порівняти критерії…"},
           {"UnitHistoryItem", "Динаміка підрозділу…"},
-          {"TeamsItem", "Розподіл на групи…"}}},
+          {"TeamsItem", "Розподіл на групи…"},
+          {"CriteriaItem", "Критерії…"}}},
         {{"N4", "Допомога"}, {{"ManualItem", "Посібник"}, {"N5", "Справка"}, {"N6", "Про програму"}}},
     };
     QCOMPARE(Form1->MainMenu1->objectName(), QStringLiteral("MainMenu1"));

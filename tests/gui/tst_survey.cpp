@@ -150,6 +150,7 @@ class SurveyTest : public QObject {
   void orderPerRespondentFromTheTestsSeed();
   void showsTheQuestion();
   void lockKeepsNoPin();
+  void asksEveryCriterionInTurnWithRanksAndExpectedAnswers();
 };
 
 void SurveyTest::twoRespondentsEachSeeAnEmptyForm() {
@@ -496,6 +497,93 @@ void SurveyTest::lockKeepsNoPin() {
   QString again = QStringLiteral("4321");
   QVERIFY(!other.Opens(right));  // wiped: empty, and no PIN
   QVERIFY(other.Opens(again));
+}
+
+void SurveyTest::asksEveryCriterionInTurnWithRanksAndExpectedAnswers() {
+  TestDocument& test = Form1->Test();
+  const auto asking = [](const char* question, int choiceLimit) {
+    CriterionTerms terms;
+    terms.question = Utf8ToCp1251(question);
+    terms.choiceLimit = choiceLimit;
+    return terms;
+  };
+  test.SetTerms(0, asking("З ким би ви пішли на бойове завдання?", 0));
+  test.AddCriterion("додавання критерію", asking("З ким би ви провели відпустку?", 0));
+  test.AddCriterion("додавання критерію", asking("Кого б ви обрали командиром?", 1));
+  test.ChooseCriterion(1);
+  const size_t steps = Form1->History().StepCount();
+  SurveyWindow* survey = StartSurvey();
+  PickByTyping(survey, QStringLiteral("дяч"));
+  QCOMPARE(survey->Respondent(), 3);
+  const auto tick = [](QListWidget* list, int person) { ItemOf(list, person)->setCheckState(Qt::Checked); };
+  const auto next = [survey] { QTest::mouseClick(survey->DoneButton, Qt::LeftButton); };
+
+  // The first criterion, whatever the main window shows; the order of ticking is the ranks.
+  QCOMPARE(survey->Step(), (SurveyStep{0, false}));
+  QCOMPARE(survey->Question->text(),
+           QStringLiteral("Запитання 1 з 3: З ким би ви пішли на бойове завдання?"));
+  QCOMPARE(survey->ChoiceCaption->text(), QStringLiteral("Кого обираєте (+)"));
+  QCOMPARE(survey->DoneButton->text(), QStringLiteral("Далі"));
+  tick(survey->ChoiceList, 5);
+  tick(survey->ChoiceList, 1);
+  tick(survey->RejectionList, 2);
+  QCOMPARE(ItemOf(survey->ChoiceList, 1)->text(), QStringLiteral("1. Бондар А.В.   — 2"));
+  next();
+  // Whom the respondent expects to choose and reject them on it: fresh lists.
+  QCOMPARE(survey->Step(), (SurveyStep{0, true}));
+  QCOMPARE(survey->ChoiceCaption->text(), QStringLiteral("Хто, на вашу думку, обере вас?"));
+  QCOMPARE(survey->RejectionCaption->text(), QStringLiteral("Хто, на вашу думку, відхилить вас?"));
+  QCOMPARE(Ticked(survey->ChoiceList) + Ticked(survey->RejectionList), 0);
+  tick(survey->ChoiceList, 4);
+  tick(survey->ChoiceList, 1);
+  tick(survey->RejectionList, 5);
+  next();
+  QCOMPARE(survey->Step(), (SurveyStep{1, false}));
+  QCOMPARE(survey->Question->text(), QStringLiteral("Запитання 2 з 3: З ким би ви провели відпустку?"));
+  QCOMPARE(Ticked(survey->ChoiceList), 0);
+  tick(survey->ChoiceList, 4);
+  // Back and forth keeps what was ticked, in its order.
+  QTest::mouseClick(survey->BackButton, Qt::LeftButton);
+  QCOMPARE(survey->Step(), (SurveyStep{0, true}));
+  QCOMPARE(ItemOf(survey->ChoiceList, 4)->text(), QStringLiteral("4. Євтушенко І.М.   — 1"));
+  QCOMPARE(ItemOf(survey->ChoiceList, 1)->checkState(), Qt::Checked);
+  QVERIFY(!(ItemOf(survey->ChoiceList, 5)->flags() & Qt::ItemIsEnabled));  // expected to reject
+  next();
+  QCOMPARE(ItemOf(survey->ChoiceList, 4)->checkState(), Qt::Checked);
+  next();
+  QCOMPARE(survey->Step(), (SurveyStep{1, true}));
+  next();
+  // The third criterion's own limit.
+  QCOMPARE(survey->Step(), (SurveyStep{2, false}));
+  tick(survey->ChoiceList, 2);
+  tick(survey->ChoiceList, 4);
+  QCOMPARE(ItemOf(survey->ChoiceList, 4)->checkState(), Qt::Unchecked);
+  QCOMPARE(survey->SurveyNote->text(), QStringLiteral("Можна обрати не більше 1."));
+  next();
+  QCOMPARE(survey->Step(), (SurveyStep{2, true}));
+  QCOMPARE(survey->DoneButton->text(), QStringLiteral("Готово"));
+  next();
+  QCOMPARE(survey->Pages->currentIndex(), 0);
+
+  QCOMPARE(test.Record(0, 3), (RespondentRecord{{5, 1}, {2}, {4, 1}, {5}}));
+  QCOMPARE(test.Record(1, 3), (RespondentRecord{{4}, {}, {}, {}}));
+  QCOMPARE(test.Record(2, 3), (RespondentRecord{{2}, {}, {}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(0), kGroup, 3), (RespondentAnswers{{1, 5}, {2}}));
+  QCOMPARE(test.AnswerRank(0, 3, 5), std::optional<int>(1));
+  QCOMPARE(test.AnswerRank(0, 3, 1), std::optional<int>(2));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(1), kGroup, 3), (RespondentAnswers{{4}, {}}));
+  QCOMPARE(AnswersOf(test.CriterionSociomatrix(2), kGroup, 3), (RespondentAnswers{{2}, {}}));
+  QCOMPARE(test.CurrentCriterion(), 1);
+
+  EndSurvey(survey);
+  // The respondent's answers on every criterion are one undo step.
+  QCOMPARE(Form1->History().StepCount(), steps + 1);
+  QCOMPARE(QString::fromStdString(Form1->History().UndoName()), QStringLiteral("відповіді №3"));
+  Form1->UndoItemClick();
+  for (int k = 0; k < 3; ++k) {
+    QCOMPARE(test.Record(k, 3), RespondentRecord{});
+    QCOMPARE(AnswersOf(test.CriterionSociomatrix(k), kGroup, 3), RespondentAnswers{});
+  }
 }
 
 WINDOW_TEST_MAIN(SurveyTest)
