@@ -128,6 +128,9 @@ void InstallNetworkCommands(TForm1& main) {
         &main, QStringLiteral("Експорт знеособлених даних…"), [&](const ProgressCallback& progress) {
           TestDocument coded;
           coded.Replace(PseudonymisedContents(test.Snapshot(), sheet, subunits, separator), "знеособлення");
+          // The exports of one criterion (the text, the documents' details) give the one shown, as
+          // the plain exports do.
+          coded.ChooseCriterion(test.CurrentCriterion());
           // The sheet first: an export that then fails leaves codes in the sheet that the next export
           // gives the same persons, never a file whose codes the sheet lacks.
           if (sheet.Changed()) SaveCodeSheet(sheetPath, sheet);

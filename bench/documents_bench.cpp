@@ -4,7 +4,8 @@
 // (n = 1 000 and 10 000). Counters: "peak_MB" is the process's peak resident memory during the
 // benchmark (the high-water mark is reset before it where the kernel allows, else it includes
 // what ran before: run one size at a time with --benchmark_filter), "longest_report_gap_ms" the
-// longest stretch between two progress reports, which the progress dialog shows.
+// longest stretch between two progress reports, which the progress dialog shows. The report of a
+// test of three criteria against one at n = 150 and 1 000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -98,6 +99,35 @@ BENCHMARK(BM_ReportPdf)
     ->Args({5000, 0})
     ->Args({150, 1})
     ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The report of a test of n with range(1) criteria, each with eight random marks a person, with the
+// sections by default: a persons' table and a sociogram per criterion, the summary of them all.
+void BM_ReportPdfOfCriteria(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto criteria = static_cast<int>(state.range(1));
+  TestDocument test;
+  MakeGroup(test, n);
+  std::mt19937 random(static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> person(1, n);
+  for (int k = 1; k < criteria; ++k) {
+    CriterionTerms terms;
+    terms.question = Ansi("Питання ") + IntToStr(k + 1);
+    terms.kind = CriterionKind::Personal;
+    test.AddCriterion("критерій", terms);
+    CellTable& matrix = test.SociomatrixForGrid();
+    for (int i = 0; i < 8 * n; ++i) matrix.SetCells(person(random), person(random), random() % 3 ? "+" : "-");
+  }
+  const std::string path = TempPath("hurtohraf-bench-criteria.pdf");
+  for (auto _ : state) SaveReportPdf(path, test, DocumentSectionChoice(), {});
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReportPdfOfCriteria)
+    ->Args({150, 1})
+    ->Args({150, 3})
+    ->Args({1000, 1})
+    ->Args({1000, 3})
     ->Unit(benchmark::kMillisecond);
 
 // A company of n whose report with the sociomatrix would pass the 2 GB a PDF can be: the time to

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "documents/CriterionReports.h"
 #include "documents/DocumentFile.h"
 #include "documents/MatrixPages.h"
 #include "documents/Workbook.h"
@@ -30,11 +31,13 @@ constexpr QSize kSociogramPicture(1200, 1200);
 int CurrentGroupSize(const TestDocument& test) { return GroupSize(test.CountText()); }
 
 // The figures of the test's criteria beyond the current one's marks: the cohesion weighted by the
-// current criterion's ranks and the reflexive figures of every criterion.
+// current criterion's ranks, where its mutual marks have any (without them it is the plain
+// cohesion again), and the reflexive figures of every criterion.
 void AddCriteriaFigures(ReportDocument& document, const TestDocument& test) {
   const int n = document.groupSize;
-  document.weightedCohesion = WeightedCohesion(MarksOfChoiceCells(test.Sociomatrix(), n), n,
-                                               test.Records(test.CurrentCriterion(), n));
+  const WeightedCohesionFigures weighted = WeightedCohesion(MarksOfChoiceCells(test.Sociomatrix(), n), n,
+                                                            test.Records(test.CurrentCriterion(), n));
+  if (weighted.ranked) document.weightedCohesion = weighted;
   document.reflexion = ReflexionOfTest(test);
 }
 
@@ -137,8 +140,17 @@ ReportDocument CurrentReportDocument(const TestDocument& test, const ProgressCal
 
 void AddCurrentSignificance(ReportDocument& document, const TestDocument& test,
                             const ProgressCallback& progress) {
+  // The other criteria's figures take as long each as the current one's.
+  const long long parts = test.CriterionCount() > 1 ? 2 : 1;
+  const auto part = [&](long long index) -> ProgressCallback {
+    if (!progress) return {};
+    return [&progress, index, parts](long long done, long long of) {
+      progress(index * of + done, parts * std::max(of, 1LL));
+    };
+  };
   SetDocumentSignificance(document, test.Sociomatrix(), test.Properties().choiceLimit,
-                          kDefaultSignificanceLevel, progress);
+                          kDefaultSignificanceLevel, part(0));
+  SetDocumentCriteria(document, test, part(1));
 }
 
 ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test) {
@@ -178,9 +190,33 @@ SociogramSection CurrentSociogram(const TestDocument& test) {
           CurrentCombinedSociogram(test)};
 }
 
+std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, const SociogramSection& current,
+                                                  const DocumentSections& sections) {
+  std::vector<SociogramSection> sociograms;
+  if (test.CriterionCount() < 2) return sociograms;
+  const int n = CurrentGroupSize(test);
+  for (int k = 0; k < test.CriterionCount(); ++k) {
+    if (k == test.CurrentCriterion()) {
+      sociograms.push_back(current);
+    } else if (!sections.HasFor(DocumentSection::Sociogram, k)) {
+      sociograms.emplace_back();
+    } else {
+      const CellTable& matrix = test.CriterionSociomatrix(k);
+      sociograms.push_back({SociogramDocumentPainter(matrix, test.Roster(), n),
+                            SubgroupListLines(matrix, test.Roster(), n),
+                            {}});
+    }
+  }
+  return sociograms;
+}
+
 DocumentFacts CurrentDocumentFacts(const TestDocument& test) {
-  DocumentFacts facts{test.GroupSize().value_or(0), false};
+  DocumentFacts facts;
+  facts.groupSize = test.GroupSize().value_or(0);
   facts.hasExpectedAnswers = TestHasExpectedAnswers(test);
+  if (test.CriterionCount() > 1)
+    for (int k = 0; k < test.CriterionCount(); ++k)
+      facts.criterionQuestions.push_back(Cp1251ToUtf8(test.Terms(k).question));
   if (!test.ReportText().empty()) {
     try {
       facts.reportTextHasOwnWords = ReportTextHasOwnWords(
@@ -200,11 +236,13 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
   ReportDocument document;
   DocumentSections chosen;
   SociogramSection sociogram;
+  std::vector<SociogramSection> criterionSociograms;
   try {
     RunInBackground(parent, QStringLiteral("Підготовка сторінок…"), [&](const ProgressCallback& progress) {
       document = CurrentReportDocument(test, progress);
       chosen = sections.For(CurrentDocumentFacts(test));
       sociogram = CurrentSociogram(test);
+      criterionSociograms = CriterionSociograms(test, sociogram, chosen);
     });
   } catch (const OperationCancelled&) {
     return;  // cancelled before there was anything to preview
@@ -220,7 +258,7 @@ void PrintReport(QWidget* parent, const TestDocument& test, const DocumentSectio
       RunWithProgress(&preview, QStringLiteral("Підготовка сторінок…"),
                       [&](const ProgressCallback& progress) {
                         PaintReportDocument(*target, document, test.Sociomatrix(), separator, sociogram,
-                                            chosen, progress);
+                                            criterionSociograms, chosen, progress);
                       });
     } catch (const OperationCancelled&) {
     }
@@ -233,6 +271,7 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Docu
   ReportDocument document = CurrentReportDocumentWithoutSignificance(test);
   const DocumentSections chosen = sections.For(CurrentDocumentFacts(test));
   const SociogramSection sociogram = CurrentSociogram(test);
+  const std::vector<SociogramSection> criterionSociograms = CriterionSociograms(test, sociogram, chosen);
   if (chosen.Has(DocumentSection::Matrix) && LeastMatrixPdfBytes(document, DecimalSeparator()) > maxBytes)
     throw PlatformError(DocumentWriteFailure(path, DocumentTooLarge(maxBytes)));
   AddCurrentSignificance(document, test, progress);
@@ -241,7 +280,7 @@ void SaveReportPdf(const std::string& path, const TestDocument& test, const Docu
     {
       QPdfWriter pdf(&device);
       PaintReportDocument(SetUpReportPdf(pdf), document, test.Sociomatrix(), DecimalSeparator(), sociogram,
-                          chosen, [&](long long done, long long total) {
+                          criterionSociograms, chosen, [&](long long done, long long total) {
                             device.Check();
                             if (progress) progress(done, total);
                           });

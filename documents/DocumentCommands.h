@@ -35,6 +35,11 @@ void AddCurrentCombined(ReportDocument& document, const TestDocument& test);
 AreaPainter CurrentCombinedSociogram(const TestDocument& test);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
+// In a test of several criteria, each criterion's sociogram, in order, the current one's being
+// `current`; none for a test of one criterion. Only the criteria whose sociogram `sections` hold
+// are laid out: the others get a section without a painter.
+std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, const SociogramSection& current,
+                                                  const DocumentSections& sections);
 
 // What the defaults of the document's sections look at, for the test as it stands.
 DocumentFacts CurrentDocumentFacts(const TestDocument& test);

@@ -32,8 +32,12 @@ DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSe
 }
 
 TitleBlock ReportTitleBlock(const ReportDocument& document) {
-  TitleBlock block = MakeTitleBlock("Соціометричний звіт", document.unitName, document.date,
-                                    document.question, document.groupSize);
+  // Several criteria ask several questions: the summary and each criterion's pages state them.
+  const std::string_view question = document.criteria.empty() ? std::string_view(document.question) : "";
+  TitleBlock block =
+      MakeTitleBlock("Соціометричний звіт", document.unitName, document.date, question, document.groupSize);
+  if (!document.criteria.empty())
+    block.lines.push_back("Критеріїв: " + std::to_string(document.criteria.size()));
   // Beside "Опитано", once the figures beyond chance have counted who answered.
   if (document.significance.respondents > 0)
     block.lines.push_back(RespondentsLine(document.significance.respondents, document.groupSize));

@@ -32,7 +32,8 @@ struct DocumentSummary {
 DocumentSummary SummarizeDocument(const ReportDocument& document, char decimalSeparator);
 
 // The report's title block, from the test's unit, date and question; "Відповіли: 147 з 150" after
-// "Опитано" when the document has its figures beyond chance.
+// "Опитано" when the document has its figures beyond chance. A document of several criteria gives
+// their number ("Критеріїв: 3") instead of one question.
 TitleBlock ReportTitleBlock(const ReportDocument& document);
 
 // The group's three indices, each to three significant digits, as the documents show them; then,

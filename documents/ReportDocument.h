@@ -46,6 +46,8 @@ struct DocumentSignificance {
   std::vector<AttentionPerson> attention;  // "Потребують уваги", smallest p first
 };
 
+struct CriterionReport;
+
 // "Разом": every criterion of the test summed by its weight (see CombinedCriterion.h).
 struct DocumentCombined {
   CombinedFigures figures;
@@ -75,8 +77,23 @@ struct ReportDocument {
   std::vector<CriterionReflexion> reflexion;
   // Each person across the test's criteria, when the test has two or more.
   std::optional<AcrossTable> acrossCriteria;
+  // A test of several criteria: each criterion's terms and figures, in the test's order (see
+  // SetDocumentCriteria). Empty for a test of one criterion, whose figures are the document's own;
+  // the document's own figures are always the current criterion's.
+  std::vector<CriterionReport> criteria;
   // From SetDocumentCombined, for a test of two or more criteria.
   std::optional<DocumentCombined> combined;
+};
+
+// One criterion of a test of several, in a document. Texts are UTF-8.
+struct CriterionReport {
+  int number = 0;  // from 1
+  std::string question;
+  std::string kind;  // "ділова", "особиста", "лідерство", "інша"
+  double weight = 1;
+  bool current = false;
+  // Its persons, indices and figures beyond chance; no report text, sub-units' figures or split.
+  ReportDocument figures;
 };
 
 // Throws PlatformError with a Ukrainian message when n < 2 (no figures can be formed), naming

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "documents/CriterionReports.h"
 #include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
 #include "painting/DocumentPainting.h"
@@ -117,7 +118,7 @@ class DocumentPainter {
         m_progress(progress),
         m_dpi(device.logicalDpiY()) {}
 
-  int Paint(const SociogramSection& sociogram);
+  int Paint(const SociogramSection& sociogram, const std::vector<SociogramSection>& criterionSociograms);
 
  private:
   double Px(double mm) const { return mm * m_dpi / 25.4; }
@@ -134,8 +135,12 @@ class DocumentPainter {
   double TextHeight(const QString& text, const QFont& font);
   double DrawTextBlock(const QString& text, const QFont& font, double top);
 
-  long long StepCount(const SociogramSection& sociogram) const;
+  long long StepCount(const SociogramSection& sociogram,
+                      const std::vector<SociogramSection>& criterionSociograms) const;
+  bool SeveralCriteria() const { return !m_document.criteria.empty(); }
   void PaintSummary(const SociogramSection& sociogram);
+  // Every criterion's question, kind and main figures, and which one the details are of.
+  void PaintCriteriaSummary();
   void PaintNamedPersons(const NamedPersons& persons);
   void PaintAttention(const std::vector<AttentionLine>& lines);
   // A text block at m_y, on a new page (under `continued`, if given) when this one has no room.
@@ -143,13 +148,17 @@ class DocumentPainter {
   void PaintMatrix();
   void PaintMatrixPage(const MatrixPage& page, int index, int count, double top);
   void PaintMatrixCells(const MatrixPage& page, QPointF origin);
-  void PaintPersons();
+  // The persons of `figures` (the document's or a criterion's) by status index; heading: their
+  // criterion, "" for a test of one.
+  void PaintPersons(const ReportDocument& figures, const QString& heading);
+  void PaintCriteriaPersons();
   void PaintPersonsHeader();
   void PaintPersonRow(const ReportPerson& person);
   void PaintGroupIndices();
   // withSubgroups: the subgroups follow, on the same page where a short list lets them.
-  void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups);
-  void PaintSubgroups(const std::vector<std::string>& lines);
+  void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups, const QString& heading = {});
+  void PaintCriteriaSociograms(const std::vector<SociogramSection>& sociograms);
+  void PaintSubgroups(const std::vector<std::string>& lines, const QString& heading = {});
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintSubunits();
   void PaintReflexion();
@@ -247,18 +256,27 @@ double DocumentPainter::DrawTextBlock(const QString& text, const QFont& font, do
 }
 
 // Pages (each a step, as the sociogram, which may take long to lay out), persons and lines of text.
-long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
+long long DocumentPainter::StepCount(const SociogramSection& sociogram,
+                                     const std::vector<SociogramSection>& criterionSociograms) const {
   const auto persons = static_cast<long long>(m_document.persons.size());
   const auto lines = static_cast<long long>(m_document.reportTextLines.size());
   long long steps = 2;  // the first page and the summary
-  if (m_sections.Has(DocumentSection::PersonTable)) steps += persons + persons / 40 + 1;
+  if (!SeveralCriteria() && m_sections.Has(DocumentSection::PersonTable)) steps += persons + persons / 40 + 1;
+  for (const CriterionReport& criterion : m_document.criteria) {
+    const int k = criterion.number - 1;
+    if (m_sections.HasFor(DocumentSection::PersonTable, k)) steps += persons + persons / 40 + 1;
+    if (m_sections.HasFor(DocumentSection::Sociogram, k) &&
+        static_cast<std::size_t>(k) < criterionSociograms.size() &&
+        criterionSociograms[static_cast<std::size_t>(k)].paint)
+      steps += 2;
+  }
   if (m_sections.Has(DocumentSection::Matrix)) {
     const MatrixPageCapacity capacity = MatrixCapacity(m_document.groupSize);
     steps +=
         2 * static_cast<long long>(
                 PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size());
   }
-  if (sociogram.paint && m_sections.Has(DocumentSection::Sociogram)) steps += 2;
+  if (!SeveralCriteria() && sociogram.paint && m_sections.Has(DocumentSection::Sociogram)) steps += 2;
   if (m_sections.Has(DocumentSection::Subgroups))
     steps += 1 + static_cast<long long>(sociogram.subgroupLines.size()) / 50;
   if (m_document.teams) steps += 1 + static_cast<long long>(m_document.teams->size()) / 50;
@@ -270,21 +288,38 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram) const {
   return steps;
 }
 
-int DocumentPainter::Paint(const SociogramSection& sociogram) {
-  m_total = StepCount(sociogram);
+int DocumentPainter::Paint(const SociogramSection& sociogram,
+                           const std::vector<SociogramSection>& criterionSociograms) {
+  m_total = StepCount(sociogram, criterionSociograms);
   // The persons' table is landscape: when it comes first, so does the title's page.
-  StartPage(!m_sections.Has(DocumentSection::Summary) && m_sections.Has(DocumentSection::PersonTable));
+  const bool anyPersons =
+      SeveralCriteria()
+          ? std::any_of(m_document.criteria.begin(), m_document.criteria.end(),
+                        [&](const CriterionReport& criterion) {
+                          return m_sections.HasFor(DocumentSection::PersonTable, criterion.number - 1);
+                        })
+          : m_sections.Has(DocumentSection::PersonTable);
+  const bool personsFirst = !m_sections.Has(DocumentSection::Summary) && anyPersons;
+  StartPage(personsFirst);
   m_y += PaintTitleBlock(m_painter, Content(), ReportTitleBlock(m_document)) + Px(4);
   if (m_sections.Has(DocumentSection::Summary)) PaintSummary(sociogram);
-  if (m_sections.Has(DocumentSection::PersonTable)) PaintPersons();
-  if (m_sections.Has(DocumentSection::PersonTable) && !m_document.subunits.empty()) PaintSubunits();
+  if (SeveralCriteria()) {
+    PaintCriteriaPersons();
+  } else {
+    if (m_sections.Has(DocumentSection::PersonTable)) PaintPersons(m_document, {});
+    if (m_sections.Has(DocumentSection::PersonTable) && !m_document.subunits.empty()) PaintSubunits();
+  }
   if (!m_sections.Has(DocumentSection::Summary)) PaintGroupIndices();
   if (m_sections.Has(DocumentSection::Matrix)) PaintMatrix();
-  const bool sociogramPage = sociogram.paint && m_sections.Has(DocumentSection::Sociogram);
-  if (sociogramPage) PaintSociogram(sociogram, m_sections.Has(DocumentSection::Subgroups));
-  if (m_sections.Has(DocumentSection::Subgroups)) {
-    if (!sociogramPage) StartSection();
-    PaintSubgroups(sociogram.subgroupLines);
+  if (SeveralCriteria()) {
+    PaintCriteriaSociograms(criterionSociograms);
+  } else {
+    const bool sociogramPage = sociogram.paint && m_sections.Has(DocumentSection::Sociogram);
+    if (sociogramPage) PaintSociogram(sociogram, m_sections.Has(DocumentSection::Subgroups));
+    if (m_sections.Has(DocumentSection::Subgroups)) {
+      if (!sociogramPage) StartSection();
+      PaintSubgroups(sociogram.subgroupLines);
+    }
   }
   if (m_document.teams) PaintTeams(*m_document.teams);
   if (m_sections.Has(DocumentSection::Reflexion) && !m_document.reflexion.empty()) PaintReflexion();
@@ -300,6 +335,7 @@ int DocumentPainter::Paint(const SociogramSection& sociogram) {
 void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
   StartSection();
   const DocumentSummary summary = SummarizeDocument(m_document, m_separator);
+  if (SeveralCriteria()) PaintCriteriaSummary();
   PaintAttention(summary.attention);
   for (const NamedPersons& persons : summary.persons) PaintNamedPersons(persons);
   if (Remaining() < Px(kSummaryRestHeight)) StartPage(false);
@@ -364,6 +400,25 @@ void DocumentPainter::PaintNamedPersons(const NamedPersons& persons) {
   m_y += Px(2);
 }
 
+void DocumentPainter::PaintCriteriaSummary() {
+  m_y += DrawTextBlock(QStringLiteral("Критерії — %1").arg(m_document.criteria.size()),
+                       DocumentFont(12, true), m_y) +
+         Px(1);
+  const CriterionReport* current = nullptr;
+  for (const CriterionReport& criterion : m_document.criteria) {
+    if (criterion.current) current = &criterion;
+    FlowTextBlock(Utf8(CriterionHeading(criterion)), DocumentFont(10, true), {});
+    for (const std::string& line : CriterionFigureLines(criterion, m_separator))
+      FlowTextBlock(Utf8(line), DocumentFont(9), {});
+    m_y += Px(1.5);
+  }
+  m_y += Px(2);
+  if (current) {
+    FlowTextBlock(QStringLiteral("Далі — ") + Utf8(CriterionHeading(*current)), DocumentFont(11, true), {});
+    m_y += Px(2);
+  }
+}
+
 // Every person needing attention, one paragraph each, the smallest p first.
 void DocumentPainter::PaintAttention(const std::vector<AttentionLine>& lines) {
   const QString heading = lines.empty() ? QStringLiteral("Потребують уваги: немає")
@@ -398,6 +453,8 @@ void DocumentPainter::PaintMatrix() {
 void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int count, double top) {
   const int n = m_document.groupSize;
   QString caption = QStringLiteral("Соціоматриця");
+  for (const CriterionReport& criterion : m_document.criteria)
+    if (criterion.current) caption += QStringLiteral(" — ") + Utf8(CriterionHeading(criterion));
   if (count > 1) {
     caption += QStringLiteral(" (частина %1 з %2): рядки %3–%4, стовпці %5–%6")
                    .arg(index)
@@ -549,30 +606,40 @@ void DocumentPainter::PaintPersonRow(const ReportPerson& person) {
   m_y += Px(kTableRow);
 }
 
-void DocumentPainter::PaintPersons() {
+void DocumentPainter::PaintPersons(const ReportDocument& figures, const QString& heading) {
   if (m_sectionOnPage || !m_landscape) StartPage(true);
   m_sectionOnPage = true;
-  m_y += DrawTextBlock(QStringLiteral("Особи за індексом статусу (від найвищого)"), DocumentFont(12, true),
-                       m_y) +
-         Px(2);
+  QString title = QStringLiteral("Особи за індексом статусу (від найвищого)");
+  if (!heading.isEmpty()) title += QStringLiteral(" — ") + heading;
+  m_y += DrawTextBlock(title, DocumentFont(12, true), m_y) + Px(2);
   QString explanation = QStringLiteral("Соціометрична група — ") + Utf8(kSociometricGroupVariant) + ".";
-  if (std::any_of(m_document.persons.begin(), m_document.persons.end(),
+  if (std::any_of(figures.persons.begin(), figures.persons.end(),
                   [](const ReportPerson& person) { return person.noAnswer; }))
     explanation += QStringLiteral(" «н/в»: не відповів, тож його вибори й відхилення невідомі.");
   explanation +=
       QStringLiteral(" Значущість — за ймовірностями отримати стільки ж «+» чи «-» випадково (рівень %1).")
-          .arg(Utf8(SignificanceLevelText(m_document.significance.level, m_separator)));
+          .arg(Utf8(SignificanceLevelText(figures.significance.level, m_separator)));
   m_y += DrawTextBlock(explanation, DocumentFont(8), m_y) + Px(2);
   PaintPersonsHeader();
-  for (int number : m_document.numbersByStatus) {
+  for (int number : figures.numbersByStatus) {
     if (m_y + Px(kTableRow) > Content().height()) {
       StartPage(true);
       PaintPersonsHeader();
     }
-    PaintPersonRow(m_document.persons[number - 1]);
+    PaintPersonRow(figures.persons[number - 1]);
     Step();
   }
   m_y += Px(6);
+}
+
+// Each criterion's persons on pages of their own; the sub-units' figures, which are the current
+// criterion's, after its table.
+void DocumentPainter::PaintCriteriaPersons() {
+  for (const CriterionReport& criterion : m_document.criteria) {
+    if (!m_sections.HasFor(DocumentSection::PersonTable, criterion.number - 1)) continue;
+    PaintPersons(criterion.figures, Utf8(CriterionHeading(criterion)));
+    if (criterion.current && !m_document.subunits.empty()) PaintSubunits();
+  }
 }
 
 void DocumentPainter::PaintGroupIndices() {
@@ -586,9 +653,12 @@ void DocumentPainter::PaintGroupIndices() {
   m_y += Px(6);
 }
 
-void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool withSubgroups) {
+void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool withSubgroups,
+                                     const QString& heading) {
   StartSection();
-  m_y += DrawTextBlock(QStringLiteral("Соціограма"), DocumentFont(12, true), m_y) + Px(2);
+  QString title = QStringLiteral("Соціограма");
+  if (!heading.isEmpty()) title += QStringLiteral(" — ") + heading;
+  m_y += DrawTextBlock(title, DocumentFont(12, true), m_y) + Px(2);
   Step();
   // A short list of subgroups (a third of the page at most) keeps to the picture's page.
   double subgroups = 0;
@@ -605,9 +675,38 @@ void DocumentPainter::PaintSociogram(const SociogramSection& sociogram, bool wit
   Step();
 }
 
-void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines) {
+// Each criterion's sociogram that the sections hold; the subgroups, the current criterion's, after
+// its picture.
+void DocumentPainter::PaintCriteriaSociograms(const std::vector<SociogramSection>& sociograms) {
+  const bool subgroups = m_sections.Has(DocumentSection::Subgroups);
+  bool subgroupsPainted = false;
+  for (const CriterionReport& criterion : m_document.criteria) {
+    const auto k = static_cast<std::size_t>(criterion.number - 1);
+    if (k >= sociograms.size() || !sociograms[k].paint ||
+        !m_sections.HasFor(DocumentSection::Sociogram, criterion.number - 1))
+      continue;
+    const QString heading = Utf8(CriterionHeading(criterion));
+    PaintSociogram(sociograms[k], subgroups && criterion.current, heading);
+    if (subgroups && criterion.current) {
+      PaintSubgroups(sociograms[k].subgroupLines, heading);
+      subgroupsPainted = true;
+    }
+  }
+  if (subgroups && !subgroupsPainted) {
+    for (const CriterionReport& criterion : m_document.criteria) {
+      const auto k = static_cast<std::size_t>(criterion.number - 1);
+      if (!criterion.current || k >= sociograms.size()) continue;
+      StartSection();
+      PaintSubgroups(sociograms[k].subgroupLines, Utf8(CriterionHeading(criterion)));
+    }
+  }
+}
+
+void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines, const QString& heading) {
   Ensure(Px(12));
-  m_y += DrawTextBlock(QStringLiteral("Підгрупи"), DocumentFont(11, true), m_y) + Px(1);
+  QString title = QStringLiteral("Підгрупи");
+  if (!heading.isEmpty()) title += QStringLiteral(" — ") + heading;
+  m_y += DrawTextBlock(title, DocumentFont(11, true), m_y) + Px(1);
   const QFont font = DocumentFont(9);
   for (const std::string& line : lines) {
     const QString text = Utf8(Cp1251ToUtf8(line));
@@ -793,6 +892,17 @@ int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& documen
                         const ProgressCallback& progress) {
   device.setPageSize(QPageSize(QPageSize::A4));
   device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
+  return PaintReportDocument(device, document, sociomatrix, decimalSeparator, sociogram, {}, sections,
+                             progress);
+}
+
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const CellTable& sociomatrix, char decimalSeparator,
+                        const SociogramSection& sociogram,
+                        const std::vector<SociogramSection>& criterionSociograms,
+                        const DocumentSections& sections, const ProgressCallback& progress) {
+  device.setPageSize(QPageSize(QPageSize::A4));
+  device.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Millimeter);
   DocumentPainter painter(device, document, sociomatrix, decimalSeparator, sections, progress);
-  return painter.Paint(sociogram);
+  return painter.Paint(sociogram, criterionSociograms);
 }

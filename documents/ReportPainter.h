@@ -55,3 +55,13 @@ int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& documen
                         const CellTable& sociomatrix, char decimalSeparator,
                         const SociogramSection& sociogram, const DocumentSections& sections,
                         const ProgressCallback& progress = {});
+// The same for a test of several criteria (the document's `criteria`): the summary states every
+// criterion's question, kind and main figures before the current criterion's details; the persons'
+// table and the sociogram come once per criterion that `sections` hold (HasFor), each headed by its
+// criterion, from criterionSociograms[k] for criterion k. The sociomatrix, the subgroups and the
+// rest are the current criterion's. A document without criteria is painted as above.
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const CellTable& sociomatrix, char decimalSeparator,
+                        const SociogramSection& sociogram,
+                        const std::vector<SociogramSection>& criterionSociograms,
+                        const DocumentSections& sections, const ProgressCallback& progress = {});

@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -193,9 +194,10 @@ void WritePersonsSheet(lxw_worksheet* sheet, const ReportDocument& document, con
 }
 
 // The indices weighted by rank below the group's other figures, with the weights they use.
-void WriteWeightedCohesionRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
-                               const Formats& formats) {
-  if (!document.weightedCohesion) return;
+// Returns the row after the last one written.
+lxw_row_t WriteWeightedCohesionRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
+                                    const Formats& formats) {
+  if (!document.weightedCohesion) return row;
   const WeightedCohesionFigures& weighted = *document.weightedCohesion;
   const std::pair<const char*, double> rows[] = {{"Зважений індекс єдності", weighted.unity},
                                                  {"Зважений індекс розрідності", weighted.disunity},
@@ -205,10 +207,12 @@ void WriteWeightedCohesionRows(lxw_worksheet* sheet, lxw_row_t row, const Report
     CheckXlsx(worksheet_write_number(sheet, row++, 1, value, formats.index));
   }
   WriteXlsxString(sheet, row, 0, "Ваги зважених індексів", formats.header);
-  WriteXlsxString(sheet, row, 1, kWeightedCohesionWeights, nullptr);
+  WriteXlsxString(sheet, row++, 1, kWeightedCohesionWeights, nullptr);
+  return row;
 }
 
-void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
+// Returns the row after the last one written.
+lxw_row_t WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
   worksheet_set_column(sheet, 0, 0, 26, nullptr);
   worksheet_set_column(sheet, 1, 1, 22, nullptr);
   const std::tuple<const char*, double, lxw_format*> rows[] = {
@@ -253,7 +257,52 @@ void WriteGroupSheet(lxw_worksheet* sheet, const ReportDocument& document, const
     if (value) CheckXlsx(worksheet_write_number(sheet, row, 1, *value, format));
     ++row;
   }
-  WriteWeightedCohesionRows(sheet, row, document, formats);
+  return WriteWeightedCohesionRows(sheet, row, document, formats);
+}
+
+// Below the group's rows, which are the current criterion's, a blank row and a table of every
+// criterion: its terms, its indices and the counts the summary gives.
+void WriteCriteriaRows(lxw_worksheet* sheet, lxw_row_t row, const ReportDocument& document,
+                       const Formats& formats) {
+  static const char* const headers[] = {"Критерій",
+                                        "Питання",
+                                        "Вид",
+                                        "Вага",
+                                        "Поточний",
+                                        "Індекс єдності",
+                                        "Індекс розрідності",
+                                        "Індекс згуртованості",
+                                        "Зірки",
+                                        "Ізольовані",
+                                        "Відхилені",
+                                        "Аркуш осіб"};
+  row += 1;
+  for (int col = 0; col < static_cast<int>(std::size(headers)); ++col)
+    WriteXlsxString(sheet, row, static_cast<lxw_col_t>(col), headers[col], formats.header);
+  for (const CriterionReport& criterion : document.criteria) {
+    ++row;
+    const ReportDocument& figures = criterion.figures;
+    CheckXlsx(worksheet_write_number(sheet, row, 0, criterion.number, nullptr));
+    WriteXlsxString(sheet, row, 1, criterion.question, nullptr);
+    WriteXlsxString(sheet, row, 2, criterion.kind, nullptr);
+    CheckXlsx(worksheet_write_number(sheet, row, 3, criterion.weight, nullptr));
+    if (criterion.current) WriteXlsxString(sheet, row, 4, "так", nullptr);
+    const double indices[] = {figures.unity, figures.disunity, figures.cohesion};
+    for (int i = 0; i < 3; ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(5 + i), indices[i], formats.index));
+    int stars = 0;
+    int isolated = 0;
+    int rejected = 0;
+    for (const ReportPerson& person : figures.persons) {
+      stars += person.figures.status == Status::Star ? 1 : 0;
+      isolated += ChosenByNobody(person.figures) ? 1 : 0;
+      rejected += RejectedMoreThanChosen(person.figures) ? 1 : 0;
+    }
+    const int counts[] = {stars, isolated, rejected};
+    for (int i = 0; i < 3; ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(8 + i), counts[i], nullptr));
+    WriteXlsxString(sheet, row, 11, CriterionPersonsSheetName(criterion), nullptr);
+  }
 }
 
 void WriteAttentionSheet(lxw_worksheet* sheet, const ReportDocument& document, const Formats& formats) {
@@ -435,10 +484,16 @@ void WriteCombinedSheet(lxw_worksheet* sheet, const ReportDocument& document,
 void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTable& sociomatrix,
               std::string_view sociogramPng, const ProgressCallback& progress) {
   const Formats formats = MakeFormats(book);
-  RowProgress rows(progress, 2LL * document.groupSize);
+  const auto personSheets = static_cast<long long>(std::max<std::size_t>(document.criteria.size(), 1));
+  RowProgress rows(progress, (1 + personSheets) * document.groupSize);
   WriteMatrixSheet(AddXlsxSheet(book, "Матриця"), document, sociomatrix, formats, rows);
-  WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
-  WriteGroupSheet(AddXlsxSheet(book, "Група"), document, formats);
+  if (document.criteria.empty()) WritePersonsSheet(AddXlsxSheet(book, "Особи"), document, formats, rows);
+  for (const CriterionReport& criterion : document.criteria)
+    WritePersonsSheet(AddXlsxSheet(book, CriterionPersonsSheetName(criterion).c_str()), criterion.figures,
+                      formats, rows);
+  lxw_worksheet* group = AddXlsxSheet(book, "Група");
+  const lxw_row_t afterGroup = WriteGroupSheet(group, document, formats);
+  if (!document.criteria.empty()) WriteCriteriaRows(group, afterGroup, document, formats);
   WriteAttentionSheet(AddXlsxSheet(book, "Увага"), document, formats);
   if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
   if (document.teams)
@@ -454,6 +509,10 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
 }
 
 }  // namespace
+
+std::string CriterionPersonsSheetName(const CriterionReport& criterion) {
+  return "Особи " + std::to_string(criterion.number);
+}
 
 void WriteWorkbook(const std::string& path, const ReportDocument& document, const CellTable& sociomatrix,
                    std::string_view sociogramPng, const ProgressCallback& progress) {

@@ -39,11 +39,19 @@ NetworkGraph BuildNetworkGraph(const TestDocument& test) {
     }
     graph.persons.push_back(std::move(person));
   }
-  NetworkCriterion criterion;
-  criterion.question = Cp1251ToUtf8(test.Properties().question);
-  criterion.marks.reserve(marks.size());
-  for (const GivenMark& mark : marks)
-    criterion.marks.push_back({mark.giver, mark.receiver, mark.choice ? 1 : -1, {}});
-  graph.criteria.push_back(std::move(criterion));
+  for (int k = 0; k < test.CriterionCount(); ++k) {
+    NetworkCriterion& criterion = graph.criteria.emplace_back();
+    criterion.question = Cp1251ToUtf8(test.Terms(k).question);
+    const std::vector<GivenMark> criterionMarks =
+        k == test.CurrentCriterion() ? marks : MarksOfChoiceCells(test.CriterionSociomatrix(k), n);
+    const std::vector<RespondentRecord> records = test.Records(k, n);
+    criterion.marks.reserve(criterionMarks.size());
+    for (const GivenMark& mark : criterionMarks) {
+      const RespondentRecord& record = records[static_cast<std::size_t>(mark.giver - 1)];
+      criterion.marks.push_back(
+          {mark.giver, mark.receiver, mark.choice ? 1 : -1,
+           RankIn(mark.choice ? record.choiceOrder : record.rejectionOrder, mark.receiver)});
+    }
+  }
   return graph;
 }

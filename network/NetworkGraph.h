@@ -45,6 +45,8 @@ struct NetworkGraph {
 // The name a criterion goes by in the files when its question is empty.
 std::string CriterionLabel(const NetworkCriterion& criterion, std::size_t index);
 
-// The test as it stands: persons 1..n of the group size, with figures from the marks (zero for a
-// group of fewer than two). Throws PlatformError when the count text gives no group size.
+// The test as it stands: persons 1..n of the group size, with figures from the current criterion's
+// marks (zero for a group of fewer than two), and every criterion of the test in its order with its
+// marks and their ranks where the respondent's order gives them. Throws PlatformError when the
+// count text gives no group size.
 NetworkGraph BuildNetworkGraph(const TestDocument& test);

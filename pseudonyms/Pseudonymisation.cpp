@@ -7,6 +7,34 @@
 #include "roster/Roster.h"
 #include "sociomatrix/Sociomatrix.h"
 
+namespace {
+
+// A criterion's sociomatrix built anew for the coded roster with the "+" and "-" of its choice
+// cells and their tallies (a group too small for figures goes without tallies).
+CellTable CodedSociomatrix(const CellTable& marks, const CellTable& codedRoster, const std::string& countText,
+                           int n) {
+  CellTable coded;
+  BuildSociomatrix(coded, codedRoster, countText);
+  if (n >= 1) {
+    for (const GivenMark& mark : MarksOfChoiceCells(marks, n))
+      coded.SetCells(mark.receiver, mark.giver, std::string(mark.choice ? kChoiceMark : kRejectionMark));
+  }
+  try {
+    ComputeTallies(coded, countText);
+  } catch (const PlatformError&) {
+    // No tallies for a group too small for figures: the marks alone are the criterion.
+  }
+  return coded;
+}
+
+// The records of persons 1..n: person numbers, no names, so they go as they are.
+std::vector<RespondentRecord> RecordsOfGroup(std::vector<RespondentRecord> records, int n) {
+  if (records.size() > static_cast<std::size_t>(n)) records.resize(static_cast<std::size_t>(n));
+  return records;
+}
+
+}  // namespace
+
 TestDocument::Contents PseudonymisedContents(const TestDocument::Contents& test, CodeSheet& sheet,
                                              SubunitCoding subunits, char decimalSeparator) {
   const int n = GroupSize(test.countText);
@@ -41,14 +69,18 @@ TestDocument::Contents PseudonymisedContents(const TestDocument::Contents& test,
     }
     result.details.push_back(std::move(details));
   }
-  BuildSociomatrix(result.sociomatrix, result.roster, result.countText);
-  if (n >= 1) {
-    for (const GivenMark& mark : MarksOfChoiceCells(test.sociomatrix, n))
-      result.sociomatrix.SetCells(mark.receiver, mark.giver,
-                                  std::string(mark.choice ? kChoiceMark : kRejectionMark));
+  result.sociomatrix = CodedSociomatrix(test.sociomatrix, result.roster, result.countText, n);
+  result.kind = test.kind;
+  result.weight = test.weight;
+  result.records = RecordsOfGroup(test.records, persons);
+  for (const Criterion& criterion : test.moreCriteria) {
+    Criterion& coded = result.moreCriteria.emplace_back();
+    coded.terms = criterion.terms;
+    coded.terms.unknownFields.clear();
+    coded.sociomatrix = CodedSociomatrix(criterion.sociomatrix, result.roster, result.countText, n);
+    coded.records = RecordsOfGroup(criterion.records, persons);
   }
   try {
-    ComputeTallies(result.sociomatrix, result.countText);
     if (!test.reportText.empty())
       result.reportText =
           BuildReportText(result.countText, result.roster, result.sociomatrix, decimalSeparator);

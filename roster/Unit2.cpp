@@ -107,7 +107,8 @@ void TForm2::StringGrid1DblClick() {
 }
 
 void TForm2::Button1Click() {
-  m_test.EditSociomatrix("побудова таблиці", [this](CellTable& sociomatrix) {
+  // Every criterion asks the same persons: each one's table is built for them, its marks kept.
+  m_test.EditEverySociomatrix("побудова таблиці", [this](CellTable& sociomatrix, int) {
     BuildSociomatrix(sociomatrix, StringGrid1->Table(), m_test.CountText());
   });
   Close();

@@ -401,6 +401,15 @@ void TestDocument::EditSociomatrix(const std::string& stepName, const std::funct
   RunStep(stepName, [&] { edit(m_sociomatrix); });
 }
 
+void TestDocument::EditEverySociomatrix(
+    const std::string& stepName, const std::function<void(CellTable& sociomatrix, int criterion)>& edit) {
+  RunStep(stepName, [&] {
+    const int current = CurrentCriterion();
+    for (int k = 0; k < CriterionCount(); ++k)
+      edit(k == current ? m_sociomatrix : *m_criterionTables[static_cast<std::size_t>(k)], k);
+  });
+}
+
 void TestDocument::EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit) {
   RunStep(stepName, [&] { edit(m_roster); });
 }

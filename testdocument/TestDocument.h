@@ -150,6 +150,11 @@ class TestDocument {
   // Writes into the sociomatrix (the roster) as one undo step.
   void EditSociomatrix(const std::string& stepName, const std::function<void(CellTable&)>& edit);
   void EditRoster(const std::string& stepName, const std::function<void(CellTable&)>& edit);
+  // Writes into every criterion's sociomatrix as one undo step, e.g. building them all for a new
+  // group size: `edit` gets each table with its criterion (from 0), the current one's being
+  // Sociomatrix(). Which criterion is current does not change.
+  void EditEverySociomatrix(const std::string& stepName,
+                            const std::function<void(CellTable& sociomatrix, int criterion)>& edit);
   // Writes into the sociomatrix as one step with the last one, e.g. a respondent's answers given
   // one by one: undoing it brings the test back to before both. The last step must be `stepName`
   // with nothing undone since, made on the current criterion; else the write is a step of its own.

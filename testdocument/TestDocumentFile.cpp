@@ -27,8 +27,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "hurtohraf-test";
 constexpr int kFormatMajor = 1;
-// 1.1 added the split into groups, the survey's seed and the criteria beyond the first; a file
-// without any of them is written as 1.0, byte for byte what an earlier program wrote.
+// 1.1 added the split into groups, the survey's seed, the criteria beyond the first and the
+// respondents' records; a file without any of them is written as 1.0, byte for byte what an earlier
+// program wrote.
 constexpr std::string_view kVersionWithoutNewMembers = "1.0";
 constexpr std::string_view kVersion = "1.1";
 // A test file of the largest group with every mark a person may give is far smaller than this.
@@ -56,6 +57,14 @@ const char* const kKnownCriterionFields[] = {"question",       "kind",        "w
 constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
+// A respondent's record on a criterion, one list of person numbers a member, beside the marks of the
+// person (of the test's persons for the first criterion, of the criterion's persons for the others).
+const char* const kRecordFields[] = {"choiceOrder", "rejectionOrder", "expectedChoosers",
+                                     "expectedRejecters"};
+constexpr std::vector<int> RespondentRecord::*const kRecordLists[] = {
+    &RespondentRecord::choiceOrder, &RespondentRecord::rejectionOrder, &RespondentRecord::expectedChoosers,
+    &RespondentRecord::expectedRejecters};
+static_assert(std::size(kRecordFields) == std::size(kRecordLists));
 
 template <std::size_t N>
 bool IsKnown(const std::string& key, const char* const (&known)[N]) {
@@ -175,6 +184,88 @@ void AppendAnsi(std::string& out, std::string_view ansi) {
 }
 
 void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
+
+// The number a list of persons names twice, nothing when each is named once.
+std::optional<int> RepeatedPerson(const std::vector<int>& persons) {
+  // A respondent names a few persons: comparing each pair is quicker than sorting a copy.
+  constexpr std::size_t kFewPersons = 32;
+  if (persons.size() <= kFewPersons) {
+    for (std::size_t k = 1; k < persons.size(); ++k)
+      if (std::find(persons.begin(), persons.begin() + static_cast<std::ptrdiff_t>(k), persons[k]) !=
+          persons.begin() + static_cast<std::ptrdiff_t>(k))
+        return persons[k];
+    return std::nullopt;
+  }
+  std::vector<int> sorted = persons;
+  std::sort(sorted.begin(), sorted.end());
+  const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
+  return repeated == sorted.end() ? std::nullopt : std::optional<int>(*repeated);
+}
+
+// Whether a record of respondent `respondent` may name `person` on a criterion of n persons.
+bool IsOtherPerson(int person, int respondent, int n) {
+  return person >= 1 && person <= n && person != respondent;
+}
+
+// Whether a list of respondent `respondent`'s record names only other persons of 1..n, each once, as
+// a reader requires.
+bool IsSoundList(const std::vector<int>& persons, int respondent, int n) {
+  return std::all_of(persons.begin(), persons.end(),
+                     [&](int person) { return IsOtherPerson(person, respondent, n); }) &&
+         !RepeatedPerson(persons);
+}
+
+// The part of such a list a reader takes: a record the document holds for persons since removed
+// from the sociomatrix still saves to a file that opens.
+std::vector<int> SoundPart(const std::vector<int>& persons, int respondent, int n) {
+  std::vector<int> sound;
+  std::vector<bool> named(static_cast<std::size_t>(std::max(n, 0)) + 1);
+  for (int person : persons) {
+    if (!IsOtherPerson(person, respondent, n) || named[static_cast<std::size_t>(person)]) continue;
+    named[static_cast<std::size_t>(person)] = true;
+    sound.push_back(person);
+  }
+  return sound;
+}
+
+void AppendNumbers(std::string& out, const std::vector<int>& numbers) {
+  out.push_back('[');
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0) out.push_back(',');
+    AppendInteger(out, numbers[k]);
+  }
+  out.push_back(']');
+}
+
+// The members of respondent `respondent`'s record on a criterion of n persons, each after a comma;
+// nothing of an empty list, so that a test without records keeps its bytes.
+void AppendRecord(std::string& out, const std::vector<RespondentRecord>& records, int respondent, int n) {
+  if (respondent > n || respondent > static_cast<int>(records.size())) return;
+  const RespondentRecord& record = records[static_cast<std::size_t>(respondent) - 1];
+  for (std::size_t field = 0; field < std::size(kRecordFields); ++field) {
+    const std::vector<int>& persons = record.*kRecordLists[field];
+    const bool sound = IsSoundList(persons, respondent, n);
+    const std::vector<int> part = sound ? std::vector<int>() : SoundPart(persons, respondent, n);
+    const std::vector<int>& written = sound ? persons : part;
+    if (written.empty()) continue;
+    out += ",\"";
+    out += kRecordFields[field];
+    out += "\":";
+    AppendNumbers(out, written);
+  }
+}
+
+// Whether AppendRecord writes anything for persons 1..n: whether a list names another person.
+bool WritesRecords(const std::vector<RespondentRecord>& records, int n) {
+  for (int respondent = 1; respondent <= std::min(n, static_cast<int>(records.size())); ++respondent)
+    for (const auto list : kRecordLists) {
+      const std::vector<int>& persons = records[static_cast<std::size_t>(respondent) - 1].*list;
+      if (std::any_of(persons.begin(), persons.end(),
+                      [&](int person) { return IsOtherPerson(person, respondent, n); }))
+        return true;
+    }
+  return false;
+}
 
 // The tally labels a build of the sociomatrix writes below and right of the persons, from the
 // builder itself: (0, n + 1 + k) and (n + 1 + k, 0) hold rowLabels[k] and columnLabels[k].
@@ -320,14 +411,10 @@ void AppendMarks(std::string& out, int person, const MarksByRow& marks, std::vec
         rejects.push_back(-receiver);
     }
   }
-  for (const auto* list : {&chooses, &rejects}) {
-    out += list == &chooses ? ",\"chooses\":[" : ",\"rejects\":[";
-    for (std::size_t k = 0; k < list->size(); ++k) {
-      if (k > 0) out.push_back(',');
-      AppendInteger(out, (*list)[k]);
-    }
-    out.push_back(']');
-  }
+  out += ",\"chooses\":";
+  AppendNumbers(out, chooses);
+  out += ",\"rejects\":";
+  AppendNumbers(out, rejects);
 }
 
 void AppendRawMembers(std::string& out, std::string_view object) {
@@ -339,7 +426,7 @@ void AppendRawMembers(std::string& out, std::string_view object) {
   }
 }
 
-void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person,
+void AppendPerson(std::string& out, const TestDocument::Contents& contents, int person, int marked,
                   const MarksByRow& marks, std::vector<int>& chooses, std::vector<int>& rejects) {
   out += "{\"number\":";
   AppendInteger(out, person);
@@ -368,6 +455,7 @@ void AppendPerson(std::string& out, const TestDocument::Contents& contents, int 
     out += "}";
   }
   AppendMarks(out, person, marks, chooses, rejects);
+  AppendRecord(out, contents.records, person, marked);
   AppendRawMembers(out, details.unknownFields);
   out.push_back('}');
 }
@@ -448,6 +536,7 @@ void AppendCriterion(std::string& out, const Criterion& criterion, const CellTab
     out += person == 1 ? "\n      {\"number\":" : ",\n      {\"number\":";
     AppendInteger(out, person);
     AppendMarks(out, person, marks, chooses, rejects);
+    AppendRecord(out, criterion.records, person, marked);
     out.push_back('}');
   }
   out += "]}";
@@ -481,7 +570,7 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   const int marked = MarkedPersons(ShapeOf(contents.sociomatrix));
   const bool hasFirstTerms = contents.kind != CriterionKind::Other || contents.weight != 1;
   const bool hasNewMembers = contents.split.has_value() || contents.surveySeed != 0 || hasFirstTerms ||
-                             !contents.moreCriteria.empty();
+                             !contents.moreCriteria.empty() || WritesRecords(contents.records, marked);
 
   std::string out;
   // A person's line is rarely longer than this; reserving it spares the copies of growing.
@@ -534,7 +623,7 @@ std::string WriteTestDocument(const TestDocument::Contents& contents, const Prog
   std::vector<int> rejects;
   for (int person = 1; person <= persons; ++person) {
     out += person == 1 ? "\n    " : ",\n    ";
-    AppendPerson(out, contents, person, marks, chooses, rejects);
+    AppendPerson(out, contents, person, marked, marks, chooses, rejects);
     if (progress && person % 1024 == 0) progress(person, persons);
   }
   out += persons > 0 ? "\n  ]" : "]";
@@ -743,7 +832,17 @@ std::size_t PersonFieldIndex(std::string_view key) {
 struct PersonMarks {
   std::vector<int> chooses;  // ascending, distinct
   std::vector<int> rejects;
+  RespondentRecord record;  // as the file gives it, checked once the sociomatrix is known
 };
+
+// The list of `marks` a member of a person names, null for a member that is no list of persons.
+std::vector<int>* PersonList(PersonMarks& marks, std::string_view key) {
+  if (key == "chooses") return &marks.chooses;
+  if (key == "rejects") return &marks.rejects;
+  for (std::size_t field = 0; field < std::size(kRecordFields); ++field)
+    if (key == kRecordFields[field]) return &(marks.record.*kRecordLists[field]);
+  return nullptr;
+}
 
 class Reader {
  public:
@@ -776,8 +875,13 @@ class Reader {
   // The parser's events.
   bool null() { return Scalar(Json(nullptr)); }
   bool boolean(bool value) { return Scalar(Json(value)); }
-  bool number_integer(Number value) { return InCell() ? CellInteger(value) : Scalar(Json(value)); }
+  bool number_integer(Number value) {
+    if (InList() && value >= 1 && value <= kMaxTestTableSize) return ListNumber(static_cast<int>(value));
+    return InCell() ? CellInteger(value) : Scalar(Json(value));
+  }
   bool number_unsigned(Unsigned value) {
+    if (InList() && value >= 1 && value <= static_cast<Unsigned>(kMaxTestTableSize))
+      return ListNumber(static_cast<int>(value));
     return InCell() && value <= static_cast<Unsigned>(std::numeric_limits<long long>::max())
                ? CellInteger(static_cast<long long>(value))
                : Scalar(Json(value));
@@ -816,10 +920,22 @@ class Reader {
   };
 
   // "moreCriteria" as its events come: each criterion's values, checked once the roster is known.
-  enum class CriterionPlace { List, Criterion, Table, Cells, Cell, Persons, Person, Marks, Value, Skipped };
+  enum class CriterionPlace {
+    List,
+    Criterion,
+    Table,
+    Cells,
+    Cell,
+    Persons,
+    Person,
+    Marks,
+    Value,
+    Kept,
+    Skipped
+  };
   struct CriterionRead {
-    Json terms = Json::object();    // the known members other than the table and the persons
-    Json unknown = Json::object();  // the members this version does not know
+    Json terms = Json::object();  // the known members other than the table and the persons
+    RawObject unknown;            // the members this version does not know, as their bytes
     TableMember table;
     bool personsPresent = false;
     std::vector<PersonMarks> marks;
@@ -890,7 +1006,7 @@ class Reader {
   void TableValue(Json value) { m_tables[m_table].layout[m_key] = std::move(value); }
 
   void PersonMember(Json value) {
-    if (m_key == "chooses" || m_key == "rejects") {
+    if (PersonList(m_marks, m_key)) {
       Refuse("поле \"" + m_key + "\" особи " + IntToStr(PersonNumber()) + " не є масивом");
     } else if (IsKnown(m_key, kKnownPersonFields)) {
       m_person[PersonFieldIndex(m_key)] = std::move(value);
@@ -905,18 +1021,96 @@ class Reader {
              std::string_view(start, static_cast<std::size_t>(ScalarEnd(start, m_end) - start)));
   }
 
-  void Mark(const Json& value) {
-    const int giver = PersonNumber();
+  // A person number of the list being read, of person `giver` (`which`: of which criterion).
+  void ListValue(const Json& value, int giver, bool ofCriterion) {
     if (!value.is_number_integer() || value.get<long long>() < 1 ||
         value.get<long long>() > kMaxTestTableSize)
-      Refuse(MarkOutsideMessage(giver, value.dump()));
-    const int receiver = static_cast<int>(value.get<long long>());
-    (m_marksAreChoices ? m_marks.chooses : m_marks.rejects).push_back(receiver);
+      Refuse(ListValueMessage(giver, value.dump(), ofCriterion));
+    ListNumber(static_cast<int>(value.get<long long>()));
+  }
+
+  // Most numbers of a file are the persons' marks and records: they come straight from the parser.
+  bool InList() const {
+    return !m_places.empty() &&
+           (m_places.back() == Place::Marks ||
+            (m_places.back() == Place::Criteria && m_criterionPlaces.back() == CriterionPlace::Marks));
+  }
+
+  bool ListNumber(int person) {
+    Tick();
+    m_list->push_back(person);
     if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+    return true;
+  }
+
+  void Mark(const Json& value) { ListValue(value, PersonNumber(), false); }
+
+  // Begins reading the list `key` of a person's `marks`.
+  void OpenList(PersonMarks& marks) {
+    m_list = PersonList(marks, m_key);
+    m_list->clear();
+    m_listIsMarks = m_list == &marks.chooses || m_list == &marks.rejects;
+    m_listName = "";
+    for (const char* field : kRecordFields)
+      if (m_key == field) m_listName = field;
+  }
+
+  // The marks are kept as a set; a record keeps its order, the rank.
+  void EndList() {
+    if (!m_listIsMarks) return;
+    std::sort(m_list->begin(), m_list->end());
+    m_list->erase(std::unique(m_list->begin(), m_list->end()), m_list->end());
+  }
+
+  std::string ListValueMessage(int giver, const std::string& value, bool ofCriterion) const {
+    const std::string which = ofCriterion ? CriterionName() : std::string();
+    return m_listIsMarks ? MarkOutsideMessage(giver, value) + (which.empty() ? "" : ", у" + which)
+                         : RecordOutsideMessage(m_listName, giver, value, which);
   }
 
   static std::string MarkOutsideMessage(int giver, const std::string& value) {
     return "особа " + IntToStr(giver) + " має позначку поза соціоматрицею (" + value + ")";
+  }
+
+  static std::string RecordOutsideMessage(const std::string& field, int respondent, const std::string& value,
+                                          const std::string& which) {
+    return "у полі \"" + field + "\" особи " + IntToStr(respondent) + which + " є " + value +
+           ", а не номер особи соціоматриці";
+  }
+
+  // Respondent `respondent`'s record on a criterion of n persons, refused unless each of its lists
+  // names other persons of the sociomatrix, each once.
+  RespondentRecord CheckedRecord(RespondentRecord& record, int respondent, int n,
+                                 const std::string& which) const {
+    for (std::size_t field = 0; field < std::size(kRecordFields); ++field) {
+      const std::vector<int>& persons = record.*kRecordLists[field];
+      if (persons.empty()) continue;
+      const std::string member =
+          "у полі \"" + std::string(kRecordFields[field]) + "\" особи " + IntToStr(respondent) + which;
+      if (respondent > n)
+        Refuse("особи " + IntToStr(respondent) + which + " немає в соціоматриці, а поле \"" +
+               kRecordFields[field] + "\" її має");
+      for (int person : persons) {
+        if (person > n)
+          Refuse(RecordOutsideMessage(kRecordFields[field], respondent, IntToStr(person), which));
+        if (person == respondent) Refuse(member + " є її власний номер");
+      }
+      if (const std::optional<int> repeated = RepeatedPerson(persons))
+        Refuse(member + " особу " + IntToStr(*repeated) + " названо двічі");
+    }
+    return std::move(record);
+  }
+
+  // The checked records of persons 1.. of a criterion of n persons, up to the last one given.
+  std::vector<RespondentRecord> CheckedRecords(std::vector<PersonMarks>& marks, int n,
+                                               const std::string& which) const {
+    std::size_t given = marks.size();
+    while (given > 0 && marks[given - 1].record.Empty()) --given;
+    std::vector<RespondentRecord> records;
+    records.reserve(given);
+    for (std::size_t k = 0; k < given; ++k)
+      records.push_back(CheckedRecord(marks[k].record, static_cast<int>(k) + 1, n, which));
+    return records;
   }
 
   // --- containers
@@ -964,10 +1158,9 @@ class Reader {
         m_places.push_back(Place::Person);
         break;
       case Place::Person:
-        if (m_key == "chooses" || m_key == "rejects") {
+        if (PersonList(m_marks, m_key)) {
           if (object) Refuse("поле \"" + m_key + "\" особи " + IntToStr(PersonNumber()) + " не є масивом");
-          m_marksAreChoices = m_key == "chooses";
-          (m_marksAreChoices ? m_marks.chooses : m_marks.rejects).clear();
+          OpenList(m_marks);
           m_places.push_back(Place::Marks);
         } else if (IsKnown(m_key, kKnownPersonFields)) {
           OpenValue(m_person[PersonFieldIndex(m_key)], object);
@@ -976,7 +1169,7 @@ class Reader {
         }
         break;
       case Place::Marks:
-        Refuse(MarkOutsideMessage(PersonNumber(), object ? "{…}" : "[…]"));
+        Refuse(ListValueMessage(PersonNumber(), object ? "{…}" : "[…]", false));
       case Place::Value:
         OpenNested(object);
         break;
@@ -1053,10 +1246,20 @@ class Reader {
   }
 
   void OpenKept(RawObject& into) {
+    StartKept(into);
+    m_places.push_back(Place::Kept);
+  }
+
+  // Marks where the value of the member `m_key`, kept as its bytes, begins.
+  void StartKept(RawObject& into) {
     m_keptInto = &into;
     m_keptKey = Json(m_key).dump();
     m_keptStart = ValueStart(m_keyEnd, m_end);
-    m_places.push_back(Place::Kept);
+  }
+
+  void EndKept() {
+    m_keptInto->Add(std::move(m_keptKey),
+                    std::string_view(m_keptStart, static_cast<std::size_t>(m_cursor.at - m_keptStart)));
   }
 
   bool Close() {
@@ -1078,12 +1281,10 @@ class Reader {
         m_tables[m_table].cells.push_back(std::move(m_cell));
         break;
       case Place::Kept:
-        if (ended)
-          m_keptInto->Add(std::move(m_keptKey),
-                          std::string_view(m_keptStart, static_cast<std::size_t>(m_cursor.at - m_keptStart)));
+        if (ended) EndKept();
         break;
       case Place::Marks:
-        EndMarks();
+        EndList();
         break;
       case Place::Person:
         EndPerson();
@@ -1122,12 +1323,6 @@ class Reader {
     m_cell.text = std::move(text);
     ++m_cellParts;
     return true;
-  }
-
-  void EndMarks() {
-    std::vector<int>& list = m_marksAreChoices ? m_marks.chooses : m_marks.rejects;
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
   }
 
   int PersonNumber() const { return static_cast<int>(m_names.size()) + 1; }
@@ -1176,6 +1371,7 @@ class Reader {
         if (!list->empty() && (giver > marked || list->back() > marked))
           Refuse(MarkOutsideMessage(giver, IntToStr(giver > marked ? list->front() : list->back())));
     }
+    contents.records = CheckedRecords(m_personMarks, marked, "");
     Report(1);
 
     contents.roster = RosterBase(rosterShape);
@@ -1240,8 +1436,10 @@ class Reader {
         Refuse("опис" + CriterionName() + " не є об'єктом JSON");
       case CriterionPlace::Criterion: {
         CriterionRead& criterion = m_criteria.back();
-        (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key] =
-            std::move(value);
+        if (IsKnown(m_key, kKnownCriterionFields))
+          criterion.terms[m_key] = std::move(value);
+        else
+          KeepScalar(criterion.unknown);
         break;
       }
       case CriterionPlace::Table:
@@ -1261,7 +1459,7 @@ class Reader {
                " критерію " + IntToStr(static_cast<long long>(m_criteria.size()) + 1) +
                " не є об'єктом JSON");
       case CriterionPlace::Person:
-        if (m_key == "chooses" || m_key == "rejects")
+        if (PersonList(m_criteria.back().marks.back(), m_key))
           Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
         if (m_key == "number") m_criteria.back().numbers.back() = std::move(value);
         break;
@@ -1271,6 +1469,7 @@ class Reader {
       case CriterionPlace::Value:
         PutValue(std::move(value));
         break;
+      case CriterionPlace::Kept:
       case CriterionPlace::Skipped:
         break;
     }
@@ -1300,9 +1499,11 @@ class Reader {
           criterion.marks.clear();
           criterion.numbers.clear();
           m_criterionPlaces.push_back(CriterionPlace::Persons);
+        } else if (IsKnown(m_key, kKnownCriterionFields)) {
+          OpenCriterionValue(criterion.terms[m_key], object);
         } else {
-          OpenCriterionValue(
-              (IsKnown(m_key, kKnownCriterionFields) ? criterion.terms : criterion.unknown)[m_key], object);
+          StartKept(criterion.unknown);
+          m_criterionPlaces.push_back(CriterionPlace::Kept);
         }
         break;
       }
@@ -1332,23 +1533,24 @@ class Reader {
         m_criterionPlaces.push_back(CriterionPlace::Person);
         break;
       case CriterionPlace::Person:
-        if (m_key == "chooses" || m_key == "rejects") {
+        if (PersonList(m_criteria.back().marks.back(), m_key)) {
           if (object) Refuse("поле \"" + m_key + "\"" + CriterionName() + " не є масивом");
-          m_marksAreChoices = m_key == "chooses";
+          OpenList(m_criteria.back().marks.back());
           m_criterionPlaces.push_back(CriterionPlace::Marks);
         } else {
           m_criterionPlaces.push_back(CriterionPlace::Skipped);
         }
         break;
       case CriterionPlace::Marks:
-        Refuse(MarkOutsideMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]") +
-               ", у" + CriterionName());
+        Refuse(
+            ListValueMessage(static_cast<int>(m_criteria.back().marks.size()), object ? "{…}" : "[…]", true));
       case CriterionPlace::Value:
         m_values.push_back(PutValue(object ? Json::object() : Json::array()));
         m_criterionPlaces.push_back(CriterionPlace::Value);
         break;
+      case CriterionPlace::Kept:
       case CriterionPlace::Skipped:
-        m_criterionPlaces.push_back(CriterionPlace::Skipped);
+        m_criterionPlaces.push_back(m_criterionPlaces.back());
         break;
     }
   }
@@ -1372,13 +1574,12 @@ class Reader {
         if (m_cellParts != 3) Refuse(CriterionCellMessage());
         m_criteria.back().table.cells.push_back(std::move(m_cell));
         break;
-      case CriterionPlace::Marks: {
-        PersonMarks& marks = m_criteria.back().marks.back();
-        std::vector<int>& list = m_marksAreChoices ? marks.chooses : marks.rejects;
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+      case CriterionPlace::Marks:
+        EndList();
         break;
-      }
+      case CriterionPlace::Kept:
+        if (m_criterionPlaces.back() != CriterionPlace::Kept) EndKept();
+        break;
       default:
         break;
     }
@@ -1401,13 +1602,7 @@ class Reader {
   }
 
   void CriterionMark(const Json& value) {
-    const int giver = static_cast<int>(m_criteria.back().marks.size());
-    if (!value.is_number_integer() || value.get<long long>() < 1 ||
-        value.get<long long>() > kMaxTestTableSize)
-      Refuse(MarkOutsideMessage(giver, value.dump()) + ", у" + CriterionName());
-    PersonMarks& marks = m_criteria.back().marks.back();
-    (m_marksAreChoices ? marks.chooses : marks.rejects).push_back(static_cast<int>(value.get<long long>()));
-    if (++m_markCount > kMaxMarks) Refuse("у ньому понад " + IntToStr(kMaxMarks) + " позначок");
+    ListValue(value, static_cast<int>(m_criteria.back().marks.size()), true);
   }
 
   // --- the criteria beyond the first, once the roster is known
@@ -1430,7 +1625,7 @@ class Reader {
     criterion.terms.weight = Weight(read.terms);
     criterion.terms.choiceLimit = Integer(read.terms, "choiceLimit", 0, kMaxGroupSize);
     criterion.terms.rejectionLimit = Integer(read.terms, "rejectionLimit", 0, kMaxGroupSize);
-    if (!read.unknown.empty()) criterion.terms.unknownFields = read.unknown.dump();
+    criterion.terms.unknownFields = read.unknown.Text();
     if (!read.table.present) Refuse("немає таблиці \"sociomatrix\"" + which);
     TableShape shape;
     shape.rows = Integer(read.table.layout, "rows", 1, kMaxTestTableSize);
@@ -1456,6 +1651,7 @@ class Reader {
       for (int receiver : marks.chooses) matrix.SetCells(receiver, giver, "+");
       for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
     }
+    criterion.records = CheckedRecords(read.marks, marked, which);
     PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
     Restore(matrix, shape);
     return criterion;
@@ -1790,7 +1986,10 @@ class Reader {
   PersonFields m_person;
   RawObject m_personUnknown;
   PersonMarks m_marks;
-  bool m_marksAreChoices = true;
+  // The list of person numbers being read: a person's marks or a list of their record.
+  std::vector<int>* m_list = nullptr;
+  bool m_listIsMarks = true;
+  const char* m_listName = "";  // the record's field, "" for the marks
   long long m_markCount = 0;
   std::vector<std::pair<std::string, std::string>> m_names;
   std::vector<PersonDetails> m_details;

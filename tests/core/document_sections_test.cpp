@@ -23,7 +23,7 @@ TEST(DocumentSections, DefaultsFollowTheGroupAndTheReportText) {
   const Case cases[] = {{2, false, true}, {60, true, true}, {61, false, false}, {150, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("n = " + std::to_string(c.n));
-    const DocumentSections sections = DocumentSectionChoice().For({c.n, c.ownWords});
+    const DocumentSections sections = DocumentSectionChoice().For({c.n, c.ownWords, {}});
     EXPECT_EQ(sections.Has(DocumentSection::Matrix), c.matrix);
     EXPECT_EQ(sections.Has(DocumentSection::ReportText), c.ownWords);
     for (DocumentSection section : {DocumentSection::Summary, DocumentSection::PersonTable,
@@ -33,7 +33,7 @@ TEST(DocumentSections, DefaultsFollowTheGroupAndTheReportText) {
 }
 
 TEST(DocumentSections, ReflexionIsInWhereRespondentsSaidWhomTheyExpect) {
-  DocumentFacts facts{3, false};
+  DocumentFacts facts{3, false, {}};
   EXPECT_FALSE(DocumentSectionChoice().For(facts).Has(DocumentSection::Reflexion));
   facts.hasExpectedAnswers = true;
   EXPECT_TRUE(DocumentSectionChoice().For(facts).Has(DocumentSection::Reflexion));
@@ -73,13 +73,13 @@ TEST(DocumentSections, APickHoldsWhateverTheTestBecomes) {
   choice.Choose(DocumentSection::Matrix, true);
   choice.Choose(DocumentSection::Summary, false);
   for (int n : {3, 150, 46341}) {
-    const DocumentSections sections = choice.For({n, false});
+    const DocumentSections sections = choice.For({n, false, {}});
     EXPECT_TRUE(sections.Has(DocumentSection::Matrix)) << n;
     EXPECT_FALSE(sections.Has(DocumentSection::Summary)) << n;
     EXPECT_TRUE(sections.Has(DocumentSection::PersonTable)) << n;
   }
   choice.Choose(DocumentSection::Matrix, false);
-  EXPECT_FALSE(choice.For({3, false}).Has(DocumentSection::Matrix));
+  EXPECT_FALSE(choice.For({3, false, {}}).Has(DocumentSection::Matrix));
   EXPECT_EQ(choice.Chosen(DocumentSection::Matrix), false);
   EXPECT_EQ(choice.Chosen(DocumentSection::PersonTable), std::nullopt);
 }
@@ -227,6 +227,46 @@ TEST(DocumentSummary, RespondentsBesideThoseTestedAndChanceBesideTheIndices) {
   const DocumentSummary summary = SummarizeDocument(document, ',');
   ASSERT_FALSE(summary.chance.empty());
   EXPECT_EQ(summary.chance[0].rfind("Взаємних виборів: ", 0), 0u) << summary.chance[0];
+}
+
+}  // namespace
+
+namespace {
+
+// A test of several criteria: each criterion's persons' table and sociogram follow the user's pick
+// for that criterion, then the pick for the whole section, then the default; the other sections
+// stay whole.
+TEST(DocumentSections, PartsPerCriterionFollowTheirOwnPickThenTheSections) {
+  const DocumentFacts facts{3, false, {"Перше?", "Друге?", "Третє?"}};
+  DocumentSectionChoice choice;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(choice.For(facts).HasFor(DocumentSection::PersonTable, k));
+    EXPECT_TRUE(choice.For(facts).HasFor(DocumentSection::Sociogram, k));
+  }
+  choice.Choose(DocumentSection::Sociogram, false);
+  choice.ChooseFor(DocumentSection::Sociogram, 1, true);
+  choice.ChooseFor(DocumentSection::PersonTable, 2, false);
+  const DocumentSections sections = choice.For(facts);
+  const bool sociograms[] = {false, true, false};
+  const bool persons[] = {true, true, false};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(sections.HasFor(DocumentSection::Sociogram, k), sociograms[k]) << k;
+    EXPECT_EQ(sections.HasFor(DocumentSection::PersonTable, k), persons[k]) << k;
+  }
+  EXPECT_TRUE(IsPerCriterion(DocumentSection::PersonTable));
+  EXPECT_FALSE(IsPerCriterion(DocumentSection::Matrix));
+  // A criterion beyond the test's follows the whole section.
+  EXPECT_FALSE(sections.HasFor(DocumentSection::Sociogram, 7));
+}
+
+TEST(DocumentSections, ACriterionsItemNamesItsQuestionShortened) {
+  EXPECT_EQ(CriterionSectionLabel(DocumentSection::PersonTable, 1, "З ким би ви провели відпустку?"),
+            "Особи — критерій 2: З ким би ви провели відпустку?");
+  EXPECT_EQ(CriterionSectionLabel(DocumentSection::Sociogram, 0, ""), "Соціограма — критерій 1");
+  const std::string longQuestion(60, 'a');
+  EXPECT_EQ(CriterionSectionLabel(DocumentSection::Sociogram, 2, "Ї" + longQuestion),
+            "Соціограма — критерій 3: Ї" + std::string(39, 'a') + "…");
+  EXPECT_EQ(CriterionSectionObjectName(DocumentSection::Sociogram, 2), "DocumentSociogramItem3");
 }
 
 }  // namespace

@@ -355,6 +355,42 @@ TEST_F(NetworkFilesTest, ToolsFindEveryPersonAndEveryMarkWithItsSignAndCriterion
   }
 }
 
+// A test of several criteria writes every criterion's marks into one file, the current one's as
+// the others', each mark under its criterion's question: networkx and igraph find them all.
+TEST_F(NetworkFilesTest, EveryCriterionOfTheTestReachesTheTools) {
+  TestDocument test;
+  FillRandomGroup(test, 30, 11);
+  CriterionTerms leave;
+  leave.question = Ansi("З ким у відпустку?");
+  test.AddCriterion("Додати критерій", leave);
+  std::mt19937 random(5);
+  test.EditSociomatrix("позначки", [&](CellTable& matrix) {
+    for (int giver = 1; giver <= 30; ++giver)
+      for (int receiver = 1; receiver <= 30; ++receiver)
+        if (giver != receiver && random() % 8 == 0)
+          matrix.SetCells(receiver, giver, random() % 3 ? "+" : "-");
+  });
+  test.ChooseCriterion(0);
+  const NetworkGraph graph = BuildNetworkGraph(test);
+  ASSERT_EQ(graph.criteria.size(), 2u);
+  EXPECT_EQ(graph.criteria[1].question, "З ким у відпустку?");
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<GivenMark> marks = MarksOfChoiceCells(test.CriterionSociomatrix(k), 30);
+    ASSERT_EQ(graph.criteria[static_cast<std::size_t>(k)].marks.size(), marks.size()) << k;
+    EXPECT_GT(marks.size(), 40u) << k;
+  }
+  const std::pair<const char*, NetworkFormat> formats[] = {{"graphml", NetworkFormat::Graphml},
+                                                           {"gexf", NetworkFormat::Gexf}};
+  for (const auto& [format, written] : formats) {
+    const std::string path = PathOf(std::string("criteria.") + format);
+    SaveNetworkFile(path, written, graph);
+    for (const char* tool : {"networkx", "igraph"}) {
+      if (std::string(tool) == "igraph" && written == NetworkFormat::Gexf) continue;  // igraph reads no GEXF
+      EXPECT_EQ(ReadWithTool(tool, format, path), ExpectedReading(graph, false)) << tool << " " << format;
+    }
+  }
+}
+
 TEST(NetworkFormats, SeveralCriteriaGiveOneBlockOrMatrixEachAndRanksWhereKnown) {
   NetworkGraph graph;
   graph.persons = {{1, "А", "", "", false, 1, 0, 1}, {2, "Б", "", "", false, 0, 1, -1}};

@@ -8,6 +8,7 @@
 #include "pseudonyms/Pseudonymisation.h"
 #include "report/TextExport.h"
 #include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 
 namespace {
 
@@ -187,6 +188,61 @@ TEST(Pseudonymisation, SubunitsKeptWhenAskedAndTwoTestsOfOneUnitShareTheirCodes)
   CodeSheet untouched;
   EXPECT_THROW(PseudonymisedContents(broken, untouched, SubunitCoding::Code, '.'), PlatformError);
   EXPECT_FALSE(untouched.Changed());
+}
+
+// Every criterion of the test goes, coded as the first: its terms, its marks in a table built for
+// the codes, its respondents' order of answers; no name reaches the test file or the network.
+TEST(Pseudonymisation, EveryCriterionGoesWithItsMarksAndOrder) {
+  TestDocument::Contents test = SensitiveTest();
+  test.kind = CriterionKind::Service;
+  test.records = {{{2}, {3}, {}, {}}};
+  for (const char* question : {"З ким у відпустку?", "Кого командиром?"}) {
+    Criterion criterion;
+    criterion.terms.question = Ansi(question);
+    criterion.terms.kind = CriterionKind::Personal;
+    criterion.terms.choiceLimit = 2;
+    criterion.terms.unknownFields = Ansi("{\"автор\":\"Мельничук\"}");
+    criterion.sociomatrix = test.sociomatrix.Detached();
+    criterion.sociomatrix.ClearRow(1);
+    criterion.sociomatrix.SetCells(0, 1, Ansi("Мельничук Богдан"));
+    criterion.sociomatrix.SetCells(3, 2, "+");
+    criterion.sociomatrix.SetCells(4, 2, "+");
+    criterion.sociomatrix.SetCells(2, 4, "-");
+    criterion.records = {{}, {{4, 3}, {}, {1}, {}}, {}, {}, {{5}, {}, {}, {}}};
+    test.moreCriteria.push_back(std::move(criterion));
+  }
+  CodeSheet sheet;
+  const TestDocument::Contents coded = PseudonymisedContents(test, sheet, SubunitCoding::Code, '.');
+  ASSERT_EQ(coded.moreCriteria.size(), 2u);
+  EXPECT_EQ(coded.kind, CriterionKind::Service);
+  EXPECT_EQ(coded.records, test.records);
+  for (const Criterion& criterion : coded.moreCriteria) {
+    EXPECT_EQ(criterion.terms.kind, CriterionKind::Personal);
+    EXPECT_EQ(criterion.terms.choiceLimit, 2);
+    EXPECT_EQ(criterion.terms.unknownFields, "");
+    EXPECT_EQ(Cp1251ToUtf8(criterion.sociomatrix.Cells(0, 1)), "О-001");
+    EXPECT_EQ(criterion.sociomatrix.Cells(3, 2), "+");
+    EXPECT_EQ(criterion.sociomatrix.Cells(2, 4), "-");
+    EXPECT_EQ(criterion.sociomatrix.Cells(2, 1), "");
+    // Persons 1..4 only: person 5 is outside the group.
+    ASSERT_EQ(criterion.records.size(), 4u);
+    EXPECT_EQ(criterion.records[1], (RespondentRecord{{4, 3}, {}, {1}, {}}));
+  }
+  EXPECT_EQ(Cp1251ToUtf8(coded.moreCriteria[1].terms.question), "Кого командиром?");
+  TestDocument document;
+  document.Replace(coded, "test");
+  ASSERT_EQ(document.CriterionCount(), 3);
+  const NetworkGraph graph = BuildNetworkGraph(document);
+  ASSERT_EQ(graph.criteria.size(), 3u);
+  EXPECT_EQ(graph.criteria[1].question, "З ким у відпустку?");
+  ASSERT_EQ(graph.criteria[1].marks.size(), 4u);  // with 4 choosing 1, kept from the copy
+  EXPECT_EQ(graph.criteria[1].marks[0].rank, 2);  // 2 chose 3 second
+  EXPECT_EQ(graph.criteria[1].marks[1].rank, 1);
+  const std::string bytes = TestFileBytes(coded);
+  for (const std::string& secret : SensitiveTexts()) {
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(bytes.find(Ansi(secret)), std::string::npos) << secret;
+  }
 }
 
 }  // namespace

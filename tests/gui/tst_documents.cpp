@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "../support/PlantedCompany.h"
+#include "PdfTools.h"
 #include "WindowTestSupport.h"
+#include "answers/Answers.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentSummary.h"
 #include "platform/core/Convert.h"
@@ -31,28 +33,6 @@
 
 namespace {
 
-// The output of a poppler tool, "" when it fails.
-QString Poppler(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PdfText(const QString& path, int first = 0, int last = 0) {
-  QStringList arguments = {QStringLiteral("-layout")};
-  if (first > 0)
-    arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
-              << QString::number(last);
-  return Poppler(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
-}
-
-int PageCount(const QString& path) {
-  const QString info = Poppler(QStringLiteral("pdfinfo"), {path});
-  const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
-  return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-}
-
 // Whether page `page` is wider than high.
 bool Landscape(const QString& path, int page) {
   const QString info = Poppler(
@@ -61,13 +41,6 @@ bool Landscape(const QString& path, int page) {
   const QString size = info.section(QStringLiteral("size:"), 1, 1).section(QLatin1Char('\n'), 0, 0);
   const QStringList parts = size.simplified().split(QLatin1Char(' '));
   return parts.size() >= 3 && parts[0].toDouble() > parts[2].toDouble();
-}
-
-// The text with runs of spaces made single, so that table rows compare whatever their spacing.
-QString Simplified(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) line = line.simplified();
-  return lines.join(QLatin1Char('\n'));
 }
 
 // A group of n: "солдат Прізвище k", every person choosing the next one.
@@ -589,23 +562,36 @@ void TestDocuments::reportTextIsInOnlyWithWordsOfTheUsersOwn() {
   QVERIFY(!printed());
 }
 
-// In the worked example person 3 expects 1 and 2 to choose them, and only 2 does; person 1 ranks
-// their one choice. The section "Рефлексія" comes in by default once someone expects, and the
-// weighted cohesion stands beside the plain one with its weights.
+// In the worked example person 3 expects 1 and 2 to choose them, and only 2 does; then every
+// respondent ranks their choices. The section "Рефлексія" comes in by default once someone
+// expects, and the weighted cohesion stands beside the plain one, with its weights, once the
+// mutual choices have ranks (without them it would only repeat the plain one).
 void TestDocuments::reflexionSectionAndWeightedCohesion() {
   SetUpExample();
   const QString pdf = PathOf(QStringLiteral("рефлексія.pdf"));
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
   QString text = Simplified(PdfText(pdf));
-  QVERIFY2(text.contains(QStringLiteral("Зважений індекс згуртованості: 0.333")), qPrintable(text));
-  QVERIFY(text.contains(QStringLiteral("Ваги за рангом r з k виборів")));
+  QVERIFY2(!text.contains(QStringLiteral("Зважений індекс")), qPrintable(text));
   QVERIFY(!text.contains(QStringLiteral("коефіцієнт адекватності")));
   ShowSectionsMenu();
   QVERIFY(!SectionItem("DocumentReflexionItem")->isChecked());
 
   TestDocument& test = Form1->Test();
-  RespondentRecord record;
+  test.RunStep("ранги", [&] {
+    for (int respondent = 1; respondent <= 3; ++respondent) {
+      RespondentRecord ranked;
+      ranked.choiceOrder = AnswersOf(test.Sociomatrix(), 3, respondent).choices;
+      test.SetRecord(0, respondent, ranked);
+    }
+  });
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  text = Simplified(PdfText(pdf));
+  QVERIFY2(text.contains(QStringLiteral("Зважений індекс згуртованості: 0.167")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("Ваги за рангом r з k виборів")));
+
+  RespondentRecord record = test.Record(0, 3);
   record.expectedChoosers = {1, 2};
   test.RunStep("очікування", [&] { test.SetRecord(0, 3, record); });
   ShowSectionsMenu();

@@ -71,6 +71,7 @@ class TestNetworkExport : public QObject {
   void twoExportsWithOneSheetCarryTheSameCodes();
   void subunitsAreCodedWhenChosen();
   void theSheetIsNeverOverwrittenByTheExport();
+  void pseudonymisedExportCarriesEveryCriterion();
 
  private:
   std::string PathOf(const QString& name) const { return m_dir->filePath(name).toStdString(); }
@@ -280,6 +281,47 @@ void TestNetworkExport::theSheetIsNeverOverwrittenByTheExport() {
   QueueFileDialogCancel();
   ExportPseudonymisedItem()->trigger();
   QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("список.csv")});
+}
+
+// A test of two criteria, the second shown: the coded network file holds both criteria's marks (read
+// back with networkx), and the coded text export is the criterion shown, as the plain one is.
+void TestNetworkExport::pseudonymisedExportCarriesEveryCriterion() {
+  MakeSensitiveGroup();
+  CriterionTerms leave;
+  leave.question = Ansi("З ким у відпустку?");
+  Form1->Test().AddCriterion("Додати критерій", leave);
+  Form1->Test().EditSociomatrix("позначки", [](CellTable& marks) {
+    marks.SetCells(4, 3, "+");
+    marks.SetCells(1, 2, "-");
+  });
+  QueueFileDialogAnswer(PathOf(QStringLiteral("коди.csv")));
+  QueueFileDialogAnswer(PathOf(QStringLiteral("дані.graphml")));
+  ExportPseudonymisedItem()->trigger();
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TEST_DATA_DIR "/../core/read_network.py"), QStringLiteral("networkx"),
+                QStringLiteral("graphml"), QString::fromStdString(PathOf(QStringLiteral("дані.graphml")))});
+  QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
+  const QString read = QString::fromUtf8(python.readAllStandardOutput());
+  const QString expected[] = {
+      QStringLiteral("E\t1\t2\t1\tКритерій 1"),          QStringLiteral("E\t1\t3\t-1\tКритерій 1"),
+      QStringLiteral("E\t4\t1\t1\tКритерій 1"),          QStringLiteral("E\t3\t4\t1\tЗ ким у відпустку?"),
+      QStringLiteral("E\t2\t1\t-1\tЗ ким у відпустку?"), QStringLiteral("V\t1\tО-001")};
+  for (const QString& line : expected) QVERIFY2(read.contains(line + QLatin1Char('\n')), qPrintable(read));
+  // The group's seven marks on the first criterion and the two on the second.
+  QVERIFY2(read.count(QStringLiteral("E\t")) == 9, qPrintable(read));
+  for (const char* secret : kSensitiveTexts) QVERIFY2(!read.contains(QString::fromUtf8(secret)), secret);
+
+  QueueFileDialogAnswer(PathOf(QStringLiteral("коди.csv")));
+  QueueFileDialogAnswer(PathOf(QStringLiteral("дані.txt")));
+  ExportPseudonymisedItem()->trigger();
+  const QStringList rows =
+      QString::fromStdString(Cp1251ToUtf8(ReadBytes(PathOf(QStringLiteral("дані.txt"))).toStdString()))
+          .split(QStringLiteral("\r\n"));
+  // The table's size, its header row, then person k in row k + 1.
+  QVERIFY(rows.size() > 5);
+  QCOMPARE(rows[4].section(QLatin1Char('\t'), 4, 4), QStringLiteral("+"));  // 3 chooses 4 on the shown one
+  QCOMPARE(rows[2].section(QLatin1Char('\t'), 2, 2), QString());            // 1 chooses 2 on the other
 }
 
 WINDOW_TEST_MAIN(TestNetworkExport)
