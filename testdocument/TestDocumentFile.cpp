@@ -20,6 +20,7 @@
 #include "roster/Roster.h"
 #include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestFileFastReader.h"
 #include "testdocument/TestFileForm.h"
 
 namespace {
@@ -1858,16 +1859,32 @@ void RefuseWhatIsNoTestFile(const std::string& path) {
         "експорт — у Windows-1251. Збережіть файл в одному з цих кодувань і відкрийте знову.");
 }
 
+// Reads the bytes with the fast reader where it takes them, else by events; `readable` as
+// ReadTestFileFast takes it.
+TestDocument::Contents ReadPaddedTestDocumentBytes(std::string_view bytes, std::size_t readable,
+                                                   const std::string& fileName,
+                                                   const ProgressCallback& progress, std::string* warning) {
+  if (warning) warning->clear();
+  if (std::optional<TestDocument::Contents> contents = ReadTestFileFast(bytes, readable, progress))
+    return std::move(*contents);
+  return Reader(fileName, progress).Read(bytes, warning);
+}
+
 }  // namespace
 
 std::string TestFileBytes(const TestDocument::Contents& contents, const ProgressCallback& progress) {
   return WriteTestDocument(contents, progress);
 }
 
-TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
-                                             const ProgressCallback& progress, std::string* warning) {
+TestDocument::Contents ReadTestDocumentBytesByEvents(std::string_view bytes, const std::string& fileName,
+                                                     const ProgressCallback& progress, std::string* warning) {
   if (warning) warning->clear();
   return Reader(fileName, progress).Read(bytes, warning);
+}
+
+TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
+                                             const ProgressCallback& progress, std::string* warning) {
+  return ReadPaddedTestDocumentBytes(bytes, bytes.size(), fileName, progress, warning);
 }
 
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
@@ -1925,6 +1942,7 @@ TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallba
     if (warning) *warning = test.encodingWarning;
     return ContentsOfOpenedTest(std::move(test));
   }
-  const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
-  return ReadTestDocumentBytes(bytes, path, progress, warning);
+  std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
+  bytes.reserve(bytes.size() + FastReaderPadding());
+  return ReadPaddedTestDocumentBytes(bytes, bytes.capacity(), path, progress, warning);
 }
