@@ -170,8 +170,15 @@ TableRead ReadTable(ondemand::value value, int maxSize) {
 
 // Writes the table's cells over `target`, as the reader by events does.
 void PutCells(TableRead& table, CellTable& target) {
-  for (CellRead& cell : table.cells) {
+  const CellTable::HeldColumnIndex held(target);
+  for (std::size_t k = 0; k < table.cells.size(); ++k) {
+    CellRead& cell = table.cells[k];
     Need(cell.col >= 0 && cell.row >= 0 && cell.col < table.shape.columns && cell.row < table.shape.rows);
+    if (k == 0 || table.cells[k - 1].row != cell.row) {
+      std::size_t sameRow = k + 1;
+      while (sameRow < table.cells.size() && table.cells[sameRow].row == cell.row) ++sameRow;
+      target.ReserveInRow(static_cast<int>(cell.row), sameRow - k);
+    }
     target.SetCells(static_cast<int>(cell.col), static_cast<int>(cell.row), std::move(cell.text));
   }
   table.cells.clear();
@@ -581,9 +588,11 @@ class Reader {
   }
 
   static void PutMarks(const MarksRead& marks, CellTable& matrix) {
+    const CellTable::HeldColumnIndex held(matrix);
     for (std::size_t k = 0; k + 1 < marks.start.size(); ++k) {
       const int giver = static_cast<int>(k) + 1;
       const std::size_t chosenEnd = marks.start[k] + marks.chosen[k];
+      matrix.ReserveInRow(giver, marks.start[k + 1] - marks.start[k]);
       for (std::size_t at = marks.start[k]; at < marks.start[k + 1]; ++at)
         matrix.SetCells(marks.numbers[at], giver, at < chosenEnd ? "+" : "-");
     }
