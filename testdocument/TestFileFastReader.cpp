@@ -137,6 +137,7 @@ TableRead ReadTable(ondemand::value value, int maxSize) {
   for (auto member : Got(value.get_object())) {
     ondemand::field field = Got(std::move(member));
     const std::size_t index = MemberIndex(Key(field), kTableMembers);
+    Need(index < kTableMembers.size());
     seen.Note(index);
     if (index < 4) {
       layout[index] = Integer(field.value(), 0, maxSize);

@@ -184,6 +184,7 @@ TEST(TestFileFastReaderTest, LeavesWhatItDoubtsToTheReference) {
       changed("\"rows\":9,", "\"rows\":9,\"rows\":9,"),
       changed("\"cells\":[", "\"cells\":[[99,1,\"x\"],"),
       changed("\"cells\":[", "\"cells\":[[1,1,\"x\",2],"),
+      changed("\"cells\":[", "\"cellz\":[[1,1,\"x\"]],\"cells\":["),
       changed("\n}\n", "\n}\n{}"),
       changed("\n}\n", "\n}\n]"),
       changed("\"report\": ", "\"report\": \"\\u0041\\u0042\", \"r\": "),
