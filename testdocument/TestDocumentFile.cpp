@@ -1942,7 +1942,6 @@ TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallba
     if (warning) *warning = test.encodingWarning;
     return ContentsOfOpenedTest(std::move(test));
   }
-  std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
-  bytes.reserve(bytes.size() + FastReaderPadding());
+  const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes, FastReaderPadding());
   return ReadPaddedTestDocumentBytes(bytes, bytes.capacity(), path, progress, warning);
 }

@@ -143,7 +143,9 @@ TableRead ReadTable(ondemand::value value, int maxSize) {
       layout[index] = Integer(field.value(), 0, maxSize);
       continue;
     }
-    for (auto cellValue : Got(field.value().get_array())) {
+    ondemand::array cells = Got(field.value().get_array());
+    table.cells.reserve(Got(cells.count_elements()));
+    for (auto cellValue : cells) {
       CellRead cell;
       int part = 0;
       for (auto partValue : Got(Got(std::move(cellValue)).get_array())) {
