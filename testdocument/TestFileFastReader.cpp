@@ -148,8 +148,8 @@ TableRead ReadTable(ondemand::value value, int maxSize) {
     for (auto cellValue : cells) {
       CellRead cell;
       int part = 0;
-      for (auto partValue : Got(Got(std::move(cellValue)).get_array())) {
-        ondemand::value item = Got(std::move(partValue));
+      for (auto partValue : Got(Got(cellValue).get_array())) {
+        ondemand::value item = Got(partValue);
         Need(part < 3);
         if (part == 0)
           cell.col = Got(item.get_int64());
@@ -298,7 +298,7 @@ class Reader {
         m_split = SplitJson(value);
         break;
       case kMoreCriteria:
-        for (auto criterion : Got(value.get_array())) ReadCriterion(Got(std::move(criterion)));
+        for (auto criterion : Got(value.get_array())) ReadCriterion(Got(criterion));
         break;
       case kPersons:
         ReadPersons(value);
@@ -333,7 +333,7 @@ class Reader {
   void ReadList(ondemand::value value, std::vector<int>& into, bool ascending) {
     const std::size_t first = into.size();
     for (auto element : Got(value.get_array())) {
-      const int person = static_cast<int>(Integer(Got(std::move(element)), 1, kMaxTestTableSize));
+      const int person = static_cast<int>(Integer(Got(element), 1, kMaxTestTableSize));
       Need(!ascending || into.size() == first || into.back() < person);
       into.push_back(person);
       Need(++m_markCount <= kMaxMarks);
@@ -376,7 +376,7 @@ class Reader {
     std::vector<int> rejects;
     RespondentRecord record;
     for (auto personValue : Got(value.get_array())) {
-      ondemand::value personItem = Got(std::move(personValue));
+      ondemand::value personItem = Got(personValue);
       const char* at = personItem.raw_json_token().data();
       ondemand::object person = Got(personItem.get_object());
       const int number = static_cast<int>(m_names.size()) + 1;
@@ -501,7 +501,7 @@ class Reader {
       marks.start.push_back(marks.numbers.size());
       marks.chosen.push_back(0);
       Seen seen;
-      for (auto member : Got(Got(std::move(personValue)).get_object())) {
+      for (auto member : Got(Got(personValue).get_object())) {
         ondemand::field field = Got(std::move(member));
         const std::size_t index = PersonMemberIndex(Key(field));
         seen.Note(index);
@@ -537,7 +537,7 @@ class Reader {
       case ondemand::json_type::array: {
         Json list = Json::array();
         for (auto element : Got(value.get_array()))
-          list.push_back(SplitValue(Got(std::move(element)), values, depth + 1));
+          list.push_back(SplitValue(Got(element), values, depth + 1));
         return list;
       }
       case ondemand::json_type::object: {
