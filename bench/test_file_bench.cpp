@@ -4,13 +4,13 @@
 // what the progress dialog needs to keep the window alive.
 //
 // Beside them, on the very bytes the save writes, the anchors a file format is measured against:
-// simdjson parsing and walking every value (BM_SimdjsonWalk, built where Debian's libsimdjson-dev
-// is installed) and a plain write of the bytes with fsync (BM_PlainWriteWithSync).
-// bench/test_file_side_by_side.sh runs them together. BM_OpenGivenTestFile opens the file that
-// HURTOHRAF_BENCH_TEST_FILE names, when it is set, for measuring the memory of one opening with
+// simdjson parsing and walking every value (BM_SimdjsonWalk) and a plain write of the bytes with fsync
+// (BM_PlainWriteWithSync). bench/test_file_side_by_side.sh runs them together. BM_OpenGivenTestFile opens the
+// file that HURTOHRAF_BENCH_TEST_FILE names, when it is set, for measuring the memory of one opening with
 // /usr/bin/time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <simdjson.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,10 +28,6 @@
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
-
-#ifdef HURTOHRAF_HAVE_SIMDJSON
-#include <simdjson.h>
-#endif
 
 namespace {
 
@@ -115,7 +111,6 @@ void BM_PlainWriteWithSync(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
-#ifdef HURTOHRAF_HAVE_SIMDJSON
 // Touches every value as a reader must: each key, string and number.
 std::size_t Walk(simdjson::ondemand::value value) {
   std::size_t seen = 1;
@@ -151,7 +146,6 @@ void BM_SimdjsonWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SimdjsonWalk)->Arg(10000)->Arg(46341)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-#endif
 
 void BM_OpenGivenTestFile(benchmark::State& state, const std::string& path) {
   for (auto _ : state) benchmark::DoNotOptimize(LoadAnyTest(path));

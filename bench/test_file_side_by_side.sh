@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opening and saving the test file beside the anchors they are measured against, in one run on the
-# same bytes: simdjson parsing and walking every value of the file (Debian's libsimdjson-dev), and
+# same bytes: simdjson parsing and walking every value of the file (Debian's libsimdjson-dev, which the
+# program reads test files with too), and
 # a plain write of the bytes with fsync. Prints the medians at 10 000 and 46 341 persons and the
 # ratios, then the peak memory of opening a 250 MB test file whose unknown member is an array of
 # 131 million zeros, beside the file's size.
@@ -25,10 +26,6 @@ build="${BUILD_DIR:-$repo/build}"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHURTOHRAF_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}" --target test_file_bench >/dev/null
 program="$build/bench/test_file_bench"
-if ! "$program" --benchmark_list_tests | grep -q BM_SimdjsonWalk; then
-  echo "test_file_bench was built without simdjson: install libsimdjson-dev (scripts/install-deps)" >&2
-  exit 1
-fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

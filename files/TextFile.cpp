@@ -152,12 +152,13 @@ size_t ReadSome(const FileDescriptor& file, const std::string& path, char* into,
 
 }  // namespace
 
-std::string LoadBytesFromFile(const std::string& path, size_t maxBytes) {
+std::string LoadBytesFromFile(const std::string& path, size_t maxBytes, size_t spare) {
   size_t fileSize = 0;
   const FileDescriptor file = OpenForReading(path, fileSize);
   const size_t limit = maxBytes + 1;
   std::string bytes;
   // One byte more than the size tells at once whether the file grew or is a stream.
+  bytes.reserve(std::min(fileSize + 1, limit) + spare);
   bytes.resize(std::min(fileSize + 1, limit));
   size_t size = 0;
   while (size < limit) {

@@ -15,7 +15,8 @@
 // maxBytes can refuse a larger file without reading all of it. A named pipe nobody writes to
 // reads as empty instead of blocking. Throws PlatformError "Cannot open file "<full path>". <reason>"
 // for a missing or unreadable file and for a folder.
-std::string LoadBytesFromFile(const std::string& path, size_t maxBytes);
+// `spare`: bytes of room to leave beyond the file's, for a parser that reads past its end.
+std::string LoadBytesFromFile(const std::string& path, size_t maxBytes, size_t spare = 0);
 // Reads a file from its start in pieces of about a megabyte, handing each to `consume` together
 // with the file's size as fstat gives it (0 for a stream), and stops after maxBytes; returns the
 // number of bytes read, which exceeds maxBytes when the file is larger. Throws PlatformError

@@ -20,9 +20,12 @@
 #include "roster/Roster.h"
 #include "sociomatrix/Marks.h"
 #include "sociomatrix/Sociomatrix.h"
+#include "testdocument/TestFileFastReader.h"
+#include "testdocument/TestFileForm.h"
 
 namespace {
 
+using namespace test_file;
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormatName = "hurtohraf-test";
@@ -32,20 +35,9 @@ constexpr int kFormatMajor = 1;
 // program wrote.
 constexpr std::string_view kVersionWithoutNewMembers = "1.0";
 constexpr std::string_view kVersion = "1.1";
-// A test file of the largest group with every mark a person may give is far smaller than this.
-constexpr std::size_t kMaxTestDocumentBytes = std::size_t{256} << 20;
 // Deeper than any member the program writes, and than any sane newer one; the parser is not
 // recursive, this bounds what a hostile file costs.
 constexpr int kMaxDepth = 64;
-constexpr long long kMaxMarks = 1LL << 26;
-// The values a known member other than the marks and cells may hold: the split of the largest
-// group with its conditions needs a few hundred thousand; this bounds the memory of a hostile one.
-constexpr std::size_t kMaxMemberValues = std::size_t{1} << 21;
-// How far from the sociogram's centre a pinned person may stand, in its units (pixels at zoom 1):
-// far beyond where the layout of the largest group puts anyone.
-constexpr double kPinReach = 1e6;
-// The largest roster: the header row and a row for each person of the largest group.
-constexpr int kMaxRosterRows = kMaxGroupSize + 1;
 
 const char* const kKnownFields[] = {
     "format",         "version",       "unit",       "date",   "question",    "choiceLimit",
@@ -53,8 +45,6 @@ const char* const kKnownFields[] = {
     "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
 const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
                                              "rejectionLimit", "sociomatrix", "persons"};
-// Far beyond any weight a psychologist gives one question against another.
-constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
 // A respondent's record on a criterion, one list of person numbers a member, beside the marks of the
@@ -73,22 +63,8 @@ bool IsKnown(const std::string& key, const char* const (&known)[N]) {
 
 std::string Utf8(const std::string& ansi) { return Cp1251ToUtf8(ansi); }
 
-// A table as the file keeps it: its layout, and the cells that rebuilding it from the persons does
-// not give.
-struct TableShape {
-  int rows = 0;
-  int columns = 0;
-  int fixedRows = 0;
-  int fixedColumns = 0;
-};
-
 TableShape ShapeOf(const CellTable& table) {
   return {table.RowCount(), table.ColCount(), table.FixedRows(), table.FixedCols()};
-}
-
-// The number of persons whose marks the sociomatrix holds: n of an (n + 4)-square table.
-int MarkedPersons(const TableShape& shape) {
-  return shape.rows == shape.columns && shape.rows >= 5 ? shape.rows - 4 : 0;
 }
 
 bool IsMarkCell(int col, int row, int n, std::string_view text) {
@@ -184,23 +160,6 @@ void AppendAnsi(std::string& out, std::string_view ansi) {
 }
 
 void AppendNumber(std::string& out, double value) { out += Json(value).dump(); }
-
-// The number a list of persons names twice, nothing when each is named once.
-std::optional<int> RepeatedPerson(const std::vector<int>& persons) {
-  // A respondent names a few persons: comparing each pair is quicker than sorting a copy.
-  constexpr std::size_t kFewPersons = 32;
-  if (persons.size() <= kFewPersons) {
-    for (std::size_t k = 1; k < persons.size(); ++k)
-      if (std::find(persons.begin(), persons.begin() + static_cast<std::ptrdiff_t>(k), persons[k]) !=
-          persons.begin() + static_cast<std::ptrdiff_t>(k))
-        return persons[k];
-    return std::nullopt;
-  }
-  std::vector<int> sorted = persons;
-  std::sort(sorted.begin(), sorted.end());
-  const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
-  return repeated == sorted.end() ? std::nullopt : std::optional<int>(*repeated);
-}
 
 // Whether a record of respondent `respondent` may name `person` on a criterion of n persons.
 bool IsOtherPerson(int person, int respondent, int n) {
@@ -1374,9 +1333,9 @@ class Reader {
     contents.records = CheckedRecords(m_personMarks, marked, "");
     Report(1);
 
-    contents.roster = RosterBase(rosterShape);
+    contents.roster = RosterBase(rosterShape, m_names);
     ApplyCells(0, contents.roster, rosterShape);
-    Restore(contents.roster, rosterShape);
+    RestoreShape(contents.roster, rosterShape);
     Report(2);
     contents.sociomatrix = SociomatrixBase(matrixShape, contents.roster);
     for (std::size_t i = 0; i < m_personMarks.size(); ++i) {
@@ -1387,7 +1346,7 @@ class Reader {
     m_personMarks.clear();
     Report(3);
     ApplyCells(1, contents.sociomatrix, matrixShape);
-    Restore(contents.sociomatrix, matrixShape);
+    RestoreShape(contents.sociomatrix, matrixShape);
     contents.kind = Kind(m_root);
     contents.weight = Weight(m_root);
     contents.moreCriteria = MoreCriteria(contents.roster);
@@ -1653,38 +1612,13 @@ class Reader {
     }
     criterion.records = CheckedRecords(read.marks, marked, which);
     PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
-    Restore(matrix, shape);
+    RestoreShape(matrix, shape);
     return criterion;
   }
 
   // Step `step` of the four after parsing is done.
   void Report(long long step) const {
     if (m_progress) m_progress(ProgressTotal() * (12 + step) / 16, ProgressTotal());
-  }
-
-  // The roster as rebuilding gives it: the window's shape and headers, the persons' ranks and names.
-  CellTable RosterBase(const TableShape& shape) const {
-    CellTable roster;
-    ShapeRosterTable(roster);
-    WriteRosterHeaders(roster);
-    roster.SetColCount(shape.columns);
-    roster.SetRowCount(shape.rows);
-    for (std::size_t k = 0; k < m_names.size(); ++k) {
-      const int row = static_cast<int>(k) + 1;
-      roster.SetCells(0, row, m_names[k].first);
-      roster.SetCells(1, row, m_names[k].second);
-    }
-    return roster;
-  }
-
-  // The sociomatrix as building it from the roster gives it, before any mark.
-  static CellTable SociomatrixBase(const TableShape& shape, const CellTable& roster) {
-    CellTable matrix;
-    const int n = MarkedPersons(shape);
-    if (n > 0) BuildSociomatrix(matrix, roster, IntToStr(n));
-    matrix.SetColCount(shape.columns);
-    matrix.SetRowCount(shape.rows);
-    return matrix;
   }
 
   // The format and version are checked as soon as they come, so that a newer file is told as such
@@ -1824,127 +1758,18 @@ class Reader {
     table.cells.clear();
   }
 
-  static void Restore(CellTable& table, const TableShape& shape) {
-    table.SetColCount(shape.columns);
-    table.SetRowCount(shape.rows);
-    CellTableLayout layout = table.Layout();
-    layout.fixedRows = shape.fixedRows;
-    layout.fixedCols = shape.fixedColumns;
-    layout.col = layout.anchorCol = std::min(shape.fixedColumns, shape.columns - 1);
-    layout.row = layout.anchorRow = std::min(shape.fixedRows, shape.rows - 1);
-    table.RestoreLayout(layout);
-  }
-
   // --- the split into groups: derived from the marks, so one that does not fit the test is left
   // out with a warning rather than keeping the test from opening.
-
-  struct SplitProblem {
-    std::string reason;
-  };
-
-  static int SplitInteger(const Json& object, const char* key, int low, int high, int absent) {
-    const Json& value = Member(object, key);
-    if (value.is_null()) return absent;
-    if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
-      throw SplitProblem{"поле \"" + std::string(key) + "\" не є цілим числом у межах " + IntToStr(low) +
-                         "…" + IntToStr(high)};
-    return static_cast<int>(value.get<long long>());
-  }
-
-  static bool SplitFlag(const Json& object, const char* key) {
-    const Json& value = Member(object, key);
-    if (value.is_null()) return false;
-    if (!value.is_boolean()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є true чи false"};
-    return value.get<bool>();
-  }
-
-  // A list of integers in low…high, each less 1: the file numbers persons and groups from 1.
-  static std::vector<int> SplitNumbers(const Json& object, const char* key, int low, int high) {
-    return NumbersIn(Member(object, key), key, low, high);
-  }
-
-  static std::vector<int> NumbersIn(const Json& list, const char* key, int low, int high) {
-    if (!list.is_array()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є масивом"};
-    std::vector<int> numbers;
-    numbers.reserve(list.size());
-    for (const Json& value : list) {
-      if (!value.is_number_integer() || value.get<long long>() < low || value.get<long long>() > high)
-        throw SplitProblem{"у полі \"" + std::string(key) + "\" є значення поза межами " + IntToStr(low) +
-                           "…" + IntToStr(high)};
-      numbers.push_back(static_cast<int>(value.get<long long>()) - 1);
-    }
-    return numbers;
-  }
-
-  static std::vector<std::pair<int, int>> SplitPairs(const Json& object, const char* key, int firstHigh,
-                                                     int secondHigh) {
-    const Json& list = Member(object, key);
-    std::vector<std::pair<int, int>> pairs;
-    if (list.is_null()) return pairs;
-    if (!list.is_array()) throw SplitProblem{"поле \"" + std::string(key) + "\" не є масивом"};
-    for (const Json& pair : list) {
-      if (!pair.is_array() || pair.size() != 2)
-        throw SplitProblem{"у полі \"" + std::string(key) + "\" є не пара"};
-      const std::vector<int> numbers = NumbersIn(pair, key, 1, kMaxTestTableSize);
-      if (numbers[0] + 1 > firstHigh || numbers[1] + 1 > secondHigh)
-        throw SplitProblem{"у полі \"" + std::string(key) + "\" є особа чи група поза межами"};
-      pairs.emplace_back(numbers[0], numbers[1]);
-    }
-    return pairs;
-  }
-
-  static TestSplit SplitOf(const Json& json, int n) {
-    if (!json.is_object()) throw SplitProblem{"це не об'єкт JSON"};
-    if (n < 1) throw SplitProblem{"у тесті немає осіб із позначками"};
-    TestSplit split;
-    split.participants = SplitNumbers(json, "participants", 1, n);
-    for (std::size_t k = 1; k < split.participants.size(); ++k)
-      if (split.participants[k] <= split.participants[k - 1])
-        throw SplitProblem{"учасники не йдуть за зростанням номерів"};
-    const int participants = static_cast<int>(split.participants.size());
-    split.groupCount = SplitInteger(json, "groupCount", 1, std::max(1, participants), 0);
-    if (split.groupCount == 0) throw SplitProblem{"не вказано кількість груп"};
-    split.groupOf = SplitNumbers(json, "groups", 1, split.groupCount);
-    if (split.groupOf.size() != split.participants.size())
-      throw SplitProblem{"груп указано не стільки, скільки учасників"};
-    split.proven = SplitFlag(json, "proven");
-    split.movedByHand = SplitFlag(json, "movedByHand");
-    const Json& conditionsJson = Member(json, "conditions");
-    if (!conditionsJson.is_null() && !conditionsJson.is_object())
-      throw SplitProblem{"умови задано не об'єктом JSON"};
-    TeamConstraints& conditions = split.constraints;
-    conditions.groupCount = SplitInteger(conditionsJson, "groupCount", 0, n, 0);
-    if (conditions.groupCount != 0 && conditions.groupCount != split.groupCount)
-      throw SplitProblem{"кількість груп не та, якої вимагають умови"};
-    conditions.minSize = SplitInteger(conditionsJson, "minSize", 0, n, 1);
-    conditions.maxSize = SplitInteger(conditionsJson, "maxSize", 0, n, 0);
-    if (conditions.maxSize != 0 && conditions.minSize > conditions.maxSize)
-      throw SplitProblem{"найменший розмір групи більший за найбільший"};
-    for (const auto& [first, second] : SplitPairs(conditionsJson, "together", n, n)) {
-      if (first == second) throw SplitProblem{"особа в парі \"разом\" сама з собою"};
-      conditions.together.push_back({first, second});
-    }
-    for (const auto& [first, second] : SplitPairs(conditionsJson, "apart", n, n)) {
-      if (first == second) throw SplitProblem{"особа в парі \"окремо\" сама з собою"};
-      conditions.apart.push_back({first, second});
-    }
-    for (const auto& [person, group] : SplitPairs(conditionsJson, "fixed", n, split.groupCount))
-      conditions.fixed.push_back({person, group});
-    return split;
-  }
 
   std::optional<TestSplit> ReadSplit(int marked, std::string* warning) const {
     const Json& json = Member(m_root, "split");
     if (json.is_null()) return std::nullopt;
-    try {
-      return SplitOf(json, marked);
-    } catch (const SplitProblem& problem) {
-      if (warning)
-        *warning = "Розподіл на групи, збережений у файлі \"" + ExpandFileName(m_fileName) +
-                   "\", не відповідає тестові (" + problem.reason +
-                   "), тому його не відкрито. Тест відкрито без нього.";
-      return std::nullopt;
-    }
+    SplitOrProblem read = SplitOf(json, marked);
+    if (!read.split && warning)
+      *warning = "Розподіл на групи, збережений у файлі \"" + ExpandFileName(m_fileName) +
+                 "\", не відповідає тестові (" + read.problem +
+                 "), тому його не відкрито. Тест відкрито без нього.";
+    return std::move(read.split);
   }
 
   std::string m_fileName;
@@ -2034,16 +1859,32 @@ void RefuseWhatIsNoTestFile(const std::string& path) {
         "експорт — у Windows-1251. Збережіть файл в одному з цих кодувань і відкрийте знову.");
 }
 
+// Reads the bytes with the fast reader where it takes them, else by events; `readable` as
+// ReadTestFileFast takes it.
+TestDocument::Contents ReadPaddedTestDocumentBytes(std::string_view bytes, std::size_t readable,
+                                                   const std::string& fileName,
+                                                   const ProgressCallback& progress, std::string* warning) {
+  if (warning) warning->clear();
+  if (std::optional<TestDocument::Contents> contents = ReadTestFileFast(bytes, readable, progress))
+    return std::move(*contents);
+  return Reader(fileName, progress).Read(bytes, warning);
+}
+
 }  // namespace
 
 std::string TestFileBytes(const TestDocument::Contents& contents, const ProgressCallback& progress) {
   return WriteTestDocument(contents, progress);
 }
 
-TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
-                                             const ProgressCallback& progress, std::string* warning) {
+TestDocument::Contents ReadTestDocumentBytesByEvents(std::string_view bytes, const std::string& fileName,
+                                                     const ProgressCallback& progress, std::string* warning) {
   if (warning) warning->clear();
   return Reader(fileName, progress).Read(bytes, warning);
+}
+
+TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::string& fileName,
+                                             const ProgressCallback& progress, std::string* warning) {
+  return ReadPaddedTestDocumentBytes(bytes, bytes.size(), fileName, progress, warning);
 }
 
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,
@@ -2101,6 +1942,6 @@ TestDocument::Contents LoadAnyTest(const std::string& path, const ProgressCallba
     if (warning) *warning = test.encodingWarning;
     return ContentsOfOpenedTest(std::move(test));
   }
-  const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes);
-  return ReadTestDocumentBytes(bytes, path, progress, warning);
+  const std::string bytes = LoadBytesFromFile(path, kMaxTestDocumentBytes, FastReaderPadding());
+  return ReadPaddedTestDocumentBytes(bytes, bytes.capacity(), path, progress, warning);
 }

@@ -22,6 +22,12 @@ TestDocument::Contents ReadTestDocumentBytes(std::string_view bytes, const std::
                                              const ProgressCallback& progress = {},
                                              std::string* warning = nullptr);
 
+// The same with the reader by events alone, which ReadTestDocumentBytes leaves the bytes to where
+// its fast reader doubts them: for checking the two against each other.
+TestDocument::Contents ReadTestDocumentBytesByEvents(std::string_view bytes, const std::string& fileName,
+                                                     const ProgressCallback& progress = {},
+                                                     std::string* warning = nullptr);
+
 // Writes the test file atomically, locked with the contents' key when they carry one; throws
 // PlatformError with a Ukrainian message saying what failed and where when it cannot be written.
 void SaveTestDocumentFile(const std::string& path, const TestDocument::Contents& contents,

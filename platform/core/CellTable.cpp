@@ -217,6 +217,10 @@ void CellTable::PutEntry(int col, int row, RowCells& cells, std::string text) {
 }
 
 void CellTable::IndexInCol(int col, int row) const {
+  if (m_heldIndex) {
+    m_heldIndex->added.emplace_back(col, row);
+    return;
+  }
   ColRows& index = ColRowsAt(col);
   std::vector<int>& rows = index.rows;
   // Tables are mostly filled row by row: the new row then goes at the end.
@@ -227,6 +231,53 @@ void CellTable::IndexInCol(int col, int row) const {
   } else {
     rows.insert(pos, row);
   }
+}
+
+void CellTable::IndexHeld(HeldIndex& held) const {
+  if (held.added.empty()) return;
+  // The rows of each column in the order they came, by counting: most came row by row, ascending.
+  int lastCol = 0;
+  for (const auto& [col, row] : held.added) lastCol = std::max(lastCol, col);
+  std::vector<std::size_t> start(static_cast<std::size_t>(lastCol) + 2);
+  for (const auto& added : held.added) ++start[static_cast<std::size_t>(added.first) + 1];
+  for (std::size_t col = 1; col < start.size(); ++col) start[col] += start[col - 1];
+  std::vector<int> rows(held.added.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (const auto& [col, row] : held.added) rows[next[static_cast<std::size_t>(col)]++] = row;
+  held.added = {};
+  std::vector<bool> lost(static_cast<std::size_t>(lastCol) + 1);
+  for (int col : held.lostCols)
+    if (col <= lastCol) lost[static_cast<std::size_t>(col)] = true;
+  for (int col = 0; col <= lastCol; ++col) {
+    const auto first = rows.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(col)]);
+    auto last = rows.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(col) + 1]);
+    if (first == last) continue;
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+    last = std::unique(first, last);
+    // A text added and taken away again meanwhile is no longer there to index.
+    if (lost[static_cast<std::size_t>(col)])
+      last = std::remove_if(first, last, [&](int row) { return !HasEntry(col, row); });
+    if (first == last) continue;
+    ColRows& index = ColRowsAt(col);
+    std::vector<int>& indexed = index.rows;
+    if (indexed.empty() || indexed.back() < *first) {
+      indexed.insert(indexed.end(), first, last);
+      continue;
+    }
+    for (auto row = first; row != last; ++row) {
+      const auto pos = std::lower_bound(indexed.begin(), indexed.end(), *row);
+      if (pos != indexed.end() && *pos == *row)
+        index.removed = std::max(0, index.removed - 1);  // a removed entry came back to life
+      else
+        indexed.insert(pos, *row);
+    }
+  }
+}
+
+void CellTable::ReserveInRow(int row, std::size_t texts) {
+  if (row < 0 || texts == 0 || (row >= kDenseRows && !FindRow(row))) return;
+  RowCells& cells = RowAt(row);
+  if (cells.bytes.empty()) cells.entries.reserve(cells.entries.size() + texts);
 }
 
 bool CellTable::FitsBytes(const RowCells& cells, int col) {
@@ -306,6 +357,7 @@ void CellTable::NoteRemovedInRow(int row, RowCells& cells) {
 }
 
 void CellTable::NoteRemovedInCol(int col) const {
+  if (m_heldIndex) m_heldIndex->lostCols.push_back(col);
   ColRows& index = ColRowsAt(col);
   if (WorthCompacting(++index.removed, index.rows.size())) CompactCol(col);
 }

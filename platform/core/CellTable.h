@@ -168,6 +168,13 @@ class CellTable {
   // Holds the listeners' calls back while it lives, then calls them once for all the changes made
   // meanwhile (none when nothing changed): for commands that change many cells one by one.
   class HeldNotifications;
+  // While one lives, the texts SetCells adds are indexed by column only when it goes, all at once
+  // and column by column: filling a large table row by row then spares every column's index growing
+  // one row at a time. Nothing may visit the table by column meanwhile.
+  class HeldColumnIndex;
+  // Makes room in a row for `texts` more texts stored apart, so that filling it does not grow it
+  // at every one.
+  void ReserveInRow(int row, std::size_t texts);
 
  private:
   struct Entry {
@@ -262,6 +269,32 @@ class CellTable {
   CellTableChanges* m_recorder = nullptr;
   mutable bool m_notificationsHeld = false;
   mutable std::optional<Touched> m_heldTouch;  // the widest change held back, if any
+  // While a HeldColumnIndex lives: the (column, row) of every text added, the columns whose index
+  // lost a text.
+  struct HeldIndex {
+    std::vector<std::pair<int, int>> added;
+    std::vector<int> lostCols;
+  };
+  HeldIndex* m_heldIndex = nullptr;
+  void IndexHeld(HeldIndex& held) const;
+};
+
+class CellTable::HeldColumnIndex {
+ public:
+  explicit HeldColumnIndex(CellTable& table) : m_table(table) {
+    if (!m_table.m_heldIndex) m_table.m_heldIndex = &m_held;
+  }
+  ~HeldColumnIndex() {
+    if (m_table.m_heldIndex != &m_held) return;
+    m_table.m_heldIndex = nullptr;
+    m_table.IndexHeld(m_held);
+  }
+  HeldColumnIndex(const HeldColumnIndex&) = delete;
+  HeldColumnIndex& operator=(const HeldColumnIndex&) = delete;
+
+ private:
+  CellTable& m_table;
+  HeldIndex m_held;
 };
 
 class CellTable::HeldNotifications {

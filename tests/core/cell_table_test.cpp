@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -522,3 +523,55 @@ TEST(CellTableCompactRows, AssignAfterRecordedTextsCopiesCrowdedRowsCellByCell) 
 }
 
 }  // namespace
+
+// Every text by row and by column, as the table's readers visit them.
+std::vector<std::string> VisitedTexts(const CellTable& table, int size) {
+  std::vector<std::string> seen;
+  for (int k = 0; k < size; ++k) {
+    table.ForEachInRow(k, [&](int col, const std::string& text) {
+      seen.push_back("r" + std::to_string(k) + "," + std::to_string(col) + "=" + text);
+    });
+    table.ForEachInCol(k, [&](int row, const std::string& text) {
+      seen.push_back("c" + std::to_string(k) + "," + std::to_string(row) + "=" + text);
+    });
+  }
+  return seen;
+}
+
+TEST(CellTable, TextsAddedWhileTheColumnIndexIsHeldAreVisitedAsOthers) {
+  // Rows filled in order and out of it, texts set and taken away again, rows gone dense, texts
+  // over earlier ones: with the index held, the table reads as it does without.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> place(0, 39);
+  std::uniform_int_distribution<int> kind(0, 5);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::tuple<int, int, std::string>> changes;
+    for (int k = 0; k < 300; ++k) {
+      const int what = kind(random);
+      changes.emplace_back(place(random), round % 2 == 0 ? k / 8 : place(random),
+                           what == 0  ? ""
+                           : what < 4 ? "+"
+                                      : "long text " + std::to_string(what));
+    }
+    CellTable plain;
+    CellTable held;
+    for (CellTable* table : {&plain, &held}) {
+      table->SetCells(3, 3, "before");
+      table->SetCells(5, 2, "gone");
+      table->SetCells(5, 2, "");
+    }
+    for (const auto& [col, row, text] : changes) plain.SetCells(col, row, text);
+    {
+      const CellTable::HeldColumnIndex hold(held);
+      for (const auto& [col, row, text] : changes) {
+        held.ReserveInRow(row, 2);
+        held.SetCells(col, row, text);
+      }
+    }
+    EXPECT_EQ(VisitedTexts(held, 40), VisitedTexts(plain, 40)) << round;
+    // Changes after the hold keep the index sound.
+    for (CellTable* table : {&plain, &held})
+      for (int k = 0; k < 40; ++k) table->SetCells(k, k, k % 2 == 0 ? "" : "x");
+    EXPECT_EQ(VisitedTexts(held, 40), VisitedTexts(plain, 40)) << round;
+  }
+}
