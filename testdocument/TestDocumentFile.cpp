@@ -51,8 +51,8 @@ const char* const kKnownFields[] = {
     "format",         "version",       "unit",       "date",   "question",    "choiceLimit",
     "rejectionLimit", "groupSizeText", "groupSize",  "roster", "sociomatrix", "persons",
     "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
-const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
-                                             "rejectionLimit", "sociomatrix", "persons"};
+const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight",  "choiceLimit",
+                                             "rejectionLimit", "sociomatrix", "persons", "report"};
 // Far beyond any weight a psychologist gives one question against another.
 constexpr double kMaxCriterionWeight = 1000;
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
@@ -511,8 +511,8 @@ void AppendSplit(std::string& out, const TestSplit& split) {
   out += "}}";
 }
 
-// A criterion beyond the first: its terms, its sociomatrix over the test's roster, and the marks of
-// each person of it.
+// A criterion beyond the first: its terms, its sociomatrix over the test's roster, the marks of
+// each person of it, and its report text when it has one.
 void AppendCriterion(std::string& out, const Criterion& criterion, const CellTable& roster) {
   out += "{\"question\":";
   AppendAnsi(out, criterion.terms.question);
@@ -539,7 +539,12 @@ void AppendCriterion(std::string& out, const Criterion& criterion, const CellTab
     AppendRecord(out, criterion.records, person, marked);
     out.push_back('}');
   }
-  out += "]}";
+  out += "]";
+  if (!criterion.reportText.empty()) {
+    out += ",\n     \"report\":";
+    AppendAnsi(out, criterion.reportText);
+  }
+  out.push_back('}');
 }
 
 // The persons the file lists: every roster row, every person of the sociomatrix, every person
@@ -1652,6 +1657,7 @@ class Reader {
       for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
     }
     criterion.records = CheckedRecords(read.marks, marked, which);
+    criterion.reportText = LongText(read.terms, "report", which);
     PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
     Restore(matrix, shape);
     return criterion;
@@ -1739,11 +1745,12 @@ class Reader {
   }
 
   // A text field of any length: the report, the user's own text, is bounded by the file's size only.
+  // `which` names the criterion it belongs to (" критерію 2"), "" for the test's own.
   template <typename Object>
-  std::string LongText(const Object& object, const char* key) const {
+  std::string LongText(const Object& object, const char* key, const std::string& which = {}) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return {};
-    if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\" не є текстом");
+    if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\"" + which + " не є текстом");
     return Utf8ToCp1251(value.get_ref<const std::string&>());
   }
 
