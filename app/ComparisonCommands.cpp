@@ -38,8 +38,10 @@ void InstallComparisonCommands(TForm1& main) {
   TestDocument& test = main.Test();
   auto* window = new ComparisonWindow(
       [&test] {
-        return ComparedTestFromTables(test.Sociomatrix(), test.Roster(), test.CountText(),
-                                      TestLabel(test.FileName(), test.Properties().date));
+        ComparedTest compared = ComparedTestFromTables(test.Sociomatrix(), test.Roster(), test.CountText(),
+                                                       TestLabel(test.FileName(), test.Properties().date));
+        compared.subunits = test.Subunits(compared.input.groupSize);
+        return compared;
       },
       &main);
   auto* item = new TMenuItem(QStringLiteral("CompareTestItem"), QStringLiteral("Порівняти з тестом…"), &main);

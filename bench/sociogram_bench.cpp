@@ -94,6 +94,46 @@ void BM_SceneFromTables(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFromTables)->Arg(150)->Arg(1000)->Arg(kMaxGroupSize)->Unit(benchmark::kMillisecond);
 
+// A picture with its cliques drawn as cliques, rings or free, up to the largest group that draws
+// them: the cliques found and the ones outlined are counted.
+void BM_SceneWithCliques(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  // Persons in fours who all choose each other, every tenth four sharing its last person with the
+  // next; each person also chooses one of another four and rejects one.
+  NeighbourhoodGroup group;
+  for (int person = 1; person <= n; ++person) {
+    group.roster.SetCells(0, person, "sgt");
+    group.roster.SetCells(1, person, "Person-" + IntToStr(person) + " A.B.");
+  }
+  for (int first = 1; first + 3 <= n; first += 4) {
+    const int last = (first / 4) % 10 == 9 && first + 4 <= n ? first + 4 : first + 3;
+    for (int a : {first, first + 1, first + 2, last})
+      for (int b : {first, first + 1, first + 2, last})
+        if (a != b) group.marks.SetCells(b, a, "+");
+  }
+  for (int giver = 1; giver <= n; ++giver) {
+    const int chosen = (giver + 13 - 1) % n + 1, rejected = (giver + 29 - 1) % n + 1;
+    if (group.marks.Cells(giver, chosen).empty()) group.marks.SetCells(chosen, giver, "+");
+    if (group.marks.Cells(giver, rejected).empty() && group.marks.Cells(rejected, giver).empty())
+      group.marks.SetCells(rejected, giver, "-");
+  }
+  SceneRequest request;
+  request.freeLayout = state.range(1) != 0;
+  SociogramScene scene;
+  for (auto _ : state) {
+    scene = BuildSociogramScene(CopySociogramInput(group.marks, group.roster, n), request);
+    benchmark::DoNotOptimize(scene.layout.outlined.data());
+  }
+  state.counters["cliques"] = static_cast<double>(scene.subgroups.cliques.size());
+  state.counters["outlined"] = static_cast<double>(scene.layout.outlined.size());
+}
+BENCHMARK(BM_SceneWithCliques)
+    ->Args({150, 0})
+    ->Args({150, 1})
+    ->Args({kCommunityGroupSize, 0})
+    ->Args({kCommunityGroupSize, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // A mark step's new picture, started from the last one: one "+" added between persons far apart.
 void BM_MarkStepRelayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <random>
 
 #include "BenchSupport.h"
 #include "comparison/UnitHistory.h"
+#include "comparison/UnitHistoryDocument.h"
 #include "comparison/UnitHistoryWindow.h"
 #include "platform/core/Convert.h"
 #include "progress/ProgressDialog.h"
@@ -35,9 +38,9 @@ HistoryTest MakeTest(int n, int test, unsigned seed) {
       if (share(random) < 0.1) receiver = static_cast<int>(random() % n) + 1;
       if (receiver != giver) marks.SetCells(receiver, giver, mark < 5 ? "+" : "-");
     }
-  HistoryTest result{ComparedTestFromTables(marks, roster, IntToStr(n), "test " + IntToStr(test)), {}, {}};
-  result.subunits.resize(n);
-  for (int person = 0; person < n; ++person) result.subunits[person] = "platoon " + IntToStr(person % 4);
+  HistoryTest result{ComparedTestFromTables(marks, roster, IntToStr(n), "test " + IntToStr(test)), {}};
+  result.test.subunits.resize(n);
+  for (int person = 0; person < n; ++person) result.test.subunits[person] = "platoon " + IntToStr(person % 4);
   result.date = "2026-0" + IntToStr(test + 1) + "-01";
   return result;
 }
@@ -51,6 +54,22 @@ void BM_UnitHistory(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildUnitHistory(tests));
 }
 BENCHMARK(BM_UnitHistory)->Args({150, 5})->Args({10000, 3})->Unit(benchmark::kMillisecond);
+
+// The history's PDF, written off the GUI thread under progress: the summary page with its chart,
+// then the tables over as many pages as they take.
+void BM_UnitHistoryPdf(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  std::vector<HistoryTest> tests;
+  tests.reserve(static_cast<size_t>(count));
+  for (int t = 0; t < count; ++t) tests.push_back(MakeTest(n, t, 7u + static_cast<unsigned>(t)));
+  const UnitHistory history = BuildUnitHistory(tests);
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("history.pdf")).toStdString();
+  for (auto _ : state) WriteUnitHistoryPdf(path, history, ',');
+  state.counters["bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(path)).size());
+}
+BENCHMARK(BM_UnitHistoryPdf)->Args({150, 5})->Args({10000, 3})->Unit(benchmark::kMillisecond);
 
 // Opening the window on the test on screen: the history is built on another thread, the tables
 // filled on the GUI thread. Reported: the whole, and the GUI thread's longest stretch without

@@ -137,25 +137,13 @@ class PersonMatcher {
   std::vector<bool> m_byHand, m_inOrder;
 };
 
-// The ties of one test among persons present in both (and among `among`, when given), each a key
-// from < to of comparison persons (from * count + to), sorted, per kind.
+// The ties of one test among persons present in both, each a key from < to of comparison persons
+// (from * count + to), sorted, per kind.
 using TieKeys = std::array<std::vector<long long>, kTieSortCount>;
 
-TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& personOf,
-                      const std::vector<ComparedPerson>& persons, const std::vector<bool>& among) {
-  const auto counted = [&](int person) {
-    return persons[person].presence == Presence::Both && (among.empty() || among[person]);
-  };
-  const auto count = static_cast<long long>(persons.size());
-  TieKeys keys;
+void FindMutualTies(TieKeys& keys, long long count) {
   auto& choices = keys[static_cast<int>(TieSort::Choice)];
   auto& rejections = keys[static_cast<int>(TieSort::Rejection)];
-  for (const GivenMark& mark : test.marks) {
-    const int from = personOf[mark.giver - 1];
-    const int to = personOf[mark.receiver - 1];
-    if (!counted(from) || !counted(to)) continue;
-    (mark.choice ? choices : rejections).push_back(from * count + to);
-  }
   const auto mutualOf = [count](const std::vector<long long>& directed, std::vector<long long>& mutual) {
     for (const long long key : directed) {
       const long long from = key / count, to = key % count;
@@ -167,7 +155,34 @@ TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& person
   std::sort(rejections.begin(), rejections.end());
   mutualOf(choices, keys[static_cast<int>(TieSort::MutualChoice)]);
   mutualOf(rejections, keys[static_cast<int>(TieSort::MutualRejection)]);
+}
+
+// The ties in one pass over the marks, per part: a tie goes to the part both its persons are in
+// (partOf per comparison person, -1 for none; empty: everyone is in part 0).
+std::vector<TieKeys> TiesByPart(const SociogramInput& test, const std::vector<int>& personOf,
+                                const std::vector<ComparedPerson>& persons, const std::vector<int>& partOf,
+                                int parts) {
+  const auto part = [&](int person) {
+    if (persons[person].presence != Presence::Both) return -1;
+    return partOf.empty() ? 0 : partOf[person];
+  };
+  const auto count = static_cast<long long>(persons.size());
+  std::vector<TieKeys> keys(parts);
+  for (const GivenMark& mark : test.marks) {
+    const int from = personOf[mark.giver - 1];
+    const int to = personOf[mark.receiver - 1];
+    const int into = part(from);
+    if (into < 0 || into != part(to)) continue;
+    keys[into][static_cast<int>(mark.choice ? TieSort::Choice : TieSort::Rejection)].push_back(from * count +
+                                                                                               to);
+  }
+  for (TieKeys& partKeys : keys) FindMutualTies(partKeys, count);
   return keys;
+}
+
+TieKeys TiesAmongBoth(const SociogramInput& test, const std::vector<int>& personOf,
+                      const std::vector<ComparedPerson>& persons) {
+  return std::move(TiesByPart(test, personOf, persons, {}, 1).front());
 }
 
 std::vector<long long> Difference(const std::vector<long long>& a, const std::vector<long long>& b) {
@@ -198,8 +213,8 @@ std::array<TieChange, kTieSortCount> CountChanges(const TieKeys& earlier, const 
 }
 
 void CompareTies(const ComparedTest& before, const ComparedTest& after, Comparison& comparison) {
-  const TieKeys earlier = TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons, {});
-  const TieKeys later = TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons, {});
+  const TieKeys earlier = TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons);
+  const TieKeys later = TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons);
   const auto count = static_cast<long long>(comparison.persons.size());
   comparison.ties = CountChanges(earlier, later);
   const auto mutual = [&](TieSort sort, std::vector<ComparedPair>& formed,
@@ -306,15 +321,18 @@ ComparedTest ComparedTestFromTables(const CellTable& sociomatrix, const CellTabl
     throw PlatformError("Тест «" + label + "»: розмір групи " + std::to_string(n) + " поза межами від 2 до " +
                         std::to_string(kLargestGroup) + " осіб.");
   }
-  return {CopySociogramInput(sociomatrix, roster, n), std::move(label)};
+  return {CopySociogramInput(sociomatrix, roster, n), std::move(label), {}};
 }
 
 ComparedTest ComparedTestFromContents(const TestDocument::Contents& contents, std::string label) {
   ComparedTest test =
       ComparedTestFromTables(contents.sociomatrix, contents.roster, contents.countText, std::move(label));
   test.input.answered.assign(static_cast<std::size_t>(std::max(test.input.groupSize, 0)), true);
-  for (std::size_t k = 0; k < contents.details.size() && k < test.input.answered.size(); ++k)
+  test.subunits.assign(test.input.answered.size(), {});
+  for (std::size_t k = 0; k < contents.details.size() && k < test.input.answered.size(); ++k) {
     test.input.answered[k] = !contents.details[k].noAnswer;
+    test.subunits[k] = contents.details[k].subunit;
+  }
   return test;
 }
 
@@ -382,17 +400,39 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   steps.Done(kFiguresAfter);
 
   CompareTies(before, after, comparison);
+  comparison.subunits = TieChangesBySubunit(before, after, comparison);
   steps.Done(kTies);
   CompareCliques(comparison);
   steps.Done(kCliques);
   return comparison;
 }
 
-std::array<TieChange, kTieSortCount> TieChangesAmong(const ComparedTest& before, const ComparedTest& after,
-                                                     const Comparison& comparison,
-                                                     const std::vector<bool>& among) {
-  return CountChanges(TiesAmongBoth(before.input, comparison.personOfBefore, comparison.persons, among),
-                      TiesAmongBoth(after.input, comparison.personOfAfter, comparison.persons, among));
+std::vector<SubunitTieChanges> TieChangesBySubunit(const ComparedTest& before, const ComparedTest& after,
+                                                   const Comparison& comparison) {
+  std::vector<std::string> names;
+  for (const std::string& name : after.subunits)
+    if (!name.empty()) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (names.empty()) return {};
+  std::vector<int> partOf(comparison.persons.size(), -1);
+  for (size_t i = 0; i < comparison.persons.size(); ++i) {
+    const int person = comparison.persons[i].after;
+    if (person < 0 || static_cast<size_t>(person) >= after.subunits.size()) continue;
+    const std::string& name = after.subunits[person];
+    if (!name.empty())
+      partOf[i] = static_cast<int>(std::lower_bound(names.begin(), names.end(), name) - names.begin());
+  }
+  const int parts = static_cast<int>(names.size());
+  const std::vector<TieKeys> earlier =
+      TiesByPart(before.input, comparison.personOfBefore, comparison.persons, partOf, parts);
+  const std::vector<TieKeys> later =
+      TiesByPart(after.input, comparison.personOfAfter, comparison.persons, partOf, parts);
+  std::vector<SubunitTieChanges> changes;
+  changes.reserve(names.size());
+  for (int part = 0; part < parts; ++part)
+    changes.push_back({names[part], CountChanges(earlier[part], later[part])});
+  return changes;
 }
 
 const char* TieSortName(TieSort sort) {

@@ -23,6 +23,8 @@
 struct ComparedTest {
   SociogramInput input;
   std::string label;
+  // Windows-1251, per person from 0, "" for none; empty when the test gives no sub-units.
+  std::vector<std::string> subunits;
 };
 
 // The test held in the given tables and count text. Throws PlatformError (Ukrainian, naming
@@ -77,6 +79,12 @@ struct TieChange {
   std::optional<double> Jaccard() const;
 };
 
+// The ties among the persons of one sub-unit.
+struct SubunitTieChanges {
+  std::string name;  // Windows-1251
+  std::array<TieChange, kTieSortCount> ties;
+};
+
 // Two persons, as indices into Comparison::persons.
 using ComparedPair = std::pair<int, int>;
 
@@ -99,6 +107,8 @@ struct Comparison {
   std::vector<ComparedPair> suggestedPairs;
 
   std::array<TieChange, kTieSortCount> ties;
+  // The same per sub-unit of the later test, by name (TieChangesBySubunit).
+  std::vector<SubunitTieChanges> subunits;
   std::vector<ComparedPair> mutualChoicesFormed, mutualChoicesBroken;
   std::vector<ComparedPair> mutualRejectionsFormed, mutualRejectionsBroken;
 
@@ -128,12 +138,13 @@ using HandPairs = std::vector<std::pair<int, int>>;
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,
                         const HandPairs& handPairs = {}, const ProgressCallback& progress = {});
 
-// The ties of `comparison.ties` counted among part of the persons only: `among` holds, per index
-// into comparison.persons, whether the person counts (persons not in both never do). `before`
-// and `after` are the tests `comparison` was made of.
-std::array<TieChange, kTieSortCount> TieChangesAmong(const ComparedTest& before, const ComparedTest& after,
-                                                     const Comparison& comparison,
-                                                     const std::vector<bool>& among);
+// The ties of `comparison.ties` per sub-unit named in the later test, in the order of the names: a
+// tie counts in a sub-unit when both its persons are in both tests and in that sub-unit in the
+// later one (a person who moved counts where they are now). `before` and `after` are the tests
+// `comparison` was made of; without sub-units in the later test, none. The comparison and a
+// unit's history count their sub-units' ties here.
+std::vector<SubunitTieChanges> TieChangesBySubunit(const ComparedTest& before, const ComparedTest& after,
+                                                   const Comparison& comparison);
 
 // The texts the comparison shows and writes, in UTF-8.
 const char* TieSortName(TieSort sort);        // "вибір", "відхилення", ...

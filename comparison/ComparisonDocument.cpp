@@ -5,6 +5,7 @@
 
 #include "comparison/ComparisonText.h"
 #include "documents/DocumentFile.h"
+#include "painting/PageFlow.h"
 #include "painting/PaintedBytes.h"
 #include "platform/core/Convert.h"
 #include "platform/widgets/Locale.h"
@@ -12,62 +13,6 @@
 #include "sociogram/SociogramPainter.h"
 
 namespace {
-
-// Lines and table rows laid down a page, a new page when one is full.
-class PageFlow {
- public:
-  PageFlow(QPdfWriter& writer, QPainter& painter)
-      : m_writer(writer), m_painter(painter), m_page(painter.viewport()), m_y(m_page.top()) {
-    m_pixel = DevicePixel(painter);
-    m_font = painter.font();
-    m_font.setPixelSize(static_cast<int>(11 * m_pixel));
-  }
-
-  void Title(const QString& text) { Row({text}, {1.0}, true, 1.6); }
-  void Heading(const QString& text) {
-    Space();
-    Row({text}, {1.0}, true);
-  }
-  void Text(const QString& text) { Row({text}, {1.0}, false); }
-  void Space() { m_y += Height() / 2; }
-
-  // A row of cells, each given its share of the page's width.
-  void Row(const QStringList& cells, const std::vector<double>& shares, bool bold, double scale = 1.0) {
-    QFont font = m_font;
-    font.setBold(bold);
-    font.setPixelSize(static_cast<int>(font.pixelSize() * scale));
-    m_painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    double height = metrics.height() * 1.25;
-    std::vector<QRectF> boxes;
-    double x = m_page.left();
-    for (int i = 0; i < cells.size(); ++i) {
-      const double width = m_page.width() * shares[i];
-      const QRectF box =
-          metrics.boundingRect(QRectF(x, 0, width - 4 * m_pixel, 1e6), Qt::TextWordWrap, cells[i]);
-      height = std::max(height, box.height() + metrics.height() * 0.25);
-      boxes.emplace_back(x, 0, width - 4 * m_pixel, box.height());
-      x += width;
-    }
-    if (m_y + height > m_page.bottom() && m_y > m_page.top()) {
-      m_writer.newPage();
-      m_y = m_page.top();
-    }
-    for (int i = 0; i < cells.size(); ++i)
-      m_painter.drawText(boxes[i].translated(0, m_y), Qt::TextWordWrap, cells[i]);
-    m_y += height;
-  }
-
- private:
-  double Height() const { return QFontMetricsF(m_font).height() * 1.25; }
-
-  QPdfWriter& m_writer;
-  QPainter& m_painter;
-  QRectF m_page;
-  double m_y;
-  double m_pixel = 1;
-  QFont m_font;
-};
 
 QStringList Cells(const std::vector<std::string>& texts) {
   QStringList cells;
@@ -83,10 +28,20 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
 
   flow.Heading(QStringLiteral("Зв'язки"));
   const std::vector<double> tieShares = {0.22, 0.1, 0.1, 0.11, 0.1, 0.12, 0.1, 0.15};
-  flow.Row(Cells(kTieColumns), tieShares, true);
+  flow.TableHeader(Cells(kTieColumns), tieShares);
   for (const auto& row : TieRows(c, separator)) flow.Row(Cells(row), tieShares, false);
+  flow.EndTable();
   flow.Space();
   flow.Text(QString::fromUtf8(kComparisonNote));
+
+  if (!c.subunits.empty()) {
+    flow.Heading(QStringLiteral("Зв'язки за підрозділами"));
+    flow.Text(QStringLiteral("Зв'язки між особами одного підрозділу (за тестом «стало»)."));
+    const std::vector<double> subunitShares = {0.16, 0.16, 0.08, 0.08, 0.1, 0.09, 0.11, 0.09, 0.13};
+    flow.TableHeader(Cells(kSubunitTieColumns), subunitShares);
+    for (const auto& row : SubunitTieRows(c, separator)) flow.Row(Cells(row), subunitShares, false);
+    flow.EndTable();
+  }
 
   flow.Heading(QStringLiteral("Група"));
   const std::vector<double> groupShares = {0.4, 0.3, 0.3};
@@ -100,10 +55,10 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
 
   flow.Heading(QStringLiteral("Особи"));
   const std::vector<double> personShares = {0.2, 0.16, 0.13, 0.13, 0.13, 0.12, 0.12};
-  flow.Row({QStringLiteral("Особа"), QStringLiteral("Звання"), QStringLiteral("Статус було"),
-            QStringLiteral("Статус стало"), QStringLiteral("Зміна"), QStringLiteral("Мітка було"),
-            QStringLiteral("Мітка стало")},
-           personShares, true);
+  flow.TableHeader({QStringLiteral("Особа"), QStringLiteral("Звання"), QStringLiteral("Статус було"),
+                    QStringLiteral("Статус стало"), QStringLiteral("Зміна"), QStringLiteral("Мітка було"),
+                    QStringLiteral("Мітка стало")},
+                   personShares);
   long long written = 0;
   for (const ComparedPerson& p : c.persons) {
     const auto status = [&](const std::optional<PersonFigures>& f) {
@@ -116,6 +71,7 @@ void PaintTexts(PageFlow& flow, const Comparison& c, const ProgressCallback& pro
              personShares, false);
     if (progress) progress(++written, static_cast<long long>(c.persons.size()));
   }
+  flow.EndTable();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "comparison/ComparisonSociograms.h"
 #include "progress/Progress.h"
 
-// The comparison as a PDF: the tests compared, the table of ties with its note, the group's
+// The comparison as a PDF: the tests compared, the table of ties with its note, the same per
+// sub-unit (when the later test gives sub-units), the group's
 // indices, the lists of changes and the table of persons, then the two sociograms on a page of
 // their own; A4 landscape, so that a row of 15-digit indices fits. The same texts as the window and
 // the workbook.

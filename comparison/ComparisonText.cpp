@@ -103,13 +103,41 @@ std::string RealText(std::optional<double> value, char separator) {
 const std::vector<std::string> kTieColumns = {"Вид",    "Було",       "Стало",    "З'явилися",
                                               "Зникли", "Збереглися", "Відстань", "Жаккар"};
 
+namespace {
+
+void AddTieRows(std::vector<std::vector<std::string>>& rows, const std::array<TieChange, kTieSortCount>& ties,
+                char separator, const std::string* subunit) {
+  for (int sort = 0; sort < kTieSortCount; ++sort) {
+    const TieChange& t = ties[sort];
+    std::vector<std::string> row = {TieSortName(static_cast<TieSort>(sort)),
+                                    Count(t.before),
+                                    Count(t.after),
+                                    Count(t.formed),
+                                    Count(t.broken),
+                                    Count(t.kept),
+                                    Count(t.Distance()),
+                                    RealText(t.Jaccard(), separator)};
+    if (subunit) row.insert(row.begin(), *subunit);
+    rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> TieRows(const Comparison& comparison, char separator) {
   std::vector<std::vector<std::string>> rows;
-  rows.reserve(kTieSortCount);
-  for (int sort = 0; sort < kTieSortCount; ++sort) {
-    const TieChange& t = comparison.ties[sort];
-    rows.push_back({TieSortName(static_cast<TieSort>(sort)), Count(t.before), Count(t.after), Count(t.formed),
-                    Count(t.broken), Count(t.kept), Count(t.Distance()), RealText(t.Jaccard(), separator)});
+  AddTieRows(rows, comparison.ties, separator, nullptr);
+  return rows;
+}
+
+const std::vector<std::string> kSubunitTieColumns = {
+    "Підрозділ", "Вид", "Було", "Стало", "З'явилися", "Зникли", "Збереглися", "Відстань", "Жаккар"};
+
+std::vector<std::vector<std::string>> SubunitTieRows(const Comparison& comparison, char separator) {
+  std::vector<std::vector<std::string>> rows;
+  for (const SubunitTieChanges& subunit : comparison.subunits) {
+    const std::string name = Cp1251ToUtf8(subunit.name);
+    AddTieRows(rows, subunit.ties, separator, &name);
   }
   return rows;
 }

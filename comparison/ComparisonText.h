@@ -28,6 +28,10 @@ std::string RealText(std::optional<double> value, char separator);
 // The table of ties: one row per kind, as the workbook's sheet "Зв'язки" has it.
 extern const std::vector<std::string> kTieColumns;
 std::vector<std::vector<std::string>> TieRows(const Comparison& comparison, char separator);
+// The same per sub-unit of the later test ("Підрозділ" first), as the workbook's sheet
+// "Підрозділи" has it; none when the later test gives no sub-units.
+extern const std::vector<std::string> kSubunitTieColumns;
+std::vector<std::vector<std::string>> SubunitTieRows(const Comparison& comparison, char separator);
 
 // The group's indices: rows "Індекс", "Було", "Стало".
 extern const std::vector<std::string> kGroupColumns;

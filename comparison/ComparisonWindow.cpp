@@ -264,6 +264,15 @@ void ComparisonWindow::CreateComponents() {
   tiesLayout->addWidget(TieTable, 1);
   tiesLayout->addWidget(Note);
 
+  auto* subunits = new QWidget(this);
+  SubunitTieTable = ReadOnlyTable("SubunitTieTable", subunits);
+  SubunitNote = new QLabel(subunits);
+  SubunitNote->setObjectName(QStringLiteral("SubunitNote"));
+  SubunitNote->setWordWrap(true);
+  auto* subunitsLayout = new QVBoxLayout(subunits);
+  subunitsLayout->addWidget(SubunitNote);
+  subunitsLayout->addWidget(SubunitTieTable, 1);
+
   GroupTable = ReadOnlyTable("GroupTable", this);
   Sociograms = new ComparisonSociograms(this);
   Sociograms->setObjectName(QStringLiteral("Sociograms"));
@@ -272,6 +281,7 @@ void ComparisonWindow::CreateComponents() {
   Tabs->setObjectName(QStringLiteral("Tabs"));
   Tabs->addTab(persons, QStringLiteral("Особи"));
   Tabs->addTab(ties, QStringLiteral("Зв'язки"));
+  Tabs->addTab(subunits, QStringLiteral("Підрозділи"));
   Tabs->addTab(GroupTable, QStringLiteral("Група"));
   Tabs->addTab(Sociograms, QStringLiteral("Соціограми"));
 
@@ -489,6 +499,10 @@ void ComparisonWindow::ShowTies() {
                 .arg(QString::fromStdString(RealText(choices, DecimalSeparator())));
   }
   Note->setText(note);
+  FillTable(SubunitTieTable, kSubunitTieColumns, SubunitTieRows(*m_comparison, DecimalSeparator()));
+  SubunitNote->setText(m_comparison->subunits.empty()
+                           ? QStringLiteral("Тест «стало» не ділить осіб на підрозділи.")
+                           : QStringLiteral("Зв'язки між особами одного підрозділу (за тестом «стало»)."));
 }
 
 void ComparisonWindow::ShowGroup() {

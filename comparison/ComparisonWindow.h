@@ -70,6 +70,8 @@ class ComparisonWindow : public QWidget {
   QTableWidget* TieTable = nullptr;
   QLabel* Note = nullptr;
   QTableWidget* GroupTable = nullptr;
+  QTableWidget* SubunitTieTable = nullptr;
+  QLabel* SubunitNote = nullptr;
   ComparisonSociograms* Sociograms = nullptr;
   TMenuItem* SwapCommand = nullptr;
   TMenuItem* PairCommand = nullptr;

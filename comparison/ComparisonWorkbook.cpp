@@ -6,18 +6,39 @@
 
 namespace {
 
+// A row per kind of tie from `row` on, row by row as the workbook's constant memory wants them:
+// the sub-unit first when given, then the kind and the figures.
+void WriteTieRows(lxw_worksheet* sheet, lxw_row_t& row, const std::array<TieChange, kTieSortCount>& ties,
+                  const std::string* subunit) {
+  const lxw_col_t first = subunit ? 1 : 0;
+  for (int sort = 0; sort < kTieSortCount; ++sort, ++row) {
+    const TieChange& t = ties[sort];
+    if (subunit) WriteXlsxText(sheet, row, 0, *subunit);
+    WriteXlsxText(sheet, row, first, TieSortName(static_cast<TieSort>(sort)));
+    const long long counts[] = {t.before, t.after, t.formed, t.broken, t.kept, t.Distance()};
+    for (size_t col = 0; col < std::size(counts); ++col)
+      WriteXlsxNumber(sheet, row, static_cast<lxw_col_t>(first + col + 1), static_cast<double>(counts[col]));
+    WriteXlsxNumber(sheet, row, first + 7, t.Jaccard());
+  }
+}
+
 void WriteTiesSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold) {
   WriteXlsxHeaders(sheet, kTieColumns, bold);
   worksheet_set_column(sheet, 0, 0, 22, nullptr);
   worksheet_set_column(sheet, 1, 7, 12, nullptr);
-  for (int sort = 0; sort < kTieSortCount; ++sort) {
-    const TieChange& t = comparison.ties[sort];
-    const auto row = static_cast<lxw_row_t>(sort + 1);
-    WriteXlsxText(sheet, row, 0, TieSortName(static_cast<TieSort>(sort)));
-    const long long counts[] = {t.before, t.after, t.formed, t.broken, t.kept, t.Distance()};
-    for (size_t col = 0; col < std::size(counts); ++col)
-      WriteXlsxNumber(sheet, row, static_cast<lxw_col_t>(col + 1), static_cast<double>(counts[col]));
-    WriteXlsxNumber(sheet, row, 7, t.Jaccard());
+  lxw_row_t row = 1;
+  WriteTieRows(sheet, row, comparison.ties, nullptr);
+}
+
+void WriteSubunitTiesSheet(lxw_worksheet* sheet, const Comparison& comparison, lxw_format* bold) {
+  WriteXlsxHeaders(sheet, kSubunitTieColumns, bold);
+  worksheet_set_column(sheet, 0, 0, 24, nullptr);
+  worksheet_set_column(sheet, 1, 1, 22, nullptr);
+  worksheet_set_column(sheet, 2, 8, 12, nullptr);
+  lxw_row_t row = 1;
+  for (const SubunitTieChanges& subunit : comparison.subunits) {
+    const std::string name = Cp1251ToUtf8(subunit.name);
+    WriteTieRows(sheet, row, subunit.ties, &name);
   }
 }
 
@@ -82,6 +103,7 @@ void WriteComparisonWorkbook(const std::string& path, const Comparison& comparis
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     WriteTiesSheet(AddXlsxSheet(book, "Зв'язки"), comparison, bold);
+    WriteSubunitTiesSheet(AddXlsxSheet(book, "Підрозділи"), comparison, bold);
     WritePersonsSheet(AddXlsxSheet(book, "Особи"), comparison, bold, progress);
     WriteGroupSheet(AddXlsxSheet(book, "Група"), comparison, bold);
   });

@@ -8,7 +8,9 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "painting/TitleBlock.h"
 #include "platform/core/PlatformError.h"
+#include "report/IndexText.h"
 #include "roster/NameKey.h"
 
 namespace {
@@ -220,26 +222,6 @@ HandPairs PairsOfPeriod(const UnitHistory& history, int from) {
   return pairs;
 }
 
-void FillPeriod(const std::vector<HistoryTest>& tests, const Comparison& comparison, HistoryPeriod& period) {
-  const HistoryTest& later = tests[period.from + 1];
-  period.ties = comparison.ties;
-  std::vector<std::string> names;
-  for (const std::string& name : later.subunits)
-    if (!name.empty()) names.push_back(name);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const std::string& name : names) {
-    std::vector<bool> among(comparison.persons.size(), false);
-    for (size_t i = 0; i < comparison.persons.size(); ++i) {
-      const int after = comparison.persons[i].after;
-      among[i] =
-          after >= 0 && static_cast<size_t>(after) < later.subunits.size() && later.subunits[after] == name;
-    }
-    period.subunits.push_back(
-        {name, TieChangesAmong(tests[period.from].test, later.test, comparison, among)});
-  }
-}
-
 void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
   std::map<std::string, size_t> indexOf;
   for (size_t t = 0; t < tests.size(); ++t) {
@@ -247,7 +229,7 @@ void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
     CellTable marks;
     for (const GivenMark& mark : input.marks)
       marks.SetCells(mark.receiver, mark.giver, mark.choice ? "+" : "-");
-    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].subunits)) {
+    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].test.subunits)) {
       auto [place, added] = indexOf.emplace(figures.name, history.subunits.size());
       if (added)
         history.subunits.push_back({figures.name, std::vector<std::optional<SubunitFigures>>(tests.size())});
@@ -267,10 +249,7 @@ const char* TestsWord(int count) {
 }  // namespace
 
 HistoryTest HistoryTestFromContents(const TestDocument::Contents& contents, const std::string& path) {
-  HistoryTest test{ComparedTestFromContents(contents, TestLabel(path, contents.properties.date)), {}, {}};
-  test.subunits.assign(test.test.input.names.size(), {});
-  for (size_t k = 0; k < contents.details.size() && k < test.subunits.size(); ++k)
-    test.subunits[k] = contents.details[k].subunit;
+  HistoryTest test{ComparedTestFromContents(contents, TestLabel(path, contents.properties.date)), {}};
   test.date = contents.properties.date;
   if (test.date.empty() && !path.empty()) test.date = FileDate(path);
   return test;
@@ -291,7 +270,10 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
                              const ProgressCallback& progress) {
   UnitHistory history;
   const int count = static_cast<int>(tests.size());
-  for (const HistoryTest& test : tests) history.labels.push_back(test.test.label);
+  for (const HistoryTest& test : tests) {
+    history.labels.push_back(test.test.label);
+    history.dates.push_back(test.date);
+  }
   if (count == 0) return history;
   PersonFollower(tests, history).Follow(links);
 
@@ -315,10 +297,7 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
                                        stepProgress(from)));
     if (!data[from]) data[from] = &comparisons.back().dataBefore;
     data[from + 1] = &comparisons.back().dataAfter;
-    HistoryPeriod period;
-    period.from = from;
-    FillPeriod(tests, comparisons.back(), period);
-    history.periods.push_back(std::move(period));
+    history.periods.push_back({from, comparisons.back().ties, comparisons.back().subunits});
   }
   for (int t = 0; t < count; ++t)
     history.groups.push_back({data[t]->figures.unity, data[t]->figures.disunity, data[t]->figures.cohesion});
@@ -334,8 +313,8 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
       person.significance[t] = data[t]->significance[p];
       person.groups[t] = data[t]->significanceGroups[p];
       person.name = tests[t].test.input.names[p];
-      person.subunit =
-          static_cast<size_t>(p) < tests[t].subunits.size() ? tests[t].subunits[p] : std::string();
+      const std::vector<std::string>& subunits = tests[t].test.subunits;
+      person.subunit = static_cast<size_t>(p) < subunits.size() ? subunits[p] : std::string();
     }
     FillRuns(person);
   }
@@ -395,4 +374,54 @@ std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period)
 bool PeriodHardlyComparable(const HistoryPeriod& period) {
   const std::optional<double> choices = period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
   return choices && *choices < kComparableJaccard;
+}
+
+std::string PeriodWarning(const UnitHistory& history, const HistoryPeriod& period, char decimalSeparator) {
+  if (!PeriodHardlyComparable(period)) return {};
+  const double choices = *period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
+  return "Увага: " + PeriodLabel(history, period) + " — індекс Жаккара виборів " +
+         IndexText(choices, decimalSeparator) + ", ці тести навряд чи порівнянні.";
+}
+
+namespace {
+
+std::optional<long long> DayOf(const std::string& date) {
+  const std::chrono::year_month_day day = DateOfIsoText(date, std::chrono::year_month_day{});
+  if (!day.ok()) return std::nullopt;
+  return std::chrono::sys_days(day).time_since_epoch().count();
+}
+
+}  // namespace
+
+std::vector<double> TestTimeline(const std::vector<std::string>& dates) {
+  const size_t count = dates.size();
+  if (count == 1) return {0.5};
+  std::vector<std::optional<long long>> days(count);
+  std::transform(dates.begin(), dates.end(), days.begin(), DayOf);
+  std::vector<long long> known;
+  for (const auto& day : days)
+    if (day) known.push_back(*day);
+  std::sort(known.begin(), known.end());
+  std::vector<double> places(count);
+  if (known.size() < 2 || known.front() == known.back()) {
+    for (size_t t = 0; t < count; ++t) places[t] = static_cast<double>(t) / static_cast<double>(count - 1);
+    return places;
+  }
+  const double gap =
+      static_cast<double>(known.back() - known.front()) / static_cast<double>(known.size() - 1);
+  for (size_t t = 0; t < count; ++t) {
+    if (days[t])
+      places[t] = static_cast<double>(*days[t]);
+    else
+      places[t] = t > 0 ? places[t - 1] + gap : static_cast<double>(known.front()) - gap;
+  }
+  const auto [first, last] = std::minmax_element(places.begin(), places.end());
+  const double from = *first, span = *last - *first;
+  for (double& place : places) place = (place - from) / span;
+  return places;
+}
+
+std::string TestDateText(const std::string& date) {
+  const std::chrono::year_month_day day = DateOfIsoText(date, std::chrono::year_month_day{});
+  return day.ok() ? DocumentDateText(day) : "без дати";
 }

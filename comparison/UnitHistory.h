@@ -21,8 +21,7 @@
 // One test of the unit, with what the comparison does not keep.
 struct HistoryTest {
   ComparedTest test;
-  std::vector<std::string> subunits;  // Windows-1251, per person from 0; "" for none
-  std::string date;                   // "yyyy-MM-dd": the test's own, else its file's; "" for none
+  std::string date;  // "yyyy-MM-dd": the test's own, else its file's; "" for none
 };
 
 // A test read from a file (or the test on screen, `path` ""): dated by its own date, else by the
@@ -73,16 +72,12 @@ struct SuggestedMatch {
   int later = 0;
 };
 
-struct SubunitTieChanges {
-  std::string name;  // Windows-1251
-  std::array<TieChange, kTieSortCount> ties;
-};
-
 // Two tests in a row.
 struct HistoryPeriod {
   int from = 0;
   std::array<TieChange, kTieSortCount> ties;
-  // Ties among persons of one sub-unit in the later test, per sub-unit named there.
+  // Ties among persons of one sub-unit in the later test, per sub-unit named there (the period's
+  // comparison's own).
   std::vector<SubunitTieChanges> subunits;
 };
 
@@ -93,6 +88,7 @@ struct SubunitHistory {
 
 struct UnitHistory {
   std::vector<std::string> labels;     // per test, UTF-8
+  std::vector<std::string> dates;      // per test, as HistoryTest::date
   std::vector<HistoryPerson> persons;  // in the order they first appear
   std::vector<SuggestedMatch> suggestions;
   std::vector<HistoryPeriod> periods;
@@ -130,3 +126,14 @@ std::string PeriodLabel(const UnitHistory& history, const HistoryPeriod& period)
 // Where the choices' Jaccard index of a period is under 0,3: the warning under the periods' table.
 inline constexpr double kComparableJaccard = 0.3;
 bool PeriodHardlyComparable(const HistoryPeriod& period);
+// The warning for such a period: "Увага: … — індекс Жаккара виборів 0,25, ці тести навряд чи
+// порівнянні."; "" for a comparable one.
+std::string PeriodWarning(const UnitHistory& history, const HistoryPeriod& period, char decimalSeparator);
+
+// Where each test stands on a line of time from 0 (the first) to 1 (the last), for a chart over
+// the tests' dates ("yyyy-MM-dd"): by their days, a test without a valid date (the one on screen,
+// last) one average gap after the test before it; evenly spaced when fewer than two days are
+// known. A single test stands at 0,5.
+std::vector<double> TestTimeline(const std::vector<std::string>& dates);
+// A test's date as a page writes it: "01.03.2026"; "без дати".
+std::string TestDateText(const std::string& date);

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "comparison/SparklineDelegate.h"
+#include "comparison/UnitHistoryDocument.h"
 #include "comparison/UnitHistoryWorkbook.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -25,6 +28,7 @@ namespace {
 
 // The person a row of the table of persons shows, as UnitHistory::persons numbers them.
 constexpr int kPersonRole = Qt::UserRole + 1;
+constexpr int kFollowDelayMs = 300;
 
 QTableWidget* ReadOnlyTable(const char* name, QWidget* parent) {
   auto* table = new QTableWidget(parent);
@@ -75,6 +79,29 @@ void SetHeaders(QTableWidget* table, const std::vector<std::string>& headers, in
   table->setHorizontalHeaderLabels(labels);
 }
 
+// The person's status index and group per test for the small line; sorted by the last change of
+// the index (falling first).
+QTableWidgetItem* SparklineItem(const HistoryPerson& person) {
+  QVariantList values, groups;
+  std::optional<double> last, beforeLast;
+  for (size_t t = 0; t < person.figures.size(); ++t) {
+    if (!person.figures[t]) {
+      values << QVariant();
+      groups << -1;
+      continue;
+    }
+    values << person.figures[t]->statusIndex;
+    groups << static_cast<int>(*person.groups[t]);
+    beforeLast = last;
+    last = person.figures[t]->statusIndex;
+  }
+  QTableWidgetItem* item = NumberItem(last && beforeLast ? *last - *beforeLast : 0, {});
+  item->setData(kSparklineValuesRole, values);
+  item->setData(kSparklineGroupsRole, groups);
+  item->setToolTip(QStringLiteral("Індекс статусу в кожному тесті; колір точки — значущість"));
+  return item;
+}
+
 std::string GroupWordIn(const HistoryPerson& person, int test) {
   return person.groups[test] ? SignificanceGroupWord(*person.groups[test]) : "—";
 }
@@ -87,6 +114,13 @@ UnitHistoryWindow::UnitHistoryWindow(std::function<HistoryTest()> testOnScreen, 
   setWindowTitle(QStringLiteral("Динаміка підрозділу"));
   resize(1100, 720);
   CreateComponents();
+  // Marks come one cell at a time and a test opens cell by cell: the column follows once they
+  // settle.
+  m_followTimer = new QTimer(this);
+  m_followTimer->setSingleShot(true);
+  m_followTimer->setInterval(kFollowDelayMs);
+  connect(m_followTimer, &QTimer::timeout, this,
+          [this] { WhenNoLongWork(this, [this] { RunHandler([this] { FollowTestOnScreen(); }); }); });
 }
 
 UnitHistoryWindow::~UnitHistoryWindow() = default;
@@ -103,10 +137,14 @@ void UnitHistoryWindow::CreateComponents() {
   SaveHistoryWorkbookButton = button("SaveHistoryWorkbookButton", QStringLiteral("Зберегти книгу…"), [this] {
     if (m_history && WorkbookDialog->Execute()) SaveWorkbook(WorkbookDialog->FileName());
   });
+  SaveHistoryPdfButton = button("SaveHistoryPdfButton", QStringLiteral("Зберегти PDF…"), [this] {
+    if (m_history && PdfDialog->Execute()) SavePdf(PdfDialog->FileName());
+  });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(AddTestButton);
   buttons->addWidget(LinkButton);
   buttons->addWidget(SaveHistoryWorkbookButton);
+  buttons->addWidget(SaveHistoryPdfButton);
   buttons->addStretch(1);
 
   Titles = new QLabel(this);
@@ -117,6 +155,7 @@ void UnitHistoryWindow::CreateComponents() {
   SuggestionTable = ReadOnlyTable("SuggestionTable", this);
   PersonTable = ReadOnlyTable("PersonTable", this);
   PersonTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_sparkline = new SparklineDelegate(PersonTable);
   auto* periods = new QWidget(this);
   PeriodTable = ReadOnlyTable("PeriodTable", periods);
   PeriodNote = new QLabel(periods);
@@ -143,17 +182,60 @@ void UnitHistoryWindow::CreateComponents() {
   OpenDialog = std::make_unique<TOpenDialog>(this);
   OpenDialog->SetFilter(QStringLiteral("Тест|*.hurtohraf;*.txt|Усі файли|*"));
   WorkbookDialog = MakeSaveDialog(this, QStringLiteral("Книга Excel|*.xlsx"), QStringLiteral("xlsx"));
+  PdfDialog = MakeSaveDialog(this, QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
 }
 
 void UnitHistoryWindow::Open() {
   if (!m_history) {
     std::vector<Entry> entries;
-    entries.push_back({m_nextId++, m_testOnScreen()});
+    m_onScreenId = m_nextId++;
+    entries.push_back({m_onScreenId, m_testOnScreen()});
     Rebuild(std::move(entries), {});
+    m_onScreenStale = false;
   }
   show();
   raise();
   activateWindow();
+  if (m_onScreenStale) FollowTestOnScreen();
+}
+
+void UnitHistoryWindow::TestOnScreenChanged() {
+  if (!m_history) return;
+  m_onScreenStale = true;
+  m_followTimer->start();
+}
+
+void UnitHistoryWindow::FollowTestOnScreen() {
+  m_followTimer->stop();
+  if (!m_history || !isVisible()) return;
+  m_onScreenStale = false;
+  HistoryTest now;
+  try {
+    now = m_testOnScreen();
+  } catch (const PlatformError&) {
+    return;  // a test being made (no group yet): its last copy stays
+  }
+  std::vector<Entry> entries = m_entries;
+  const auto onScreen = std::find_if(entries.begin(), entries.end(),
+                                     [this](const Entry& entry) { return entry.id == m_onScreenId; });
+  if (onScreen == entries.end()) return;
+  const std::vector<std::string> namesBefore = onScreen->test.test.input.names;
+  const std::vector<std::string>& namesNow = now.test.input.names;
+  const auto samePerson = [&](int test, int person) {
+    return test != m_onScreenId ||
+           (static_cast<size_t>(person) < namesBefore.size() &&
+            static_cast<size_t>(person) < namesNow.size() && namesBefore[person] == namesNow[person]);
+  };
+  std::vector<IdLink> links;
+  for (const IdLink& link : m_links)
+    if (samePerson(link.firstTest, link.firstPerson) && samePerson(link.secondTest, link.secondPerson))
+      links.push_back(link);
+  onScreen->test = std::move(now);
+  Rebuild(std::move(entries), std::move(links));
+}
+
+int UnitHistoryWindow::SparklineColumn() const {
+  return m_history ? 2 + 3 * static_cast<int>(m_history->labels.size()) + 1 : 0;
 }
 
 void UnitHistoryWindow::ChooseAndAddTest() {
@@ -228,6 +310,14 @@ void UnitHistoryWindow::SaveWorkbook(const std::string& path) {
   });
 }
 
+void UnitHistoryWindow::SavePdf(const std::string& path) {
+  const std::shared_ptr<const UnitHistory> history = m_history;
+  const char separator = DecimalSeparator();
+  RunInBackground(this, QStringLiteral("Збереження PDF…"), [&](const ProgressCallback& progress) {
+    WriteUnitHistoryPdf(path, *history, separator, progress);
+  });
+}
+
 void UnitHistoryWindow::ShowHistory() {
   QString titles = QStringLiteral("Тести за датами:");
   for (size_t t = 0; t < m_history->labels.size(); ++t)
@@ -282,7 +372,11 @@ void UnitHistoryWindow::ShowPersons() {
     headers.insert(headers.end(), {"\"+\"" + number, "\"-\"" + number, "Значущість" + number});
   }
   headers.emplace_back("Ознаки");
+  headers.emplace_back("Індекс статусу за тестами");
   SetHeaders(PersonTable, headers, static_cast<int>(h.persons.size()));
+  for (int col = 0; col < PersonTable->columnCount(); ++col)
+    PersonTable->setItemDelegateForColumn(col, nullptr);
+  PersonTable->setItemDelegateForColumn(SparklineColumn(), m_sparkline);
   for (int row = 0; row < static_cast<int>(h.persons.size()); ++row) {
     const HistoryPerson& person = h.persons[row];
     QTableWidgetItem* name = TextItem(Cp1251ToUtf8(person.name));
@@ -298,7 +392,8 @@ void UnitHistoryWindow::ShowPersons() {
       QTableWidgetItem* group = TextItem(GroupWordIn(person, t));
       PersonTable->setItem(row, col + 2, group);
     }
-    PersonTable->setItem(row, static_cast<int>(headers.size()) - 1, TextItem(PersonFlagsText(person)));
+    PersonTable->setItem(row, static_cast<int>(headers.size()) - 2, TextItem(PersonFlagsText(person)));
+    PersonTable->setItem(row, SparklineColumn(), SparklineItem(person));
   }
   PersonTable->setSortingEnabled(true);
   PersonTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -334,11 +429,8 @@ void UnitHistoryWindow::ShowPeriods() {
     add(label, "уся група", period.ties);
     for (const SubunitTieChanges& subunit : period.subunits)
       add(label, Cp1251ToUtf8(subunit.name), subunit.ties);
-    if (PeriodHardlyComparable(period)) {
-      const double choices = *period.ties[static_cast<int>(TieSort::Choice)].Jaccard();
-      note += QStringLiteral("\nУвага: %1 — індекс Жаккара виборів %2, ці тести навряд чи порівнянні.")
-                  .arg(QString::fromStdString(label), QString::fromStdString(IndexText(choices, separator)));
-    }
+    const std::string warning = PeriodWarning(h, period, separator);
+    if (!warning.empty()) note += QLatin1Char('\n') + QString::fromStdString(warning);
   }
   PeriodNote->setText(note);
   PeriodTable->resizeColumnsToContents();

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
+class QTimer;
+class SparklineDelegate;
 class TOpenDialog;
 class TSaveDialog;
 
@@ -26,8 +28,16 @@ class UnitHistoryWindow : public QWidget {
   UnitHistoryWindow(std::function<HistoryTest()> testOnScreen, QWidget* owner);
   ~UnitHistoryWindow() override;
 
-  // Shows the window, starting from the test on screen alone the first time.
+  // Shows the window, starting from the test on screen alone the first time, with the test on
+  // screen as it is now.
   void Open();
+  // The test on screen changed (its marks, its persons, another test opened): its column follows
+  // a moment later, once the changes have settled, or when the window is next shown.
+  void TestOnScreenChanged();
+  // Takes the test on screen again now and rebuilds. Links to persons of the test on screen stay
+  // while their numbers name the same persons. A test on screen that is no group for now keeps
+  // its last copy.
+  void FollowTestOnScreen();
   // "Додати тест…": asks for a saved test or a text export and adds it.
   void ChooseAndAddTest();
   // Adds the test at path in the order of the tests' dates. Errors of reading are shown; the
@@ -41,6 +51,8 @@ class UnitHistoryWindow : public QWidget {
   void ConfirmSuggestion(int suggestion);
   // "Зберегти книгу…" with the file already chosen; throws PlatformError when it cannot be written.
   void SaveWorkbook(const std::string& path);
+  // "Зберегти PDF…" with the file already chosen; throws PlatformError when it cannot be written.
+  void SavePdf(const std::string& path);
 
   const UnitHistory* Result() const { return m_history.get(); }
 
@@ -48,6 +60,7 @@ class UnitHistoryWindow : public QWidget {
   QPushButton* AddTestButton = nullptr;
   QPushButton* LinkButton = nullptr;
   QPushButton* SaveHistoryWorkbookButton = nullptr;
+  QPushButton* SaveHistoryPdfButton = nullptr;
   QTabWidget* Tabs = nullptr;
   QTableWidget* AttentionTable = nullptr;
   QTableWidget* SuggestionTable = nullptr;
@@ -55,8 +68,11 @@ class UnitHistoryWindow : public QWidget {
   QTableWidget* PeriodTable = nullptr;
   QLabel* PeriodNote = nullptr;
   QTableWidget* SubunitTable = nullptr;
+  // The column of the person table with each person's status index over the tests.
+  int SparklineColumn() const;
   std::unique_ptr<TOpenDialog> OpenDialog;
   std::unique_ptr<TSaveDialog> WorkbookDialog;
+  std::unique_ptr<TSaveDialog> PdfDialog;
 
  private:
   // A test with the number that names it in links, whatever its place in the order.
@@ -83,5 +99,9 @@ class UnitHistoryWindow : public QWidget {
   std::vector<Entry> m_entries;  // in the order of their dates
   std::vector<IdLink> m_links;
   int m_nextId = 0;
+  int m_onScreenId = -1;
+  bool m_onScreenStale = false;
+  QTimer* m_followTimer = nullptr;
+  SparklineDelegate* m_sparkline = nullptr;
   std::shared_ptr<const UnitHistory> m_history;
 };

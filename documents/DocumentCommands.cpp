@@ -5,6 +5,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "documents/CriterionReports.h"
@@ -15,10 +17,12 @@
 #include "painting/TitleBlock.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
+#include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "report/Report.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramPainter.h"
+#include "sociogram/SubunitOverview.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 
@@ -159,18 +163,47 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
   const TestProperties properties = test.Properties();
   document.unitName = Cp1251ToUtf8(properties.unit);
   document.question = Cp1251ToUtf8(properties.question);
-  SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize));
+  SetDocumentSubunits(document, test.Sociomatrix(), test.Subunits(document.groupSize), NaturalTextOrder());
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
   SetDocumentTeams(document, test.Split(), test.Sociomatrix(), test.Roster());
   AddCriteriaFigures(document, test);
   return document;
 }
 
+namespace {
+
+// The overview of the test's sub-units at the top level as the window draws it, for a page of the
+// documents; nothing when no sub-unit is given.
+AreaPainter CurrentSubunitOverview(const TestDocument& test, int n) {
+  const std::vector<std::string> subunits = test.Subunits(n);
+  if (!FormsGroup(n) ||
+      std::all_of(subunits.begin(), subunits.end(), [](const auto& s) { return s.empty(); }))
+    return {};
+  SociogramInput input = CopySociogramInput(test.Sociomatrix(), test.Roster(), n);
+  input.answered.resize(static_cast<size_t>(n));
+  for (int k = 1; k <= n; ++k) input.answered[static_cast<size_t>(k) - 1] = !test.Details(k).noAnswer;
+  const SociogramData whole = BuildSociogramData(input);
+  auto overview = std::make_shared<const SubunitOverview>(
+      OverviewOfSubunits(test.Sociomatrix(), n, subunits, whole.attention, "", NaturalTextOrder()));
+  auto names = std::make_shared<std::map<int, QString>>();
+  for (const OverviewNode& node : overview->nodes)
+    for (const int number : node.attention) (*names)[number] = ToQString(PersonLabel(whole, number - 1));
+  return [overview, names](QPainter& painter, const QRectF& area, const ProgressCallback&) {
+    PaintSubunitOverview(painter, area, *overview, [&names](int number) {
+      const auto found = names->find(number);
+      return found != names->end() ? found->second : QStringLiteral("№ %1").arg(number);
+    });
+  };
+}
+
+}  // namespace
+
 SociogramSection CurrentSociogram(const TestDocument& test) {
   const int n = CurrentGroupSize(test);
   const CellTable& matrix = test.Sociomatrix();
   const CellTable& roster = test.Roster();
-  return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n)};
+  return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n),
+          CurrentSubunitOverview(test, n)};
 }
 
 std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, const SociogramSection& current,
@@ -185,8 +218,10 @@ std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, cons
       sociograms.emplace_back();
     } else {
       const CellTable& matrix = test.CriterionSociomatrix(k);
-      sociograms.push_back(
-          {SociogramDocumentPainter(matrix, test.Roster(), n), SubgroupListLines(matrix, test.Roster(), n)});
+      // The overview of sub-units is one page for the test, the current criterion's.
+      sociograms.push_back({SociogramDocumentPainter(matrix, test.Roster(), n),
+                            SubgroupListLines(matrix, test.Roster(), n),
+                            {}});
     }
   }
   return sociograms;

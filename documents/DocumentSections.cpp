@@ -17,6 +17,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Особи за індексом статусу", "DocumentPersonsItem"},
       {"Соціоматриця", "DocumentMatrixItem"},
       {"Соціограма", "DocumentSociogramItem"},
+      {"Огляд підрозділів", "DocumentSubunitOverviewItem"},
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
       {"Рефлексія", "DocumentReflexionItem"},

@@ -13,11 +13,20 @@
 // depends on the test: the sociomatrix of a large group fills hundreds of pages nobody reads, and
 // a report text the program wrote itself repeats the summary and the persons' table.
 
-enum class DocumentSection { Summary, PersonTable, Matrix, Sociogram, Subgroups, ReportText, Reflexion };
-inline constexpr std::array kDocumentSections = {DocumentSection::Summary,   DocumentSection::PersonTable,
-                                                 DocumentSection::Matrix,    DocumentSection::Sociogram,
-                                                 DocumentSection::Subgroups, DocumentSection::ReportText,
-                                                 DocumentSection::Reflexion};
+enum class DocumentSection {
+  Summary,
+  PersonTable,
+  Matrix,
+  Sociogram,
+  SubunitOverview,
+  Subgroups,
+  ReportText,
+  Reflexion
+};
+inline constexpr std::array kDocumentSections = {
+    DocumentSection::Summary,    DocumentSection::PersonTable,     DocumentSection::Matrix,
+    DocumentSection::Sociogram,  DocumentSection::SubunitOverview, DocumentSection::Subgroups,
+    DocumentSection::ReportText, DocumentSection::Reflexion};
 
 // A test of several criteria has these sections once per criterion ("Особи — критерій 2: …"); a
 // test of one criterion has them once, as every other section.

@@ -116,8 +116,8 @@ long long GivenTally(const PersonFigures& person, int tally) {
 }
 
 void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
-                         const std::vector<std::string>& subunits) {
-  document.subunits = FiguresBySubunit(sociomatrix, document.groupSize, subunits);
+                         const std::vector<std::string>& subunits, const SubunitOrder& order) {
+  document.subunits = FiguresBySubunit(sociomatrix, document.groupSize, subunits, order);
   for (ReportPerson& person : document.persons) {
     const auto k = static_cast<size_t>(person.number);
     person.subunit = k <= subunits.size() ? Cp1251ToUtf8(subunits[k - 1]) : "";

@@ -96,7 +96,7 @@ ReportDocument MakeReportDocument(const CellTable& sociomatrix, const CellTable&
 // Gives the persons their sub-units (Windows-1251, subunits[k - 1] for person k; missing: none)
 // and the document the figures of each sub-unit, from the same marks.
 void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
-                         const std::vector<std::string>& subunits);
+                         const std::vector<std::string>& subunits, const SubunitOrder& order = {});
 
 // Gives the document the test's split into groups, its members' figures from these marks and the
 // conditions it breaks. A split that no longer fits the test (it places a person the group no

@@ -161,6 +161,7 @@ class DocumentPainter {
   void PaintSociogram(const SociogramSection& sociogram, bool withSubgroups, const QString& heading = {});
   void PaintCriteriaSociograms(const std::vector<SociogramSection>& sociograms);
   void PaintSubgroups(const std::vector<std::string>& lines, const QString& heading = {});
+  void PaintSubunitOverviewPage(const AreaPainter& overview);
   void PaintTeams(const std::vector<TeamSheetRow>& rows);
   void PaintSubunits();
   void PaintReflexion();
@@ -276,6 +277,7 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram,
                 PlanMatrixPages(m_document.groupSize, capacity.colsPerPage, capacity.rowsPerPage).size());
   }
   if (!SeveralCriteria() && sociogram.paint && m_sections.Has(DocumentSection::Sociogram)) steps += 2;
+  if (sociogram.subunitOverview && m_sections.Has(DocumentSection::SubunitOverview)) steps += 2;
   if (m_sections.Has(DocumentSection::Subgroups))
     steps += 1 + static_cast<long long>(sociogram.subgroupLines.size()) / 50;
   if (m_document.teams) steps += 1 + static_cast<long long>(m_document.teams->size()) / 50;
@@ -318,6 +320,8 @@ int DocumentPainter::Paint(const SociogramSection& sociogram,
       PaintSubgroups(sociogram.subgroupLines);
     }
   }
+  if (sociogram.subunitOverview && m_sections.Has(DocumentSection::SubunitOverview))
+    PaintSubunitOverviewPage(sociogram.subunitOverview);
   if (m_document.teams) PaintTeams(*m_document.teams);
   if (m_sections.Has(DocumentSection::Reflexion) && !m_document.reflexion.empty()) PaintReflexion();
   // Before the report window was first shown there is no report text.
@@ -699,6 +703,20 @@ void DocumentPainter::PaintCriteriaSociograms(const std::vector<SociogramSection
       PaintSubgroups(sociograms[k].subgroupLines, Utf8(CriterionHeading(criterion)));
     }
   }
+}
+
+void DocumentPainter::PaintSubunitOverviewPage(const AreaPainter& overview) {
+  StartSection();
+  m_y += DrawTextBlock(QStringLiteral("Огляд підрозділів"), DocumentFont(12, true), m_y) + Px(2);
+  Step();
+  const double height = std::min(Content().width(), Remaining() - Px(4));
+  m_painter.save();
+  overview(m_painter, QRectF(0, m_y, Content().width(), height), [this](long long, long long) {
+    if (m_progress) m_progress(m_done, m_total);
+  });
+  m_painter.restore();
+  m_y += height + Px(4);
+  Step();
 }
 
 void DocumentPainter::PaintSubgroups(const std::vector<std::string>& lines, const QString& heading) {

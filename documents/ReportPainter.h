@@ -21,7 +21,8 @@ class QPainter;
 // it: the summary, filling the rest of the first page (the group's indices, the stars, the
 // isolated and the rejected, the subgroups, and the sociogram when it fits); the persons by status
 // index; the sociomatrix cut into pages with the row labels and column headers on each (landscape
-// when the matrix is wider than a portrait page); the sociogram; the subgroups; the split into
+// when the matrix is wider than a portrait page); the sociogram; the subgroups; the overview of
+// sub-units on a page of its own; the split into
 // groups last shown, if any; the report window's text, when it holds one. Without the summary the
 // group's indices follow the persons.
 
@@ -30,10 +31,12 @@ class QPainter;
 using AreaPainter =
     std::function<void(QPainter& painter, const QRectF& area, const ProgressCallback& progress)>;
 
-// The sociogram's part of the document; without a painter the section is left out.
+// The sociogram's part of the document; without a painter the section is left out. So is the
+// overview of sub-units without its painter (a test without sub-units).
 struct SociogramSection {
   AreaPainter paint;
   std::vector<std::string> subgroupLines;  // Windows-1251
+  AreaPainter subunitOverview;
 };
 
 // The page geometry the document uses, in millimetres, and how many matrix columns and lines fit

@@ -350,11 +350,13 @@ std::vector<std::string> SubunitLevels(const std::string& subunit) {
 
 }  // namespace
 
-std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits) {
+std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits, const SubunitOrder& order) {
   std::set<std::string> choices;
   for (const std::string& subunit : subunits)
     for (std::string& level : SubunitLevels(subunit)) choices.insert(std::move(level));
-  return {choices.begin(), choices.end()};
+  std::vector<std::string> sorted(choices.begin(), choices.end());
+  if (order) std::stable_sort(sorted.begin(), sorted.end(), order);
+  return sorted;
 }
 
 std::vector<int> PersonsOfSubunit(const std::vector<std::string>& subunits, const std::string& subunit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,9 +125,15 @@ SociogramData RestrictedData(const SociogramData& whole, const std::vector<int>&
 // The persons (ascending) within `steps` ties of any kind of `person`, the person included.
 std::vector<int> PersonsWithinSteps(const SociogramData& data, int person, int steps);
 
+// The order sub-units are listed in: a strict weak order of Windows-1251 names. The windows and
+// documents give the natural order of the language (NaturalTextOrder), in which "2-й взвод" comes
+// before "10-й взвод"; none given: byte order.
+using SubunitOrder = std::function<bool(const std::string&, const std::string&)>;
+
 // Sub-units name their place in the company from the top, levels parted by "/", e.g.
 // "1 взвод / 2 відділення". The sub-units to show one of: every one given and every level above
-// it, in sorted order.
-std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits);
+// it, in the order.
+std::vector<std::string> SubunitChoices(const std::vector<std::string>& subunits,
+                                        const SubunitOrder& order = {});
 // The persons (ascending) of a sub-unit or of the sub-units under it.
 std::vector<int> PersonsOfSubunit(const std::vector<std::string>& subunits, const std::string& subunit);

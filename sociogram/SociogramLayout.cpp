@@ -11,6 +11,7 @@
 
 #include "platform/core/Text.h"
 #include "report/SociometricGroups.h"
+#include "sociogram/CliqueOutline.h"
 
 namespace {
 
@@ -259,6 +260,166 @@ bool ApplyPins(const LayoutRequest& request, std::vector<WorldPoint>& positions,
   return anyPinned;
 }
 
+// The angle beyond the side of a cone from the centre at which a person on a ring of `radius`
+// keeps a person's spacing clear of everything inside the cone.
+double MarginAt(double radius) { return std::asin(std::min(1.0, kPersonSpacing / radius)); }
+
+// Where a unit of cliques sits on the rings, around its anchor angle: the first clique's members
+// on each of their rings in a run (centred, or ending a margin before the shared person), the
+// shared person at the anchor, the second clique's a margin after it. Every member lies in the
+// cone from the centre between `low` and `high`, and so does their hull: a person of a ring the
+// hull can reach is clear of it a margin outside the cone.
+struct UnitShape {
+  int group = 0;
+  std::vector<int> cliques;
+  std::vector<std::pair<int, double>> offsets;  // person, angle from the anchor
+  double low = 0;
+  double high = 0;
+  std::vector<char> reaches;  // per ring
+  double margin = 0;          // the widest margin of the rings it reaches
+};
+
+// Members of a clique by ring, each ring's in their order on it.
+std::vector<std::vector<int>> RunsByRing(const std::vector<int>& persons, const std::vector<int>& ringOf,
+                                         const std::vector<int>& slotOf, int ringCount) {
+  std::vector<std::vector<int>> runs(ringCount);
+  for (int p : persons) runs[ringOf[p]].push_back(p);
+  for (auto& run : runs)
+    std::sort(run.begin(), run.end(), [&](int a, int b) { return slotOf[a] < slotOf[b]; });
+  return runs;
+}
+
+std::optional<UnitShape> ShapeOfUnit(const std::vector<std::vector<int>>& cliques, const CliqueUnit& unit,
+                                     const std::vector<int>& ringOf, const std::vector<int>& slotOf,
+                                     const std::vector<Ring>& rings) {
+  const int ringCount = static_cast<int>(rings.size());
+  UnitShape shape;
+  shape.group = unit.group;
+  shape.cliques = {unit.first};
+  const auto without = [&](int c) {
+    std::vector<int> persons;
+    for (int p : cliques[c])
+      if (p != unit.shared) persons.push_back(p);
+    return persons;
+  };
+  const auto spacing = [&](int r) { return kPersonSpacing / rings[r].radius; };
+  if (unit.second < 0) {
+    const auto runs = RunsByRing(cliques[unit.first], ringOf, slotOf, ringCount);
+    for (int r = 0; r < ringCount; ++r) {
+      const double middle = (static_cast<double>(runs[r].size()) - 1) / 2;
+      for (size_t j = 0; j < runs[r].size(); ++j)
+        shape.offsets.emplace_back(runs[r][j], (static_cast<double>(j) - middle) * spacing(r));
+    }
+  } else {
+    shape.cliques.push_back(unit.second);
+    shape.offsets.emplace_back(unit.shared, 0);
+    const auto before = RunsByRing(without(unit.first), ringOf, slotOf, ringCount);
+    const auto after = RunsByRing(without(unit.second), ringOf, slotOf, ringCount);
+    for (int r = 0; r < ringCount; ++r) {
+      const double gap = MarginAt(rings[r].radius);
+      const auto count = static_cast<double>(before[r].size());
+      for (size_t j = 0; j < before[r].size(); ++j)
+        shape.offsets.emplace_back(before[r][j], -(gap + (count - 1 - static_cast<double>(j)) * spacing(r)));
+      for (size_t j = 0; j < after[r].size(); ++j)
+        shape.offsets.emplace_back(after[r][j], gap + static_cast<double>(j) * spacing(r));
+    }
+  }
+  double inner = std::numeric_limits<double>::infinity(), outer = 0;
+  shape.low = shape.high = shape.offsets.front().second;
+  for (const auto& [p, offset] : shape.offsets) {
+    shape.low = std::min(shape.low, offset);
+    shape.high = std::max(shape.high, offset);
+    inner = std::min(inner, rings[ringOf[p]].radius);
+    outer = std::max(outer, rings[ringOf[p]].radius);
+  }
+  // Within a third of the circle the cone stays narrow enough for its hull to keep near its rings.
+  if (shape.high - shape.low > kTwoPi / 3) return std::nullopt;
+  const double reach = kPersonRadius + kCliqueHullPadding + 2;
+  const double nearest = inner * std::cos((shape.high - shape.low) / 2);
+  shape.reaches.assign(ringCount, 0);
+  for (int q = 0; q < ringCount; ++q) {
+    shape.reaches[q] = rings[q].radius + reach > nearest && rings[q].radius - reach < outer ? 1 : 0;
+    if (shape.reaches[q]) shape.margin = std::max(shape.margin, MarginAt(rings[q].radius));
+  }
+  return shape;
+}
+
+// Lays the units of each group from the start of its sector, one after another, and the other
+// persons of each ring a unit reaches over what is left of their sector, evenly, in their order.
+// Marks the rings so laid in `laid`. False when a sector lacks the room at these radii.
+bool PlaceUnitsInSectors(const std::vector<UnitShape>& shapes, const std::vector<std::vector<Block>>& blocks,
+                         const std::vector<Ring>& rings, const std::vector<int>& ringOf,
+                         const std::vector<double>& sectorStart, const std::vector<double>& sectorWidth,
+                         std::vector<double>& angles, std::vector<WorldPoint>& positions,
+                         std::vector<char>& laid) {
+  const int ringCount = static_cast<int>(rings.size());
+  const int groupCount = static_cast<int>(sectorStart.size());
+  std::vector<char> inUnit(positions.size(), 0);
+  for (int g = 0; g < groupCount; ++g) {
+    double cursor = 0;
+    std::vector<std::vector<std::pair<double, double>>> taken(ringCount);
+    for (const UnitShape& shape : shapes) {
+      if (shape.group != g) continue;
+      const double anchor = cursor + shape.margin - shape.low;
+      for (const auto& [p, offset] : shape.offsets) {
+        angles[p] = Wrapped(sectorStart[g] + anchor + offset);
+        positions[p] = PointAt(rings[ringOf[p]].radius, angles[p]);
+        inUnit[p] = 1;
+      }
+      for (int q = 0; q < ringCount; ++q) {
+        if (!shape.reaches[q]) continue;
+        const double margin = MarginAt(rings[q].radius);
+        taken[q].emplace_back(anchor + shape.low - margin, anchor + shape.high + margin);
+      }
+      cursor = anchor + shape.high + shape.margin;
+    }
+    if (cursor > sectorWidth[g]) return false;
+    for (int q = 0; q < ringCount; ++q) {
+      if (taken[q].empty()) continue;
+      laid[q] = 1;
+      std::vector<std::pair<double, double>> free;
+      double from = 0;
+      for (const auto& [begin, end] : taken[q]) {
+        if (begin > from) free.emplace_back(from, begin);
+        from = std::max(from, end);
+      }
+      if (from < sectorWidth[g]) free.emplace_back(from, sectorWidth[g]);
+      double room = 0;
+      for (const auto& [begin, end] : free) room += end - begin;
+      std::vector<int> others;
+      for (int p : blocks[q][g].persons)
+        if (!inUnit[p]) others.push_back(p);
+      if (others.empty()) continue;
+      const double step = room / static_cast<double>(others.size());
+      if (step < kPersonSpacing / rings[q].radius * 0.999) return false;
+      size_t arc = 0;
+      double passed = 0;
+      for (size_t i = 0; i < others.size(); ++i) {
+        double along = (static_cast<double>(i) + 0.5) * step;
+        while (arc + 1 < free.size() && along - passed > free[arc].second - free[arc].first) {
+          passed += free[arc].second - free[arc].first;
+          ++arc;
+        }
+        angles[others[i]] = Wrapped(sectorStart[g] + free[arc].first + (along - passed));
+        positions[others[i]] = PointAt(rings[q].radius, angles[others[i]]);
+      }
+    }
+  }
+  return true;
+}
+
+// The cliques the layout could draw whose hulls it kept clear of everyone else.
+void OutlineCliques(const LayoutRequest& request, SociogramLayout& layout) {
+  if (static_cast<int>(layout.positions.size()) > kCommunityGroupSize) return;
+  std::vector<int> candidates;
+  for (const CliqueUnit& unit : CliqueUnitsToDraw(request.cliques, layout.groupOf)) {
+    candidates.push_back(unit.first);
+    if (unit.second >= 0) candidates.push_back(unit.second);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  layout.outlined = CliquesClearOfOthers(layout.positions, request.cliques, candidates);
+}
+
 void MeasureExtent(SociogramLayout& layout) {
   layout.extent = layout.rings.empty() ? 0 : layout.rings.back().radius;
   for (const WorldPoint& p : layout.positions) layout.extent = std::max(layout.extent, std::hypot(p.x, p.y));
@@ -321,7 +482,51 @@ std::vector<int> RingsOfPersons(const SociogramData& data, RingScheme scheme) {
   return rings;
 }
 
-std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits) {
+namespace {
+
+// Moves the members of each clique into one group, as LayoutGroupsOf says.
+void KeepCliquesWhole(const std::vector<std::vector<int>>& cliques, std::vector<std::vector<int>>& groups,
+                      int personCount) {
+  std::vector<int> groupOf(personCount, -1);
+  for (size_t g = 0; g < groups.size(); ++g)
+    for (int p : groups[g]) groupOf[p] = static_cast<int>(g);
+  std::vector<char> kept(personCount, 0);
+  bool moved = false;
+  for (const std::vector<int>& clique : cliques) {
+    if (clique.size() < 3) continue;
+    std::vector<int> fixed;
+    for (int p : clique)
+      if (kept[p]) fixed.push_back(p);
+    if (fixed.size() > 1 || std::any_of(clique.begin(), clique.end(), [&](int p) { return groupOf[p] < 0; }))
+      continue;
+    int target = fixed.empty() ? -1 : groupOf[fixed.front()];
+    if (target < 0) {
+      std::map<int, int> votes;
+      for (int p : clique) ++votes[groupOf[p]];
+      int most = 0;
+      for (const auto& [g, count] : votes)
+        if (count > most) most = count, target = g;
+    }
+    for (int p : clique) {
+      moved = moved || groupOf[p] != target;
+      groupOf[p] = target;
+      kept[p] = 1;
+    }
+  }
+  if (!moved) return;
+  for (auto& group : groups) group.clear();
+  for (int p = 0; p < personCount; ++p)
+    if (groupOf[p] >= 0) groups[groupOf[p]].push_back(p);
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [](const auto& group) { return group.empty(); }),
+               groups.end());
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+}
+
+}  // namespace
+
+std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits,
+                                const std::vector<std::vector<int>>& cliques) {
   const int personCount = data.PersonCount();
   std::vector<std::vector<int>> groups;
   const auto subunitOf = [&](int p) -> const std::string& {
@@ -345,6 +550,7 @@ std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std
                      [](const auto& a, const auto& b) { return a.size() > b.size(); });
   } else if (personCount <= kCommunityGroupSize) {
     groups = SuggestGroups(data, 1).groups;
+    KeepCliquesWhole(cliques, groups, personCount);
     std::vector<char> grouped(personCount, 0);
     for (const auto& group : groups)
       for (int p : group) grouped[p] = 1;
@@ -367,7 +573,7 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
   SociogramLayout layout;
   layout.scheme = request.scheme;
   layout.ringOf = RingsOfPersons(data, request.scheme);
-  layout.groupOf = LayoutGroupsOf(data, request.subunits);
+  layout.groupOf = LayoutGroupsOf(data, request.subunits, request.cliques);
   layout.positions.resize(personCount);
   const int groupCount = GroupCountOf(layout.groupOf);
   std::vector<std::vector<int>> members(ringCount);
@@ -467,6 +673,47 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
         }
       }
     }
+    // Cliques next: the rings grow until every sector holds its cliques' cones and the rest.
+    const std::vector<CliqueUnit> units = personCount <= kCommunityGroupSize
+                                              ? CliqueUnitsToDraw(request.cliques, layout.groupOf)
+                                              : std::vector<CliqueUnit>{};
+    std::vector<char> laid(ringCount, 0);
+    if (!units.empty()) {
+      std::vector<int> slotOf(personCount, 0);
+      for (const auto& ring : blocks)
+        for (const Block& block : ring)
+          for (size_t slot = 0; slot < block.persons.size(); ++slot)
+            slotOf[block.persons[slot]] = static_cast<int>(slot);
+      std::vector<double> sectorStart(groupCount, 0);
+      for (int g = 0; g < groupCount && groupCount > 1; ++g)
+        sectorStart[g] = sectorMiddle[g] - sectorWidth[g] / 2;
+      const std::vector<Ring> unitless = layout.rings;
+      const auto placeBlocks = [&] {
+        for (int r = 0; r < ringCount; ++r)
+          for (const Block& block : blocks[r])
+            if (!block.persons.empty()) PlaceBlock(block, layout.rings[r].radius, angles, layout.positions);
+      };
+      bool fits = false;
+      for (int attempt = 0; attempt < 12 && !fits; ++attempt) {
+        std::vector<UnitShape> shapes;
+        for (const CliqueUnit& unit : units) {
+          if (auto shape = ShapeOfUnit(request.cliques, unit, layout.ringOf, slotOf, layout.rings))
+            shapes.push_back(std::move(*shape));
+        }
+        std::fill(laid.begin(), laid.end(), 0);
+        fits = PlaceUnitsInSectors(shapes, blocks, layout.rings, layout.ringOf, sectorStart,
+                                   groupCount > 1 ? sectorWidth : std::vector<double>{kTwoPi}, angles,
+                                   layout.positions, laid);
+        if (fits) break;
+        for (Ring& ring : layout.rings) ring.radius *= 1.25;
+        placeBlocks();
+      }
+      if (!fits) {
+        layout.rings = unitless;
+        std::fill(laid.begin(), laid.end(), 0);
+        placeBlocks();
+      }
+    }
     std::vector<double> placed;
     for (int r = 0; r < ringCount; ++r) {
       double slot = kTwoPi;
@@ -475,7 +722,8 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
       // Several groups: a turn keeps within the room between neighbours, inside the sectors.
       if (groupCount > 1) slot = std::min(slot, kPersonSpacing / layout.rings[r].radius);
       std::sort(placed.begin(), placed.end());
-      const double turn = RingTurn(members[r], slot, angles, placed);
+      // A ring laid around cliques keeps its places: a turn would carry persons into their cones.
+      const double turn = laid[r] ? 0 : RingTurn(members[r], slot, angles, placed);
       for (int p : members[r]) {
         angles[p] = Wrapped(angles[p] + turn);
         layout.positions[p] = PointAt(layout.rings[r].radius, angles[p]);
@@ -484,6 +732,7 @@ SociogramLayout TargetLayout(const SociogramData& data, const LayoutRequest& req
     }
   }
   ApplyPins(request, layout.positions);
+  OutlineCliques(request, layout);
   MeasureExtent(layout);
   return layout;
 }
@@ -742,7 +991,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
   SociogramLayout layout;
   layout.free = true;
   layout.scheme = request.scheme;
-  layout.groupOf = LayoutGroupsOf(data, request.subunits);
+  layout.groupOf = LayoutGroupsOf(data, request.subunits, request.cliques);
   const SociogramLayout* previous = continuity.previous;
   const bool warm = previous && previous->free &&
                     static_cast<int>(previous->positions.size()) == personCount &&
@@ -818,6 +1067,25 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
     temperature *= warm ? 0.9 : 0.95;
   }
   Separate(layout.positions, moves, 2 * kPersonRadius + 4);
+  const std::vector<CliqueUnit> units = personCount <= kCommunityGroupSize
+                                            ? CliqueUnitsToDraw(request.cliques, layout.groupOf)
+                                            : std::vector<CliqueUnit>{};
+  if (!units.empty()) {
+    const std::vector<UnitDisc> discs =
+        GatherCliquesInFreeLayout(request.cliques, units, moves, layout.positions);
+    // The cliques gathered stay; the others make way, and room among themselves.
+    std::vector<char> othersMove = moves;
+    for (size_t u = 0; u < units.size(); ++u) {
+      if (discs[u].radius == 0) continue;
+      for (int c : {units[u].first, units[u].second})
+        if (c >= 0)
+          for (int p : request.cliques[c]) othersMove[p] = 0;
+    }
+    for (int round = 0; round < 3; ++round) {
+      if (!KeepOthersOutOfCliques(request.cliques, units, discs, othersMove, layout.positions)) break;
+      Separate(layout.positions, othersMove, 2 * kPersonRadius + 4);
+    }
+  }
   // A fresh picture without pins is centred; otherwise persons stay where they are seen.
   if (!warm && !anyPinned && personCount > 0) {
     double cx = 0, cy = 0;
@@ -826,6 +1094,7 @@ SociogramLayout ForceLayout(const SociogramData& data, const LayoutRequest& requ
     cy /= personCount;
     for (auto& p : layout.positions) p.x -= cx, p.y -= cy;
   }
+  OutlineCliques(request, layout);
   MeasureExtent(layout);
   return layout;
 }
@@ -866,6 +1135,8 @@ SociogramScene BuildSociogramScene(const SociogramInput& input, const SceneReque
     layout = std::move(part);
   }
   scene.subgroups = FindSubgroups(scene.data);
+  if (scene.data.PersonCount() <= kCommunityGroupSize)
+    for (const Subgroup& clique : scene.subgroups.cliques) layout.cliques.push_back(clique.members);
   LayoutContinuity continuity;
   // Only a picture of the same persons is a place to start from.
   if (request.previous && request.previous->data.numbers == scene.data.numbers) {

@@ -61,6 +61,8 @@ struct SociogramLayout {
   RingScheme scheme = RingScheme::Status;
   std::vector<int> ringOf;   // per person; target layout only
   std::vector<int> groupOf;  // per person: the sector or cluster
+  // The cliques of the request drawn as cliques (CliqueOutline.h), by their index there.
+  std::vector<int> outlined;
 };
 
 // What a picture keeps besides the marks: the persons' sub-units and where the user pinned them.
@@ -68,6 +70,9 @@ struct LayoutRequest {
   RingScheme scheme = RingScheme::Status;
   std::vector<std::string> subunits;              // per person, "" for none; missing entries: none
   std::vector<std::optional<WorldPoint>> pinned;  // per person; missing entries: not pinned
+  // The cliques to draw as cliques where they can be (members ascending, largest first), as
+  // FindSubgroups gives them; none above kCommunityGroupSize persons, where they are lost in a mass.
+  std::vector<std::vector<int>> cliques;
 };
 
 // The previous picture of the same test, and the persons whose ties changed since: a new picture
@@ -89,7 +94,11 @@ inline constexpr int kCommunityGroupSize = 5000;
 // The groups the layouts keep together, numbered from 0 with the largest first: the sub-units
 // where any is given (persons without one form a group of their own), else the communities of
 // choices (SuggestGroups), the persons in none of them together last. One group when neither.
-std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits);
+// Communities keep cliques whole, largest first: a clique's members go to the group most of them
+// are in, or where it shares one person with a clique kept before, to that person's group; a
+// clique sharing more with those kept is left as it falls.
+std::vector<int> LayoutGroupsOf(const SociogramData& data, const std::vector<std::string>& subunits,
+                                const std::vector<std::vector<int>>& cliques = {});
 
 // Rings by the scheme, each at least kRingGap outside the one within. The angle means the group:
 // each group takes one sector of every ring, as wide as its most crowded ring needs (the rings

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/core/Convert.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
+#include "sociogram/CliqueOutline.h"
 #include "sociomatrix/Marks.h"
 
 namespace {
@@ -196,6 +199,36 @@ void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double 
   }
 }
 
+QPainterPath CliqueOutlinePath(const SociogramScene& scene, int clique) {
+  const std::vector<WorldPoint> hull =
+      CliqueHull(scene.layout.positions, scene.subgroups.cliques[static_cast<size_t>(clique)].members);
+  QPainterPath polygon;
+  polygon.moveTo(hull.front().x, hull.front().y);
+  for (size_t i = 1; i < hull.size(); ++i) polygon.lineTo(hull[i].x, hull[i].y);
+  polygon.closeSubpath();
+  QPainterPathStroker widened;
+  widened.setWidth(2 * kCliqueHullPadding);
+  widened.setJoinStyle(Qt::RoundJoin);
+  widened.setCapStyle(Qt::RoundCap);
+  return widened.createStroke(polygon).united(polygon).simplified();
+}
+
+QColor CliqueOutlineFill(int clique) {
+  // A fifth of the clique's colour on white: pale enough for the ties over it to stay clear.
+  const QColor colour = SubgroupFill(clique);
+  const auto tint = [](int channel) { return 255 - (255 - channel) / 5; };
+  return {tint(colour.red()), tint(colour.green()), tint(colour.blue())};
+}
+
+void PaintCliqueOutlines(QPainter& painter, const SociogramScene& scene, double unit) {
+  for (const int clique : scene.layout.outlined) {
+    if (clique >= static_cast<int>(scene.subgroups.cliques.size())) continue;
+    painter.setPen(QPen(SubgroupFill(clique), 2 * unit));
+    painter.setBrush(CliqueOutlineFill(clique));
+    painter.drawPath(CliqueOutlinePath(scene, clique));
+  }
+}
+
 namespace {
 
 QFont RingLabelFont(const QFont& base, double unit) {
@@ -276,6 +309,93 @@ bool NamesReadable(double unit) { return kNamePixelSize / unit >= kReadableNameP
 
 }  // namespace
 
+namespace {
+
+// Boxes filed by grid cell, so that the boxes near a box are found without looking at all.
+class BoxIndex {
+ public:
+  explicit BoxIndex(double cell) : m_cell(cell) {}
+  void Add(const QRectF& box) {
+    for (long long cx = Cell(box.left()); cx <= Cell(box.right()); ++cx)
+      for (long long cy = Cell(box.top()); cy <= Cell(box.bottom()); ++cy)
+        m_cells[Key(cx, cy)].push_back(box);
+  }
+  int CountMeeting(const QRectF& box) const {
+    int count = 0;
+    for (long long cx = Cell(box.left()); cx <= Cell(box.right()); ++cx)
+      for (long long cy = Cell(box.top()); cy <= Cell(box.bottom()); ++cy) {
+        const auto cell = m_cells.find(Key(cx, cy));
+        if (cell == m_cells.end()) continue;
+        for (const QRectF& other : cell->second) count += other.intersects(box) ? 1 : 0;
+      }
+    return count;
+  }
+
+ private:
+  long long Cell(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+  static long long Key(long long cx, long long cy) { return (cx << 32) ^ (cy & 0xffffffffLL); }
+  double m_cell;
+  std::unordered_map<long long, std::vector<QRectF>> m_cells;
+};
+
+// Numbers too large for the circles, each beside its circle where it meets no other number and no
+// circle (away from the picture's centre first, then towards it, then to the sides), on a white edge
+// that keeps it clear of the ties under it; where every place meets something, the place that
+// meets the fewest.
+void PaintNumbersBesideCircles(QPainter& painter, const SociogramScene& scene,
+                               const std::vector<int>& persons, const QFont& font, double unit) {
+  const QFontMetricsF metrics(font);
+  const double height = metrics.ascent() + metrics.descent();
+  BoxIndex circles(std::max(height * 3, 4 * kPersonRadius)), labels(std::max(height * 3, 4 * kPersonRadius));
+  for (int p : persons) {
+    const QPointF centre = At(scene, p);
+    circles.Add(QRectF(centre - QPointF(kPersonRadius, kPersonRadius), QSizeF(2, 2) * kPersonRadius));
+  }
+  const double gap = 1.5 * unit;
+  QPainterPath edges;
+  std::vector<std::pair<QPointF, QString>> texts;
+  texts.reserve(persons.size());
+  for (int p : persons) {
+    QString number = QString::number(scene.data.NumberOf(p));
+    const QPointF centre = At(scene, p);
+    const double width = metrics.horizontalAdvance(number);
+    const double length = std::hypot(centre.x(), centre.y());
+    const QPointF out = length > 1e-9 ? centre / length : QPointF(0, -1);
+    QRectF best;
+    int fewest = std::numeric_limits<int>::max();
+    for (const double turn : {0.0, 180.0, 90.0, -90.0, 45.0, -45.0, 135.0, -135.0}) {
+      const double angle = turn * std::numbers::pi / 180;
+      const QPointF d(out.x() * std::cos(angle) - out.y() * std::sin(angle),
+                      out.x() * std::sin(angle) + out.y() * std::cos(angle));
+      const double reach = kPersonRadius + gap + std::abs(d.x()) * width / 2 + std::abs(d.y()) * height / 2;
+      const QRectF box(centre + d * reach - QPointF(width / 2, height / 2), QSizeF(width, height));
+      // The own circle is among the circles: a place beside it meets nothing. Numbers keep a space
+      // apart, or two side by side would read as one.
+      const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+      const int met = circles.CountMeeting(box.adjusted(gap, gap, -gap, -gap)) +
+                      labels.CountMeeting(box.adjusted(-space, -gap, space, gap));
+      if (met < fewest) {
+        fewest = met;
+        best = box;
+      }
+      if (met == 0) break;
+    }
+    labels.Add(best);
+    const QPointF baseline(best.left(), best.top() + metrics.ascent());
+    edges.addText(baseline, font, number);
+    texts.emplace_back(baseline, std::move(number));
+  }
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 2.5 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(edges);
+  // The numbers themselves as text, which a reader of the file can search and copy.
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  for (const auto& [baseline, number] : texts) painter.drawText(baseline, number);
+}
+
+}  // namespace
+
 void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
                            const SociogramPaintOptions& options, double unit, const QRectF& visible,
                            const ProgressCallback& progress) {
@@ -306,9 +426,15 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
   font.setPixelSize(kNamePixelSize);
   painter.setFont(font);
   const QFontMetricsF metrics(font);
-  // On its own a picture without names shows numbers as large as the circles hold.
+  // On its own a picture without names shows numbers as large as the circles hold, and no smaller
+  // than can be read: then beside the circles, after all of them.
   QFont numberFont = font;
-  if (options.standalone && !labels) numberFont.setPixelSize(static_cast<int>(kPersonRadius));
+  bool numbersOver = false;
+  if (options.standalone && !labels) {
+    const double readable = kReadableNumberPixels * unit;
+    numbersOver = readable > kPersonRadius;
+    numberFont.setPixelSize(static_cast<int>(std::ceil(std::max(kPersonRadius, readable))));
+  }
   for (size_t i = 0; i < inView.size(); ++i) {
     if (i % kItemsPerReport == 0 && i > 0) painted.Painted(kItemsPerReport);
     const int p = inView[i];
@@ -334,12 +460,14 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
       painter.setBrush(Qt::NoBrush);
       painter.drawEllipse(centre, kPersonRadius + 3 * unit, kPersonRadius + 3 * unit);
     }
+    if (numbersOver) continue;
     painter.setPen(dim ? QColor(0x90, 0x90, 0x90) : QColor(Qt::black));
     painter.setFont(numberFont);
     painter.drawText(
         QRectF(centre.x() - kPersonRadius, centre.y() - kPersonRadius, 2 * kPersonRadius, 2 * kPersonRadius),
         Qt::AlignCenter, QString::number(scene.data.NumberOf(p)));
   }
+  if (numbersOver && !dots) PaintNumbersBesideCircles(painter, scene, inView, numberFont, unit);
   painter.setFont(font);
   if (!labels || dots) return;
   // Names last, each on a light ground, so that no line, head or circle crosses them.
@@ -356,6 +484,12 @@ void PaintSociogramPersons(QPainter& painter, const SociogramScene& scene,
   }
 }
 
+namespace {
+
+QString CliqueLegendText() { return QStringLiteral("група взаємних виборів"); }
+
+}  // namespace
+
 QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene) {
   const QFontMetricsF metrics(painter.font());
   double width = 0;
@@ -367,7 +501,8 @@ QSizeF SociogramLegendSize(const QPainter& painter, const SociogramScene& scene)
   for (int i = 0; i < rings; ++i)
     width = std::max(width, metrics.horizontalAdvance(ToQString(RingLabel(scene.layout.scheme, i))));
   width = std::max(width, metrics.horizontalAdvance(QStringLiteral("відхилений більше, ніж обраний")));
-  const double lines = 7 + rings;
+  width = std::max(width, metrics.horizontalAdvance(CliqueLegendText()));
+  const double lines = 7 + rings + (scene.layout.outlined.empty() ? 0 : 1);
   return {width + 3.5 * metrics.height(), lines * metrics.height() * 1.3};
 }
 
@@ -405,6 +540,13 @@ void PaintSociogramLegend(QPainter& painter, const QPointF& topLeft, const Socio
     painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(topLeft.x() + sample / 2, y), r, r);
     text(words);
+  }
+  if (!scene.layout.outlined.empty()) {
+    const int clique = scene.layout.outlined.front();
+    painter.setPen(QPen(SubgroupFill(clique), 2 * pixel));
+    painter.setBrush(CliqueOutlineFill(clique));
+    painter.drawRoundedRect(QRectF(topLeft.x(), y - r, sample, 2 * r), r, r);
+    text(CliqueLegendText());
   }
 }
 
@@ -539,6 +681,7 @@ void PaintSociogramPicture(QPainter& painter, const QRectF& area, const Sociogra
   // Heard of at the start and the end too, so that a cancel is seen whatever the picture holds.
   if (progress) progress(0, whole);
   PaintSociogramRings(painter, scene, unit);
+  PaintCliqueOutlines(painter, scene, unit);
   PaintSociogramTies(painter, scene, options, unit, world, part(0));
   PaintRingLabels(painter, PlaceRingLabels(painter.font(), scene, unit));
   PaintSociogramPersons(painter, scene, options, unit, world, part(ties));

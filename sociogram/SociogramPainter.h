@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -52,6 +53,9 @@ struct SociogramPaintOptions {
 // The smallest height, in pixels of a 96-dpi screen or their equivalent on paper, at which a
 // person's name is drawn in a picture read on its own: about 5 points.
 inline constexpr double kReadableNamePixels = 7;
+// The smallest height at which a person's number is drawn in a picture read on its own: 6 points,
+// about 2 mm on paper. Where the circle is smaller, the number stands beside it on a white edge.
+inline constexpr double kReadableNumberPixels = 8;
 
 // Whether a raster picture of the scene is antialiased: for up to a few thousand persons, whose
 // ties it paints quickly.
@@ -91,6 +95,12 @@ bool ShowsTie(TieKind kind, const SociogramPaintOptions& options);
 // and can be cancelled (the callback's OperationCancelled passes on to the caller, the picture left
 // half painted).
 void PaintSociogramRings(QPainter& painter, const SociogramScene& scene, double unit);
+// The outline of each clique the layout draws as one (scene.layout.outlined): its hull widened by
+// kCliqueHullPadding, filled with a pale tint of the clique's colour (SubgroupFill of its index)
+// and edged in that colour, under the ties and persons.
+QPainterPath CliqueOutlinePath(const SociogramScene& scene, int clique);
+QColor CliqueOutlineFill(int clique);
+void PaintCliqueOutlines(QPainter& painter, const SociogramScene& scene, double unit);
 
 // Each ring's status and head count, placed for one `unit` where it hides the least (see
 // RingLabelPlaces), then painted over the ties. The places cost a look at every tie, so the view

@@ -153,6 +153,7 @@ void SociogramView::paintEvent(QPaintEvent* event) {
   painter.setTransform(WorldToViewport());
   painter.setRenderHint(QPainter::Antialiasing, SmoothOnRaster(*m_scene));
   PaintSociogramRings(painter, *m_scene, Unit());
+  PaintCliqueOutlines(painter, *m_scene, Unit());
   PaintTies(painter, visible);
   PaintRingLabels(painter, CurrentRingLabels(painter.font()));
   PaintSociogramPersons(painter, *m_scene, m_options, Unit(), visible);

@@ -664,12 +664,12 @@ void SociogramWindow::ShowOverview(int groupSize, const std::vector<std::string>
   input.answered = AnsweredNow(groupSize);
   input.significanceLevel = SignificanceLevelCombo->currentData().toDouble();
   const SociogramData whole = BuildSociogramData(input);
-  auto overview = std::make_shared<SubunitOverview>(
-      OverviewOfSubunits(m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent));
+  auto overview = std::make_shared<SubunitOverview>(OverviewOfSubunits(
+      m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent, NaturalTextOrder()));
   if (overview->nodes.empty() && !m_overviewParent.empty()) {  // that sub-unit is gone: the top level
     m_overviewParent.clear();
-    overview = std::make_shared<SubunitOverview>(
-        OverviewOfSubunits(m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent));
+    overview = std::make_shared<SubunitOverview>(OverviewOfSubunits(
+        m_sociomatrix, groupSize, subunits, whole.attention, m_overviewParent, NaturalTextOrder()));
   }
   std::map<int, QString> names;
   for (const OverviewNode& node : overview->nodes)
@@ -730,7 +730,7 @@ void SociogramWindow::FillScopeCombo(const std::vector<std::string>& subunits) {
   const QSignalBlocker blocker(ScopeCombo);
   ScopeCombo->clear();
   ScopeCombo->addItem(QStringLiteral("Уся група"), WholeGroup);
-  const std::vector<std::string> choices = SubunitChoices(subunits);
+  const std::vector<std::string> choices = SubunitChoices(subunits, NaturalTextOrder());
   if (!choices.empty()) ScopeCombo->addItem(kOverviewScope, SubunitsOverview);
   for (const std::string& subunit : choices) ScopeCombo->addItem(ToQString(subunit), OneSubunit);
   ScopeCombo->addItem(QStringLiteral("Вибрана особа і зв'язки в один крок"), PersonOneStep);

@@ -8,7 +8,8 @@
 #include "sociomatrix/Marks.h"
 
 std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n,
-                                             const std::vector<std::string>& subunits) {
+                                             const std::vector<std::string>& subunits,
+                                             const SubunitOrder& order) {
   const auto count =
       static_cast<std::ptrdiff_t>(std::min(subunits.size(), static_cast<size_t>(std::max(n, 0))));
   std::vector<std::string> own(subunits.begin(), subunits.begin() + count);
@@ -41,6 +42,11 @@ std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n
     }
     figures.within = FiguresOfSubgroup(marksInside, membersFrom1);
     result.push_back(std::move(figures));
+  }
+  if (order) {
+    std::stable_sort(
+        result.begin(), result.end(),
+        [&order](const SubunitFigures& a, const SubunitFigures& b) { return order(a.name, b.name); });
   }
   return result;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/CellTable.h"
 #include "report/Figures.h"
+#include "sociogram/Sociogram.h"
 
 // The figures of each sub-unit of a test: its size, the marks its persons give inside it and to
 // the rest of the group, and the group figures (unity, disunity, cohesion) of the sub-unit taken
@@ -19,7 +20,8 @@ struct SubunitFigures {
   GroupFigures within;  // FiguresFromMarks of the sub-unit alone; no persons when size < 2
 };
 
-// One entry per sub-unit and level above it (sorted as SubunitChoices sorts them) among persons
+// One entry per sub-unit and level above it (in the order, as SubunitChoices sorts them) among persons
 // 1..n; subunits[k - 1] is person k's. Diagonal cells and texts other than "+" and "-" are ignored.
 std::vector<SubunitFigures> FiguresBySubunit(const CellTable& sociomatrix, int n,
-                                             const std::vector<std::string>& subunits);
+                                             const std::vector<std::string>& subunits,
+                                             const SubunitOrder& order = {});

@@ -70,10 +70,11 @@ std::string ParentSubunit(const std::string& subunit) {
 
 SubunitOverview OverviewOfSubunits(const CellTable& sociomatrix, int n,
                                    const std::vector<std::string>& subunits,
-                                   const std::vector<AttentionPerson>& attention, const std::string& parent) {
+                                   const std::vector<AttentionPerson>& attention, const std::string& parent,
+                                   const SubunitOrder& order) {
   SubunitOverview overview;
   overview.parent = parent;
-  const std::vector<SubunitFigures> figures = FiguresBySubunit(sociomatrix, n, subunits);
+  const std::vector<SubunitFigures> figures = FiguresBySubunit(sociomatrix, n, subunits, order);
   std::map<std::string, int> nodeOfName;
   int largest = 1;
   for (const SubunitFigures& subunit : figures) {
@@ -86,9 +87,13 @@ SubunitOverview OverviewOfSubunits(const CellTable& sociomatrix, int n,
       nodeOfName[node.name] = static_cast<int>(overview.nodes.size());
       overview.nodes.push_back(std::move(node));
       largest = std::max(largest, subunit.size);
-    } else if (const auto above = nodeOfName.find(ParentSubunit(subunit.name)); above != nodeOfName.end()) {
-      overview.nodes[above->second].hasLowerLevels = true;
     }
+  }
+  // In an order of the user's language a sub-unit need not come right after the level above it.
+  for (const SubunitFigures& subunit : figures) {
+    const auto above = nodeOfName.find(ParentSubunit(subunit.name));
+    if (subunit.name != parent && above != nodeOfName.end())
+      overview.nodes[above->second].hasLowerLevels = true;
   }
   for (OverviewNode& node : overview.nodes)
     node.radius = kSmallestRadius + kRadiusGrowth * std::sqrt(static_cast<double>(node.size) / largest);

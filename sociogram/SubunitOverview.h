@@ -31,7 +31,7 @@ struct OverviewEdge {
 
 struct SubunitOverview {
   std::string parent;               // "" for the top level
-  std::vector<OverviewNode> nodes;  // in the order SubunitChoices sorts them
+  std::vector<OverviewNode> nodes;  // in the order given, as SubunitChoices sorts them
   std::vector<OverviewEdge> edges;  // by from, then to
   double extent = 0;                // every node lies within this distance of the origin
 };
@@ -43,7 +43,7 @@ struct SubunitOverview {
 SubunitOverview OverviewOfSubunits(const CellTable& sociomatrix, int n,
                                    const std::vector<std::string>& subunits,
                                    const std::vector<AttentionPerson>& attention,
-                                   const std::string& parent = "");
+                                   const std::string& parent = "", const SubunitOrder& order = {});
 
 // The level above a sub-unit's name: "1 взвод" for "1 взвод / 2 відділення", "" for a top level.
 std::string ParentSubunit(const std::string& subunit);

@@ -293,7 +293,7 @@ void TeamsWindow::ReadPersons() {
   m_subunits = SubunitsOf ? SubunitsOf(m_data.PersonCount()) : std::vector<std::string>{};
   ParticipantsCombo->clear();
   ParticipantsCombo->addItem(QStringLiteral("Уся група"));
-  for (const std::string& subunit : SubunitChoices(m_subunits))
+  for (const std::string& subunit : SubunitChoices(m_subunits, NaturalTextOrder()))
     ParticipantsCombo->addItem(ToShownQString(subunit));
   ParticipantsCombo->setEnabled(ParticipantsCombo->count() > 1);
   m_conditions = {};

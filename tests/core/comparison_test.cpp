@@ -51,6 +51,59 @@ const ComparedPerson& PersonNamed(const Comparison& comparison, const std::strin
   throw std::runtime_error("no person " + name);
 }
 
+// Two sub-units. A and B stay in 1, C moves from 2 to 1, D and E stay in 2; F (no sub-unit) leaves,
+// G arrives in 2. A tie counts in a sub-unit when both its persons are in both tests and in that
+// sub-unit in the later one.
+TEST(Comparison, TiesPerSubunitOfTheLaterTest) {
+  const GroupFixture before{
+      Named("ABCDEF"),
+      {{1, 2, "+"}, {2, 1, "+"}, {1, 3, "+"}, {3, 4, "-"}, {4, 3, "-"}, {4, 5, "+"}, {6, 1, "+"}}};
+  // B A D C E G
+  const GroupFixture after{
+      Named("BADCEG"),
+      {{2, 1, "+"}, {2, 4, "+"}, {3, 5, "+"}, {5, 3, "+"}, {4, 3, "-"}, {1, 4, "-"}, {6, 3, "+"}}};
+  ComparedTest earlier = TestOf(before, "було");
+  earlier.subunits = {"1", "1", "2", "2", "2", ""};
+  ComparedTest later = TestOf(after, "стало");
+  later.subunits = {"1", "1", "2", "1", "2", "2"};
+  const Comparison c = CompareTests(earlier, later);
+  ASSERT_EQ(c.subunits.size(), 2u);
+  EXPECT_EQ(c.subunits[0].name, "1");
+  EXPECT_EQ(c.subunits[1].name, "2");
+  const auto counts = [&](int subunit, TieSort sort) {
+    const TieChange& t = c.subunits[subunit].ties[static_cast<int>(sort)];
+    return Counts{t.before, t.after, t.formed, t.broken, t.kept};
+  };
+  // In 1: A-B kept, B-A broken, A-C (across the sub-units before) kept; B rejects C anew.
+  EXPECT_EQ(counts(0, TieSort::Choice), Counts(3, 2, 0, 1, 2));
+  EXPECT_EQ(counts(0, TieSort::Rejection), Counts(0, 1, 1, 0, 0));
+  EXPECT_EQ(counts(0, TieSort::MutualChoice), Counts(1, 0, 0, 1, 0));
+  EXPECT_EQ(c.subunits[0].ties[static_cast<int>(TieSort::Choice)].Jaccard(), std::optional<double>(2.0 / 3));
+  // In 2: D-E kept, E-D formed, a mutual choice formed; C and D's rejections now cross sub-units,
+  // G's choice of D is a newcomer's.
+  EXPECT_EQ(counts(1, TieSort::Choice), Counts(1, 2, 1, 0, 1));
+  EXPECT_EQ(counts(1, TieSort::Rejection), Counts(0, 0, 0, 0, 0));
+  EXPECT_EQ(counts(1, TieSort::MutualChoice), Counts(0, 1, 1, 0, 0));
+  EXPECT_EQ(c.subunits[1].ties[static_cast<int>(TieSort::Rejection)].Jaccard(), std::nullopt);
+  // The whole group counts the ties across sub-units too.
+  EXPECT_EQ(CountsOf(c, TieSort::Rejection), Counts(2, 2, 1, 1, 1));
+
+  // The text of the window and the documents, "Підрозділ" first.
+  const auto rows = SubunitTieRows(c, '.');
+  ASSERT_EQ(rows.size(), 2u * kTieSortCount);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "вибір", "3", "2", "0", "1", "2", "1", "0.667"}));
+  EXPECT_EQ(rows[kTieSortCount + 2][0], "2");
+
+  // Swapped, the sub-units are the other test's: C counts in 2 and its rejections with D inside.
+  const Comparison swapped = CompareTests(later, earlier);
+  ASSERT_EQ(swapped.subunits.size(), 2u);
+  const TieChange& rejectionsIn2 = swapped.subunits[1].ties[static_cast<int>(TieSort::Rejection)];
+  EXPECT_EQ(std::tie(rejectionsIn2.before, rejectionsIn2.after), std::make_tuple(1LL, 2LL));
+  // Without sub-units in the later test, none.
+  later.subunits.clear();
+  EXPECT_TRUE(CompareTests(earlier, later).subunits.empty());
+}
+
 TEST(Comparison, PairsPersonsByTheNameKeyOfTheImport) {
   for (const NameKeyCase& c : kNameKeyCases) {
     SCOPED_TRACE(c.name);

@@ -10,8 +10,9 @@ namespace {
 HistoryTest TestOf(const GroupFixture& group, const std::string& date,
                    std::vector<std::string> subunits = {}) {
   HistoryTest test{ComparedTestFromTables(group.MarkedMatrix(), group.Roster(), group.Size(), "тест " + date),
-                   std::move(subunits), date};
-  test.subunits.resize(group.persons.size());
+                   date};
+  test.test.subunits = std::move(subunits);
+  test.test.subunits.resize(group.persons.size());
   return test;
 }
 
@@ -74,6 +75,14 @@ TEST(UnitHistory, PeriodCountsAreTheComparisonsOwn) {
       EXPECT_EQ(std::tie(a.before, a.after, a.formed, a.broken, a.kept),
                 std::tie(b.before, b.after, b.formed, b.broken, b.kept));
     }
+    ASSERT_EQ(history.periods[from].subunits.size(), comparison.subunits.size());
+    for (size_t u = 0; u < comparison.subunits.size(); ++u)
+      for (int sort = 0; sort < kTieSortCount; ++sort) {
+        const TieChange &a = history.periods[from].subunits[u].ties[sort],
+                        &b = comparison.subunits[u].ties[sort];
+        EXPECT_EQ(std::tie(a.before, a.after, a.formed, a.broken, a.kept),
+                  std::tie(b.before, b.after, b.formed, b.broken, b.kept));
+      }
     EXPECT_EQ(history.groups[from].unity, comparison.groupBefore.unity);
     EXPECT_EQ(history.groups[from + 1].cohesion, comparison.groupAfter.cohesion);
   }
@@ -195,6 +204,32 @@ TEST(UnitHistory, OneTestAloneHasNoPeriods) {
   ASSERT_EQ(history.groups.size(), 1u);
   EXPECT_EQ(history.persons.size(), 4u);
   EXPECT_TRUE(history.attention.empty());
+}
+
+// Where the chart's x axis puts each test: by the days between them, the undated one after.
+TEST(UnitHistory, TestTimelineFollowsTheDates) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> dates;
+    std::vector<double> places;
+  };
+  const Case cases[] = {
+      {"by days", {"2026-03-01", "2026-03-11", "2026-04-10"}, {0, 0.25, 1}},
+      {"undated one average gap on", {"2026-03-01", "2026-03-21", ""}, {0, 0.5, 1}},
+      {"one date only: even", {"2026-03-01", "", ""}, {0, 0.5, 1}},
+      {"one day only: even", {"2026-03-01", "2026-03-01"}, {0, 1}},
+      {"a date that is no date", {"2026-02-30", "2026-03-01", "2026-03-03"}, {0, 0.5, 1}},
+      {"alone", {"2026-03-01"}, {0.5}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> places = TestTimeline(c.dates);
+    ASSERT_EQ(places.size(), c.places.size()) << c.name;
+    for (size_t t = 0; t < places.size(); ++t)
+      EXPECT_NEAR(places[t], c.places[t], 1e-12) << c.name << " " << t;
+  }
+  EXPECT_EQ(TestDateText("2026-03-01"), "01.03.2026");
+  EXPECT_EQ(TestDateText(""), "без дати");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTest>
@@ -130,6 +131,12 @@ inline void CheckPlace(const QWidget* window, const QString& name, const QRect& 
   } else {
     QCOMPARE(control->geometry(), geometry);
   }
+}
+
+// Pictures and documents for a look are left beside the test program, whichever folder it was
+// started from.
+inline QString BesideTheTestProgram(const QString& name) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 // The bytes of a file, or "(no file)" when it cannot be read.

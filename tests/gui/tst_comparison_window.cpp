@@ -5,8 +5,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -29,11 +31,6 @@
 #include "testdocument/TestDocumentFile.h"
 
 namespace {
-
-// Pictures for a look are left beside the test program, whichever folder it was started from.
-QString BesideTheTestProgram(const QString& name) {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
 
 // A saved test of the group, as the text export writes it.
 void SaveTest(const std::string& path, const GroupFixture& group) {
@@ -80,6 +77,7 @@ class ComparisonWindowTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
   CellTable m_matrix, m_roster;
+  std::vector<std::string> m_subunits;  // of the test on screen
   std::unique_ptr<ComparisonWindow> m_window;
 
   std::string PathOf(const char* name) const {
@@ -100,10 +98,16 @@ class ComparisonWindowTest : public QObject {
     m_matrix = later.MarkedMatrix();
     m_roster = later.Roster();
     m_window = std::make_unique<ComparisonWindow>(
-        [this] { return ComparedTestFromTables(m_matrix, m_roster, "4", "тест на екрані"); }, nullptr);
+        [this] {
+          ComparedTest test = ComparedTestFromTables(m_matrix, m_roster, "4", "тест на екрані");
+          test.subunits = m_subunits;
+          return test;
+        },
+        nullptr);
   }
   void cleanup() {
     m_window.reset();
+    m_subunits.clear();
     m_dir.reset();
   }
 
@@ -259,7 +263,7 @@ class ComparisonWindowTest : public QObject {
     QStringList sheets;
     for (const QString& line : lines)
       if (line.startsWith("#sheet")) sheets << line.split('\t')[1];
-    QCOMPARE(sheets, (QStringList{"Зв'язки", "Особи", "Група"}));
+    QCOMPARE(sheets, (QStringList{"Зв'язки", "Підрозділи", "Особи", "Група"}));
     QCOMPARE(SheetRow(lines, "Зв'язки", 1),
              (QStringList{"1=s:Вид", "2=s:Було", "3=s:Стало", "4=s:З'явилися", "5=s:Зникли", "6=s:Збереглися",
                           "7=s:Відстань", "8=s:Жаккар"}));
@@ -276,6 +280,65 @@ class ComparisonWindowTest : public QObject {
                                                        "12=n:0.0", "13=s:прибув"}));
     QCOMPARE(SheetRow(lines, "Група", 1), (QStringList{"1=s:Індекс", "2=s:Було", "3=s:Стало"}));
     QCOMPARE(SheetRow(lines, "Група", 2).first(), QStringLiteral("1=s:Індекс єдності"));
+  }
+
+  // Борис, Коваленко К.К and Антон in "1 взвод", Дмитро in "2 взвод": within the first the
+  // mutual choice of Антон and Борис became one choice; the window, the workbook and the PDF
+  // show it per sub-unit.
+  void comparesPerSubunit() {
+    m_subunits = {Ansi("1 взвод"), Ansi("1 взвод"), Ansi("1 взвод"), Ansi("2 взвод")};
+    Compare();
+    QTableWidget* table = m_window->SubunitTieTable;
+    QCOMPARE(m_window->Tabs->tabText(m_window->Tabs->indexOf(table->parentWidget())),
+             QStringLiteral("Підрозділи"));
+    QCOMPARE(table->rowCount(), 2 * kTieSortCount);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Підрозділ"));
+    QStringList first;
+    for (int col = 0; col < table->columnCount(); ++col) first << table->item(0, col)->text();
+    QCOMPARE(first, (QStringList{"1 взвод", "вибір", "2", "1", "0", "1", "1", "1", "0.500"}));
+    QCOMPARE(table->item(kTieSortCount, 0)->text(), QStringLiteral("2 взвод"));
+    QCOMPARE(table->item(kTieSortCount, 3)->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->SubunitNote->text(),
+             QStringLiteral("Зв'язки між особами одного підрозділу (за тестом «стало»)."));
+
+    std::vector<std::string> messages;
+    SetErrorReporter([&](const std::string& message) { messages.push_back(message); });
+    QueueFileDialogAnswer(PathOf("порівняння"));
+    m_window->SaveWorkbookCommand->trigger();
+    SetErrorReporter({});
+    QVERIFY2(messages.empty(), messages.empty() ? "" : messages.front().c_str());
+    const QStringList lines = ReadWorkbook(PathOf("порівняння.xlsx"));
+    QCOMPARE(SheetRow(lines, "Підрозділи", 1),
+             (QStringList{"1=s:Підрозділ", "2=s:Вид", "3=s:Було", "4=s:Стало", "5=s:З'явилися", "6=s:Зникли",
+                          "7=s:Збереглися", "8=s:Відстань", "9=s:Жаккар"}));
+    QCOMPARE(SheetRow(lines, "Підрозділи", 2),
+             (QStringList{"1=s:1 взвод", "2=s:вибір", "3=n:2.0", "4=n:1.0", "5=n:0.0", "6=n:1.0", "7=n:1.0",
+                          "8=n:1.0", "9=n:0.5"}));
+    QCOMPARE(SheetRow(lines, "Підрозділи", 6).first(), QStringLiteral("1=s:2 взвод"));
+
+    QueueFileDialogAnswer(PathOf("порівняння"));
+    m_window->PdfCommand->trigger();
+    QProcess pdftotext;
+    pdftotext.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QString::fromStdString(PathOf("порівняння.pdf")), QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const qsizetype heading = text.indexOf(QStringLiteral("Зв'язки за підрозділами"));
+    QVERIFY2(heading > text.indexOf(QStringLiteral("Зв'язки")), qPrintable(text));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("1 взвод +вибір +2 +1 +0 +1 +1 +1 +0.500")).match(text).hasMatch(),
+        qPrintable(text));
+    // Left for a look.
+    const QString look = BesideTheTestProgram(QStringLiteral("comparison_subunits_offscreen.pdf"));
+    QFile::remove(look);
+    QVERIFY(QFile::copy(QString::fromStdString(PathOf("порівняння.pdf")), look));
+
+    // Without sub-units on screen the tab says so and the table is empty.
+    m_subunits.clear();
+    Compare();
+    QCOMPARE(m_window->SubunitTieTable->rowCount(), 0);
+    QCOMPARE(m_window->SubunitNote->text(), QStringLiteral("Тест «стало» не ділить осіб на підрозділи."));
   }
 
   void savesThePdf() {
@@ -438,6 +501,17 @@ class ComparisonWindowTest : public QObject {
     QTRY_VERIFY(!window->IsBusy());
     QVERIFY(window->isVisible());
     QCOMPARE(window->Result()->persons.size(), size_t{5});
+    QVERIFY(window->Result()->subunits.empty());
+    // The sub-units of the test on screen go with it.
+    PersonDetails details;
+    details.subunit = Ansi("1 взвод");
+    Form1->Test().SetDetails(1, details);
+    Form1->Test().SetDetails(3, details);
+    QueueFileDialogAnswer(saved);
+    item->trigger();
+    QTRY_VERIFY(!window->IsBusy());
+    QCOMPARE(window->Result()->subunits.size(), size_t{1});
+    QCOMPARE(window->Result()->subunits[0].name, Ansi("1 взвод"));
     DestroyForms();
   }
   // Two criteria of the test on screen, picked in the small dialog, compared as two tests: the

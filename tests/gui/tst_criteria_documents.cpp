@@ -201,7 +201,8 @@ void TestCriteriaDocuments::sectionsPerCriterionAreTickedApart() {
   for (const QAction* item : shown) names << item->objectName();
   QCOMPARE(names, (QStringList{"DocumentSummaryItem", "DocumentPersonsItem1", "DocumentPersonsItem2",
                                "DocumentMatrixItem", "DocumentSociogramItem1", "DocumentSociogramItem2",
-                               "DocumentSubgroupsItem", "DocumentReportTextItem", "DocumentReflexionItem"}));
+                               "DocumentSubunitOverviewItem", "DocumentSubgroupsItem",
+                               "DocumentReportTextItem", "DocumentReflexionItem"}));
   QCOMPARE(SectionItem(QStringLiteral("DocumentPersonsItem2"))->text(),
            QStringLiteral("Особи — критерій 2: З ким би ви провели відпустку?"));
   // Every section is in by default (the report text holds the psychologist's words), but the

@@ -24,10 +24,13 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "report/IndexText.h"
 #include "report/Unit4.h"
+#include "sociogram/Sociogram.h"
 #include "sociomatrix/Unit1.h"
 #include "testdocument/TestDocument.h"
 
@@ -81,6 +84,8 @@ class TestDocuments : public QObject {
   void firstPageSummarisesTheTest();
   void companySummaryListsEveryoneNeedingAttention();
   void personsPagesGiveSubunitsAndWhoDidNotAnswer();
+  void subunitsComeInNaturalOrder();
+  void subunitOverviewIsAPageOfTheDocument();
   void sectionsMenuHoldsACheckableItemPerSection();
   void sectionsChosenShapeThePdfWithoutAnyDialog();
   void reportTextIsInOnlyWithWordsOfTheUsersOwn();
@@ -476,6 +481,82 @@ void TestDocuments::personsPagesGiveSubunitsAndWhoDidNotAnswer() {
   QCOMPARE(text.count(QStringLiteral("н/в")), 3);  // the explanation and the two given columns
 }
 
+// Numbers within names compare by value and letters by the Ukrainian alphabet, in the collator
+// the program runs with (under the offscreen platform here), in the windows' and documents' lists.
+void TestDocuments::subunitsComeInNaturalOrder() {
+  std::vector<std::string> names;
+  for (const char* name : {"10-й взвод", "Д", "2-й взвод", "Ґ", "1-й взвод / 10 відділення", "Г", "1-й взвод",
+                           "1-й взвод / 2 відділення", "Є", "Е"})
+    names.push_back(Ansi(name));
+  std::sort(names.begin(), names.end(), NaturalTextOrder());
+  QStringList sorted;
+  for (const std::string& name : names) sorted << ToQString(name);
+  const QStringList expected = {QStringLiteral("1-й взвод"),
+                                QStringLiteral("1-й взвод / 2 відділення"),
+                                QStringLiteral("1-й взвод / 10 відділення"),
+                                QStringLiteral("2-й взвод"),
+                                QStringLiteral("10-й взвод"),
+                                QStringLiteral("Г"),
+                                QStringLiteral("Ґ"),
+                                QStringLiteral("Д"),
+                                QStringLiteral("Е"),
+                                QStringLiteral("Є")};
+  QCOMPARE(sorted, expected);
+  // The sub-units a window offers, every level included.
+  std::vector<std::string> offered =
+      SubunitChoices({Ansi("10-й взвод / 1 відділення"), Ansi("2-й взвод / 10 відділення"),
+                      Ansi("2-й взвод / 9 відділення")},
+                     NaturalTextOrder());
+  QStringList shown;
+  for (const std::string& name : offered) shown << ToQString(name);
+  QCOMPARE(shown, QStringList({QStringLiteral("2-й взвод"), QStringLiteral("2-й взвод / 9 відділення"),
+                               QStringLiteral("2-й взвод / 10 відділення"), QStringLiteral("10-й взвод"),
+                               QStringLiteral("10-й взвод / 1 відділення")}));
+}
+
+// A test with sub-units gets a page "Огляд підрозділів" after the subgroups, the sub-units on it
+// and in the list after the persons in natural order; "Розділи документа" leaves it out, and a test
+// without sub-units has no such page.
+void TestDocuments::subunitOverviewIsAPageOfTheDocument() {
+  MakeGroup(12);
+  TestDocument& test = Form1->Test();
+  for (int k = 1; k <= 12; ++k) {
+    const char* subunit = k <= 4 ? "10-й взвод" : k <= 8 ? "2-й взвод" : "1-й взвод";
+    test.SetDetails(k, {Ansi(subunit), "", false, {}, ""});
+  }
+  const QString pdf = PathOf(QStringLiteral("огляд.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  const int pages = PageCount(pdf);
+  const QString last = Simplified(PdfText(pdf, pages, pages));
+  QVERIFY2(last.startsWith(QStringLiteral("Огляд підрозділів")), qPrintable(last));
+  qsizetype at = -1;
+  for (const QString& name :
+       {QStringLiteral("1-й взвод"), QStringLiteral("2-й взвод"), QStringLiteral("10-й взвод")})
+    QVERIFY2(last.contains(name), qPrintable(name + "\n---\n" + last));
+  const QString whole = Simplified(PdfText(pdf));
+  for (const QString& name : {QStringLiteral("1-й взвод: 4 ос."), QStringLiteral("2-й взвод: 4 ос."),
+                              QStringLiteral("10-й взвод: 4 ос.")}) {
+    const qsizetype found = whole.indexOf(name);
+    QVERIFY2(found > at, qPrintable(name + "\n---\n" + whole));
+    at = found;
+  }
+
+  ShowSectionsMenu();
+  QVERIFY(SectionItem("DocumentSubunitOverviewItem")->isChecked());
+  SectionItem("DocumentSubunitOverviewItem")->trigger();
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QCOMPARE(PageCount(pdf), pages - 1);
+  QVERIFY(!PdfText(pdf).contains(QStringLiteral("Огляд підрозділів")));
+  SectionItem("DocumentSubunitOverviewItem")->trigger();
+  for (int k = 1; k <= 12; ++k) test.SetDetails(k, {"", "", false, {}, ""});
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QCOMPARE(PageCount(pdf), pages - 1);
+  QVERIFY(!PdfText(pdf).contains(QStringLiteral("Огляд підрозділів")));
+}
+
 void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
   QVERIFY(Form1->DocumentSectionsMenu);
   QCOMPARE(Form1->DocumentSectionsMenu->objectName(), QStringLiteral("DocumentSectionsMenu"));
@@ -483,10 +564,10 @@ void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
   QVERIFY(Form1->N1->Submenu()->actions().contains(Form1->DocumentSectionsMenu));
   const QList<QAction*> items = Form1->DocumentSectionsMenu->Submenu()->actions();
   const QStringList names = {
-      QStringLiteral("DocumentSummaryItem"),   QStringLiteral("DocumentPersonsItem"),
-      QStringLiteral("DocumentMatrixItem"),    QStringLiteral("DocumentSociogramItem"),
-      QStringLiteral("DocumentSubgroupsItem"), QStringLiteral("DocumentReportTextItem"),
-      QStringLiteral("DocumentReflexionItem")};
+      QStringLiteral("DocumentSummaryItem"),         QStringLiteral("DocumentPersonsItem"),
+      QStringLiteral("DocumentMatrixItem"),          QStringLiteral("DocumentSociogramItem"),
+      QStringLiteral("DocumentSubunitOverviewItem"), QStringLiteral("DocumentSubgroupsItem"),
+      QStringLiteral("DocumentReportTextItem"),      QStringLiteral("DocumentReflexionItem")};
   QCOMPARE(items.size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
     QCOMPARE(items[i]->objectName(), names[i]);

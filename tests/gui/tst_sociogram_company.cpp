@@ -485,6 +485,28 @@ class TestSociogramCompany : public QObject {
       QVERIFY(pdftotext.waitForFinished(60000));
       const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
       QCOMPARE(pdfText.count(QLatin1Char('\f')), keyed ? 2 : 1);  // pages
+      if (keyed) {
+        // Each person's number on the picture's page at least 6 points high: readable in print.
+        QProcess boxes;
+        boxes.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), base + ".pdf", QStringLiteral("-")});
+        QVERIFY(boxes.waitForFinished(60000));
+        QXmlStreamReader words(boxes.readAllStandardOutput());
+        QSet<int> numbers;
+        while (!words.atEnd()) {
+          if (words.readNext() != QXmlStreamReader::StartElement || words.name() != QStringLiteral("word"))
+            continue;
+          const double height = words.attributes().value(QStringLiteral("yMax")).toDouble() -
+                                words.attributes().value(QStringLiteral("yMin")).toDouble();
+          bool isNumber = false;
+          const int number = words.readElementText().toInt(&isNumber);
+          if (!isNumber) continue;
+          QVERIFY2(height >= 6, qPrintable(QStringLiteral("%1: %2 pt").arg(number).arg(height)));
+          numbers.insert(number);
+        }
+        for (int k = 1; k <= size; ++k) QVERIFY2(numbers.contains(k), qPrintable(QString::number(k)));
+      }
       for (const QString& texts : {svgTexts, pdfText}) {
         QCOMPARE(texts.contains(QStringLiteral("Номери осіб на соціограмі")), keyed);
         for (int k = 1; k <= size; ++k) {

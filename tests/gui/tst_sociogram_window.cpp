@@ -36,6 +36,7 @@
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
 #include "sociogram/SociogramExport.h"
+#include "sociogram/SociogramPainter.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
 #include "sociomatrix/Sociomatrix.h"
@@ -490,6 +491,49 @@ class TestSociogramWindow : public QObject {
     QCOMPARE(CountPixels(ViewPicture(), oneWayBlue), 0);
     QVERIFY(CountPixels(ViewPicture(), mutualGreen) > 0);
     SociogramForm->MutualOnlyToggle->trigger();
+  }
+
+  // Cliques of 3, 4 and 6 and two sharing a person in a group of thirty are outlined under their
+  // persons in both layouts: each path holds its members and no one else, and the view shows its
+  // pale fill. The pictures are kept among the artefacts.
+  void cliquesAreOutlinedInBothLayouts() {
+    ClearSociomatrix(Sociomatrix(), "3");
+    constexpr int n = 30;
+    BuildNumberedGroup(n, " А.Б.");
+    const std::vector<std::vector<int>> cliques = {
+        {15, 16, 17, 18, 19, 20}, {2, 4, 5, 7}, {10, 11, 12}, {22, 23, 24}, {24, 25, 26}};
+    std::vector<char> inClique(n + 1, 0);
+    for (const auto& clique : cliques)
+      for (int giver : clique) {
+        inClique[giver] = 1;
+        for (int receiver : clique)
+          if (giver != receiver) Sociomatrix().SetCells(receiver, giver, "+");
+      }
+    for (int giver = 1; giver <= n; ++giver) {
+      if (!inClique[giver]) Sociomatrix().SetCells(giver % n + 1, giver, "+");
+      if (giver % 4 == 0) Sociomatrix().SetCells((giver + 12) % n + 1, giver, "-");
+    }
+    QDir().mkpath(QStringLiteral("artefacts"));
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) SociogramForm->FreeLayoutToggle->trigger();
+      QTRY_VERIFY(SociogramForm->IsCurrent());
+      const SociogramScene* scene = SociogramForm->View->Scene();
+      QCOMPARE(scene->subgroups.cliques.size(), cliques.size());
+      QCOMPARE(scene->layout.outlined, (std::vector<int>{0, 1, 2, 3, 4}));
+      const QImage picture = ViewPicture();
+      for (int c = 0; c < 5; ++c) {
+        const std::vector<int>& members = scene->subgroups.cliques[c].members;
+        const QPainterPath outline = CliqueOutlinePath(*scene, c);
+        for (int p = 0; p < n; ++p) {
+          const QPointF centre(scene->layout.positions[p].x, scene->layout.positions[p].y);
+          QCOMPARE(outline.contains(centre), std::count(members.begin(), members.end(), p) > 0);
+        }
+        QVERIFY(CountPixels(picture, CliqueOutlineFill(c).rgb()) > 0);
+      }
+      QVERIFY(picture.save(QStringLiteral("artefacts/sociogram_cliques_%1.png")
+                               .arg(round == 0 ? QStringLiteral("rings") : QStringLiteral("free"))));
+    }
+    SociogramForm->FreeLayoutToggle->trigger();
   }
 
   void freeLayoutMovesPersonsAndFitKeepsThemInView() {

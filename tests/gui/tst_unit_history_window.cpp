@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "comparison/SparklineDelegate.h"
 #include "comparison/UnitHistoryWindow.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Menu.h"
@@ -61,6 +64,17 @@ QStringList SheetRow(const QStringList& lines, const QString& sheet, int row) {
   return cells;
 }
 
+// The text of a PDF's pages as pdftotext lays it out, "" when it fails.
+QString PdfText(const std::string& path, int first, int last) {
+  QProcess process;
+  process.start(
+      QStringLiteral("pdftotext"),
+      {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
+       QString::number(last), QString::fromStdString(path), QStringLiteral("-")});
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 int RowNamed(const QTableWidget* table, const QString& name) {
   for (int r = 0; r < table->rowCount(); ++r)
     if (table->item(r, 0) && table->item(r, 0)->text() == name) return r;
@@ -77,6 +91,20 @@ class UnitHistoryWindowTest : public QObject {
 
   std::string PathOf(const char* name) const {
     return m_dir->filePath(QString::fromUtf8(name)).toStdString();
+  }
+
+  // The window over March, April and the test on screen, Коваленко's misspelt name joined.
+  UnitHistoryWindow* OpenThreeTests() {
+    ShowOnScreen(OnScreen());
+    Form1->findChild<TMenuItem*>(QStringLiteral("UnitHistoryItem"))->trigger();
+    auto* window = Form1->findChild<UnitHistoryWindow*>(QStringLiteral("UnitHistoryWindow"));
+    const std::string april = PathOf("квітень.txt"), march = PathOf("березень.txt");
+    SaveTest(april, April(), 4);
+    SaveTest(march, March(), 3);
+    window->AddTest(april);
+    window->AddTest(march);
+    window->ConfirmSuggestion(0);
+    return window;
   }
 
   void ShowOnScreen(const GroupFixture& group) {
@@ -174,6 +202,142 @@ class UnitHistoryWindowTest : public QObject {
     QCOMPARE(SheetRow(lines, "Періоди", 2),
              (QStringList{"1=березень.txt → квітень.txt", "2=вибір", "3=0.0", "4=0.0", "5=3.0", "6=1.0"}));
     QVERIFY(lines.contains("#sheet\tПідрозділи\tA2\t-"));
+  }
+
+  // The first page: the tests, every person needing attention, then the chart of the indices over
+  // the tests' dates; the tables of persons, periods and sub-units after it.
+  void thePdfOpensWithTheAttentionListAndTheChart() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    QCOMPARE(window->Result()->persons.size(), size_t{4});
+    QCOMPARE(window->SaveHistoryPdfButton->text(), QStringLiteral("Зберегти PDF…"));
+    const std::string pdf = PathOf("динаміка.pdf");
+    QueueFileDialogAnswer(PathOf("динаміка"));  // the dialog adds ".pdf"
+    window->SaveHistoryPdfButton->click();
+
+    const QString first = PdfText(pdf, 1, 1);
+    QVERIFY2(!first.isEmpty(), "pdftotext read nothing");
+    const QStringList inOrder = {
+        QStringLiteral("Динаміка підрозділу"),
+        QStringLiteral("1. березень.txt (15.03.2026)"),
+        QStringLiteral("3. тест на екрані (без дати)"),
+        QStringLiteral("Потребують уваги — %1").arg(window->Result()->attention.size()),
+        QStringLiteral("1. Коваленко К.К: ізольований у 3 тестах поспіль"),
+        QStringLiteral("Індекси групи в часі"),
+        QStringLiteral("Індекс єдності"),
+        QStringLiteral("1. 15.03.2026")};
+    qsizetype at = 0;
+    for (const QString& text : inOrder) {
+      const qsizetype found = first.indexOf(text, at);
+      QVERIFY2(found >= at, qPrintable(text + QStringLiteral("\n") + first));
+      at = found + text.size();
+    }
+    QVERIFY2(first.contains(QStringLiteral("Дмитро")) && first.contains(QStringLiteral("новий у підрозділі")),
+             qPrintable(first));
+    QVERIFY2(!first.contains(QStringLiteral("Збереглися")), qPrintable(first));
+
+    const QString rest = PdfText(pdf, 2, 99);
+    const qsizetype persons = rest.indexOf(QStringLiteral("Особи"));
+    const qsizetype periods = rest.indexOf(QStringLiteral("Періоди"));
+    const qsizetype subunits = rest.indexOf(QStringLiteral("Підрозділи"));
+    QVERIFY2(persons >= 0 && persons < periods && periods < subunits, qPrintable(rest));
+    // Коваленко in March: one "-" received, no "+".
+    QVERIFY2(rest.contains(QStringLiteral("«+» 0, «-» 1")), qPrintable(rest));
+    QVERIFY2(rest.contains(QStringLiteral("березень.txt → квітень.txt")), qPrintable(rest));
+
+    // The document and its first page as a picture, left beside the test program for a look.
+    const QString look = BesideTheTestProgram(QStringLiteral("unit_history_offscreen.pdf"));
+    QFile::remove(look);
+    QVERIFY(QFile::copy(QString::fromStdString(pdf), look));
+    const QString picture = BesideTheTestProgram(QStringLiteral("unit_history_summary"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-singlefile"), QString::fromStdString(pdf), picture});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    QVERIFY(QFileInfo(picture + QStringLiteral(".png")).size() > 0);
+  }
+
+  // A line per person of the status index over the tests, its dots coloured by the group; absent
+  // from a test, no dot there.
+  void eachPersonHasALineOfTheStatusIndex() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    QTableWidget* table = window->PersonTable;
+    const int col = window->SparklineColumn();
+    QCOMPARE(col, table->columnCount() - 1);
+    QCOMPARE(table->horizontalHeaderItem(col)->text(), QStringLiteral("Індекс статусу за тестами"));
+    QVERIFY(dynamic_cast<SparklineDelegate*>(table->itemDelegateForColumn(col)));
+    QVERIFY(!dynamic_cast<SparklineDelegate*>(table->itemDelegateForColumn(0)));
+    const int dmytro = RowNamed(table, QStringLiteral("Дмитро"));
+    const QVariantList values = table->item(dmytro, col)->data(kSparklineValuesRole).toList();
+    QCOMPARE(values.size(), 3);
+    QVERIFY(!values[0].isValid() && !values[1].isValid() && values[2].isValid());
+    const int kovalenko = RowNamed(table, QStringLiteral("Коваленко К.К"));
+    const QVariantList groups = table->item(kovalenko, col)->data(kSparklineGroupsRole).toList();
+    QCOMPARE(groups.size(), 3);
+    for (const HistoryPerson& person : window->Result()->persons)
+      if (person.name == Ansi("Коваленко К.К"))
+        for (int t = 0; t < 3; ++t) QCOMPARE(groups[t].toInt(), static_cast<int>(*person.groups[t]));
+
+    // Painted: the cell holds dots of three colours' worth of pixels other than the ground.
+    window->Tabs->setCurrentWidget(table);
+    table->scrollToItem(table->item(kovalenko, col));
+    const QRect cell = table->visualItemRect(table->item(kovalenko, col));
+    const QImage image = table->viewport()->grab().toImage();
+    const QColor ground = image.pixelColor(cell.left() + 1, cell.top() + 1);
+    int inked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (image.valid(x, y) && image.pixelColor(x, y) != ground) ++inked;
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    // Left beside the test program for a look.
+    QVERIFY(window->grab().save(BesideTheTestProgram(QStringLiteral("unit_history_persons.png"))));
+  }
+
+  // A mark changed on screen moves the column of the test on screen once the changes settle; the
+  // confirmed match of a misspelt name stays. While the window is hidden it follows on opening.
+  void followsTheMarksOnScreen() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    const auto onScreenCell = [window](int offset) {
+      const int row = RowNamed(window->PersonTable, QStringLiteral("Коваленко К.К"));
+      return window->PersonTable->item(row, 2 + 3 * 2 + offset)->text();
+    };
+    QCOMPARE(onScreenCell(0), QStringLiteral("0"));
+    QCOMPARE(onScreenCell(1), QStringLiteral("1"));
+    // Борис chooses Коваленко instead of rejecting him.
+    Sociomatrix().SetCells(2, 1, "+");
+    QTRY_COMPARE(onScreenCell(0), QStringLiteral("1"));
+    QCOMPARE(onScreenCell(1), QStringLiteral("0"));
+    QCOMPARE(window->Result()->persons.size(), size_t{4});
+    QVERIFY(window->Result()->suggestions.empty());
+
+    window->hide();
+    Sociomatrix().SetCells(2, 1, "-");
+    QTest::qWait(600);
+    QCOMPARE(window->Result()->persons[0].figures.size(), size_t{3});
+    QCOMPARE(onScreenCell(1), QStringLiteral("0"));
+    window->Open();
+    QCOMPARE(onScreenCell(1), QStringLiteral("1"));
+  }
+
+  // Another test opened on screen takes the place of the one before, by its own date.
+  void followsAnotherTestOpened() {
+    UnitHistoryWindow* window = OpenThreeTests();
+    const GroupFixture may = March();
+    TestDocument::Contents contents;
+    contents.sociomatrix = may.MarkedMatrix();
+    contents.roster = may.Roster();
+    contents.countText = may.Size();
+    contents.properties.date = "2026-05-20";
+    const std::string path = PathOf("травень.hurtohraf");
+    SaveTestDocumentFile(path, contents);
+    Form1->OpenTest(path);
+    QTRY_COMPARE(window->Result()->labels.back(), std::string("травень.hurtohraf, 2026-05-20"));
+    QCOMPARE(window->Result()->labels.size(), size_t{3});
+    QCOMPARE(window->Result()->dates.back(), std::string("2026-05-20"));
+    // Дмитро was only in the test that went; Коваленко К.К. is found by his name again.
+    QCOMPARE(window->Result()->persons.size(), size_t{3});
+    QCOMPARE(RowNamed(window->PersonTable, QStringLiteral("Дмитро")), -1);
   }
 
   void aFileThatIsNoTestLeavesTheWindowAsItWas() {
