@@ -43,6 +43,7 @@ void OpenTwoReports(TestDocument& test) {
 
 std::vector<std::string> ReportsOf(const TestDocument& test) {
   std::vector<std::string> reports;
+  reports.reserve(static_cast<std::size_t>(test.CriterionCount()));
   for (int k = 0; k < test.CriterionCount(); ++k) reports.push_back(test.CriterionReportText(k));
   return reports;
 }

@@ -48,6 +48,13 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
+// Types the psychologist's words after the report in the report window.
+void TypeAtTheEndOfTheReport(const QString& text) {
+  Form4->Memo1->moveCursor(QTextCursor::End);
+  Form4->Memo1->setFocus();
+  TypeText(Form4->Memo1, text);
+}
+
 // Chooses an item of the main menu as the mouse does: the top item on the menu bar, then the
 // command in its drop-down menu. `whileModal` runs once the window that the command shows
 // modally is open.
@@ -239,11 +246,7 @@ void TestReportWindow::exportWritesTableAndMemo() {
 
 void TestReportWindow::exportOfMemoEditedByHand() {
   SetUpWorkedExample();
-  ShowReport([] {
-    Form4->Memo1->moveCursor(QTextCursor::End);
-    Form4->Memo1->setFocus();
-    TypeText(Form4->Memo1, QStringLiteral("Висновок: згуртований"));
-  });
+  ShowReport([] { TypeAtTheEndOfTheReport(QStringLiteral("Висновок: згуртований")); });
   const QString path = m_dir->filePath("edited.txt");
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
@@ -354,11 +357,7 @@ void TestReportWindow::wholeTestThroughTheMenus() {
 // one's text back to the window, the documents and the text export.
 void TestReportWindow::eachCriterionShowsItsOwnReport() {
   SetUpWorkedExample();
-  ShowReport([] {
-    Form4->Memo1->moveCursor(QTextCursor::End);
-    Form4->Memo1->setFocus();
-    TypeText(Form4->Memo1, QStringLiteral("Висновок про розвідку"));
-  });
+  ShowReport([] { TypeAtTheEndOfTheReport(QStringLiteral("Висновок про розвідку")); });
   const std::string first = Form4->Memo1->Text();
   QCOMPARE(Bytes(first), Bytes(ExampleReport() + Ansi("Висновок про розвідку")));
 
