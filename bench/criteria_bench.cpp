@@ -61,7 +61,7 @@ TestDocument::Contents CriteriaContents(int n, int criteria, bool withRecords = 
         if (col >= 1 && col <= n && col != giver) shifted.SetCells(col, giver, text);
       });
     }
-    test.moreCriteria.push_back(Criterion{terms, std::move(shifted), {}});
+    test.moreCriteria.push_back(Criterion{terms, std::move(shifted), {}, {}});
   }
   if (withRecords) {
     test.records = RecordsOf(test.sociomatrix, n);

@@ -138,6 +138,9 @@ class DocumentPainter {
   long long StepCount(const SociogramSection& sociogram,
                       const std::vector<SociogramSection>& criterionSociograms) const;
   bool SeveralCriteria() const { return !m_document.criteria.empty(); }
+  // " — Критерій 2 (особиста): …" of the current criterion, for the captions of what is its alone;
+  // "" in a test of one criterion.
+  QString OfCurrentCriterion() const;
   void PaintSummary(const SociogramSection& sociogram);
   // Every criterion's question, kind and main figures, and which one the details are of.
   void PaintCriteriaSummary();
@@ -404,6 +407,12 @@ void DocumentPainter::PaintNamedPersons(const NamedPersons& persons) {
   m_y += Px(2);
 }
 
+QString DocumentPainter::OfCurrentCriterion() const {
+  for (const CriterionReport& criterion : m_document.criteria)
+    if (criterion.current) return QStringLiteral(" — ") + Utf8(CriterionHeading(criterion));
+  return {};
+}
+
 void DocumentPainter::PaintCriteriaSummary() {
   m_y += DrawTextBlock(QStringLiteral("Критерії — %1").arg(m_document.criteria.size()),
                        DocumentFont(12, true), m_y) +
@@ -456,9 +465,7 @@ void DocumentPainter::PaintMatrix() {
 
 void DocumentPainter::PaintMatrixPage(const MatrixPage& page, int index, int count, double top) {
   const int n = m_document.groupSize;
-  QString caption = QStringLiteral("Соціоматриця");
-  for (const CriterionReport& criterion : m_document.criteria)
-    if (criterion.current) caption += QStringLiteral(" — ") + Utf8(CriterionHeading(criterion));
+  QString caption = QStringLiteral("Соціоматриця") + OfCurrentCriterion();
   if (count > 1) {
     caption += QStringLiteral(" (частина %1 з %2): рядки %3–%4, стовпці %5–%6")
                    .arg(index)
@@ -810,7 +817,9 @@ void DocumentPainter::PaintReflexion() {
 
 void DocumentPainter::PaintReportText() {
   StartSection();
-  m_y += DrawTextBlock(QStringLiteral("Текст звіту"), DocumentFont(12, true), m_y) + Px(2);
+  // Each criterion has a text of its own: the one here is the current criterion's.
+  m_y += DrawTextBlock(QStringLiteral("Текст звіту") + OfCurrentCriterion(), DocumentFont(12, true), m_y) +
+         Px(2);
   const QFont font = DocumentFont(9);
   for (const std::string& line : m_document.reportTextLines) {
     const QString text = ShownLines(line);

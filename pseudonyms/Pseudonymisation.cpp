@@ -33,6 +33,20 @@ std::vector<RespondentRecord> RecordsOfGroup(std::vector<RespondentRecord> recor
   return records;
 }
 
+// A criterion's report text for the coded test: the report written anew from its coded
+// sociomatrix, as the original's names its persons; none when the original had none or the group
+// is too small for figures.
+std::string CodedReportText(const std::string& original, const std::string& countText,
+                            const CellTable& codedRoster, const CellTable& codedSociomatrix,
+                            char decimalSeparator) {
+  if (original.empty()) return {};
+  try {
+    return BuildReportText(countText, codedRoster, codedSociomatrix, decimalSeparator);
+  } catch (const PlatformError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 TestDocument::Contents PseudonymisedContents(const TestDocument::Contents& test, CodeSheet& sheet,
@@ -79,13 +93,10 @@ TestDocument::Contents PseudonymisedContents(const TestDocument::Contents& test,
     coded.terms.unknownFields.clear();
     coded.sociomatrix = CodedSociomatrix(criterion.sociomatrix, result.roster, result.countText, n);
     coded.records = RecordsOfGroup(criterion.records, persons);
+    coded.reportText = CodedReportText(criterion.reportText, result.countText, result.roster,
+                                       coded.sociomatrix, decimalSeparator);
   }
-  try {
-    if (!test.reportText.empty())
-      result.reportText =
-          BuildReportText(result.countText, result.roster, result.sociomatrix, decimalSeparator);
-  } catch (const PlatformError&) {
-    // A group too small for figures has no tallies or report to write: the coded test goes without.
-  }
+  result.reportText =
+      CodedReportText(test.reportText, result.countText, result.roster, result.sociomatrix, decimalSeparator);
   return result;
 }

@@ -70,4 +70,5 @@ struct Criterion {
   CriterionTerms terms;
   CellTable sociomatrix;
   std::vector<RespondentRecord> records;  // records[k - 1] is person k; may be shorter than the group
+  std::string reportText;                 // the report window's text for the criterion, as it stands
 };

@@ -29,7 +29,9 @@ enum CriterionColumn {
   kWeightCol,
   kChoiceLimitCol,
   kRejectionLimitCol,
-  kTermsUnknownCol
+  kTermsUnknownCol,
+  // The criterion's report text while it is not current; the current one's stands empty.
+  kAsideReportCol
 };
 // Fields of a respondent's record: criterion k's field f is column k * kRecordFields + f of the
 // records table.
@@ -210,6 +212,13 @@ void TestDocument::SetTerms(int criterion, const CriterionTerms& terms) {
   RunStep("зміна критерію", [&] { WriteTerms(criterion, terms); });
 }
 
+const std::string& TestDocument::CriterionReportText(int criterion) const {
+  if (criterion == CurrentCriterion()) return m_reportText;
+  static const std::string none;
+  if (criterion < 0 || criterion >= CriterionCount()) return none;
+  return m_criteria.Cells(kAsideReportCol, criterion);
+}
+
 const CellTable& TestDocument::CriterionSociomatrix(int criterion) const {
   if (criterion == CurrentCriterion() || criterion < 0 || criterion >= CriterionCount()) return m_sociomatrix;
   return *m_criterionTables[static_cast<std::size_t>(criterion)];
@@ -278,12 +287,19 @@ void TestDocument::KeepTablesFor(int count) {
 void TestDocument::ArrangeFor(int criterion) {
   const int current = CurrentCriterion();
   if (criterion == current) return;
-  CellTable& aside = *m_criterionTables[static_cast<std::size_t>(current)];
-  CellTable& chosen = *m_criterionTables[static_cast<std::size_t>(criterion)];
-  aside.Assign(m_sociomatrix.Detached());
-  m_sociomatrix.Assign(chosen.Detached());
-  chosen.Assign(CellTable());
-  m_properties.SetCells(0, kCurrentCriterionRow, criterion > 0 ? IntToStr(criterion) : std::string());
+  NotifyingOnceAfter([&] {
+    CellTable& aside = *m_criterionTables[static_cast<std::size_t>(current)];
+    CellTable& chosen = *m_criterionTables[static_cast<std::size_t>(criterion)];
+    aside.Assign(m_sociomatrix.Detached());
+    m_sociomatrix.Assign(chosen.Detached());
+    chosen.Assign(CellTable());
+    std::string shownReport = std::move(m_reportText);
+    m_reportText = m_criteria.Cells(kAsideReportCol, criterion);
+    m_criteria.SetCells(kAsideReportCol, criterion, {});
+    m_criteria.SetCells(kAsideReportCol, current, std::move(shownReport));
+    m_properties.SetCells(0, kCurrentCriterionRow, criterion > 0 ? IntToStr(criterion) : std::string());
+    Notify();
+  });
 }
 
 void TestDocument::ChooseCriterion(int criterion) {
@@ -294,37 +310,46 @@ void TestDocument::ChooseCriterion(int criterion) {
 void TestDocument::AddCriterion(const std::string& stepName, const CriterionTerms& terms) {
   const int added = CriterionCount();
   KeepTablesFor(added + 1);
-  RunStep(stepName, [&] {
-    m_criterionTables[static_cast<std::size_t>(added)]->Assign(UnmarkedLike(m_sociomatrix));
-    WriteTerms(added, terms);
-    m_properties.SetCells(0, kCriterionCountRow, IntToStr(added + 1));
-    ArrangeFor(added);
-  });
+  // The shown report text goes aside with the shown criterion: the step records it.
+  RunStep(
+      stepName,
+      [&] {
+        m_criterionTables[static_cast<std::size_t>(added)]->Assign(UnmarkedLike(m_sociomatrix));
+        WriteTerms(added, terms);
+        m_properties.SetCells(0, kCriterionCountRow, IntToStr(added + 1));
+        ArrangeFor(added);
+      },
+      true);
 }
 
 void TestDocument::RemoveCriterion(const std::string& stepName, int criterion) {
   const int count = CriterionCount();
   if (count < 2 || criterion < 0 || criterion >= count) return;
-  RunStep(stepName, [&] {
-    const int current = CurrentCriterion();
-    if (current == criterion) ArrangeFor(criterion + 1 < count ? criterion + 1 : criterion - 1);
-    const int shown = CurrentCriterion();
-    // The later criteria move up by one, the table standing empty for the shown one with them.
-    for (int k = criterion; k + 1 < count; ++k) {
-      m_criterionTables[static_cast<std::size_t>(k)]->Assign(
-          m_criterionTables[static_cast<std::size_t>(k) + 1]->Detached());
-      WriteTerms(k, Terms(k + 1));
-      for (int field = 0; field < kRecordFields; ++field)
-        MoveColumn(m_records, (k + 1) * kRecordFields + field, k * kRecordFields + field);
-    }
-    for (int field = 0; field < kRecordFields; ++field)
-      ClearColumn(m_records, (count - 1) * kRecordFields + field);
-    m_criterionTables[static_cast<std::size_t>(count) - 1]->Assign(CellTable());
-    m_criteria.ClearRow(count - 1);
-    m_properties.SetCells(0, kCriterionCountRow, count - 1 > 1 ? IntToStr(count - 1) : std::string());
-    const int nowShown = shown > criterion ? shown - 1 : shown;
-    m_properties.SetCells(0, kCurrentCriterionRow, nowShown > 0 ? IntToStr(nowShown) : std::string());
-  });
+  // Removing the current criterion shows another's report text: the step records it.
+  RunStep(
+      stepName,
+      [&] {
+        const int current = CurrentCriterion();
+        if (current == criterion) ArrangeFor(criterion + 1 < count ? criterion + 1 : criterion - 1);
+        const int shown = CurrentCriterion();
+        // The later criteria move up by one, the table standing empty for the shown one with them.
+        for (int k = criterion; k + 1 < count; ++k) {
+          m_criterionTables[static_cast<std::size_t>(k)]->Assign(
+              m_criterionTables[static_cast<std::size_t>(k) + 1]->Detached());
+          WriteTerms(k, Terms(k + 1));
+          m_criteria.SetCells(kAsideReportCol, k, m_criteria.Cells(kAsideReportCol, k + 1));
+          for (int field = 0; field < kRecordFields; ++field)
+            MoveColumn(m_records, (k + 1) * kRecordFields + field, k * kRecordFields + field);
+        }
+        for (int field = 0; field < kRecordFields; ++field)
+          ClearColumn(m_records, (count - 1) * kRecordFields + field);
+        m_criterionTables[static_cast<std::size_t>(count) - 1]->Assign(CellTable());
+        m_criteria.ClearRow(count - 1);
+        m_properties.SetCells(0, kCriterionCountRow, count - 1 > 1 ? IntToStr(count - 1) : std::string());
+        const int nowShown = shown > criterion ? shown - 1 : shown;
+        m_properties.SetCells(0, kCurrentCriterionRow, nowShown > 0 ? IntToStr(nowShown) : std::string());
+      },
+      true);
 }
 
 PersonDetails TestDocument::Details(int person) const {
@@ -386,10 +411,13 @@ void TestDocument::SetSurveySeed(std::uint32_t seed) {
 
 void TestDocument::RunStep(const std::string& stepName, const std::function<void()>& command,
                            bool replacesReport) {
-  // The listeners hear a step once, after it, however many texts it changed.
+  NotifyingOnceAfter([&] { m_history->Record(stepName, command, replacesReport); });
+}
+
+void TestDocument::NotifyingOnceAfter(const std::function<void()>& work) {
   ++m_stepDepth;
   try {
-    m_history->Record(stepName, command, replacesReport);
+    work();
   } catch (...) {
     EndStep();
     throw;
@@ -441,8 +469,22 @@ void TestDocument::SetLock(std::shared_ptr<const TestFileKey> lock) {
   Notify();
 }
 
+bool TestDocument::IsModified() const {
+  if (m_history->StateId() != m_savedStateId || m_splitChangedSinceSave) return true;
+  const int count = CriterionCount();
+  if (m_savedReportTexts.size() != static_cast<std::size_t>(count)) return true;
+  for (int k = 0; k < count; ++k)
+    if (CriterionReportText(k) != m_savedReportTexts[static_cast<std::size_t>(k)]) return true;
+  return false;
+}
+
 void TestDocument::MarkSaved() {
+  // Choosing another criterion moves the report texts but changes none: each is compared as its
+  // criterion's, not as the one shown.
   m_history->MarkSaved();
+  m_savedStateId = m_history->StateId();
+  m_savedReportTexts.clear();
+  for (int k = 0; k < CriterionCount(); ++k) m_savedReportTexts.push_back(CriterionReportText(k));
   m_splitChangedSinceSave = false;
   Notify();
 }
@@ -452,7 +494,7 @@ TestDocument::Contents TestDocument::Snapshot() const {
   contents.sociomatrix = CriterionSociomatrix(0).Detached();
   contents.roster = m_roster.Detached();
   contents.countText = m_countText;
-  contents.reportText = m_reportText;
+  contents.reportText = CriterionReportText(0);
   contents.properties = Properties();
   const CriterionTerms first = Terms(0);
   contents.properties.question = first.question;
@@ -471,7 +513,8 @@ TestDocument::Contents TestDocument::Snapshot() const {
   };
   contents.records = recordsOf(0);
   for (int k = 1; k < CriterionCount(); ++k)
-    contents.moreCriteria.push_back(Criterion{Terms(k), CriterionSociomatrix(k).Detached(), recordsOf(k)});
+    contents.moreCriteria.push_back(
+        Criterion{Terms(k), CriterionSociomatrix(k).Detached(), recordsOf(k), CriterionReportText(k)});
   contents.unknownFields = m_properties.Cells(0, kUnknownFieldsRow);
   contents.split = m_split;
   contents.surveySeed = SurveySeed();
@@ -519,6 +562,7 @@ void TestDocument::Replace(Contents replacement, const std::string& stepName) {
           if (k >= 1 && k < static_cast<std::size_t>(criteria)) {
             Criterion& criterion = replacement.moreCriteria[k - 1];
             WriteTerms(static_cast<int>(k), criterion.terms);
+            m_criteria.SetCells(kAsideReportCol, static_cast<int>(k), std::move(criterion.reportText));
             table = std::move(criterion.sociomatrix);
             TakeSizes(table, m_sociomatrix);
           }

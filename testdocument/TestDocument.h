@@ -62,7 +62,8 @@ struct PersonDetails {
 //
 // A test asks one or more criteria, numbered from 0, each with its own sociomatrix; one of them is
 // current. The sociomatrix table above is the current criterion's: everything that reads or edits
-// "the sociomatrix" works on it unchanged, and the others' tables are kept aside. Choosing another
+// "the sociomatrix" works on it unchanged, and the others' tables are kept aside. So is the report
+// text: ReportText() is the current criterion's, the others' wait aside. Choosing another
 // criterion is no step of the history (it changes no mark); a step undone or redone first makes
 // current the criterion it was made on, so that its marks land where they were made.
 class TestDocument {
@@ -106,6 +107,8 @@ class TestDocument {
   // Criterion k's terms and sociomatrix (the current one's is Sociomatrix()).
   CriterionTerms Terms(int criterion) const;
   const CellTable& CriterionSociomatrix(int criterion) const;
+  // Criterion k's report text (the current one's is ReportText()); "" for a number out of range.
+  const std::string& CriterionReportText(int criterion) const;
   // Whether criterion k's sociomatrix holds a "+" or "-" of one person for another.
   bool CriterionHasMarks(int criterion) const;
   // Sets criterion k's terms; within a step, as part of it, else as a step of its own.
@@ -172,7 +175,7 @@ class TestDocument {
   const std::shared_ptr<const TestFileKey>& Lock() const { return m_lock; }
   void SetLock(std::shared_ptr<const TestFileKey> lock);
   // Whether the test changed since it was last opened or saved.
-  bool IsModified() const { return m_history->HasUnsavedChanges() || m_splitChangedSinceSave; }
+  bool IsModified() const;
   // The test as it stands is saved (or was just opened).
   void MarkSaved();
   // Everything a test consists of, detached from any document: what the test file holds.
@@ -180,7 +183,7 @@ class TestDocument {
     CellTable sociomatrix;
     CellTable roster;
     std::string countText;
-    std::string reportText;
+    std::string reportText;  // the first criterion's
     // The first criterion is the sociomatrix above, the properties' question and limits, and the
     // kind and weight below; the second and later ones follow in moreCriteria.
     TestProperties properties;
@@ -211,9 +214,11 @@ class TestDocument {
 
  private:
   void Notify();
+  // Runs `work` with the listeners hearing of it once, after it, however much it changed.
+  void NotifyingOnceAfter(const std::function<void()>& work);
   void EndStep();
-  // Puts criterion k's sociomatrix in the shown table and the shown one aside, as the history sees
-  // it when within a step.
+  // Puts criterion k's sociomatrix and report text in the shown table and text, and the shown ones
+  // aside, as the history sees it when within a step.
   void ArrangeFor(int criterion);
   void WriteTerms(int criterion, const CriterionTerms& terms);
   // Makes sure tables are kept aside for `count` criteria. Done before a step: the history covers
@@ -235,6 +240,10 @@ class TestDocument {
   std::optional<TestSplit> m_split;
   std::shared_ptr<const TestFileKey> m_lock;
   bool m_splitChangedSinceSave = false;
+  // What the test was when last saved: the history's state and every criterion's report text, which
+  // the user edits outside the steps.
+  std::uint64_t m_savedStateId = 0;
+  std::vector<std::string> m_savedReportTexts{std::string()};
   std::unique_ptr<TableHistory> m_history;
   std::vector<std::pair<int, std::function<void()>>> m_listeners;
   int m_nextListenerId = 1;

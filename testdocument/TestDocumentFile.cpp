@@ -43,8 +43,8 @@ const char* const kKnownFields[] = {
     "format",         "version",       "unit",       "date",   "question",    "choiceLimit",
     "rejectionLimit", "groupSizeText", "groupSize",  "roster", "sociomatrix", "persons",
     "report",         "split",         "surveySeed", "kind",   "weight",      "moreCriteria"};
-const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight", "choiceLimit",
-                                             "rejectionLimit", "sociomatrix", "persons"};
+const char* const kKnownCriterionFields[] = {"question",       "kind",        "weight",  "choiceLimit",
+                                             "rejectionLimit", "sociomatrix", "persons", "report"};
 const char* const kKnownPersonFields[] = {"number",   "rank",   "name",    "subunit", "note",
                                           "noAnswer", "pinned", "chooses", "rejects"};
 // A respondent's record on a criterion, one list of person numbers a member, beside the marks of the
@@ -470,8 +470,8 @@ void AppendSplit(std::string& out, const TestSplit& split) {
   out += "}}";
 }
 
-// A criterion beyond the first: its terms, its sociomatrix over the test's roster, and the marks of
-// each person of it.
+// A criterion beyond the first: its terms, its sociomatrix over the test's roster, the marks of
+// each person of it, and its report text when it has one.
 void AppendCriterion(std::string& out, const Criterion& criterion, const CellTable& roster) {
   out += "{\"question\":";
   AppendAnsi(out, criterion.terms.question);
@@ -498,7 +498,12 @@ void AppendCriterion(std::string& out, const Criterion& criterion, const CellTab
     AppendRecord(out, criterion.records, person, marked);
     out.push_back('}');
   }
-  out += "]}";
+  out += "]";
+  if (!criterion.reportText.empty()) {
+    out += ",\n     \"report\":";
+    AppendAnsi(out, criterion.reportText);
+  }
+  out.push_back('}');
 }
 
 // The persons the file lists: every roster row, every person of the sociomatrix, every person
@@ -1611,6 +1616,7 @@ class Reader {
       for (int receiver : marks.rejects) matrix.SetCells(receiver, giver, "-");
     }
     criterion.records = CheckedRecords(read.marks, marked, which);
+    criterion.reportText = LongText(read.terms, "report", which);
     PutCells(read.table, matrix, shape, "\"sociomatrix\"" + which);
     RestoreShape(matrix, shape);
     return criterion;
@@ -1673,11 +1679,12 @@ class Reader {
   }
 
   // A text field of any length: the report, the user's own text, is bounded by the file's size only.
+  // `which` names the criterion it belongs to (" критерію 2"), "" for the test's own.
   template <typename Object>
-  std::string LongText(const Object& object, const char* key) const {
+  std::string LongText(const Object& object, const char* key, const std::string& which = {}) const {
     const Json& value = Member(object, key);
     if (value.is_null()) return {};
-    if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\" не є текстом");
+    if (!value.is_string()) Refuse("поле \"" + std::string(key) + "\"" + which + " не є текстом");
     return Utf8ToCp1251(value.get_ref<const std::string&>());
   }
 

@@ -209,6 +209,8 @@ TEST(Pseudonymisation, EveryCriterionGoesWithItsMarksAndOrder) {
     criterion.sociomatrix.SetCells(4, 2, "+");
     criterion.sociomatrix.SetCells(2, 4, "-");
     criterion.records = {{}, {{4, 3}, {}, {1}, {}}, {}, {}, {{5}, {}, {}, {}}};
+    // The first later criterion's report names persons; the second has none.
+    if (test.moreCriteria.empty()) criterion.reportText = Ansi("Висновок: Ярошенко Віра — зірка.");
     test.moreCriteria.push_back(std::move(criterion));
   }
   CodeSheet sheet;
@@ -229,6 +231,9 @@ TEST(Pseudonymisation, EveryCriterionGoesWithItsMarksAndOrder) {
     EXPECT_EQ(criterion.records[1], (RespondentRecord{{4, 3}, {}, {1}, {}}));
   }
   EXPECT_EQ(Cp1251ToUtf8(coded.moreCriteria[1].terms.question), "Кого командиром?");
+  // A report is written anew for the coded persons, none where there was none.
+  EXPECT_NE(coded.moreCriteria[0].reportText.find(Ansi("О-002")), std::string::npos);
+  EXPECT_EQ(coded.moreCriteria[1].reportText, "");
   TestDocument document;
   document.Replace(coded, "test");
   ASSERT_EQ(document.CriterionCount(), 3);

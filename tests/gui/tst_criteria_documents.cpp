@@ -36,6 +36,14 @@ QString WorkbookText(const QString& path) {
   return QString::fromUtf8(python.readAllStandardOutput());
 }
 
+// The current criterion counted and its report as "Створити звіт" writes it, with the
+// psychologist's words.
+void ReportWithOwnWords() {
+  Form1->N13Click();
+  Form4->FormActivate();
+  Form4->Memo1->SetText(Form4->Memo1->Text() + Ansi("Висновок психолога.\r\n"));
+}
+
 // The worked example of three with its unit, date and question, reported, with the psychologist's
 // words in the report.
 void SetUpDatedExample() {
@@ -45,8 +53,7 @@ void SetUpDatedExample() {
   properties.date = "2026-03-05";
   properties.question = Ansi("З ким би ви пішли в розвідку?");
   Test().SetProperties(properties);
-  Form4->FormActivate();
-  Form4->Memo1->SetText(Form4->Memo1->Text() + Ansi("Висновок психолога.\r\n"));
+  ReportWithOwnWords();
 }
 
 // The dated example with a second criterion, current: "особиста", 1 and 3 choosing each other,
@@ -159,14 +166,21 @@ void TestCriteriaDocuments::twoCriteriaGiveBothQuestionsAndBothPersonsTables() {
   QVERIFY2(text.contains(QStringLiteral("Підгрупи — ") + leave), qPrintable(text));
   // Then "Разом": the criteria's weighted sums on a page, and its sociogram on the next.
   QVERIFY2(text.contains(QStringLiteral("Разом: критерії, складені за вагами")), qPrintable(text));
-  QCOMPARE(PageCount(pdf), 8);
-  // Choosing the other criterion makes the details its own; the marks stay where they were made.
+  // The report text is the first criterion's: the second has none yet, and so no page of it.
+  QVERIFY2(!text.contains(QStringLiteral("Висновок психолога.")), qPrintable(text));
+  QCOMPARE(PageCount(pdf), 7);
+  // Choosing the other criterion makes the details and the report text its own; the marks stay
+  // where they were made.
   Test().ChooseCriterion(0);
   QueueFileDialogAnswer(pdf.toStdString());
   Form1->SaveReportPdfClick();
   const QString again = Simplified(PdfText(pdf, 1, 1));
   QVERIFY2(again.contains(QStringLiteral("Далі — ") + service), qPrintable(again));
   QVERIFY2(again.contains(QStringLiteral("Зірки — 1\nсержант Другий")), qPrintable(again));
+  const QString all = Simplified(PdfText(pdf));
+  QVERIFY2(all.contains(QStringLiteral("Текст звіту — ") + service), qPrintable(all));
+  QVERIFY2(all.contains(QStringLiteral("Висновок психолога.")), qPrintable(all));
+  QCOMPARE(PageCount(pdf), 8);
 }
 
 // "Розділи документа" of a test of several criteria: the persons' table and the sociogram once per
@@ -177,6 +191,7 @@ void TestCriteriaDocuments::sectionsPerCriterionAreTickedApart() {
   QVERIFY(SectionItem(QStringLiteral("DocumentPersonsItem"))->isVisible());
   QVERIFY(!SectionItem(QStringLiteral("DocumentPersonsItem1")));
   AddLeaveCriterion();
+  ReportWithOwnWords();
   ShowSectionsMenu();
   const QList<QAction*> shown = [] {
     QList<QAction*> visible;

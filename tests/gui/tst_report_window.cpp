@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "documents/DocumentCommands.h"
 #include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
@@ -21,6 +22,7 @@
 #include "roster/Unit2.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "sociomatrix/Unit1.h"
+#include "testdocument/TestDocument.h"
 #include "tests/support/GroupFixtures.h"
 
 namespace {
@@ -46,6 +48,13 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
+// Types the psychologist's words after the report in the report window.
+void TypeAtTheEndOfTheReport(const QString& text) {
+  Form4->Memo1->moveCursor(QTextCursor::End);
+  Form4->Memo1->setFocus();
+  TypeText(Form4->Memo1, text);
+}
+
 // Chooses an item of the main menu as the mouse does: the top item on the menu bar, then the
 // command in its drop-down menu. `whileModal` runs once the window that the command shows
 // modally is open.
@@ -56,6 +65,12 @@ void ChooseMenuItem(TMenuItem* top, TMenuItem* command, const std::function<void
   QVERIFY(QTest::qWaitForWindowExposed(menu));
   if (whileModal) QTimer::singleShot(0, Form1, whileModal);
   QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(command).center());
+}
+
+// Picks criterion k in the combo "Критерій" as the user does.
+void PickCriterion(int criterion) {
+  Form1->CriterionCombo->setCurrentIndex(criterion);
+  emit Form1->CriterionCombo->activated(criterion);
 }
 
 }  // namespace
@@ -82,6 +97,8 @@ class TestReportWindow : public QObject {
   void unwritableFileReportedAndHeaderRewritten();
 
   void wholeTestThroughTheMenus();
+
+  void eachCriterionShowsItsOwnReport();
 
  private:
   // Shows the report window through "Створити звіт" and runs `inside` while it is open.
@@ -229,11 +246,7 @@ void TestReportWindow::exportWritesTableAndMemo() {
 
 void TestReportWindow::exportOfMemoEditedByHand() {
   SetUpWorkedExample();
-  ShowReport([] {
-    Form4->Memo1->moveCursor(QTextCursor::End);
-    Form4->Memo1->setFocus();
-    TypeText(Form4->Memo1, QStringLiteral("Висновок: згуртований"));
-  });
+  ShowReport([] { TypeAtTheEndOfTheReport(QStringLiteral("Висновок: згуртований")); });
   const QString path = m_dir->filePath("edited.txt");
   QueueFileDialogAnswer(path.toStdString());
   Form1->N8Click();
@@ -338,6 +351,51 @@ void TestReportWindow::wholeTestThroughTheMenus() {
   QCOMPARE(ReadBytes(exportPath + ".txt"), Bytes(WorkedExampleTableSection() + "\r\n\r\n" + ExampleReport()));
   QVERIFY(m_errors->Messages().empty());
   Form1->hide();
+}
+
+// A report per criterion: "Створити звіт" on each, then switching through the combo brings each
+// one's text back to the window, the documents and the text export.
+void TestReportWindow::eachCriterionShowsItsOwnReport() {
+  SetUpWorkedExample();
+  ShowReport([] { TypeAtTheEndOfTheReport(QStringLiteral("Висновок про розвідку")); });
+  const std::string first = Form4->Memo1->Text();
+  QCOMPARE(Bytes(first), Bytes(ExampleReport() + Ansi("Висновок про розвідку")));
+
+  CriterionTerms leave;
+  leave.question = Ansi("З ким би ви провели відпустку?");
+  Form1->Test().AddCriterion("додавання критерію", leave);
+  QCOMPARE(Form1->CriterionCombo->currentIndex(), 1);
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(""));
+  Sociomatrix().SetCells(1, 2, "+");
+  Sociomatrix().SetCells(2, 3, "-");
+  std::string second;
+  ShowReport([&] { second = Form4->Memo1->Text(); });
+  QVERIFY(!second.empty() && second != ExampleReport());
+
+  for (int round = 0; round < 2; ++round) {
+    PickCriterion(0);
+    QCOMPARE(Form1->Test().CurrentCriterion(), 0);
+    QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(first));
+    QCOMPARE(Bytes(Form1->Test().CriterionReportText(1)), Bytes(second));
+    QCOMPARE(CurrentReportDocumentWithoutSignificance(Form1->Test()).reportTextLines.back(),
+             std::string("Висновок про розвідку"));
+    PickCriterion(1);
+    QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(second));
+    QCOMPARE(Bytes(Form1->Test().CriterionReportText(0)), Bytes(first));
+    const std::vector<std::string> lines =
+        CurrentReportDocumentWithoutSignificance(Form1->Test()).reportTextLines;
+    QVERIFY(std::find(lines.begin(), lines.end(), "Висновок про розвідку") == lines.end());
+  }
+  // The window shows a report anew for the criterion shown, and leaves the other's as it was.
+  ShowReport();
+  QCOMPARE(Bytes(Form4->Memo1->Text()), Bytes(second));
+  QCOMPARE(Bytes(Form1->Test().CriterionReportText(0)), Bytes(first));
+  // The text export holds the current criterion's report.
+  PickCriterion(0);
+  const QString path = m_dir->filePath("first.txt");
+  QueueFileDialogAnswer(path.toStdString());
+  Form1->N8Click();
+  QCOMPARE(ReadBytes(path), Bytes(WorkedExampleTableSection() + "\r\n\r\n" + first + "\r\n"));
 }
 
 WINDOW_TEST_MAIN(TestReportWindow)
