@@ -795,12 +795,26 @@ void PaintOverviewEdges(QPainter& painter, const SubunitOverview& overview, doub
     if (edge.choices > 0) counts << QStringLiteral("+%1").arg(edge.choices);
     if (edge.rejections > 0) counts << QStringLiteral("−%1").arg(edge.rejections);
     const QString text = counts.join(QStringLiteral("  "));
-    const QPointF middle = (from + to) / 2;
+    const QRectF box(-metrics.horizontalAdvance(text) / 2 - 2 * pixel, -metrics.height() / 2,
+                     metrics.horizontalAdvance(text) + 4 * pixel, metrics.height());
+    // The counts stand in the gap between the two circles, or not at all where the gap is too
+    // short for them: the nodes painted over them would leave stray digits.
+    const double fromRadius = overview.nodes[edge.from].radius, toRadius = overview.nodes[edge.to].radius;
+    const double gap = (line.length() - fromRadius - toRadius) * scale;
+    const double reach =
+        (std::abs(box.width() * line.dx()) + std::abs(box.height() * line.dy())) / line.length();
+    if (gap < reach + 4 * pixel) continue;
+    const QPointF middle =
+        from + (to - from) * ((fromRadius + (line.length() - fromRadius - toRadius) / 2) / line.length());
+    // Nor where another circle would cover them.
+    const double half = std::hypot(box.width(), box.height()) / 2 / scale;
+    const auto covers = [&](const OverviewNode& node) {
+      return std::hypot(node.place.x - middle.x(), node.place.y - middle.y()) < node.radius + half;
+    };
+    if (std::any_of(overview.nodes.begin(), overview.nodes.end(), covers)) continue;
     painter.save();
     painter.translate(middle);
     painter.scale(1 / scale, 1 / scale);
-    const QRectF box(-metrics.horizontalAdvance(text) / 2 - 2 * pixel, -metrics.height() / 2,
-                     metrics.horizontalAdvance(text) + 4 * pixel, metrics.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(box);
