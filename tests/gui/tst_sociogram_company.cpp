@@ -676,6 +676,11 @@ class TestSociogramCompany : public QObject {
       SaveReportPdf((base + "d_document.pdf").toStdString(), *m_test, DocumentSectionChoice{}, {});
       for (const char* file : {"c_subunit_export.svg", "c_subunit_export.pdf", "d_document.pdf"})
         QVERIFY2(QFileInfo(base + file).size() > 0, file);
+      // The sub-unit's picture names it, as its window does.
+      QFile svg(base + "c_subunit_export.svg");
+      QVERIFY(svg.open(QIODevice::ReadOnly));
+      QVERIFY(
+          QString::fromUtf8(svg.readAll()).contains(QStringLiteral("Соціограма — 1 взвод / 1 відділення")));
     }
   }
 };
