@@ -133,9 +133,10 @@ TEST(UnitHistory, SubunitsInTheOrderGiven) {
       const std::optional<SubunitFigures>& a = ordered.subunits[u].tests[t];
       const std::optional<SubunitFigures>& b = plain.subunits[1 - u].tests[t];
       ASSERT_EQ(a.has_value(), b.has_value());
-      if (a)
+      if (a) {
         EXPECT_EQ(std::tie(a->size, a->choicesInside, a->rejectionsInside, a->choicesAcross),
                   std::tie(b->size, b->choicesInside, b->rejectionsInside, b->choicesAcross));
+      }
     }
   for (size_t from = 0; from < plain.periods.size(); ++from) {
     const std::vector<SubunitTieChanges>& a = ordered.periods[from].subunits;
