@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
 
 #include "platform/core/Convert.h"
@@ -367,7 +368,7 @@ std::optional<double> TieChange::Jaccard() const {
 }
 
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, const HandPairs& handPairs,
-                        const ProgressCallback& progress) {
+                        const ProgressCallback& progress, const SubunitOrder& order) {
   const StepProgress steps(progress);
   Comparison comparison;
   comparison.beforeLabel = before.label;
@@ -400,7 +401,7 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
   steps.Done(kFiguresAfter);
 
   CompareTies(before, after, comparison);
-  comparison.subunits = TieChangesBySubunit(before, after, comparison);
+  comparison.subunits = TieChangesBySubunit(before, after, comparison, order);
   steps.Done(kTies);
   CompareCliques(comparison);
   steps.Done(kCliques);
@@ -408,20 +409,22 @@ Comparison CompareTests(const ComparedTest& before, const ComparedTest& after, c
 }
 
 std::vector<SubunitTieChanges> TieChangesBySubunit(const ComparedTest& before, const ComparedTest& after,
-                                                   const Comparison& comparison) {
+                                                   const Comparison& comparison, const SubunitOrder& order) {
   std::vector<std::string> names;
   for (const std::string& name : after.subunits)
     if (!name.empty()) names.push_back(name);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (order) std::stable_sort(names.begin(), names.end(), order);
   if (names.empty()) return {};
+  std::map<std::string, int> partOfName;
+  for (size_t part = 0; part < names.size(); ++part) partOfName.emplace(names[part], static_cast<int>(part));
   std::vector<int> partOf(comparison.persons.size(), -1);
   for (size_t i = 0; i < comparison.persons.size(); ++i) {
     const int person = comparison.persons[i].after;
     if (person < 0 || static_cast<size_t>(person) >= after.subunits.size()) continue;
     const std::string& name = after.subunits[person];
-    if (!name.empty())
-      partOf[i] = static_cast<int>(std::lower_bound(names.begin(), names.end(), name) - names.begin());
+    if (!name.empty()) partOf[i] = partOfName.at(name);
   }
   const int parts = static_cast<int>(names.size());
   const std::vector<TieKeys> earlier =

@@ -136,15 +136,18 @@ using HandPairs = std::vector<std::pair<int, int>>;
 // passes on what the callback throws (OperationCancelled). Throws PlatformError (Ukrainian) for a
 // hand pairing naming a person who does not exist or is paired twice.
 Comparison CompareTests(const ComparedTest& before, const ComparedTest& after,
-                        const HandPairs& handPairs = {}, const ProgressCallback& progress = {});
+                        const HandPairs& handPairs = {}, const ProgressCallback& progress = {},
+                        const SubunitOrder& order = {});
 
 // The ties of `comparison.ties` per sub-unit named in the later test, in the order of the names: a
 // tie counts in a sub-unit when both its persons are in both tests and in that sub-unit in the
 // later one (a person who moved counts where they are now). `before` and `after` are the tests
-// `comparison` was made of; without sub-units in the later test, none. The comparison and a
-// unit's history count their sub-units' ties here.
+// `comparison` was made of; without sub-units in the later test, none. The names stand in the
+// order (none given: byte order). The comparison and a unit's history count their sub-units' ties
+// here.
 std::vector<SubunitTieChanges> TieChangesBySubunit(const ComparedTest& before, const ComparedTest& after,
-                                                   const Comparison& comparison);
+                                                   const Comparison& comparison,
+                                                   const SubunitOrder& order = {});
 
 // The texts the comparison shows and writes, in UTF-8.
 const char* TieSortName(TieSort sort);        // "вибір", "відхилення", ...

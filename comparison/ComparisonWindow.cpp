@@ -346,9 +346,9 @@ void ComparisonWindow::CompareWithFile(const std::string& path) {
         LoadAnyTest(path, [&](long long done, long long total) { progress(done, 2 * std::max(1LL, total)); });
     ComparedTest earlier = ComparedTestFromContents(saved, TestLabel(path, saved.properties.date));
     Outcome outcome{std::move(earlier), later, {}, {}, {}, {}, {}};
-    outcome.comparison = std::make_shared<const Comparison>(
-        CompareTests(outcome.before, outcome.after, {},
-                     [&](long long done, long long total) { progress(total + done, 2 * total); }));
+    outcome.comparison = std::make_shared<const Comparison>(CompareTests(
+        outcome.before, outcome.after, {},
+        [&](long long done, long long total) { progress(total + done, 2 * total); }, NaturalTextOrder()));
     return outcome;
   });
 }
@@ -409,7 +409,8 @@ void ComparisonWindow::Recompare(ComparedTest before, ComparedTest after, HandPa
   Start([before = std::move(before), after = std::move(after),
          handPairs = std::move(handPairs)](const ProgressCallback& progress) {
     Outcome outcome{before, after, handPairs, {}, {}, {}, {}};
-    outcome.comparison = std::make_shared<const Comparison>(CompareTests(before, after, handPairs, progress));
+    outcome.comparison = std::make_shared<const Comparison>(
+        CompareTests(before, after, handPairs, progress, NaturalTextOrder()));
     return outcome;
   });
 }

@@ -222,14 +222,14 @@ HandPairs PairsOfPeriod(const UnitHistory& history, int from) {
   return pairs;
 }
 
-void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
+void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history, const SubunitOrder& order) {
   std::map<std::string, size_t> indexOf;
   for (size_t t = 0; t < tests.size(); ++t) {
     const SociogramInput& input = tests[t].test.input;
     CellTable marks;
     for (const GivenMark& mark : input.marks)
       marks.SetCells(mark.receiver, mark.giver, mark.choice ? "+" : "-");
-    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].test.subunits)) {
+    for (SubunitFigures& figures : FiguresBySubunit(marks, input.groupSize, tests[t].test.subunits, order)) {
       auto [place, added] = indexOf.emplace(figures.name, history.subunits.size());
       if (added)
         history.subunits.push_back({figures.name, std::vector<std::optional<SubunitFigures>>(tests.size())});
@@ -238,6 +238,9 @@ void FillSubunits(const std::vector<HistoryTest>& tests, UnitHistory& history) {
   }
   std::sort(history.subunits.begin(), history.subunits.end(),
             [](const SubunitHistory& a, const SubunitHistory& b) { return a.name < b.name; });
+  if (order)
+    std::stable_sort(history.subunits.begin(), history.subunits.end(),
+                     [&](const SubunitHistory& a, const SubunitHistory& b) { return order(a.name, b.name); });
 }
 
 const char* TestsWord(int count) {
@@ -267,7 +270,7 @@ void OrderTestsByDate(std::vector<HistoryTest>& tests) {
 int HistoryPerson::LongestRun() const { return std::max({isolatedRun, rejectedRun, fallingRun}); }
 
 UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const HistoryLinks& links,
-                             const ProgressCallback& progress) {
+                             const ProgressCallback& progress, const SubunitOrder& order) {
   UnitHistory history;
   const int count = static_cast<int>(tests.size());
   for (const HistoryTest& test : tests) {
@@ -294,7 +297,7 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
   }
   for (int from = 0; from + 1 < count; ++from) {
     comparisons.push_back(CompareTests(tests[from].test, tests[from + 1].test, PairsOfPeriod(history, from),
-                                       stepProgress(from)));
+                                       stepProgress(from), order));
     if (!data[from]) data[from] = &comparisons.back().dataBefore;
     data[from + 1] = &comparisons.back().dataAfter;
     history.periods.push_back({from, comparisons.back().ties, comparisons.back().subunits});
@@ -320,7 +323,7 @@ UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const Histor
   }
   OrderAttention(history);
   SuggestMatches(tests, history);
-  FillSubunits(tests, history);
+  FillSubunits(tests, history, order);
   if (progress) progress(steps, steps);
   return history;
 }

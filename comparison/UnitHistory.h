@@ -107,7 +107,7 @@ inline constexpr int kShownRun = 2;
 // PlatformError (Ukrainian) for a link naming a person who does not exist, or joining two persons
 // of one test.
 UnitHistory BuildUnitHistory(const std::vector<HistoryTest>& tests, const HistoryLinks& links = {},
-                             const ProgressCallback& progress = {});
+                             const ProgressCallback& progress = {}, const SubunitOrder& order = {});
 
 // The link that makes persons a and b (indices into history.persons) one: the latest place of
 // the one first seen, the first of the other. Throws PlatformError (Ukrainian) when they are both

@@ -269,7 +269,8 @@ void UnitHistoryWindow::Rebuild(std::vector<Entry> entries, std::vector<IdLink> 
         {{indexOf(link.firstTest), link.firstPerson}, {indexOf(link.secondTest), link.secondPerson}});
   std::shared_ptr<const UnitHistory> history;
   RunInBackground(this, QStringLiteral("Динаміка підрозділу…"), [&](const ProgressCallback& progress) {
-    history = std::make_shared<const UnitHistory>(BuildUnitHistory(tests, placed, progress));
+    history =
+        std::make_shared<const UnitHistory>(BuildUnitHistory(tests, placed, progress, NaturalTextOrder()));
   });
   m_entries = std::move(entries);
   m_links = std::move(links);

@@ -795,12 +795,26 @@ void PaintOverviewEdges(QPainter& painter, const SubunitOverview& overview, doub
     if (edge.choices > 0) counts << QStringLiteral("+%1").arg(edge.choices);
     if (edge.rejections > 0) counts << QStringLiteral("−%1").arg(edge.rejections);
     const QString text = counts.join(QStringLiteral("  "));
-    const QPointF middle = (from + to) / 2;
+    const QRectF box(-metrics.horizontalAdvance(text) / 2 - 2 * pixel, -metrics.height() / 2,
+                     metrics.horizontalAdvance(text) + 4 * pixel, metrics.height());
+    // The counts stand in the gap between the two circles, or not at all where the gap is too
+    // short for them: the nodes painted over them would leave stray digits.
+    const double fromRadius = overview.nodes[edge.from].radius, toRadius = overview.nodes[edge.to].radius;
+    const double gap = (line.length() - fromRadius - toRadius) * scale;
+    const double reach =
+        (std::abs(box.width() * line.dx()) + std::abs(box.height() * line.dy())) / line.length();
+    if (gap < reach + 4 * pixel) continue;
+    const QPointF middle =
+        from + (to - from) * ((fromRadius + (line.length() - fromRadius - toRadius) / 2) / line.length());
+    // Nor where another circle would cover them.
+    const double half = std::hypot(box.width(), box.height()) / 2 / scale;
+    const auto covers = [&](const OverviewNode& node) {
+      return std::hypot(node.place.x - middle.x(), node.place.y - middle.y()) < node.radius + half;
+    };
+    if (std::any_of(overview.nodes.begin(), overview.nodes.end(), covers)) continue;
     painter.save();
     painter.translate(middle);
     painter.scale(1 / scale, 1 / scale);
-    const QRectF box(-metrics.horizontalAdvance(text) / 2 - 2 * pixel, -metrics.height() / 2,
-                     metrics.horizontalAdvance(text) + 4 * pixel, metrics.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(box);
@@ -843,24 +857,41 @@ void PaintOverviewNode(QPainter& painter, const OverviewNode& node, double scale
                          : QStringLiteral("… і ще %1").arg(attention - named));
   const QString nobody = QStringLiteral("уваги не потребує ніхто");
   if (attention == 0 && room > 0 && metrics.horizontalAdvance(nobody) <= width) lines << nobody;
-  const int shown = std::min(static_cast<int>(lines.size()), room + 1);
-  double y = -(shown + 1) * line / 2;
-  // The name is never cut short: where the circle is narrower, it lies on a light ground over it.
+  // The name is never cut short: wider than the circle, it takes a line a word where the words
+  // fit, and a word still wider lies on a light ground over the circle's edge.
   QFont bold = painter.font();
   bold.setBold(true);
   const QFontMetricsF boldMetrics(bold);
   const QString label = ToQString(node.label);
-  const double labelWidth = boldMetrics.horizontalAdvance(label);
-  const QRectF labelBox(-std::max(width, labelWidth) / 2, y, std::max(width, labelWidth), line);
-  if (labelWidth > width) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xff, 0xff, 0xff));
-    painter.drawRect(labelBox.adjusted((labelBox.width() - labelWidth) / 2 - 2 * pixel, 0,
-                                       -(labelBox.width() - labelWidth) / 2 + 2 * pixel, 0));
+  QStringList labelLines = {label};
+  if (boldMetrics.horizontalAdvance(label) > width) {
+    labelLines.clear();
+    for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString joined = labelLines.isEmpty() ? QString() : labelLines.back() + QLatin1Char(' ') + word;
+      if (!labelLines.isEmpty() && boldMetrics.horizontalAdvance(joined) <= width)
+        labelLines.back() = joined;
+      else
+        labelLines << word;
+    }
   }
-  painter.setPen(Qt::black);
+  const int labelCount = static_cast<int>(labelLines.size());
+  const int shown = std::min(static_cast<int>(lines.size()), std::max(1, room + 2 - labelCount));
+  double y = -(shown + labelCount) * line / 2;
   painter.setFont(bold);
-  painter.drawText(labelBox, Qt::AlignCenter, label);
+  for (const QString& text : labelLines) {
+    const double labelWidth = boldMetrics.horizontalAdvance(text);
+    const QRectF labelBox(-std::max(width, labelWidth) / 2, y, std::max(width, labelWidth), line);
+    if (labelWidth > width) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(0xff, 0xff, 0xff));
+      painter.drawRect(labelBox.adjusted((labelBox.width() - labelWidth) / 2 - 2 * pixel, 0,
+                                         -(labelBox.width() - labelWidth) / 2 + 2 * pixel, 0));
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(labelBox, Qt::AlignCenter, text);
+    y += line;
+  }
+  y -= line;
   bold.setBold(false);
   painter.setFont(bold);
   for (int i = 0; i < shown; ++i) {

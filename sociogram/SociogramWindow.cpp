@@ -498,9 +498,9 @@ TitleBlock SociogramWindow::PictureTitle() const {
     return TestTitleBlock("Огляд підрозділів" + (parent.empty() ? "" : ": " + Cp1251ToUtf8(parent)),
                           m_test.Properties(), GroupSizeNow().value_or(0));
   }
-  const std::string heading = "Соціограма";
+  // Titled as the window is, so that a sub-unit's or a person's picture names what it shows.
   const int groupSize = View->Scene() ? View->Scene()->data.groupSize : 0;
-  return TestTitleBlock(heading, m_test.Properties(), groupSize);
+  return TestTitleBlock(windowTitle().toStdString(), m_test.Properties(), groupSize);
 }
 
 bool SociogramWindow::OverviewShown() const {

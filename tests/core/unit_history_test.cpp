@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "comparison/UnitHistory.h"
@@ -108,6 +109,49 @@ TEST(UnitHistory, SubunitsPerTest) {
   EXPECT_EQ(first.tests[0]->choicesAcross, 1);
   EXPECT_EQ(history.subunits[1].tests[0]->rejectionsInside, 1);
   EXPECT_EQ(history.subunits[1].tests[2]->size, 3);
+}
+
+// Sub-units stand in the order given, the history's and each period's alike, each with its own
+// figures; none given, in byte order.
+TEST(UnitHistory, SubunitsInTheOrderGiven) {
+  std::vector<HistoryTest> tests = LeavingAndReturning();
+  for (HistoryTest& test : tests)
+    for (std::string& subunit : test.test.subunits)
+      subunit = Ansi(subunit == "1" ? "10-й взвод" : "2-й взвод");
+  const auto byNumber = [](const std::string& a, const std::string& b) {
+    return std::stoi(a) < std::stoi(b);
+  };
+  const UnitHistory plain = BuildUnitHistory(tests);
+  const UnitHistory ordered = BuildUnitHistory(tests, {}, {}, byNumber);
+  ASSERT_EQ(plain.subunits.size(), 2u);
+  ASSERT_EQ(ordered.subunits.size(), 2u);
+  EXPECT_EQ(plain.subunits[0].name, Ansi("10-й взвод"));
+  EXPECT_EQ(ordered.subunits[0].name, Ansi("2-й взвод"));
+  EXPECT_EQ(ordered.subunits[1].name, Ansi("10-й взвод"));
+  for (size_t u = 0; u < 2; ++u)
+    for (size_t t = 0; t < tests.size(); ++t) {
+      const std::optional<SubunitFigures>& a = ordered.subunits[u].tests[t];
+      const std::optional<SubunitFigures>& b = plain.subunits[1 - u].tests[t];
+      ASSERT_EQ(a.has_value(), b.has_value());
+      if (a) {
+        EXPECT_EQ(std::tie(a->size, a->choicesInside, a->rejectionsInside, a->choicesAcross),
+                  std::tie(b->size, b->choicesInside, b->rejectionsInside, b->choicesAcross));
+      }
+    }
+  for (size_t from = 0; from < plain.periods.size(); ++from) {
+    const std::vector<SubunitTieChanges>& a = ordered.periods[from].subunits;
+    const std::vector<SubunitTieChanges>& b = plain.periods[from].subunits;
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(a[0].name, Ansi("2-й взвод"));
+    EXPECT_EQ(b[0].name, Ansi("10-й взвод"));
+    for (size_t u = 0; u < 2; ++u)
+      for (int sort = 0; sort < kTieSortCount; ++sort) {
+        const TieChange &x = a[u].ties[sort], &y = b[1 - u].ties[sort];
+        EXPECT_EQ(std::tie(x.before, x.after, x.formed, x.broken, x.kept),
+                  std::tie(y.before, y.after, y.formed, y.broken, y.kept));
+      }
+  }
 }
 
 TEST(UnitHistory, OrdersTestsByDateUndatedLast) {

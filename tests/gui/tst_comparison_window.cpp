@@ -334,6 +334,13 @@ class ComparisonWindowTest : public QObject {
     QFile::remove(look);
     QVERIFY(QFile::copy(QString::fromStdString(PathOf("порівняння.pdf")), look));
 
+    // Sub-units in the language's natural order: "2-й взвод" before "10-й взвод".
+    m_subunits = {Ansi("10-й взвод"), Ansi("2-й взвод"), Ansi("2-й взвод"), Ansi("10-й взвод")};
+    Compare();
+    QCOMPARE(table->rowCount(), 2 * kTieSortCount);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2-й взвод"));
+    QCOMPARE(table->item(kTieSortCount, 0)->text(), QStringLiteral("10-й взвод"));
+
     // Without sub-units on screen the tab says so and the table is empty.
     m_subunits.clear();
     Compare();

@@ -18,6 +18,7 @@
 
 #include "../support/PlantedCompany.h"
 #include "WindowTestSupport.h"
+#include "documents/DocumentCommands.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
@@ -35,9 +36,9 @@ namespace {
 
 const QString kOverviewScope = QStringLiteral("Огляд підрозділів");
 
-// The first `size` persons of the planted company as a test, with their sub-units or without.
-TestDocument::Contents CompanyTest(int size, bool withSubunits) {
-  const PlantedCompany company = MakePlantedCompany();
+// The first `size` persons of a planted company as a test, with their sub-units or without.
+TestDocument::Contents CompanyTest(int size, bool withSubunits,
+                                   const PlantedCompany& company = MakePlantedCompany()) {
   TestDocument::Contents contents;
   contents.countText = IntToStr(size);
   for (int k = 1; k <= size; ++k) {
@@ -639,6 +640,48 @@ class TestSociogramCompany : public QObject {
     QCOMPARE(m_window->ScopeCombo->currentText(), kOverviewScope);
     QCOMPARE(m_window->Overview->Overview()->nodes.size(), 34u);
     QVERIFY(m_window->grab().save(QStringLiteral("artefacts/sociogram_overview_1000.png")));
+  }
+  // At 12, 40, 150 and a planted 1 000: the overview of sub-units, the first sub-unit drilled down
+  // to, its sociogram's and the whole group's SVG and PDF, and the document with its overview page,
+  // into HURTOHRAF_SHOTS (else the artefacts folder) for a look once rasterised.
+  void keepsShotsOfEverySize() {
+    const QByteArray shots = qgetenv("HURTOHRAF_SHOTS");
+    const QString folder = shots.isEmpty() ? QStringLiteral("artefacts") : QString::fromLocal8Bit(shots);
+    QVERIFY(QDir().mkpath(folder));
+    for (const int size : {12, 40, 150, 1000}) {
+      m_window.reset();
+      m_test = std::make_unique<TestDocument>();
+      m_test->Replace(CompanyTest(size, true, MakePlantedSquads((size + 9) / 10)), "відкриття тесту");
+      m_window = std::make_unique<SociogramWindow>(*m_test);
+      m_window->resize(1200, 900);
+      m_window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+      QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+      QTRY_VERIFY(m_window->IsCurrent());
+      const QString base = QStringLiteral("%1/n%2_").arg(folder).arg(size, 4, 10, QLatin1Char('0'));
+      Choose(kOverviewScope);
+      QVERIFY(m_window->Overview->isVisible());
+      QVERIFY(m_window->grab().save(base + "a_overview.png"));
+      while (!m_window->View->isVisible()) {
+        QTest::mouseDClick(m_window->Overview, Qt::LeftButton, Qt::NoModifier,
+                           m_window->Overview->PointOfNode(0).toPoint());
+        QTRY_VERIFY(m_window->IsCurrent());
+      }
+      QVERIFY(m_window->grab().save(base + "b_subunit.png"));
+      m_window->ExportSvg((base + "c_subunit_export.svg").toStdString());
+      m_window->ExportPdf((base + "c_subunit_export.pdf").toStdString());
+      Choose(QStringLiteral("Уся група"));
+      m_window->ExportSvg((base + "c_whole_export.svg").toStdString());
+      m_window->ExportPdf((base + "c_whole_export.pdf").toStdString());
+      SaveReportPdf((base + "d_document.pdf").toStdString(), *m_test, DocumentSectionChoice{}, {});
+      for (const char* file : {"c_subunit_export.svg", "c_subunit_export.pdf", "d_document.pdf"})
+        QVERIFY2(QFileInfo(base + file).size() > 0, file);
+      // The sub-unit's picture names it, as its window does.
+      QFile svg(base + "c_subunit_export.svg");
+      QVERIFY(svg.open(QIODevice::ReadOnly));
+      QVERIFY(
+          QString::fromUtf8(svg.readAll()).contains(QStringLiteral("Соціограма — 1 взвод / 1 відділення")));
+    }
   }
 };
 

@@ -93,9 +93,12 @@ class UnitHistoryWindowTest : public QObject {
     return m_dir->filePath(QString::fromUtf8(name)).toStdString();
   }
 
-  // The window over March, April and the test on screen, Коваленко's misspelt name joined.
-  UnitHistoryWindow* OpenThreeTests() {
+  // The window over March, April and the test on screen, Коваленко's misspelt name joined; the
+  // persons on screen in the sub-units given, if any.
+  UnitHistoryWindow* OpenThreeTests(const std::vector<const char*>& subunits = {}) {
     ShowOnScreen(OnScreen());
+    for (size_t k = 0; k < subunits.size(); ++k)
+      Form1->Test().SetDetails(static_cast<int>(k) + 1, {Ansi(subunits[k]), "", false, {}, ""});
     Form1->findChild<TMenuItem*>(QStringLiteral("UnitHistoryItem"))->trigger();
     auto* window = Form1->findChild<UnitHistoryWindow*>(QStringLiteral("UnitHistoryWindow"));
     const std::string april = PathOf("квітень.txt"), march = PathOf("березень.txt");
@@ -338,6 +341,20 @@ class UnitHistoryWindowTest : public QObject {
     // Дмитро was only in the test that went; Коваленко К.К. is found by his name again.
     QCOMPARE(window->Result()->persons.size(), size_t{3});
     QCOMPARE(RowNamed(window->PersonTable, QStringLiteral("Дмитро")), -1);
+  }
+
+  // Sub-units in the language's natural order: "2-й взвод" before "10-й взвод", in the history's
+  // sub-units and in the period's.
+  void subunitsInTheNaturalOrder() {
+    UnitHistoryWindow* window = OpenThreeTests({"10-й взвод", "2-й взвод", "2-й взвод", "10-й взвод"});
+    const UnitHistory& history = *window->Result();
+    QCOMPARE(history.subunits.size(), size_t{2});
+    QCOMPARE(history.subunits[0].name, Ansi("2-й взвод"));
+    QCOMPARE(history.subunits[1].name, Ansi("10-й взвод"));
+    const std::vector<SubunitTieChanges>& period = history.periods.back().subunits;
+    QCOMPARE(period.size(), size_t{2});
+    QCOMPARE(period[0].name, Ansi("2-й взвод"));
+    QCOMPARE(period[1].name, Ansi("10-й взвод"));
   }
 
   void aFileThatIsNoTestLeavesTheWindowAsItWas() {
