@@ -164,10 +164,7 @@ PYTHON
 # Started again: "Відкрити…" (Ctrl+O) brings the three criteria back, the first one shown.
 start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
 main=$(wait_window "Гуртограф")
-focus_window "$main"
-before=$(visible_windows)
-xdotool key ctrl+o
-answer_file_dialog "$before" "$work/criteria.hurtohraf"
+open_test_file "$work/criteria.hurtohraf"
 expect_windows "$main"
 focus_window "$main"
 xdotool key ctrl+Next

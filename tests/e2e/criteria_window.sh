@@ -1,30 +1,17 @@
 #!/usr/bin/env bash
 # The "Критерії" window of the real program on Xvfb for tests of three ranked criteria, one of
 # 12 persons and one of 150, each opened with Ctrl+O from a test file made here: "Звіт" ->
-# "Критерії…" must show the window and no error for either. Screenshots of the window at both
+# "Критерії…" must show the window, wholly on the screen, and no error for either. Screenshots of the window at both
 # sizes are left in the current folder.
 # Usage: criteria_window.sh <path of the hurtohraf binary>
 set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-artefacts=$PWD
 # shellcheck source=x11_session.bash
 source "$here/x11_session.bash"
 # shellcheck source=main_window.bash
 source "$here/main_window.bash"
-
-work=$(mktemp -d)
-on_exit() {
-  local status=$?
-  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
-    import -window root "$artefacts/criteria_window_failure.png" 2>/dev/null || true
-    cat "$work/program.log" >&2 2>/dev/null || true
-  fi
-  stop_session
-  rm -rf "$work"
-}
-trap on_exit EXIT
 
 # A test file of $1 persons and three criteria: each person names three others in order and
 # rejects one on each criterion, and expects two to choose them.
@@ -71,33 +58,25 @@ with open(path, "w", encoding="utf-8") as out:
 PYTHON
 }
 
-mkdir "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+start_empty_program criteria_window "$program"
 make_test_file 12 "$work/n12.hurtohraf"
 make_test_file 150 "$work/n150.hurtohraf"
 
-start_xvfb "$work" 1280x1024x24
-start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
-main=$(wait_window "Гуртограф")
-window_geometry "$main"
-MAIN_X=$X MAIN_Y=$Y
-
 # Opens the test file $1 with Ctrl+O, then "Звіт" -> "Критерії…", kept as the screenshot $2.
 show_criteria_of() {
-  local before window
-  focus_window "$main"
-  before=$(visible_windows)
-  xdotool key ctrl+o
-  answer_file_dialog "$before" "$1"
+  local window
+  open_test_file "$1"
   expect_windows "$main"
   menu_command 3 7 8
   window=$(wait_window "Критерії")
   expect_windows "$main" "$window"
+  window_geometry "$window"
+  ((X >= 0 && Y >= 0 && X + WIDTH <= 1280 && Y + HEIGHT <= 1024)) || fail "the window \"Критерії\" reaches beyond the screen"
   sleep 0.5
   screenshot "$window" "$2"
   close_window "$window"
   wait_window_gone "$window"
 }
-show_criteria_of "$work/n12.hurtohraf" "$artefacts/criteria_window_12.png"
-show_criteria_of "$work/n150.hurtohraf" "$artefacts/criteria_window_150.png"
+show_criteria_of "$work/n12.hurtohraf" "$PWD/criteria_window_12.png"
+show_criteria_of "$work/n150.hurtohraf" "$PWD/criteria_window_150.png"
 echo "PASS: the \"Критерії\" window shows tests of three criteria at n = 12 and n = 150"
