@@ -42,6 +42,7 @@ void ConnectWindows() {
   Form1->Windows.help = [] { Form5->ShowModal(); };
   Form1->Windows.about = [] { Form6->ShowModal(); };
   Form1->Windows.sociogram = [] { SociogramForm->ShowBeside(Form1); };
+  Form1->Windows.combinedShown = [](bool shown) { SociogramForm->ShowCombined(shown); };
   Form1->Windows.properties = [] {
     TestPropertiesDialog dialog(*theTest, Form1);
     return dialog.exec() == QDialog::Accepted;

@@ -19,6 +19,7 @@
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "report/CombinedCriterion.h"
 #include "report/Report.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramPainter.h"
@@ -167,6 +168,7 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
   for (ReportPerson& person : document.persons) person.noAnswer = test.Details(person.number).noAnswer;
   SetDocumentTeams(document, test.Split(), test.Sociomatrix(), test.Roster());
   AddCriteriaFigures(document, test);
+  AddCurrentCombined(document, test);
   return document;
 }
 
@@ -198,12 +200,26 @@ AreaPainter CurrentSubunitOverview(const TestDocument& test, int n) {
 
 }  // namespace
 
+void AddCurrentCombined(ReportDocument& document, const TestDocument& test) {
+  std::vector<CriterionTerms> terms;
+  terms.reserve(static_cast<std::size_t>(test.CriterionCount()));
+  for (int k = 0; k < test.CriterionCount(); ++k) terms.push_back(test.Terms(k));
+  SetDocumentCombined(document, WeightedMarksOf(test, document.groupSize), terms);
+}
+
+AreaPainter CurrentCombinedSociogram(const TestDocument& test) {
+  if (test.CriterionCount() < 2) return {};
+  const int n = CurrentGroupSize(test);
+  const CellTable signs = SociomatrixOfSummedMarks(SumMarks(WeightedMarksOf(test, n), n, std::nullopt), n);
+  return SociogramDocumentPainter(signs, test.Roster(), n);
+}
+
 SociogramSection CurrentSociogram(const TestDocument& test) {
   const int n = CurrentGroupSize(test);
   const CellTable& matrix = test.Sociomatrix();
   const CellTable& roster = test.Roster();
   return {SociogramDocumentPainter(matrix, roster, n), SubgroupListLines(matrix, roster, n),
-          CurrentSubunitOverview(test, n)};
+          CurrentSubunitOverview(test, n), CurrentCombinedSociogram(test)};
 }
 
 std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, const SociogramSection& current,
@@ -218,9 +234,10 @@ std::vector<SociogramSection> CriterionSociograms(const TestDocument& test, cons
       sociograms.emplace_back();
     } else {
       const CellTable& matrix = test.CriterionSociomatrix(k);
-      // The overview of sub-units is one page for the test, the current criterion's.
+      // The overview of sub-units and "Разом" are one page each for the test.
       sociograms.push_back({SociogramDocumentPainter(matrix, test.Roster(), n),
                             SubgroupListLines(matrix, test.Roster(), n),
+                            {},
                             {}});
     }
   }

@@ -28,6 +28,11 @@ ReportDocument CurrentReportDocumentWithoutSignificance(const TestDocument& test
 // `progress` is told how far they have come and may cancel (OperationCancelled).
 void AddCurrentSignificance(ReportDocument& document, const TestDocument& test,
                             const ProgressCallback& progress);
+// Gives the document "Разом" of every criterion, for a test of two or more.
+void AddCurrentCombined(ReportDocument& document, const TestDocument& test);
+// The sociogram of "Разом" for the documents: a tie where the weighted sum of a pair's marks is
+// above 0 ("+") or below ("-"); none for a test of one criterion.
+AreaPainter CurrentCombinedSociogram(const TestDocument& test);
 // The sociogram of this moment for the documents.
 SociogramSection CurrentSociogram(const TestDocument& test);
 // In a test of several criteria, each criterion's sociogram, in order, the current one's being

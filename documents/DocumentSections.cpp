@@ -21,6 +21,7 @@ const SectionNames& NamesOf(DocumentSection section) {
       {"Підгрупи", "DocumentSubgroupsItem"},
       {"Текст звіту", "DocumentReportTextItem"},
       {"Рефлексія", "DocumentReflexionItem"},
+      {"Разом", "DocumentCombinedItem"},
   };
   return names[static_cast<int>(section)];
 }

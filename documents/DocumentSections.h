@@ -13,6 +13,8 @@
 // depends on the test: the sociomatrix of a large group fills hundreds of pages nobody reads, and
 // a report text the program wrote itself repeats the summary and the persons' table.
 
+// Combined: "Разом", the criteria summed, with its sociogram (only a test of two or more criteria
+// has it).
 enum class DocumentSection {
   Summary,
   PersonTable,
@@ -21,12 +23,13 @@ enum class DocumentSection {
   SubunitOverview,
   Subgroups,
   ReportText,
-  Reflexion
+  Reflexion,
+  Combined
 };
 inline constexpr std::array kDocumentSections = {
     DocumentSection::Summary,    DocumentSection::PersonTable,     DocumentSection::Matrix,
     DocumentSection::Sociogram,  DocumentSection::SubunitOverview, DocumentSection::Subgroups,
-    DocumentSection::ReportText, DocumentSection::Reflexion};
+    DocumentSection::ReportText, DocumentSection::Reflexion,       DocumentSection::Combined};
 
 // A test of several criteria has these sections once per criterion ("Особи — критерій 2: …"); a
 // test of one criterion has them once, as every other section.

@@ -157,3 +157,10 @@ void SetDocumentSignificance(ReportDocument& document, const CellTable& sociomat
   group.reciprocity = GroupReciprocity(marks, n, answered, choiceLimit, kMutualPermutations,
                                        kMutualPermutationSeed, part(kMutualPermutations, total));
 }
+
+void SetDocumentCombined(ReportDocument& document, const std::vector<WeightedMarks>& criteria,
+                         const std::vector<CriterionTerms>& terms) {
+  document.combined.reset();
+  if (criteria.size() < 2) return;
+  document.combined = DocumentCombined{CombineCriteria(criteria, document.groupSize, std::nullopt), terms};
+}

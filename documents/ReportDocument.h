@@ -9,6 +9,7 @@
 #include "platform/core/CellTable.h"
 #include "report/AcrossCriteria.h"
 #include "report/Attention.h"
+#include "report/CombinedCriterion.h"
 #include "report/Figures.h"
 #include "report/Reflexion.h"
 #include "report/Significance.h"
@@ -47,6 +48,12 @@ struct DocumentSignificance {
 
 struct CriterionReport;
 
+// "Разом": every criterion of the test summed by its weight (see CombinedCriterion.h).
+struct DocumentCombined {
+  CombinedFigures figures;
+  std::vector<CriterionTerms> terms;  // of the criteria summed, in the test's order
+};
+
 struct ReportDocument {
   std::string unitName;  // the test's unit, or the roster file's name; may be empty
   std::string question;  // the question the persons were asked; may be empty
@@ -74,6 +81,8 @@ struct ReportDocument {
   // SetDocumentCriteria). Empty for a test of one criterion, whose figures are the document's own;
   // the document's own figures are always the current criterion's.
   std::vector<CriterionReport> criteria;
+  // From SetDocumentCombined, for a test of two or more criteria.
+  std::optional<DocumentCombined> combined;
 };
 
 // One criterion of a test of several, in a document. Texts are UTF-8.
@@ -103,6 +112,11 @@ void SetDocumentSubunits(ReportDocument& document, const CellTable& sociomatrix,
 // longer has, e.g. after the group shrank) is left out: no rows that name other persons.
 void SetDocumentTeams(ReportDocument& document, const std::optional<TestSplit>& split,
                       const CellTable& sociomatrix, const CellTable& roster);
+
+// Gives the document "Разом" of every criterion of `criteria` (with their terms, in the same order)
+// among its persons, when there are two or more criteria; else leaves it without.
+void SetDocumentCombined(ReportDocument& document, const std::vector<WeightedMarks>& criteria,
+                         const std::vector<CriterionTerms>& terms);
 
 // Gives the persons and the group their figures beyond chance at `level`, from the same marks;
 // persons marked noAnswer are no assessors. choiceLimit: the "+" each person was asked for (0:

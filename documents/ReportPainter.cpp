@@ -12,6 +12,7 @@
 #include "documents/DocumentSummary.h"
 #include "documents/MatrixPages.h"
 #include "painting/DocumentPainting.h"
+#include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/QtText.h"
@@ -163,6 +164,9 @@ class DocumentPainter {
   void PaintSubunits();
   void PaintReflexion();
   void PaintReportText();
+  // "Разом": what is summed and how, the persons' sums by combined status index, its sociogram.
+  void PaintCombined(const DocumentCombined& combined, const AreaPainter& sociogram);
+  void PaintCombinedRow(const QString (&cells)[9], const QFont& font);
 
   QPagedPaintDevice& m_device;
   const ReportDocument& m_document;
@@ -281,6 +285,8 @@ long long DocumentPainter::StepCount(const SociogramSection& sociogram,
   if (m_sections.Has(DocumentSection::ReportText)) steps += lines + lines / 60 + 1;
   if (m_sections.Has(DocumentSection::Reflexion))
     steps += static_cast<long long>(m_document.reflexion.size());
+  if (m_document.combined && m_sections.Has(DocumentSection::Combined))
+    steps += persons + persons / 40 + 1 + (sociogram.combined ? 2 : 0);
   return steps;
 }
 
@@ -322,6 +328,8 @@ int DocumentPainter::Paint(const SociogramSection& sociogram,
   if (m_document.teams) PaintTeams(*m_document.teams);
   if (m_sections.Has(DocumentSection::Reflexion) && !m_document.reflexion.empty()) PaintReflexion();
   // Before the report window was first shown there is no report text.
+  if (m_document.combined && m_sections.Has(DocumentSection::Combined))
+    PaintCombined(*m_document.combined, sociogram.combined);
   if (m_sections.Has(DocumentSection::ReportText) && !m_document.reportTextLines.empty()) PaintReportText();
   m_painter.end();
   if (m_progress) m_progress(m_total, m_total);
@@ -810,6 +818,88 @@ void DocumentPainter::PaintReportText() {
     m_y += DrawTextBlock(text, font, m_y);
     Step();
   }
+}
+
+// The columns of "Разом" across a portrait page: 180 mm.
+constexpr double kCombinedColumnWidths[] = {9, 45, 16, 16, 16, 16, 16, 20, 26};
+
+void DocumentPainter::PaintCombinedRow(const QString (&cells)[9], const QFont& font) {
+  m_painter.setFont(font);
+  const double height = Px(font.bold() ? 2 * kTableRow : kTableRow);
+  double x = 0;
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    const Qt::Alignment alignment = i == 1 || i == 8 ? Qt::AlignLeft : Qt::AlignRight;
+    const QRectF box(x + Px(0.8), m_y, Px(kCombinedColumnWidths[i] - 1.6), height);
+    m_painter.drawText(box, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextWordWrap), cells[i]);
+    x += Px(kCombinedColumnWidths[i]);
+  }
+  m_y += height;
+}
+
+void DocumentPainter::PaintCombined(const DocumentCombined& combined, const AreaPainter& sociogram) {
+  StartSection();
+  m_y += DrawTextBlock(QStringLiteral("Разом: критерії, складені за вагами"), DocumentFont(12, true), m_y) +
+         Px(2);
+  for (std::size_t k = 0; k < combined.terms.size(); ++k) {
+    const CriterionTerms& terms = combined.terms[k];
+    const std::string_view kind = CriterionKindName(terms.kind);
+    const QString question = Shown(Cp1251ToUtf8(terms.question)).simplified();
+    const QString line = QStringLiteral("%1. %2 — %3, вага %4")
+                             .arg(combined.figures.criteria[k] + 1)
+                             .arg(question.isEmpty() ? QStringLiteral("(без питання)") : question,
+                                  QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())),
+                                  Utf8(FloatToStr(terms.weight, m_separator)));
+    Ensure(TextHeight(line, DocumentFont(9)));
+    m_y += DrawTextBlock(line, DocumentFont(9), m_y);
+  }
+  m_y += Px(1) +
+         DrawTextBlock(QStringLiteral("Кожне число — сума чисел критеріїв, помножених на їхні ваги. "
+                                      "Індекс статусу — (отримані «+» − отримані «-») / (n − 1) з "
+                                      "цих сум; статус — за тими ж межами, що й для одного критерію."),
+                       DocumentFont(8), m_y + Px(1)) +
+         Px(2);
+  QString header[9] = {QStringLiteral("№"), QStringLiteral("Особа")};
+  for (std::size_t i = 0; i < kCombinedColumns.size(); ++i)
+    header[i + 2] = QString::fromUtf8(kCombinedColumns[i]);
+  const QFont headerFont = DocumentFont(6.5, true);
+  const QFont rowFont = DocumentFont(8);
+  Ensure(Px(3 * kTableRow));
+  PaintCombinedRow(header, headerFont);
+  std::vector<int> order(combined.figures.persons.size());
+  for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int>(p) + 1;
+  const auto index = [&](int person) {
+    return combined.figures.persons[static_cast<std::size_t>(person) - 1].statusIndex;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return index(a) > index(b); });
+  for (const int number : order) {
+    if (m_y + Px(kTableRow) > Content().height()) {
+      StartPage(false);
+      PaintCombinedRow(header, headerFont);
+    }
+    const CombinedPerson& person = combined.figures.persons[static_cast<std::size_t>(number) - 1];
+    const std::array<double, 6> numbers = CombinedColumnNumbers(person);
+    const ReportPerson& named = m_document.persons[static_cast<std::size_t>(number) - 1];
+    QString cells[9] = {QString::number(number), Shown(PersonListLabel(named))};
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+      cells[i + 2] = Utf8(FloatToStr(numbers[i], m_separator));
+    cells[7] = Utf8(IndexText(person.statusIndex, m_separator));
+    cells[8] = Utf8(StatusLabelForDocument(person.status));
+    PaintCombinedRow(cells, rowFont);
+    Step();
+  }
+  m_y += Px(6);
+  if (!sociogram) return;
+  StartSection();
+  m_y += DrawTextBlock(QStringLiteral("Соціограма: разом"), DocumentFont(12, true), m_y) + Px(2);
+  m_y += DrawTextBlock(
+             QStringLiteral("Зв'язок «+» там, де зважена сума позначок пари більша за 0, «-» — де менша."),
+             DocumentFont(8), m_y) +
+         Px(2);
+  Step();
+  const double height = std::min(Content().width() + Px(40), Remaining() - Px(4));
+  PaintPicture(SociogramSection{sociogram, {}, {}, {}}, QRectF(0, m_y, Content().width(), height));
+  m_y += height + Px(4);
+  Step();
 }
 
 }  // namespace

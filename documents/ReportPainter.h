@@ -37,6 +37,8 @@ struct SociogramSection {
   AreaPainter paint;
   std::vector<std::string> subgroupLines;  // Windows-1251
   AreaPainter subunitOverview;
+  // The sociogram of "Разом", beside the document's combined figures; none without them.
+  AreaPainter combined;
 };
 
 // The page geometry the document uses, in millimetres, and how many matrix columns and lines fit

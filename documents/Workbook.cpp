@@ -456,6 +456,30 @@ void WriteCriteriaSheets(lxw_workbook* book, const ReportDocument& document, con
   if (!document.reflexion.empty()) WriteReflexionSheet(AddXlsxSheet(book, "Рефлексія"), document, formats);
 }
 
+// "Разом": per person the criteria's weighted sums, the combined status index and its label.
+void WriteCombinedSheet(lxw_worksheet* sheet, const ReportDocument& document,
+                        const DocumentCombined& combined, const Formats& formats) {
+  WriteXlsxString(sheet, 0, 0, "№", formats.header);
+  WriteXlsxString(sheet, 0, 1, "Особа", formats.header);
+  for (std::size_t i = 0; i < kCombinedColumns.size(); ++i)
+    WriteXlsxString(sheet, 0, static_cast<lxw_col_t>(2 + i), kCombinedColumns[i], formats.header);
+  worksheet_set_column(sheet, 1, 1, 34, nullptr);
+  worksheet_set_column(sheet, 2, static_cast<lxw_col_t>(1 + kCombinedColumns.size()), 14, nullptr);
+  for (std::size_t p = 0; p < combined.figures.persons.size(); ++p) {
+    const CombinedPerson& person = combined.figures.persons[p];
+    const auto row = static_cast<lxw_row_t>(p + 1);
+    CheckXlsx(worksheet_write_number(sheet, row, 0, static_cast<double>(p + 1), nullptr));
+    WriteXlsxString(sheet, row, 1, PersonListLabel(document.persons[p]), nullptr);
+    const std::array<double, 6> numbers = CombinedColumnNumbers(person);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      CheckXlsx(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(2 + i), numbers[i],
+                                       i + 1 == numbers.size() ? formats.index : nullptr));
+    WriteXlsxString(sheet, row, static_cast<lxw_col_t>(2 + numbers.size()),
+                    StatusLabelForDocument(person.status), nullptr);
+  }
+  worksheet_freeze_panes(sheet, 1, 2);
+}
+
 // The workbook's sheets, in order; the sociogram's picture when there is one.
 void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTable& sociomatrix,
               std::string_view sociogramPng, const ProgressCallback& progress) {
@@ -474,6 +498,8 @@ void FillBook(lxw_workbook* book, const ReportDocument& document, const CellTabl
   if (!document.subunits.empty()) WriteSubunitsSheet(AddXlsxSheet(book, "Підрозділи"), document, formats);
   if (document.teams)
     WriteTeamsSheet(AddXlsxSheet(book, "Групи"), *document.teams, document.teamsBroken, formats);
+  if (document.combined)
+    WriteCombinedSheet(AddXlsxSheet(book, "Разом"), document, *document.combined, formats);
   WriteCriteriaSheets(book, document, formats);
   lxw_worksheet* picture = AddXlsxSheet(book, "Соціограма");
   if (!sociogramPng.empty()) {

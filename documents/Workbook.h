@@ -10,10 +10,11 @@
 // The workbook for spreadsheet programs (.xlsx), with the sheets "Матриця" (the sociomatrix with
 // ranks and names, marks and tallies), "Особи" (one row per person, every figure a number),
 // "Група" (the group's indices, n and the date, the indices weighted by rank), for a test of several
-// criteria "Критерії" (each person across them), where respondents said whom they expect to choose
-// or reject them "Рефлексія", and "Соціограма" (the picture given as PNG bytes; the sheet stays
-// empty without them). Rows are written in order in the library's constant-memory
-// mode, so memory does not grow with the size of the sociomatrix.
+// criteria "Критерії" (each person across them) and "Разом" (№, Особа and the criteria's weighted
+// sums, see CombinedCriterion.h), where respondents said whom they expect to choose or reject them
+// "Рефлексія", and "Соціограма" (the picture given as PNG bytes; the sheet stays empty without
+// them). Rows are written in order in the library's constant-memory mode, so memory does not grow
+// with the size of the sociomatrix.
 //
 // A test of several criteria gets, in place of "Особи", one sheet of the same columns per criterion,
 // "Особи 1", "Особи 2"…, so that what a spreadsheet does with one criterion's persons it does with

@@ -1,5 +1,6 @@
 #include "progress/ProgressDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -68,6 +69,24 @@ std::unique_ptr<QProgressDialog> MakeProgressDialog(QWidget* owner, const QStrin
   return dialog;
 }
 
+// Gives the keys back to the window the user worked in once a progress dialog over it is gone,
+// so that a shortcut typed right after a long command reaches it: not every platform gives the
+// activation back by itself. Made before the dialog, it ends after it.
+class ActiveWindowKeeper {
+ public:
+  ActiveWindowKeeper() : m_window(QApplication::activeWindow()) {}
+  ~ActiveWindowKeeper() {
+    if (!m_window || QApplication::activeWindow() == m_window) return;
+    m_window->activateWindow();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  ActiveWindowKeeper(const ActiveWindowKeeper&) = delete;
+  ActiveWindowKeeper& operator=(const ActiveWindowKeeper&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+};
+
 class ProgressReporter {
  public:
   ProgressReporter(QWidget* owner, const QString& label) : m_owner(owner), m_label(label) {
@@ -100,6 +119,7 @@ class ProgressReporter {
   QString m_label;
   QElapsedTimer m_started;
   QElapsedTimer m_sinceEvents;
+  ActiveWindowKeeper m_activeWindow;
   std::unique_ptr<QProgressDialog> m_dialog;
 };
 
@@ -131,6 +151,7 @@ void RunInBackground(QWidget* owner, const QString& label,
     finished = true;
     loop.quit();
   });
+  const ActiveWindowKeeper activeWindow;
   std::unique_ptr<QProgressDialog> dialog;
   QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &loop, [&dialog](int steps) {
     if (dialog) dialog->setValue(steps);

@@ -16,19 +16,6 @@ struct Received {
   long long rejections = 0;
 };
 
-// The outer tests are the exact integer forms of "status <= nearest 0.01" and "status >= nearest
-// 0.31". The middle range, 0.01 to 0.31 both included, is divided from the highest threshold down:
-// from 0.21 on "Переважний", from 0.11 on "Приємний", and everything below, 0.09 and under
-// included, "Ізольований", so that every middle index gets a label. These two thresholds are the
-// extended values nearest to 0.21 and 0.11, compared exactly with the stored double.
-Status ClassifyStatus(long long balance, long long divisor, double statusIndex) {
-  if (100 * balance < divisor) return Status::Outcast;
-  if (100 * balance > 31 * divisor) return Status::Star;
-  if (statusIndex >= ExtendedDecimal(21, 2)) return Status::Preferred;
-  if (statusIndex >= ExtendedDecimal(11, 2)) return Status::Pleasant;
-  return Status::Isolated;
-}
-
 // The "+" and "-" of persons 1..n, by giver and then receiver; the diagonal's only when asked for.
 std::vector<GivenMark> MarksOf(const CellTable& sociomatrix, int n, bool withDiagonal) {
   std::vector<GivenMark> marks;
@@ -103,7 +90,8 @@ GroupFigures ComputeFigures(int n, ReceivedOf receivedOf, const std::vector<Rece
     person.rejectionsReceived = received.rejections;
     const long long balance = received.choices - received.rejections;
     person.statusIndex = RealQuotient(balance, divisor);
-    person.status = ClassifyStatus(balance, divisor, person.statusIndex);
+    person.status =
+        StatusOfBalance(static_cast<double>(balance), static_cast<double>(divisor), person.statusIndex);
     person.mutualChoices = mutual[k].choices;
     person.mutualRejections = mutual[k].rejections;
     person.compatibilityIndex = RealQuotient(mutual[k].choices - mutual[k].rejections, divisor);
@@ -119,6 +107,19 @@ GroupFigures ComputeFigures(int n, ReceivedOf receivedOf, const std::vector<Rece
 }
 
 }  // namespace
+
+// The outer tests are the exact integer forms of "status <= nearest 0.01" and "status >= nearest
+// 0.31". The middle range, 0.01 to 0.31 both included, is divided from the highest threshold down:
+// from 0.21 on "Переважний", from 0.11 on "Приємний", and everything below, 0.09 and under
+// included, "Ізольований", so that every middle index gets a label. These two thresholds are the
+// extended values nearest to 0.21 and 0.11, compared exactly with the stored double.
+Status StatusOfBalance(double balance, double divisor, double statusIndex) {
+  if (100 * balance < divisor) return Status::Outcast;
+  if (100 * balance > 31 * divisor) return Status::Star;
+  if (statusIndex >= ExtendedDecimal(21, 2)) return Status::Preferred;
+  if (statusIndex >= ExtendedDecimal(11, 2)) return Status::Pleasant;
+  return Status::Isolated;
+}
 
 const std::string& StatusLabelText(Status status) {
   static const std::string texts[] = {Ansi("  Зацькований"), Ansi("  Ізольований"), Ansi("  Приємний"),

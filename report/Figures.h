@@ -13,6 +13,13 @@
 // The status labels, from the lowest status to the highest.
 enum class Status { Outcast, Isolated, Pleasant, Preferred, Star };
 
+// The label of a status index statusIndex = balance / divisor, where balance is the "+" less the
+// "-" received and divisor n - 1: below 0.01 "Зацькований", above 0.31 "Зірка" (both tested
+// exactly on balance and divisor), from 0.21 "Переважний", from 0.11 "Приємний", else
+// "Ізольований". Exact for integer balances below 2^46, as a tally gives; a weighted balance is
+// tested as it is stored.
+Status StatusOfBalance(double balance, double divisor, double statusIndex);
+
 // The report's text for a status label, with its two leading spaces ("  Зірка"), in Windows-1251.
 const std::string& StatusLabelText(Status status);
 

@@ -36,6 +36,7 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "report/CombinedCriterion.h"
 #include "report/IndexText.h"
 #include "sociogram/SociogramExport.h"
 #include "sociogram/SociogramView.h"
@@ -303,6 +304,19 @@ void SociogramWindow::TablesChanged() {
   if (isVisible() && !m_refreshTimer.isActive()) m_refreshTimer.start();
 }
 
+void SociogramWindow::ShowCombined(bool combined) {
+  if (combined == m_combined) return;
+  m_combined = combined;
+  TablesChanged();
+}
+
+SociogramInput SociogramWindow::InputNow(int groupSize) const {
+  SociogramInput input = CopySociogramInput(m_sociomatrix, m_roster, groupSize);
+  if (m_combined)
+    input.marks = MarksOfSummedMarks(SumMarks(WeightedMarksOf(m_test, groupSize), groupSize, std::nullopt));
+  return input;
+}
+
 bool SociogramWindow::IsCurrent() const { return !m_changed && !m_computing && !m_panelPending; }
 
 void SociogramWindow::Refresh() {
@@ -318,7 +332,7 @@ void SociogramWindow::Refresh() {
     ShowMessage(QStringLiteral("Соціограму можна побудувати для групи щонайменше з 2 осіб."));
     return;
   }
-  auto input = std::make_shared<SociogramInput>(CopySociogramInput(m_sociomatrix, m_roster, *groupSize));
+  auto input = std::make_shared<SociogramInput>(InputNow(*groupSize));
   input->answered = AnsweredNow(*groupSize);
   input->significanceLevel = SignificanceLevelCombo->currentData().toDouble();
   auto request = std::make_shared<SceneRequest>();
@@ -346,6 +360,7 @@ void SociogramWindow::Refresh() {
   }
   QString title;
   request->scope = ScopeNow(request->layout.subunits, title);
+  if (m_combined) title = title.isEmpty() ? QStringLiteral("Разом") : QStringLiteral("Разом, ") + title;
   setWindowTitle(title.isEmpty() ? QStringLiteral("Соціограма") : QStringLiteral("Соціограма — ") + title);
   auto build = [input, request] {
     return std::shared_ptr<const SociogramScene>(
@@ -651,7 +666,7 @@ void SociogramWindow::UnpinAll() {
 }
 
 void SociogramWindow::ShowOverview(int groupSize, const std::vector<std::string>& subunits) {
-  SociogramInput input = CopySociogramInput(m_sociomatrix, m_roster, groupSize);
+  SociogramInput input = InputNow(groupSize);
   input.answered = AnsweredNow(groupSize);
   input.significanceLevel = SignificanceLevelCombo->currentData().toDouble();
   const SociogramData whole = BuildSociogramData(input);
@@ -739,8 +754,7 @@ std::optional<std::vector<int>> SociogramWindow::ScopeNow(const std::vector<std:
   }
   if ((kind == PersonOneStep || kind == PersonTwoSteps) && m_scopePerson >= 1 &&
       m_scopePerson <= static_cast<int>(GroupSizeNow().value_or(0))) {
-    const SociogramData whole =
-        BuildSociogramData(CopySociogramInput(m_sociomatrix, m_roster, *GroupSizeNow()));
+    const SociogramData whole = BuildSociogramData(InputNow(*GroupSizeNow()));
     const int steps = kind == PersonOneStep ? 1 : 2;
     title =
         ToQString(PersonLabel(whole, m_scopePerson - 1)) +

@@ -55,6 +55,10 @@ class SociogramWindow : public QWidget {
   // SplitChanged() draws it anew.
   std::function<std::vector<int>()> SplitGroupOfNumber;
   void SplitChanged() { ApplyOptions(); }
+  // Shows the sociogram of "Разом" (a tie where the criteria's weighted marks of a pair sum above
+  // or below 0) in place of the current criterion's, or the current criterion's again.
+  void ShowCombined(bool combined);
+  bool CombinedShown() const { return m_combined; }
 
   SociogramView* View = nullptr;
   // "Огляд підрозділів": the sub-units of a level as nodes; a double-click opens one.
@@ -141,6 +145,8 @@ class SociogramWindow : public QWidget {
   void CreateMenu();
   void ConnectHandlers();
   void TablesChanged();
+  // What the picture is made of now: the current criterion's marks, or those of "Разом".
+  SociogramInput InputNow(int groupSize) const;
   void ShowMessage(const QString& text);
   // Shows a new picture. The subgroup panel's text comes with a picture computed on the GUI
   // thread; for one computed on another thread it is set out there afterwards (for a battalion the
@@ -182,6 +188,7 @@ class SociogramWindow : public QWidget {
   QStackedWidget* m_stack = nullptr;
   QTimer m_refreshTimer;
   bool m_changed = true;
+  bool m_combined = false;
   bool m_ringSchemeChosen = false;  // by the user: no longer follows the group's size
   bool m_computing = false;         // a scene is being computed on another thread; its result not yet shown
   QFutureWatcher<std::shared_ptr<const SociogramScene>> m_sceneWatcher;

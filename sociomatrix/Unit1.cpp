@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -15,13 +17,17 @@
 #include "documents/DocumentSectionsMenu.h"
 #include "files/FileReplacement.h"
 #include "history/TableHistory.h"
+#include "platform/core/Convert.h"
 #include "platform/core/PlatformError.h"
 #include "platform/core/Text.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/PasswordDialog.h"
 #include "platform/widgets/QtText.h"
 #include "progress/ProgressDialog.h"
+#include "report/CombinedCriterion.h"
 #include "report/TextExport.h"
+#include "sociomatrix/CombinedFiguresModel.h"
 #include "sociomatrix/Sociomatrix.h"
 #include "testdocument/TestDocument.h"
 #include "testdocument/TestDocumentFile.h"
@@ -154,9 +160,35 @@ void TForm1::CreateMenu() {
   criterionLabel->setBuddy(CriterionCombo);
   bar->addWidget(criterionLabel);
   bar->addWidget(CriterionCombo, 1);
+  CreateCombinedView(*bar);
   CriterionBar->hide();
   layout->addWidget(CriterionBar);
   layout->addWidget(StringGrid1);
+  layout->addWidget(CombinedTable);
+}
+
+void TForm1::CreateCombinedView(QHBoxLayout& bar) {
+  CombinedKindCombo = new QComboBox(CriterionBar);
+  CombinedKindCombo->setObjectName(QStringLiteral("CombinedKindCombo"));
+  CombinedKindCombo->setAccessibleName(QStringLiteral("Які критерії скласти"));
+  CombinedKindCombo->setFocusPolicy(Qt::ClickFocus);
+  CombinedKindCombo->addItem(QStringLiteral("усі"));
+  for (const CriterionKind kind : kCriterionKinds)
+    CombinedKindCombo->addItem(QString::fromUtf8(CriterionKindName(kind).data(),
+                                                 static_cast<qsizetype>(CriterionKindName(kind).size())),
+                               static_cast<int>(kind));
+  CombinedKindCombo->hide();
+  bar.addWidget(CombinedKindCombo);
+
+  CombinedTable = new QTableView(this);
+  CombinedTable->setObjectName(QStringLiteral("CombinedTable"));
+  CombinedTable->setAccessibleName(QStringLiteral("Разом"));
+  CombinedTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CombinedTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CombinedTable->verticalHeader()->hide();
+  m_combinedFigures = new CombinedFiguresModel(CombinedTable);
+  CombinedTable->setModel(m_combinedFigures);
+  CombinedTable->hide();
 }
 
 void TForm1::ConnectHandlers() {
@@ -169,7 +201,11 @@ void TForm1::ConnectHandlers() {
   RemoveCriterionItem->OnClick = [this] { RemoveCriterionClick(); };
   NextCriterionItem->OnClick = [this] { StepCriterion(1); };
   PreviousCriterionItem->OnClick = [this] { StepCriterion(-1); };
-  connect(CriterionCombo, &QComboBox::activated, this, [this](int index) { m_test.ChooseCriterion(index); });
+  connect(CriterionCombo, &QComboBox::activated, this, [this](int index) {
+    ShowCombined(index >= m_test.CriterionCount());
+    if (!m_combinedShown) m_test.ChooseCriterion(index);
+  });
+  connect(CombinedKindCombo, &QComboBox::activated, this, [this] { UpdateCombinedTable(); });
   N7->OnClick = [this] { N7Click(); };
   N8->OnClick = [this] { N8Click(); };
   N14->OnClick = [this] { N14Click(); };
@@ -222,15 +258,53 @@ void TForm1::UpdateCriteria() {
     captions.push_back(QString::fromStdString(CriterionCaption(k, m_test.Terms(k))));
   QStringList shown;
   for (int k = 0; k < CriterionCombo->count(); ++k) shown.push_back(CriterionCombo->itemText(k));
+  if (count > 1) captions.push_back(QString::fromStdString(CombinedName(std::nullopt)));
   if (shown != captions) {
     const QSignalBlocker blocker(CriterionCombo);
     CriterionCombo->clear();
     CriterionCombo->addItems(captions);
+    if (count > 1) CriterionCombo->setItemData(count, QStringLiteral("CombinedCriterion"));
   }
-  CriterionCombo->setCurrentIndex(m_test.CurrentCriterion());
+  // "Разом" of a single criterion would be that criterion again.
+  if (count < 2 && m_combinedShown) ShowCombined(false);
+  const int position = m_combinedShown ? count : m_test.CurrentCriterion();
+  CriterionCombo->setCurrentIndex(position);
   CriterionBar->setVisible(count > 1);
-  NextCriterionItem->setEnabled(m_test.CurrentCriterion() + 1 < count);
-  PreviousCriterionItem->setEnabled(m_test.CurrentCriterion() > 0);
+  NextCriterionItem->setEnabled(position + 1 < static_cast<int>(captions.size()));
+  PreviousCriterionItem->setEnabled(position > 0);
+  for (TMenuItem* command : {N7, N12, N13, N15}) command->setEnabled(!m_combinedShown);
+  if (m_combinedShown) UpdateCombinedTable();
+}
+
+void TForm1::ShowCombined(bool shown) {
+  if (shown == m_combinedShown) return;
+  m_combinedShown = shown;
+  StringGrid1->setVisible(!shown);
+  CombinedTable->setVisible(shown);
+  CombinedKindCombo->setVisible(shown);
+  UpdateCriteria();
+  (shown ? static_cast<QWidget*>(CombinedTable) : StringGrid1)->setFocus();
+  if (Windows.combinedShown) Windows.combinedShown(shown);
+}
+
+void TForm1::UpdateCombinedTable() {
+  const int n = m_test.GroupSize().value_or(0);
+  const QVariant kindData = CombinedKindCombo->currentData();
+  const CombinedKind kind =
+      kindData.isValid() ? CombinedKind(static_cast<CriterionKind>(kindData.toInt())) : std::nullopt;
+  CombinedFigures combined = CombineCriteria(WeightedMarksOf(m_test, n), n, kind);
+  std::vector<QString> names;
+  names.reserve(combined.persons.size());
+  for (int k = 1; k <= static_cast<int>(combined.persons.size()); ++k)
+    names.push_back(ToQString(m_test.Roster().Cells(1, k)));
+  m_combinedFigures->Show(std::move(combined), std::move(names), DecimalSeparator());
+}
+
+void TForm1::RefuseWhileCombined() const {
+  if (m_combinedShown)
+    throw PlatformError(
+        "«Разом» лише показує суму критеріїв, його не можна змінити: оберіть у списку «Критерій» "
+        "той критерій, позначки якого треба змінити.");
 }
 
 void TForm1::AddCriterionClick() {
@@ -255,7 +329,13 @@ void TForm1::RemoveCriterionClick() {
   m_test.RemoveCriterion("видалення критерію", current);
 }
 
-void TForm1::StepCriterion(int step) { m_test.ChooseCriterion(m_test.CurrentCriterion() + step); }
+void TForm1::StepCriterion(int step) {
+  const int count = m_test.CriterionCount();
+  const int target = (m_combinedShown ? count : m_test.CurrentCriterion()) + step;
+  if (target < 0 || target > count || (target == count && count < 2)) return;
+  ShowCombined(target == count);
+  if (!m_combinedShown) m_test.ChooseCriterion(target);
+}
 
 void TForm1::UpdateStaleCounts() {
   // Not while long work may hold the table half changed: once it is done.
@@ -373,9 +453,16 @@ void TForm1::RunStep(const std::string& stepName, const std::function<void()>& c
 
 void TForm1::MarkTestSaved() { m_test.MarkSaved(); }
 
-void TForm1::UndoItemClick() { m_test.History().Undo(); }
+// A step taken back or done again shows on its criterion, not hidden behind "Разом".
+void TForm1::UndoItemClick() {
+  ShowCombined(false);
+  m_test.History().Undo();
+}
 
-void TForm1::RedoItemClick() { m_test.History().Redo(); }
+void TForm1::RedoItemClick() {
+  ShowCombined(false);
+  m_test.History().Redo();
+}
 
 bool TForm1::FormCloseQuery() { return ConfirmDiscardChanges(true); }
 
@@ -398,6 +485,7 @@ bool TForm1::ConfirmDiscardChanges(bool closing) {
 }
 
 void TForm1::N7Click() {
+  RefuseWhileCombined();
   RunStep("очищення таблиці", [this] {
     RunWithProgress(this, QStringLiteral("Очищення таблиці…"), [this](const ProgressCallback& progress) {
       ClearSociomatrix(StringGrid1->Table(), m_test.CountText(), progress);
@@ -443,9 +531,13 @@ void TForm1::SaveReportPdfClick() {
   });
 }
 
-void TForm1::N12Click() { Windows.roster(); }
+void TForm1::N12Click() {
+  RefuseWhileCombined();
+  Windows.roster();
+}
 
 void TForm1::N13Click() {
+  RefuseWhileCombined();
   RunStep("розрахунок тесту", [this] { CountWithProgress(); });
 }
 
@@ -456,6 +548,7 @@ void TForm1::CountWithProgress() {
 }
 
 void TForm1::N15Click() {
+  RefuseWhileCombined();
   // The step ends when the report window closes: redo brings back the report as the user left it.
   RunStep(
       "створення звіту",
@@ -483,6 +576,7 @@ void TForm1::MarkCurrentCell(MarkChange change) {
 }
 
 void TForm1::RunMarkStep(const std::function<void(CellTable&)>& mark) {
+  RefuseWhileCombined();
   RunStep("зміна позначки", [&] {
     CellTable& matrix = StringGrid1->Table();
     const int receiver = matrix.Col();

@@ -12,7 +12,10 @@
 #include "sociomatrix/Sociomatrix.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
+class QTableView;
+class CombinedFiguresModel;
 class TOpenDialog;
 class TSaveDialog;
 class TableHistory;
@@ -36,6 +39,8 @@ class TForm1 : public TForm {
     std::function<void()> roster, report, help, about, sociogram;
     std::function<bool()> properties;  // true when the user accepted the dialog
     std::function<void()> addCriterion;
+    // Told when "Разом" is shown in place of the current criterion and when it is left.
+    std::function<void(bool)> combinedShown;
   };
   OtherWindows Windows;
 
@@ -78,6 +83,12 @@ class TForm1 : public TForm {
   // a test of one looks as it always did.
   QWidget* CriterionBar = nullptr;
   QComboBox* CriterionCombo = nullptr;
+  // "Разом", last in CriterionCombo while the test has two or more criteria: in place of the grid,
+  // the criteria's weighted sum per person, read-only, over every criterion or those of the kind
+  // chosen in CombinedKindCombo (shown beside it meanwhile). The current criterion stays as it was.
+  QComboBox* CombinedKindCombo = nullptr;
+  QTableView* CombinedTable = nullptr;
+  bool CombinedShown() const { return m_combinedShown; }
   // In the menu bar's corner while a mark changed since the tallies were last counted.
   QLabel* StaleCountsLabel = nullptr;
   std::unique_ptr<TSaveDialog> SaveDialog1;
@@ -124,7 +135,8 @@ class TForm1 : public TForm {
   void AddCriterionClick();
   // Asks first when the current criterion holds a mark; refuses the only criterion.
   void RemoveCriterionClick();
-  // Makes current the criterion `step` places after (before) the current one, when there is one.
+  // Shows the criterion `step` places after (before) the one shown, when there is one; "Разом"
+  // comes after the last criterion.
   void StepCriterion(int step);
   // Asks before closing when the test has unsaved changes; true when the window may close.
   bool FormCloseQuery();
@@ -174,12 +186,20 @@ class TForm1 : public TForm {
  private:
   void CreateComponents();
   void CreateMenu();
+  // CombinedKindCombo at the end of the criterion bar, and CombinedTable.
+  void CreateCombinedView(QHBoxLayout& bar);
   void ConnectHandlers();
   void FollowTest();
   void UpdateEditMenu();
   void UpdateTitle();
   // The combo and the criterion commands follow the test's criteria.
   void UpdateCriteria();
+  // Shows "Разом" in place of the current criterion's grid, or the grid again.
+  void ShowCombined(bool shown);
+  // CombinedTable from the marks as they are now.
+  void UpdateCombinedTable();
+  // Refuses a command that would change the marks while "Разом" is shown.
+  void RefuseWhileCombined() const;
   // Shows StaleCountsLabel exactly while the tallies disagree with the marks.
   void UpdateStaleCounts();
   // Who marks whom in the current cell and how, "" outside the choice area.
@@ -200,6 +220,8 @@ class TForm1 : public TForm {
   TestDocument& m_test;
   DocumentSectionChoice m_documentSections;
   int m_testListener = 0;
+  bool m_combinedShown = false;
+  CombinedFiguresModel* m_combinedFigures = nullptr;  // CombinedTable's
   // Checks the tallies once after a burst of changes, e.g. a whole test opened.
   QTimer m_staleCountsCheck;
 };

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPushButton>
 
@@ -28,6 +29,14 @@ CriterionDialog::CriterionDialog(QWidget* parent) : QDialog(parent) {
         QString::fromUtf8(CriterionKindName(kind).data(), static_cast<int>(CriterionKindName(kind).size())),
         static_cast<int>(kind));
 
+  CriterionWeightEdit = new QDoubleSpinBox(this);
+  CriterionWeightEdit->setObjectName(QStringLiteral("CriterionWeightEdit"));
+  CriterionWeightEdit->setRange(0, 100);
+  CriterionWeightEdit->setDecimals(2);
+  CriterionWeightEdit->setSingleStep(0.5);
+  CriterionWeightEdit->setValue(1);
+  CriterionWeightEdit->setToolTip(QStringLiteral("На що множаться показники критерію в «Разом»"));
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Гаразд"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
@@ -37,6 +46,7 @@ CriterionDialog::CriterionDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QFormLayout(this);
   layout->addRow(QStringLiteral("Питання:"), CriterionQuestionEdit);
   layout->addRow(QStringLiteral("Вид:"), CriterionKindCombo);
+  layout->addRow(QStringLiteral("Вага:"), CriterionWeightEdit);
   layout->addRow(buttons);
   setMinimumWidth(420);
 }
@@ -45,6 +55,7 @@ CriterionTerms CriterionDialog::Terms() const {
   CriterionTerms terms;
   terms.question = FromQString(ToQString(CriterionQuestionEdit->Text()).trimmed());
   terms.kind = static_cast<CriterionKind>(CriterionKindCombo->currentData().toInt());
+  terms.weight = CriterionWeightEdit->value();
   return terms;
 }
 

@@ -5,9 +5,11 @@
 #include "testdocument/Criterion.h"
 
 class QComboBox;
+class QDoubleSpinBox;
 class TEdit;
 
-// "Додати критерій…": the question and the kind of a new criterion. "Гаразд" accepts them; the
+// "Додати критерій…": the question, the kind and the weight (where criteria are summed, "Разом")
+// of a new criterion. "Гаразд" accepts them; the
 // caller adds the criterion.
 class CriterionDialog : public QDialog {
   Q_OBJECT
@@ -17,8 +19,9 @@ class CriterionDialog : public QDialog {
 
   TEdit* CriterionQuestionEdit = nullptr;
   QComboBox* CriterionKindCombo = nullptr;
+  QDoubleSpinBox* CriterionWeightEdit = nullptr;  // 0 to 100, 1 unless changed
 
-  // The question (Windows-1251, trimmed) and the kind as the fields give them.
+  // The question (Windows-1251, trimmed), the kind and the weight as the fields give them.
   CriterionTerms Terms() const;
 
   // Refuses a question too long for the test file.

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -26,13 +27,14 @@ QString CriteriaText(const TestDocument& test) {
   for (int k = 0; k < test.CriterionCount(); ++k) {
     const CriterionTerms terms = test.Terms(k);
     const std::string_view kind = CriterionKindName(terms.kind);
-    lines << QStringLiteral("%1%2. %3 — %4; виборів: %5, відхилень: %6")
+    lines << QStringLiteral("%1%2. %3 — %4; виборів: %5, відхилень: %6; вага %7")
                  .arg(k == test.CurrentCriterion() ? QStringLiteral("▸ ") : QString())
                  .arg(k + 1)
                  .arg(ToQString(terms.question).simplified().toHtmlEscaped())
                  .arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())))
                  .arg(LimitText(terms.choiceLimit))
-                 .arg(LimitText(terms.rejectionLimit));
+                 .arg(LimitText(terms.rejectionLimit))
+                 .arg(QLocale().toString(terms.weight));
   }
   return lines.join(QStringLiteral("<br>"));
 }

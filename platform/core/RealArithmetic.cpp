@@ -8,11 +8,24 @@
 // exact emulation here, and only here.
 static_assert(std::numeric_limits<long double>::digits == 64, "extended precision expected");
 
+namespace {
+
+// The platform's two errors of a zero divisor.
+void CheckDivisor(bool zeroDividend, bool zeroDivisor) {
+  if (zeroDivisor)
+    throw PlatformError(zeroDividend ? "Invalid floating point operation"
+                                     : "Floating point division by zero");
+}
+
+}  // namespace
+
 double RealQuotient(long long dividend, long long divisor) {
-  if (divisor == 0) {
-    throw PlatformError(dividend == 0 ? "Invalid floating point operation"
-                                      : "Floating point division by zero");
-  }
+  CheckDivisor(dividend == 0, divisor == 0);
+  return static_cast<double>(static_cast<long double>(dividend) / static_cast<long double>(divisor));
+}
+
+double RealRatio(double dividend, double divisor) {
+  CheckDivisor(dividend == 0, divisor == 0);
   return static_cast<double>(static_cast<long double>(dividend) / static_cast<long double>(divisor));
 }
 

@@ -5,6 +5,8 @@
 // PlatformError "Floating point division by zero" for a non-zero dividend,
 // PlatformError "Invalid floating point operation" for 0 / 0.
 double RealQuotient(long long dividend, long long divisor);
+// The same for a dividend that is a real, e.g. a weighted sum.
+double RealRatio(double dividend, double divisor);
 double RealDifference(double minuend, double subtrahend);
 
 // The extended-precision value nearest to a decimal number, compared exactly with stored doubles.

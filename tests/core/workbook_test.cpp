@@ -514,3 +514,53 @@ TEST_F(WorkbookTest, TheTestsSplitIsShownOnlyWhileItFitsAndSaysWhatItBreaks) {
   EXPECT_FALSE(document.teams.has_value());
   EXPECT_TRUE(document.teamsBroken.empty());
 }
+
+namespace {
+
+TEST_F(WorkbookTest, CombinedSheetHoldsTheWeightedSumsAsNumbers) {
+  const RandomGroup group(3);
+  ReportDocument document = group.Document();
+  const std::vector<WeightedMarks> criteria = {
+      {CriterionKind::Service, 2, {{1, 2, true}, {2, 1, true}, {3, 1, false}}},
+      {CriterionKind::Personal, 0.5, {{1, 2, false}, {2, 3, true}, {3, 1, true}, {3, 2, true}}},
+      {CriterionKind::Service, 1, {{1, 2, true}, {1, 3, false}, {2, 1, true}}},
+  };
+  SetDocumentCombined(document, criteria, std::vector<CriterionTerms>(3));
+  WriteWorkbook(PathOf("разом.xlsx"), document, group.matrix, "");
+  auto sheets = ReadBack(PathOf("разом.xlsx"));
+  ASSERT_EQ(sheets.count("Разом"), 1u);
+  const ReadSheet& combined = sheets["Разом"];
+  const std::vector<std::string> headers = {"№",
+                                            "Особа",
+                                            "\"+\" отримано",
+                                            "\"-\" отримано",
+                                            "\"+\" віддано",
+                                            "\"-\" віддано",
+                                            "Взаємні \"+\"",
+                                            "Індекс статусу",
+                                            "Статус"};
+  for (int col = 1; col <= 9; ++col) EXPECT_EQ(combined.At(1, col).value, headers[col - 1]);
+  // The sums worked by hand in the tests of the combined figures.
+  const double numbers[3][7] = {
+      {1, 3.5, 2, 3, 1.5, 3, 0.75}, {2, 3.5, 0.5, 3.5, 0, 3.5, 1.5}, {3, 0.5, 1, 1, 2, 0.5, -0.25}};
+  const char* const statuses[] = {"Зірка", "Зірка", "Зацькований"};
+  for (int row = 2; row <= 4; ++row) {
+    SCOPED_TRACE(row);
+    for (int i = 0; i < 7; ++i) {
+      const ReadCell& cell = combined.At(row, i == 0 ? 1 : i + 2);
+      EXPECT_EQ(cell.kind, 'n') << i;
+      EXPECT_EQ(cell.Number(), numbers[row - 2][i]) << i;
+    }
+    EXPECT_EQ(combined.At(row, 2).value, "солдат Прізвище " + std::to_string(row - 1));
+    EXPECT_EQ(combined.At(row, 9).value, statuses[row - 2]);
+  }
+  EXPECT_EQ(combined.frozen, "C2");
+
+  // A test of one criterion has no sheet "Разом".
+  SetDocumentCombined(document, {criteria[0]}, {CriterionTerms{}});
+  EXPECT_FALSE(document.combined);
+  WriteWorkbook(PathOf("один.xlsx"), document, group.matrix, "");
+  EXPECT_EQ(ReadBack(PathOf("один.xlsx")).count("Разом"), 0u);
+}
+
+}  // namespace

@@ -157,7 +157,9 @@ void TestCriteriaDocuments::twoCriteriaGiveBothQuestionsAndBothPersonsTables() {
   QVERIFY2(text.contains(QStringLiteral("Соціограма — ") + service), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("Соціограма — ") + leave), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("Підгрупи — ") + leave), qPrintable(text));
-  QCOMPARE(PageCount(pdf), 6);
+  // Then "Разом": the criteria's weighted sums on a page, and its sociogram on the next.
+  QVERIFY2(text.contains(QStringLiteral("Разом: критерії, складені за вагами")), qPrintable(text));
+  QCOMPARE(PageCount(pdf), 8);
   // Choosing the other criterion makes the details its own; the marks stay where they were made.
   Test().ChooseCriterion(0);
   QueueFileDialogAnswer(pdf.toStdString());
@@ -187,7 +189,7 @@ void TestCriteriaDocuments::sectionsPerCriterionAreTickedApart() {
   QCOMPARE(names, (QStringList{"DocumentSummaryItem", "DocumentPersonsItem1", "DocumentPersonsItem2",
                                "DocumentMatrixItem", "DocumentSociogramItem1", "DocumentSociogramItem2",
                                "DocumentSubunitOverviewItem", "DocumentSubgroupsItem",
-                               "DocumentReportTextItem", "DocumentReflexionItem"}));
+                               "DocumentReportTextItem", "DocumentReflexionItem", "DocumentCombinedItem"}));
   QCOMPARE(SectionItem(QStringLiteral("DocumentPersonsItem2"))->text(),
            QStringLiteral("Особи — критерій 2: З ким би ви провели відпустку?"));
   // Every section is in by default (the report text holds the psychologist's words), but the
@@ -198,6 +200,7 @@ void TestCriteriaDocuments::sectionsPerCriterionAreTickedApart() {
   SectionItem(QStringLiteral("DocumentPersonsItem1"))->trigger();
   SectionItem(QStringLiteral("DocumentSociogramItem2"))->trigger();
   SectionItem(QStringLiteral("DocumentMatrixItem"))->trigger();
+  SectionItem(QStringLiteral("DocumentCombinedItem"))->trigger();  // "Разом" is no criterion's own
   ShowSectionsMenu();
   QVERIFY(!SectionItem(QStringLiteral("DocumentPersonsItem1"))->isChecked());
   QVERIFY(SectionItem(QStringLiteral("DocumentPersonsItem2"))->isChecked());
@@ -241,8 +244,8 @@ void TestCriteriaDocuments::workbookHasASheetOfPersonsPerCriterion() {
   QStringList sheets;
   for (const QString& line : lines)
     if (line.startsWith(QStringLiteral("#sheet\t"))) sheets << line.section(QLatin1Char('\t'), 1, 1);
-  QCOMPARE(sheets,
-           (QStringList{"Матриця", "Особи 1", "Особи 2", "Група", "Увага", "Критерії", "Соціограма"}));
+  QCOMPARE(sheets, (QStringList{"Матриця", "Особи 1", "Особи 2", "Група", "Увага", "Разом", "Критерії",
+                                "Соціограма"}));
   const auto has = [&](const QString& cells) {
     return std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
              return line.startsWith(cells + QLatin1Char('\t'));

@@ -90,6 +90,7 @@ class TestDocuments : public QObject {
   void sectionsChosenShapeThePdfWithoutAnyDialog();
   void reportTextIsInOnlyWithWordsOfTheUsersOwn();
   void reflexionSectionAndWeightedCohesion();
+  void combinedCriteriaHaveTheirSectionAndSociogram();
 
  private:
   void SetUpExample();
@@ -567,7 +568,8 @@ void TestDocuments::sectionsMenuHoldsACheckableItemPerSection() {
       QStringLiteral("DocumentSummaryItem"),         QStringLiteral("DocumentPersonsItem"),
       QStringLiteral("DocumentMatrixItem"),          QStringLiteral("DocumentSociogramItem"),
       QStringLiteral("DocumentSubunitOverviewItem"), QStringLiteral("DocumentSubgroupsItem"),
-      QStringLiteral("DocumentReportTextItem"),      QStringLiteral("DocumentReflexionItem")};
+      QStringLiteral("DocumentReportTextItem"),      QStringLiteral("DocumentReflexionItem"),
+      QStringLiteral("DocumentCombinedItem")};
   QCOMPARE(items.size(), names.size());
   for (int i = 0; i < names.size(); ++i) {
     QCOMPARE(items[i]->objectName(), names[i]);
@@ -694,3 +696,55 @@ void TestDocuments::reflexionSectionAndWeightedCohesion() {
 WINDOW_TEST_MAIN(TestDocuments)
 
 #include "tst_documents.moc"
+
+// The worked example and a second criterion of weight 2 on which person 3 chooses person 1.
+void TestDocuments::combinedCriteriaHaveTheirSectionAndSociogram() {
+  SetUpExample();
+  const QString single = PathOf(QStringLiteral("один.pdf"));
+  QueueFileDialogAnswer(single.toStdString());
+  Form1->SaveReportPdfClick();
+  QVERIFY(!PdfText(single).contains(QStringLiteral("Разом")));
+  QVERIFY(!CurrentReportDocument(Form1->Test()).combined);
+  QVERIFY(!CurrentCombinedSociogram(Form1->Test()));
+
+  CriterionTerms leave;
+  leave.question = Ansi("З ким би ви провели відпустку?");
+  leave.kind = CriterionKind::Personal;
+  leave.weight = 2;
+  Form1->Test().AddCriterion("додавання критерію", leave);
+  Form1->Test().EditSociomatrix("позначка", [](CellTable& matrix) { matrix.SetCells(1, 3, "+"); });
+  Form1->Test().ChooseCriterion(0);
+  const std::optional<DocumentCombined> combined = CurrentReportDocument(Form1->Test()).combined;
+  QVERIFY(combined);
+  QCOMPARE(combined->figures.persons[0].choicesReceived, 3.0);
+  QVERIFY(CurrentCombinedSociogram(Form1->Test()));
+
+  const QString pdf = PathOf(QStringLiteral("разом.pdf"));
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  const QString text = Simplified(PdfText(pdf));
+  const QString expected[] = {
+      QStringLiteral("Разом: критерії, складені за вагами"),
+      QStringLiteral("1. (без питання) — інша, вага 1"),
+      QStringLiteral("2. З ким би ви провели відпустку? — особиста, вага 2"),
+      // №, person, "+" and "-" received, given, mutual "+", status index, status.
+      QStringLiteral("1 солдат Перший 3 1 1 1 1 1.00 Зірка"),
+      QStringLiteral("3 лейтенант Третій 1 1 3 1 1 0 Зацькований"),
+      QStringLiteral("Соціограма: разом"),
+  };
+  for (const QString& line : expected) QVERIFY2(text.contains(line), qPrintable(line + "\n---\n" + text));
+  // The persons of the first criterion are the first criterion's own still.
+  QVERIFY2(text.contains(QStringLiteral("1 солдат Перший 1 1 1 1 0 Зацькований 0")), qPrintable(text));
+
+  ShowSectionsMenu();
+  QVERIFY(SectionItem("DocumentCombinedItem")->isChecked());
+  SectionItem("DocumentCombinedItem")->trigger();
+  QueueFileDialogAnswer(pdf.toStdString());
+  Form1->SaveReportPdfClick();
+  QVERIFY(!PdfText(pdf).contains(QStringLiteral("Разом")));
+
+  const QString book = PathOf(QStringLiteral("разом.xlsx"));
+  QueueFileDialogAnswer(book.toStdString());
+  Form1->SaveWorkbookClick();
+  QVERIFY(QFileInfo(book).size() > 0);
+}

@@ -124,6 +124,22 @@ class TestProgressDialog : public QObject {
                                        [](const ProgressCallback&) { throw PlatformError("помилка"); }));
   }
 
+  // Once the dialog is gone, the window it stood over takes the keys again: a shortcut typed
+  // right after a long command reaches the main window.
+  void theOwnersWindowIsActiveAgainAfterTheDialog() {
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    SetProgressDialogDelay(0);
+    RunInBackground(Form1, QStringLiteral("Робота"),
+                    [](const ProgressCallback& progress) { progress(1, 2); });
+    QVERIFY(!VisibleProgressDialog());
+    QCOMPARE(QApplication::activeWindow(), Form1);
+    RunWithProgress(Form1, QStringLiteral("Робота"),
+                    [](const ProgressCallback& progress) { progress(1, 2); });
+    QCOMPARE(QApplication::activeWindow(), Form1);
+  }
+
   void backgroundWorkIsCancelled() {
     SetProgressDialogDelay(0);
     const CancelOnShow cancel;
