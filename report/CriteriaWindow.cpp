@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/core/Text.h"
+#include "platform/widgets/Form.h"
 #include "progress/ProgressDialog.h"
 #include "testdocument/TestDocument.h"
 
@@ -150,7 +151,7 @@ void CriteriaWindow::changeEvent(QEvent* event) {
 }
 
 void CriteriaWindow::ShowBeside(QWidget* mainWindow) {
-  if (!isVisible() && mainWindow) move(mainWindow->geometry().topRight() + QPoint(8, 0));
+  if (!isVisible() && mainWindow) PlaceBesideMainWindow(*this, *mainWindow);
   Refresh();
   show();
   raise();

@@ -16,7 +16,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -32,6 +31,7 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/QtText.h"
@@ -288,16 +288,7 @@ void SociogramWindow::ConnectHandlers() {
 }
 
 void SociogramWindow::ShowBeside(QWidget* mainWindow) {
-  if (!isVisible() && mainWindow) {
-    const QRect available = mainWindow->screen()->availableGeometry();
-    const QRect main = mainWindow->frameGeometry();
-    QPoint place(main.right() + 8, main.top());
-    if (place.x() + width() > available.right())
-      place.setX(std::max(available.left(), available.right() - width()));
-    place.setY(
-        std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - height())));
-    move(place);
-  }
+  if (!isVisible() && mainWindow) PlaceBesideMainWindow(*this, *mainWindow);
   show();
   raise();
   activateWindow();

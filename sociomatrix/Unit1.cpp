@@ -472,9 +472,10 @@ bool TForm1::ConfirmDiscardChanges(bool closing) {
       AskToSaveChanges(this, QStringLiteral("Тест змінено після останнього збереження. Зберегти зміни?"))) {
     case TSaveChangesAnswer::Save:
       // A test goes back to its test file whole, or is kept whole in a new one; only closing a
-      // test that never had a test file saves the table and the report as a text file, as it
-      // always did.
-      return closing && m_test.FileName().empty() ? SaveTest() : SaveTestClick();
+      // test of one criterion that never had a test file saves the table and the report as a
+      // text file, as it always did.
+      return closing && m_test.FileName().empty() && m_test.CriterionCount() == 1 ? SaveTest()
+                                                                                  : SaveTestClick();
     case TSaveChangesAnswer::Discard:
       return true;
     case TSaveChangesAnswer::Cancel:
@@ -505,7 +506,8 @@ bool TForm1::SaveTest() {
   const std::string& report = m_test.ReportText();
   RunInBackground(this, QStringLiteral("Збереження тесту…"),
                   [&](const ProgressCallback& progress) { WriteTextExport(path, table, report, progress); });
-  MarkTestSaved();
+  // The text file holds the criterion shown only: the others are still to be kept in a test file.
+  if (m_test.CriterionCount() == 1) MarkTestSaved();
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/core/PlatformError.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Form.h"
 #include "platform/widgets/Locale.h"
 #include "platform/widgets/QtText.h"
 #include "progress/BackgroundWork.h"
@@ -267,7 +268,7 @@ void TeamsWindow::ConnectHandlers() {
 void TeamsWindow::ShowBeside(QWidget* mainWindow) {
   if (!isVisible()) {
     ReadPersons();
-    if (mainWindow) move(mainWindow->geometry().topRight() + QPoint(8, 0));
+    if (mainWindow) PlaceBesideMainWindow(*this, *mainWindow);
   }
   show();
   raise();

@@ -163,3 +163,16 @@ void TForm::Activate() {
   m_activatedThisShowing = true;
   RunHandler(OnActivate);
 }
+
+void PlaceBesideMainWindow(QWidget& window, const QWidget& mainWindow) {
+  const QRect available = mainWindow.screen()->availableGeometry();
+  const QRect main = mainWindow.frameGeometry();
+  // A window never shown has no frame yet; the main window's is what it will get.
+  const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.geometry().size()
+                                         : mainWindow.frameGeometry().size() - mainWindow.geometry().size();
+  const QSize size = window.geometry().size() + frame;
+  const int left =
+      std::max(available.left(), std::min(main.right() + 8, available.right() + 1 - size.width()));
+  const int top = std::max(available.top(), std::min(main.top(), available.bottom() + 1 - size.height()));
+  window.move(left, top);
+}

@@ -64,3 +64,8 @@ class TForm : public QWidget {
   // Runs OnActivate once per showing, however often the platform activates the window.
   void Activate();
 };
+
+// Moves a window not yet shown to the right of the main window, with a small gap, and as far left
+// and up as it takes to lie wholly on the main window's screen, so that both can be read at once
+// where there is room and the window is never partly off the screen where there is not.
+void PlaceBesideMainWindow(QWidget& window, const QWidget& mainWindow);

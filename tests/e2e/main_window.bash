@@ -74,25 +74,40 @@ build_platoon_sociomatrix() {
   wait_window_gone "$roster"
 }
 
-# Starts the program $2 on a fresh Xvfb with a private home and the platoon's roster file in $work
-# (made here, removed at exit), and builds the platoon's sociomatrix. Sets work, main, MAIN_X and
-# MAIN_Y. On failure the screen is left as $1_failure.png in the current folder, the program's
-# output on the error stream.
-start_platoon_program() {
-  local program=$2 data
-  data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data/e2e" && pwd)
+# Starts the program $2 on a fresh Xvfb with a private home in $work (made here, removed at exit).
+# Sets work, main, MAIN_X and MAIN_Y. On failure the screen is left as $1_failure.png in the current
+# folder, the program's output on the error stream.
+start_empty_program() {
+  local program=$2
   E2E_FAILURE_PICTURE="$PWD/$1_failure.png"
   work=$(mktemp -d)
   trap end_platoon_program EXIT
   mkdir "$work/home" "$work/runtime"
   chmod 700 "$work/runtime"
-  cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
   start_xvfb "$work" 1280x1024x24
   start_program "$work/program.log" env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=uk_UA.UTF-8 "$program"
   main=$(wait_window "Гуртограф")
   window_geometry "$main"
   MAIN_X=$X MAIN_Y=$Y
+}
+
+# As start_empty_program, then builds the platoon's sociomatrix from its roster file, copied to
+# $work.
+start_platoon_program() {
+  local data
+  data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data/e2e" && pwd)
+  start_empty_program "$@"
+  cp "$data/platoon.GrpLst" "$work/platoon.GrpLst"
   build_platoon_sociomatrix
+}
+
+# "Файл" -> "Відкрити…" by its shortcut, answered with the path $1.
+open_test_file() {
+  local before
+  focus_window "$main"
+  before=$(visible_windows)
+  xdotool key ctrl+o
+  answer_file_dialog "$before" "$1"
 }
 
 end_platoon_program() {

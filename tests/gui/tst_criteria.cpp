@@ -20,6 +20,7 @@
 #include "sociogram/SociogramWindow.h"
 #include "testdocument/CriterionDialog.h"
 #include "testdocument/TestDocument.h"
+#include "testdocument/TestDocumentFile.h"
 #include "testdocument/TestPropertiesDialog.h"
 
 namespace {
@@ -108,6 +109,7 @@ class TestCriteria : public QObject {
   void theComboAndTheKeysStepThroughTheCriteria();
   void removingAsksBeforeLosingMarksAndIsUndone();
   void propertiesListTheCriteriaAndEditTheCurrentOne();
+  void theTextExportLeavesTheOtherCriteriaToBeSaved();
   void theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas();
   void theTextExportIsTheCurrentCriterionsWithTheCombinedCriterionShownOrNot();
   void theSociogramShowsTheCombinedTiesWhileTheCombinedCriterionIsShown();
@@ -280,6 +282,36 @@ void TestCriteria::undoFromTheCombinedCriterionShowsTheCriterionOfTheStep() {
 }
 
 WINDOW_TEST_MAIN(TestCriteria)
+// The text file holds the criterion shown only: after it a test of one criterion counts as
+// saved, as it always did, and a test of two still asks on closing, and then keeps both in a test
+// file rather than in another text file.
+void TestCriteria::theTextExportLeavesTheOtherCriteriaToBeSaved() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QueueFileDialogAnswer(dir.filePath(QStringLiteral("one.txt")).toStdString());
+  Form1->N8->trigger();
+  QVERIFY(!Test().IsModified());
+
+  AddCriterionThroughTheDialog(QStringLiteral("З ким у відпустку?"), 1);
+  QCOMPARE(Test().CriterionCount(), 2);
+  QueueFileDialogAnswer(dir.filePath(QStringLiteral("two.txt")).toStdString());
+  Form1->N8->trigger();
+  QVERIFY(QFile::exists(dir.filePath(QStringLiteral("two.txt"))));
+  QVERIFY(Test().IsModified());
+
+  const std::string testPath = dir.filePath(QStringLiteral("two.hurtohraf")).toStdString();
+  bool asked = false;
+  AnswerNextQuestion(QStringLiteral("Зберегти"), &asked);
+  QueueFileDialogAnswer(testPath);
+  QVERIFY(Form1->FormCloseQuery());
+  QVERIFY(asked);
+  QVERIFY(IsTestDocumentFile(testPath));
+  const TestDocument::Contents saved = LoadAnyTest(testPath);
+  QCOMPARE(saved.moreCriteria.size(), size_t{1});
+  QCOMPARE(saved.moreCriteria[0].terms.question, Ansi("З ким у відпустку?"));
+  QVERIFY(!Test().IsModified());
+}
+
 #include "tst_criteria.moc"
 
 void TestCriteria::theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas() {

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,7 @@ class TestCriteriaWindow : public QObject {
   void tableShowsEveryPersonAcrossTheCriteria();
   void tableFollowsTheMarks();
   void workbookHoldsTheCriteriaAndReflexionSheets();
+  void windowLiesWhollyOnTheScreen();
 };
 
 void TestCriteriaWindow::init() {
@@ -181,5 +183,21 @@ void TestCriteriaWindow::workbookHoldsTheCriteriaAndReflexionSheets() {
 }
 
 WINDOW_TEST_MAIN(TestCriteriaWindow)
+
+// A main window near the screen's right edge leaves no room beside it: the window moves left to lie
+// wholly on the screen, where a place just right of the main window would cut most of it off.
+void TestCriteriaWindow::windowLiesWhollyOnTheScreen() {
+  SetUpTwoCriteria();
+  const QRect available = Form1->screen()->availableGeometry();
+  Form1->move(available.right() - Form1->frameGeometry().width() / 2, available.top() + 40);
+  auto* unshown = Form1->findChild<CriteriaWindow*>(QStringLiteral("CriteriaWindow"));
+  QVERIFY(unshown);
+  unshown->resize(available.width() / 2, available.height() / 2);
+  CriteriaWindow* window = OpenCriteriaWindow();
+  QCOMPARE(window, unshown);
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QVERIFY2(available.contains(window->frameGeometry()), "the window reaches beyond the screen");
+  QCOMPARE(window->frameGeometry().top(), Form1->frameGeometry().top());
+}
 
 #include "tst_criteria_window.moc"
