@@ -87,28 +87,39 @@ void AnswersWindow::CreateComponents() {
   RespondentLabel->setFont(bold);
   form->addWidget(RespondentLabel);
 
-  // One side of the questionnaire: the field, the persons given beside it and the note under it,
-  // named `name` + "Edit", "Items" and "Note".
-  const auto side = [&](Side which, const QString& caption, const QString& name) {
+  // One side of the questionnaire: the field, the persons given beside it and the note under it.
+  struct SideNames {
+    QString edit;
+    QString items;
+    QString note;
+  };
+  const auto side = [&](Side which, const QString& caption, const SideNames& names) {
     SideControls& controls = m_sides[static_cast<int>(which)];
     auto* label = new QLabel(caption, panel);
     controls.edit = new QLineEdit(panel);
-    controls.edit->setObjectName(name + QStringLiteral("Edit"));
+    controls.edit->setObjectName(names.edit);
     controls.edit->setPlaceholderText(QStringLiteral("номер або початок прізвища, Enter"));
     label->setBuddy(controls.edit);
     controls.items = new QWidget(panel);
-    controls.items->setObjectName(name + QStringLiteral("Items"));
+    controls.items->setObjectName(names.items);
     new FlowLayout(controls.items);
-    controls.note = NoteLabel(name + QStringLiteral("Note"), panel);
+    controls.note = NoteLabel(names.note, panel);
     form->addWidget(label);
     form->addWidget(controls.edit);
     form->addWidget(controls.items);
     form->addWidget(controls.note);
   };
-  side(Side::Choices, QStringLiteral("Обирає (+)"), QStringLiteral("Choices"));
-  side(Side::Rejections, QStringLiteral("Відхиляє (-)"), QStringLiteral("Rejections"));
-  side(Side::ExpectedChoosers, QStringLiteral("Очікує, що оберуть"), QStringLiteral("ExpectedChoices"));
-  side(Side::ExpectedRejecters, QStringLiteral("Очікує, що відхилять"), QStringLiteral("ExpectedRejections"));
+  side(Side::Choices, QStringLiteral("Обирає (+)"),
+       {QStringLiteral("ChoicesEdit"), QStringLiteral("ChoicesItems"), QStringLiteral("ChoicesNote")});
+  side(Side::Rejections, QStringLiteral("Відхиляє (-)"),
+       {QStringLiteral("RejectionsEdit"), QStringLiteral("RejectionsItems"),
+        QStringLiteral("RejectionsNote")});
+  side(Side::ExpectedChoosers, QStringLiteral("Очікує, що оберуть"),
+       {QStringLiteral("ExpectedChoicesEdit"), QStringLiteral("ExpectedChoicesItems"),
+        QStringLiteral("ExpectedChoicesNote")});
+  side(Side::ExpectedRejecters, QStringLiteral("Очікує, що відхилять"),
+       {QStringLiteral("ExpectedRejectionsEdit"), QStringLiteral("ExpectedRejectionsItems"),
+        QStringLiteral("ExpectedRejectionsNote")});
   const auto publish = [this](Side which, QLineEdit*& edit, QWidget*& items, QLabel*& note) {
     edit = EditOf(which);
     items = ControlsOf(which).items;
