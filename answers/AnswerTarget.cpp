@@ -171,6 +171,3 @@ void AnswerTarget::SetNoAnswer(int person, bool noAnswer) {
   m_test.RunStep("не відповів №" + IntToStr(person), [&] { m_test.SetDetails(person, details); });
 }
 
-int AnswerTarget::ChoiceLimit() const { return Terms(CurrentCriterion()).choiceLimit; }
-
-int AnswerTarget::RejectionLimit() const { return Terms(CurrentCriterion()).rejectionLimit; }

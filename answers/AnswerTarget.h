@@ -73,9 +73,6 @@ class AnswerTarget : public QObject {
   // "Не відповів", one of the test's person details: setting it is an undo step of its own.
   bool NoAnswer(int person) const;
   void SetNoAnswer(int person, bool noAnswer);
-  // The current criterion's limits; 0: no limit.
-  int ChoiceLimit() const;
-  int RejectionLimit() const;
 
  signals:
   // The sociomatrix's texts, the roster, the size or anything else of the test changed.

@@ -34,7 +34,6 @@ inline bool IsMutual(TieKind kind) {
   return kind == TieKind::MutualChoice || kind == TieKind::MutualRejection;
 }
 inline bool HasChoice(TieKind kind) { return kind != TieKind::Rejection && kind != TieKind::MutualRejection; }
-inline bool HasRejection(TieKind kind) { return kind != TieKind::Choice && kind != TieKind::MutualChoice; }
 
 // The ties of persons 1..n of the sociomatrix, ordered by the row of the first mark met. Diagonal
 // cells and texts other than "+" and "-" are ignored. Costs O(stored cells of rows 1..n).

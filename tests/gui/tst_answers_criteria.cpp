@@ -64,11 +64,11 @@ void AnswersCriteriaTest::criteriaAndTheirLimitsAreTheTests() {
   QCOMPARE(target.CurrentCriterion(), 0);
   QCOMPARE(target.Terms(1).choiceLimit, 2);
   QCOMPARE(target.Terms(2).kind, CriterionKind::Leadership);
-  QCOMPARE(target.ChoiceLimit(), 3);
+  QCOMPARE(target.Terms(target.CurrentCriterion()).choiceLimit, 3);
   target.ChooseCriterion(2);
   QCOMPARE(Test().CurrentCriterion(), 2);
   QCOMPARE(Form1->CriterionCombo->currentIndex(), 2);
-  QCOMPARE(target.ChoiceLimit(), 1);
+  QCOMPARE(target.Terms(target.CurrentCriterion()).choiceLimit, 1);
   QVERIFY(target.Write(3, 1, {{2}, {}}).has_value());
   QVERIFY(target.Write(-1, 1, {{2}, {}}).has_value());
 }
