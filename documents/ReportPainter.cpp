@@ -353,13 +353,10 @@ void DocumentPainter::PaintSummary(const SociogramSection& sociogram) {
     m_y += DrawTextBlock(text, DocumentFont(12, true), m_y) + Px(1);
     return true;
   };
+  // A long line (the weights of the weighted indices) wraps rather than losing its end.
   const auto line = [&](const QString& text, const QFont& font) {
-    m_painter.setFont(font);
-    const QFontMetricsF metrics(font, &m_device);
-    if (metrics.height() > Remaining()) return;
-    m_painter.drawText(QRectF(0, m_y, Content().width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                       metrics.elidedText(text, Qt::ElideRight, Content().width()));
-    m_y += metrics.height();
+    if (TextHeight(text, font) > Remaining()) return;
+    m_y += DrawTextBlock(text, font, m_y);
   };
   if (heading(QStringLiteral("Індекси групи"))) {
     for (const std::string& index : summary.indices) line(Utf8(index), DocumentFont(10));

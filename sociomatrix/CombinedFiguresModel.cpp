@@ -4,6 +4,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/widgets/QtText.h"
+#include "report/IndexText.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ QVariant CombinedFiguresModel::data(const QModelIndex& index, int role) const {
   if (col == 1) return row < m_names.size() ? m_names[row] : QString();
   const CombinedPerson& person = m_figures.persons[row];
   if (col == kStatusColumn) return ToQString(StatusLabelText(person.status)).trimmed();
-  return ToQString(FloatToStr(CombinedColumnNumbers(person)[static_cast<std::size_t>(col - kLeadingColumns)],
-                              m_separator));
+  const double value = CombinedColumnNumbers(person)[static_cast<std::size_t>(col - kLeadingColumns)];
+  // The index as every window writes one; the sums of weighted marks as they are.
+  if (col == kStatusColumn - 1) return QString::fromStdString(IndexText(value, m_separator));
+  return ToQString(FloatToStr(value, m_separator));
 }
 
 QVariant CombinedFiguresModel::headerData(int section, Qt::Orientation orientation, int role) const {

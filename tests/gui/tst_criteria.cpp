@@ -13,8 +13,11 @@
 #include "platform/core/Text.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Locale.h"
 #include "platform/widgets/Menu.h"
+#include "report/CombinedCriterion.h"
 #include "report/Figures.h"
+#include "report/IndexText.h"
 #include "sociogram/Sociogram.h"
 #include "sociogram/SociogramView.h"
 #include "sociogram/SociogramWindow.h"
@@ -342,6 +345,9 @@ void TestCriteria::theCombinedCriterionIsReadOnlyAndLeavesEveryCriterionAsItWas(
   QCOMPARE(CombinedCell(3, 2), QString::number(first.persons[2].choicesReceived + 1));
   QCOMPARE(CombinedCell(1, 4), QString::number(first.persons[0].choicesGiven + 1));
   QCOMPARE(CombinedCell(1, 1), QStringLiteral("Перший"));
+  // The index with three significant digits, as every window writes one.
+  const CombinedFigures combined = CombineCriteria(WeightedMarksOf(Test(), 3), 3, std::nullopt);
+  QCOMPARE(CombinedCell(2, 7).toStdString(), IndexText(combined.persons[1].statusIndex, DecimalSeparator()));
   QCOMPARE(Form1->CombinedTable->editTriggers(), QAbstractItemView::NoEditTriggers);
   // Only the personal criterion: the one "+" person 3 received there.
   Form1->CombinedKindCombo->setCurrentIndex(2);
