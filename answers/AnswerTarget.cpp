@@ -170,4 +170,3 @@ void AnswerTarget::SetNoAnswer(int person, bool noAnswer) {
   details.noAnswer = noAnswer;
   m_test.RunStep("не відповів №" + IntToStr(person), [&] { m_test.SetDetails(person, details); });
 }
-
