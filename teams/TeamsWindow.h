@@ -98,8 +98,9 @@ class TeamsWindow : public QWidget {
   void StopSearch();
   // Moves a person of the split shown to another group and shows how each figure changes.
   void MovePerson(int person, int group);
-  // Whether a split is being computed.
-  bool IsComputing() const { return m_watcher.isRunning(); }
+  // Whether a split is being computed: from "Розподілити" until its outcome is shown, so that a
+  // search that has ended but whose outcome the window has not taken yet still counts.
+  bool IsComputing() const { return m_shared != nullptr; }
 
   // The split shown (after any person moved by hand), nothing before the first or after an error.
   const std::optional<TeamSplit>& ShownSplit() const { return m_shown; }
